@@ -1,0 +1,73 @@
+# The few kinds of target that the tree is made of. A folder's CMakeLists.txt is one call.
+
+# Adds every folder below the given ones that has a CMakeLists.txt.
+function(vantorel_add_folders)
+    foreach(root IN LISTS ARGN)
+        file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/CMakeLists.txt)
+        foreach(list IN LISTS lists)
+            cmake_path(GET list PARENT_PATH folder)
+            add_subdirectory(${folder})
+        endforeach()
+    endforeach()
+endfunction()
+
+# One library made of all the folder libraries below `root`.
+function(vantorel_layer name root)
+    add_library(${name} INTERFACE)
+    set(VANTOREL_LAYER ${name})
+    vantorel_add_folders(${root})
+endfunction()
+
+# The current folder's files, less those of subfolders that are targets of their own.
+function(vantorel_glob result pattern)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${pattern})
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS CMakeLists.txt)
+    list(REMOVE_ITEM lists ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+    foreach(list IN LISTS lists)
+        cmake_path(GET list PARENT_PATH folder)
+        foreach(file IN LISTS files)
+            cmake_path(IS_PREFIX folder ${file} nested)
+            if(nested)
+                list(REMOVE_ITEM files ${file})
+            endif()
+        endforeach()
+    endforeach()
+    set(${result} ${files} PARENT_SCOPE)
+endfunction()
+
+# vantorel_library(name USES libraries...): the current folder as a static library.
+function(vantorel_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" USES)
+    vantorel_glob(sources *.cpp)
+    vantorel_glob(headers *.h)
+
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers.stamp)
+    set(check ${PROJECT_SOURCE_DIR}/scripts/check-layers.awk)
+    add_custom_command(
+        OUTPUT ${stamp}
+        COMMAND awk -v root=${PROJECT_SOURCE_DIR}/ -f ${check} ${sources} ${headers}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${check} ${sources} ${headers}
+        COMMENT "Checking that the includes of ${name} point downwards"
+        VERBATIM)
+
+    add_library(${name} STATIC ${sources} ${headers} ${stamp})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    target_include_directories(${name} PUBLIC
+        ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine/src)
+    target_link_libraries(${name} PUBLIC ${arg_USES})
+    if(VANTOREL_LAYER)
+        target_link_libraries(${VANTOREL_LAYER} INTERFACE ${name})
+    endif()
+endfunction()
+
+# vantorel_tests(name USES libraries...): the current folder as one test executable.
+function(vantorel_tests name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" USES)
+    vantorel_glob(sources *.cpp)
+    add_executable(${name} ${sources})
+    # Test bodies are long and run once: optimising them costs more than it saves.
+    target_compile_options(${name} PRIVATE -O0)
+    target_link_libraries(${name} PRIVATE ${arg_USES} support_main)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+endfunction()

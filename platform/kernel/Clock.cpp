@@ -1,0 +1,121 @@
+#include "platform/kernel/Clock.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <chrono>
+#include <thread>
+
+namespace host {
+namespace {
+
+using MachineClock = std::chrono::steady_clock;
+using CycleDuration = std::chrono::duration<double, std::ratio<1, kCyclesPerSecond>>;
+
+ClockMode g_mode = ClockMode::Virtual;
+/// The virtual clock's time, or the real clock's time at `g_realStart`.
+Cycles g_cycles = 0;
+MachineClock::time_point g_realStart;
+
+Cycles g_nextVerticalBlank = kCyclesPerVerticalBlank;
+bool g_inVerticalBlank = false;
+std::array<VerticalBlankListener, 8> g_listeners{};
+
+/// Blanks that were slept through happen once, as a missed interrupt does.
+void RunDueVerticalBlank(Cycles now)
+{
+    if (now < g_nextVerticalBlank || g_inVerticalBlank) {
+        return;
+    }
+    g_nextVerticalBlank = (now / kCyclesPerVerticalBlank + 1) * kCyclesPerVerticalBlank;
+    g_inVerticalBlank = true;
+    for (const auto listeners = g_listeners; VerticalBlankListener listener : listeners) {
+        if (listener) {
+            listener();
+        }
+    }
+    g_inVerticalBlank = false;
+}
+
+void MoveTo(Cycles time)
+{
+    if (g_mode == ClockMode::Virtual) {
+        g_cycles = time;
+        return;
+    }
+    const CycleDuration sinceStart(time - g_cycles);
+    std::this_thread::sleep_until(g_realStart +
+                                  std::chrono::ceil<MachineClock::duration>(sinceStart));
+}
+
+void WaitUntil(Cycles end)
+{
+    for (Cycles now = GetCycles(); now < end; now = GetCycles()) {
+        MoveTo(g_inVerticalBlank ? end : std::clamp(g_nextVerticalBlank, now, end));
+        RunDueVerticalBlank(GetCycles());
+    }
+}
+
+}  // namespace
+
+void SetClockMode(ClockMode mode)
+{
+    g_cycles = GetCycles();
+    g_realStart = MachineClock::now();
+    g_mode = mode;
+}
+
+ClockMode GetClockMode()
+{
+    return g_mode;
+}
+
+Cycles GetCycles()
+{
+    if (g_mode == ClockMode::Virtual) {
+        return g_cycles;
+    }
+    return g_cycles + static_cast<Cycles>(CycleDuration(MachineClock::now() - g_realStart).count());
+}
+
+uint32_t ReadCycleCounter()
+{
+    if (g_mode == ClockMode::Virtual) {
+        g_cycles += kVirtualCyclesPerRead;
+    }
+    const Cycles now = GetCycles();
+    RunDueVerticalBlank(now);
+    return static_cast<uint32_t>(now);
+}
+
+void WaitCycles(Cycles duration)
+{
+    WaitUntil(GetCycles() + duration);
+}
+
+void WaitForVerticalBlank()
+{
+    WaitUntil((GetVerticalBlankCount() + 1) * kCyclesPerVerticalBlank);
+}
+
+uint64_t GetVerticalBlankCount()
+{
+    return GetCycles() / kCyclesPerVerticalBlank;
+}
+
+void AddVerticalBlankListener(VerticalBlankListener listener)
+{
+    if (std::ranges::find(g_listeners, listener) != g_listeners.end()) {
+        return;
+    }
+    const auto slot = std::ranges::find(g_listeners, nullptr);
+    assert(slot != g_listeners.end());
+    *slot = listener;
+}
+
+void RemoveVerticalBlankListener(VerticalBlankListener listener)
+{
+    std::ranges::fill(std::ranges::remove(g_listeners, listener), nullptr);
+}
+
+}  // namespace host

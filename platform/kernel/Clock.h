@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+// The processor's cycle counter and the vertical blank. Game thread only.
+
+namespace host {
+
+/// Processor cycles since start-up; unlike the counter register, this never wraps.
+using Cycles = uint64_t;
+
+inline constexpr Cycles kCyclesPerSecond = 294'912'000;
+inline constexpr Cycles kCyclesPerVerticalBlank = kCyclesPerSecond / 60;
+
+/// What each read of the counter costs on the virtual clock: about a microsecond.
+inline constexpr Cycles kVirtualCyclesPerRead = 295;
+
+enum class ClockMode {
+    Virtual,  ///< Moves only when read or waited on, so that runs repeat exactly. The default.
+    Real,     ///< Follows the machine's clock; waiting sleeps.
+};
+
+/// Time goes on from its present value.
+void SetClockMode(ClockMode mode);
+ClockMode GetClockMode();
+
+/// The engine's view: the 32-bit counter register. Vertical blanks that are due happen in here.
+uint32_t ReadCycleCounter();
+
+/// A device's view: the time, without moving it or running any handler.
+Cycles GetCycles();
+
+/// Lets time pass, with the vertical blanks that fall into it.
+void WaitCycles(Cycles duration);
+void WaitForVerticalBlank();
+
+/// Vertical blanks since start-up.
+uint64_t GetVerticalBlankCount();
+
+/// Devices that move with time listen to the vertical blank, and are called in the order of adding.
+/// Adding a listener twice, or removing one that is absent, does nothing.
+using VerticalBlankListener = void (*)();
+void AddVerticalBlankListener(VerticalBlankListener listener);
+void RemoveVerticalBlankListener(VerticalBlankListener listener);
+
+}  // namespace host

@@ -1,0 +1,69 @@
+#include "platform/kernel/Process.h"
+
+#include "platform/kernel/GameThread.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <ranges>
+
+namespace host {
+namespace {
+
+std::atomic<bool> g_quitRequested = false;
+std::array<ExitHandler, 8> g_exitHandlers{};
+
+}  // namespace
+
+void RequestQuit()
+{
+    g_quitRequested = true;
+}
+
+bool IsQuitRequested()
+{
+    return g_quitRequested;
+}
+
+void QuitOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = [](int) { RequestQuit(); };
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void AddExitHandler(ExitHandler handler)
+{
+    if (std::ranges::find(g_exitHandlers, handler) != g_exitHandlers.end()) {
+        return;
+    }
+    const auto slot = std::ranges::find(g_exitHandlers, nullptr);
+    assert(slot != g_exitHandlers.end());
+    *slot = handler;
+}
+
+void RunExitHandlers()
+{
+    const HostHeapScope hostHeap;
+    for (ExitHandler& slot : g_exitHandlers | std::views::reverse) {
+        if (const ExitHandler handler = std::exchange(slot, nullptr)) {
+            handler();
+        }
+    }
+}
+
+void Exit(int status)
+{
+    RunExitHandlers();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace host

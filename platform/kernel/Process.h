@@ -1,0 +1,23 @@
+#pragma once
+
+// How the program comes to its end: asked by the user, or by leaving for the launcher.
+
+namespace host {
+
+/// Asks the game to shut down in good order. Safe on any thread and in a signal handler.
+void RequestQuit();
+bool IsQuitRequested();
+
+/// Makes Ctrl-C and a termination signal request a quit; a second one ends the process at once.
+void QuitOnSignals();
+
+/// Registers work that must be done however the program ends, such as finishing an output file.
+/// Handlers run once, the last added first; adding one twice does nothing.
+using ExitHandler = void (*)();
+void AddExitHandler(ExitHandler handler);
+void RunExitHandlers();
+
+/// Ends the process from the middle of the game: the exit handlers run, but no destructor.
+[[noreturn]] void Exit(int status);
+
+}  // namespace host

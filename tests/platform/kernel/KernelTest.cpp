@@ -1,0 +1,78 @@
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/GameThread.h"
+#include "platform/kernel/LowMemory.h"
+#include "platform/kernel/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace host {
+namespace {
+
+TEST(LowMemory, HoldsEverythingTheEngineCanPointAt)
+{
+    const int local = 0;
+    const void* addresses[] = {&local, "a literal", reinterpret_cast<void*>(&GetCycles),
+                               &GetMainMemory().back(), &GetScratchpad().back()};
+    for (const void* address : addresses) {
+        EXPECT_TRUE(IsLowAddress(address)) << address;
+    }
+}
+
+TEST(LowMemory, ResolvesOnlyRangesInsideTheImage)
+{
+    const auto word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetMainMemory().data()));
+    EXPECT_EQ(ResolveAddress(word, kMainMemorySize), GetMainMemory().data());
+    EXPECT_EQ(ResolveAddress(word, kLowMemoryEnd), nullptr);
+    EXPECT_EQ(ResolveAddress(16, 16), nullptr);
+    EXPECT_EQ(ResolveAddress(0xffff'fff0, 32), nullptr);
+}
+
+TEST(GameThread, IsTheOnlyOneToUseTheEngineHeap)
+{
+    EXPECT_TRUE(UsesEngineHeap());
+    {
+        const HostHeapScope hostHeap;
+        EXPECT_FALSE(UsesEngineHeap());
+        std::thread([] { EXPECT_FALSE(UsesEngineHeap()); }).join();
+    }
+    EXPECT_TRUE(UsesEngineHeap());
+}
+
+TEST(Clock, VirtualTimeMovesOnlyWhenReadOrWaitedOn)
+{
+    static int blanks;
+    const VerticalBlankListener count = [] { ++blanks; };
+    WaitForVerticalBlank();
+    EXPECT_EQ(GetCycles() % kCyclesPerVerticalBlank, 0u);
+
+    blanks = 0;
+    AddVerticalBlankListener(count);
+    const uint32_t first = ReadCycleCounter();
+    EXPECT_EQ(ReadCycleCounter() - first, kVirtualCyclesPerRead);
+    WaitCycles(3 * kCyclesPerVerticalBlank);
+    EXPECT_EQ(blanks, 3);
+
+    while (blanks == 3) {
+        ReadCycleCounter();
+    }
+    EXPECT_LT(GetCycles() % kCyclesPerVerticalBlank, kVirtualCyclesPerRead);
+
+    RemoveVerticalBlankListener(count);
+    WaitForVerticalBlank();
+    EXPECT_EQ(blanks, 4);
+}
+
+TEST(Process, ExitRunsTheHandlersLastFirst)
+{
+    const auto leave = [] {
+        AddExitHandler([] { std::fputs("first", stderr); });
+        AddExitHandler([] { std::fputs("second ", stderr); });
+        Exit(4);
+    };
+    EXPECT_EXIT(leave(), testing::ExitedWithCode(4), "second first");
+}
+
+}  // namespace
+}  // namespace host
