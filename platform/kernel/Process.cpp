@@ -66,4 +66,10 @@ void Exit(int status)
     std::_Exit(status);
 }
 
+void ExecuteLauncher(const char*, std::span<const char* const> arguments)
+{
+    assert(arguments.size() > kExitCodeArgument);
+    Exit(std::atoi(arguments[kExitCodeArgument]));
+}
+
 }  // namespace host

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 // How the program comes to its end: asked by the user, or by leaving for the launcher.
 
 namespace host {
@@ -19,5 +22,12 @@ void RunExitHandlers();
 
 /// Ends the process from the middle of the game: the exit handlers run, but no destructor.
 [[noreturn]] void Exit(int status);
+
+/// The argument in which the launcher expects the game's exit code, as decimal text.
+inline constexpr size_t kExitCodeArgument = 9;
+
+/// Replaces the game by the launcher at `path`. Here the launcher is whoever started the process,
+/// and it gets the exit code as the process's status.
+[[noreturn]] void ExecuteLauncher(const char* path, std::span<const char* const> arguments);
 
 }  // namespace host

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// Pad scripts and the frame limit count the frames that the game reports. Game thread only.
+
+namespace host {
+
+/// Called after each pass of the frame loop, and after each picture of a movie.
+void CountFrame();
+
+/// The number of the frame in progress, from 0.
+uint64_t GetFrameNumber();
+
+/// Requests a quit once this many frames have been counted; 0 for no limit.
+void SetFrameLimit(uint64_t frames);
+
+}  // namespace host
