@@ -1,0 +1,76 @@
+#include "platform/launcher/Options.h"
+
+#include "platform/kernel/ParseNumber.h"
+
+namespace host {
+namespace {
+
+constexpr std::pair<std::string_view, std::filesystem::path Options::*> kPathOptions[] = {
+    {"--disc", &Options::disc},     {"--card", &Options::card},
+    {"--pad", &Options::padScript}, {"--screenshot", &Options::screenshot},
+    {"--audio", &Options::audio},
+};
+
+std::filesystem::path* FindPathOption(Options& options, std::string_view name)
+{
+    for (const auto& [option, member] : kPathOptions) {
+        if (name == option) {
+            return &(options.*member);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Options> Options::Parse(std::span<const char* const> arguments, std::string& error)
+{
+    Options options;
+    for (auto next = arguments.begin(); next != arguments.end();) {
+        const std::string name = *next++;
+        const auto takeValue = [&] { return next != arguments.end() ? *next++ : ""; };
+        const auto fail = [&](const char* reason) {
+            error = name + " " + reason + " (see --help)";
+            return std::nullopt;
+        };
+
+        if (name == "--") {
+            options.gameArguments.assign(next, arguments.end());
+            break;
+        } else if (name == "--help") {
+            options.help = true;
+        } else if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--frames") {
+            options.frames = ParseNumber<uint64_t>(takeValue()).value_or(0);
+            if (options.frames == 0) {
+                return fail("needs a number above 0");
+            }
+        } else if (std::filesystem::path* path = FindPathOption(options, name)) {
+            *path = takeValue();
+            if (path->empty()) {
+                return fail("needs a path");
+            }
+        } else {
+            return fail("is not an option");
+        }
+    }
+    return options;
+}
+
+const char* Options::GetUsage()
+{
+    return R"(Usage: vantorel [options] [-- game arguments]
+
+  --disc DIR             the game disc (default: the sample, "disc" beside the program)
+  --card DIR             the memory card (default: vantorel/card in the XDG data folder)
+  --headless             no window, no audio device, and a virtual clock: runs repeat exactly
+  --frames N             quit after N frames
+  --pad FILE             play a pad script on the first controller
+  --screenshot FILE.png  write the last picture
+  --audio FILE.wav       write all that was mixed
+  --help                 print this
+)";
+}
+
+}  // namespace host

@@ -1,0 +1,74 @@
+#include "platform/window/Window.h"
+
+#include "platform/kernel/Process.h"
+
+#include <string_view>
+
+namespace host {
+namespace {
+
+constexpr int kInitialWidth = 1024;
+constexpr int kInitialHeight = 768;
+constexpr int kEventWaitMilliseconds = 4;
+
+/// SDL falls back on drivers that show nothing; they count only when asked for by name.
+bool HasDisplay()
+{
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return SDL_getenv("SDL_VIDEODRIVER") ||
+           (driver != "offscreen" && driver != "dummy" && driver != "evdev");
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(std::string& error)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !HasDisplay()) {
+        error = "there is no display to open a window on (try --headless)";
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("Vantorel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+Window::~Window()
+{
+    SDL_DestroyWindow(m_window);
+    SDL_Quit();
+}
+
+void Window::Update()
+{
+    SDL_Event event;
+    for (bool pending = SDL_WaitEventTimeout(&event, kEventWaitMilliseconds); pending;
+         pending = SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+}
+
+void Window::HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        RequestQuit();
+    } else if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+               event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+        ToggleFullScreen();
+    }
+}
+
+void Window::ToggleFullScreen()
+{
+    const bool fullScreen = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(m_window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace host
