@@ -14,22 +14,22 @@ inline uint32_t DmaAddress(const void* pointer)
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+/// A tag's top byte.
 enum class DmaTagId : uint8_t {
-    RefEnd = 0,    ///< Sends the data at the address, and ends the chain.
-    Continue = 1,  ///< Sends the data after the tag, and goes on after that.
-    Next = 2,      ///< Sends the data after the tag, and goes on at the address.
-    Ref = 3,       ///< Sends the data at the address, and goes on after the tag.
-    Call = 5,      ///< As `Next`, remembering where the data ended. Calls nest two deep.
-    Return = 6,    ///< Sends the data after the tag, and goes back to the caller, or ends.
-    End = 7,       ///< Sends the data after the tag, and ends the chain.
+    RefEnd = 0x00,    ///< Sends the data at the address, and ends the chain.
+    Continue = 0x10,  ///< Sends the data after the tag, and goes on after that.
+    Next = 0x20,      ///< Sends the data after the tag, and goes on at the address.
+    Ref = 0x30,       ///< Sends the data at the address, and goes on after the tag.
+    Call = 0x50,      ///< As `Next`, remembering where the data ended. Calls nest two deep.
+    Return = 0x60,    ///< Sends the data after the tag, and goes back to the caller, or ends.
+    End = 0x70,       ///< Sends the data after the tag, and ends the chain.
 };
 
 /// The low half of a chain's tag quadword. On the VIF1 channel the high half holds two VIF codes.
 struct DmaTag {
     uint16_t count = 0;  ///< Quadwords to send.
-    uint16_t reserved : 12 = 0;
-    DmaTagId id : 3 = DmaTagId::RefEnd;
-    uint16_t reserved2 : 1 = 0;
+    uint8_t reserved = 0;
+    DmaTagId id = DmaTagId::RefEnd;
     uint32_t address = 0;
 
     static DmaTag RefEnd(uint32_t count, const void* data)

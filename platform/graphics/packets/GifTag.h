@@ -32,11 +32,11 @@ struct GifTag {
     static constexpr uint32_t kBitsPerRegister = 4;
 
     uint64_t loops : 15 = 0;
-    bool endsPacket : 1 = true;
+    uint64_t endsPacket : 1 = true;
     uint64_t reserved : 30 = 0;
-    bool setsPrim : 1 = false;
+    uint64_t setsPrim : 1 = false;
     uint64_t prim : 11 = 0;
-    GifMode mode : 2 = GifMode::Packed;
+    uint64_t mode : 2 = 0;
     uint64_t registerCount : 4 = 0;  ///< 0 stands for 16.
     uint64_t registers = 0;
 
@@ -65,17 +65,18 @@ struct GifTag {
                                          std::initializer_list<GifRegister> registers)
     {
         GifTag tag = Packed(loops, registers);
-        tag.mode = GifMode::RegisterList;
+        tag.mode = uint64_t(GifMode::RegisterList);
         return tag;
     }
     static constexpr GifTag Image(uint32_t quadwords)
     {
-        return {.loops = quadwords, .mode = GifMode::Image};
+        return {.loops = quadwords, .mode = uint64_t(GifMode::Image)};
     }
 
     static constexpr GifTag FromQword(const Qword& qword) { return std::bit_cast<GifTag>(qword); }
     constexpr Qword ToQword() const { return std::bit_cast<Qword>(*this); }
 
+    constexpr GifMode GetMode() const { return GifMode(mode); }
     constexpr gs::Prim GetPrim() const { return gs::FromBits<gs::Prim>(prim); }
     constexpr void SetPrim(gs::Prim value)
     {

@@ -2,9 +2,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
-// The Graphics Synthesizer's drawing registers, each as a struct of named fields that is laid out
-// as the register is: `gs::Scissor{.right = 511, .bottom = 447}`.
+// The Graphics Synthesizer's drawing registers, each as a struct of named fields:
+// `gs::Scissor{.right = 511, .bottom = 447}`. Fields left out are zero.
 
 namespace host::gs {
 
@@ -70,22 +71,42 @@ enum class PixelFormat : uint32_t {
     Depth24 = 0x31,
 };
 
+/// A register's struct names its address, and its `Layout` gives each field's first bit and width.
 template <typename T>
-concept RegisterValue = sizeof(T) == sizeof(uint64_t) && requires
+concept RegisterValue = requires
 {
     T::kAddress;
 };
 
 template <RegisterValue T>
-constexpr uint64_t ToBits(T value)
+constexpr uint64_t ToBits(const T& value)
 {
-    return std::bit_cast<uint64_t>(value);
+    uint64_t bits = 0;
+    T::Layout(value, [&]<typename Field>(Field field, int first, int width) {
+        if constexpr (std::is_same_v<Field, float>) {
+            bits |= uint64_t{std::bit_cast<uint32_t>(field)} << first;
+        } else {
+            bits |= (static_cast<uint64_t>(field) & ((uint64_t{1} << width) - 1)) << first;
+        }
+    });
+    return bits;
 }
 
 template <RegisterValue T>
 constexpr T FromBits(uint64_t bits)
 {
-    return std::bit_cast<T>(bits);
+    T value;
+    T::Layout(value, [&]<typename Field>(Field& field, int first, int width) {
+        const uint64_t atTop = bits << (64 - first - width);
+        if constexpr (std::is_same_v<Field, float>) {
+            field = std::bit_cast<float>(static_cast<uint32_t>(bits >> first));
+        } else if constexpr (std::is_signed_v<Field>) {
+            field = static_cast<Field>(static_cast<int64_t>(atTop) >> (64 - width));
+        } else {
+            field = static_cast<Field>(atTop >> (64 - width));
+        }
+    });
+    return value;
 }
 
 enum class PrimType : uint32_t { Line = 1, Triangle = 3, TriangleStrip, TriangleFan, Sprite };
@@ -93,15 +114,24 @@ enum class PrimType : uint32_t { Line = 1, Triangle = 3, TriangleStrip, Triangle
 /// PRIM: starts a new run of primitives.
 struct Prim {
     static constexpr Register kAddress = Register::Prim;
-    PrimType type : 3 = {};
-    bool gouraud : 1 = false;
-    bool textured : 1 = false;
-    bool fogged : 1 = false;
-    bool blended : 1 = false;
-    uint64_t reserved : 1 = 0;
-    bool usesUv : 1 = false;  ///< Texel coordinates from UV, rather than S / Q and T / Q.
-    Context context : 1 = Context::First;
-    uint64_t reserved2 : 54 = 0;
+    PrimType type = {};
+    bool gouraud = false;
+    bool textured = false;
+    bool fogged = false;
+    bool blended = false;
+    bool usesUv = false;  ///< Texel coordinates from UV, rather than S / Q and T / Q.
+    Context context = {};
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.type, 0, 3);
+        field(self.gouraud, 3, 1);
+        field(self.textured, 4, 1);
+        field(self.fogged, 5, 1);
+        field(self.blended, 6, 1);
+        field(self.usesUv, 8, 1);
+        field(self.context, 9, 1);
+    }
 };
 
 struct Rgbaq {
@@ -111,37 +141,71 @@ struct Rgbaq {
     uint8_t blue = 0;
     uint8_t alpha = 0;
     float q = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.red, 0, 8);
+        field(self.green, 8, 8);
+        field(self.blue, 16, 8);
+        field(self.alpha, 24, 8);
+        field(self.q, 32, 32);
+    }
 };
 
 struct St {
     static constexpr Register kAddress = Register::St;
     float s = 0;
     float t = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.s, 0, 32);
+        field(self.t, 32, 32);
+    }
 };
 
 struct Uv {
     static constexpr Register kAddress = Register::Uv;
-    uint64_t u : 14 = 0;
-    uint64_t reserved : 2 = 0;
-    uint64_t v : 14 = 0;
-    uint64_t reserved2 : 34 = 0;
+    uint32_t u = 0;
+    uint32_t v = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.u, 0, 14);
+        field(self.v, 16, 14);
+    }
 };
 
 /// XYZ2: adds a vertex. A greater z is nearer.
 struct Xyz {
     static constexpr Register kAddress = Register::Xyz;
-    uint64_t x : 16 = 0;
-    uint64_t y : 16 = 0;
-    uint64_t z : 32 = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t z = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.x, 0, 16);
+        field(self.y, 16, 16);
+        field(self.z, 32, 32);
+    }
 };
 
 /// XYZF2: adds a vertex with fog, from 0 (all fog) to 255 (clear).
 struct Xyzf {
     static constexpr Register kAddress = Register::Xyzf;
-    uint64_t x : 16 = 0;
-    uint64_t y : 16 = 0;
-    uint64_t z : 24 = 0;
-    uint64_t fog : 8 = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t z = 0;
+    uint32_t fog = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.x, 0, 16);
+        field(self.y, 16, 16);
+        field(self.z, 32, 24);
+        field(self.fog, 56, 8);
+    }
 };
 
 enum class TextureFunction : uint32_t { Modulate, Decal, Highlight, Highlight2 };
@@ -149,16 +213,28 @@ enum class TextureFunction : uint32_t { Modulate, Decal, Highlight, Highlight2 }
 /// TEX0: the texture.
 struct Tex0 {
     static constexpr Register kAddress = Register::Tex0;
-    uint64_t block : 14 = 0;
-    uint64_t bufferWidth : 6 = 0;
-    PixelFormat format : 6 = PixelFormat::Colour32;
-    uint64_t widthLog2 : 4 = 0;
-    uint64_t heightLog2 : 4 = 0;
-    bool hasAlpha : 1 = false;  ///< TCC; without it the vertex alone gives the alpha.
-    TextureFunction function : 2 = TextureFunction::Modulate;
-    uint64_t paletteBlock : 14 = 0;
-    PixelFormat paletteFormat : 4 = PixelFormat::Colour32;
-    uint64_t reserved : 9 = 0;
+    uint32_t block = 0;
+    uint32_t bufferWidth = 0;
+    PixelFormat format = {};
+    uint32_t widthLog2 = 0;
+    uint32_t heightLog2 = 0;
+    bool hasAlpha = false;  ///< TCC; without it the vertex alone gives the alpha.
+    TextureFunction function = {};
+    uint32_t paletteBlock = 0;
+    PixelFormat paletteFormat = {};
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.block, 0, 14);
+        field(self.bufferWidth, 14, 6);
+        field(self.format, 20, 6);
+        field(self.widthLog2, 26, 4);
+        field(self.heightLog2, 30, 4);
+        field(self.hasAlpha, 34, 1);
+        field(self.function, 35, 2);
+        field(self.paletteBlock, 37, 14);
+        field(self.paletteFormat, 51, 4);
+    }
 };
 
 /// Where entry `index` of a 256-colour palette lies in its 16 x 16 image, row by row.
@@ -180,30 +256,46 @@ enum class MinFilter : uint32_t {
 /// TEX1: filtering. The level of detail is (log2(1 / Q) << lodShift) + lodOffset / 16.
 struct Tex1 {
     static constexpr Register kAddress = Register::Tex1;
-    bool fixedLod : 1 = false;  ///< The level of detail is the offset alone.
-    uint64_t reserved : 1 = 0;
-    uint64_t lastLevel : 3 = 0;
-    bool magnifyLinear : 1 = false;
-    MinFilter minify : 3 = MinFilter::Nearest;
-    bool automaticMipBases : 1 = false;  ///< Not honoured: the bases come from their registers.
-    uint64_t reserved2 : 9 = 0;
-    uint64_t lodShift : 2 = 0;
-    uint64_t reserved3 : 11 = 0;
-    int64_t lodOffset : 12 = 0;
-    uint64_t reserved4 : 20 = 0;
+    bool fixedLod = false;  ///< The level of detail is the offset alone.
+    uint32_t lastLevel = 0;
+    bool magnifyLinear = false;
+    MinFilter minify = {};
+    bool automaticMipBases = false;  ///< Not honoured: the bases come from their registers.
+    uint32_t lodShift = 0;
+    int32_t lodOffset = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.fixedLod, 0, 1);
+        field(self.lastLevel, 2, 3);
+        field(self.magnifyLinear, 5, 1);
+        field(self.minify, 6, 3);
+        field(self.automaticMipBases, 9, 1);
+        field(self.lodShift, 19, 2);
+        field(self.lodOffset, 32, 12);
+    }
 };
 
 /// MIPTBP1 and MIPTBP2: where three mipmap levels lie.
 template <Register Address>
 struct MipBases {
     static constexpr Register kAddress = Address;
-    uint64_t firstBlock : 14 = 0;
-    uint64_t firstBufferWidth : 6 = 0;
-    uint64_t secondBlock : 14 = 0;
-    uint64_t secondBufferWidth : 6 = 0;
-    uint64_t thirdBlock : 14 = 0;
-    uint64_t thirdBufferWidth : 6 = 0;
-    uint64_t reserved : 4 = 0;
+    uint32_t firstBlock = 0;
+    uint32_t firstBufferWidth = 0;
+    uint32_t secondBlock = 0;
+    uint32_t secondBufferWidth = 0;
+    uint32_t thirdBlock = 0;
+    uint32_t thirdBufferWidth = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.firstBlock, 0, 14);
+        field(self.firstBufferWidth, 14, 6);
+        field(self.secondBlock, 20, 14);
+        field(self.secondBufferWidth, 34, 6);
+        field(self.thirdBlock, 40, 14);
+        field(self.thirdBufferWidth, 54, 6);
+    }
 };
 using MipBases1 = MipBases<Register::MipBases1>;  ///< Levels 1 to 3.
 using MipBases2 = MipBases<Register::MipBases2>;  ///< Levels 4 to 6.
@@ -212,57 +304,84 @@ enum class Wrap : uint32_t { Repeat, Clamp, RegionClamp };
 
 struct Clamp {
     static constexpr Register kAddress = Register::Clamp;
-    Wrap wrapU : 2 = Wrap::Repeat;
-    Wrap wrapV : 2 = Wrap::Repeat;
-    uint64_t minU : 10 = 0;
-    uint64_t maxU : 10 = 0;
-    uint64_t minV : 10 = 0;
-    uint64_t maxV : 10 = 0;
-    uint64_t reserved : 20 = 0;
+    Wrap wrapU = {};
+    Wrap wrapV = {};
+    uint32_t minU = 0;
+    uint32_t maxU = 0;
+    uint32_t minV = 0;
+    uint32_t maxV = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.wrapU, 0, 2);
+        field(self.wrapV, 2, 2);
+        field(self.minU, 4, 10);
+        field(self.maxU, 14, 10);
+        field(self.minV, 24, 10);
+        field(self.maxV, 34, 10);
+    }
 };
 
 /// TEXA: the alpha of 24-bit texels (`alpha0`) and of 16-bit ones, by their alpha bit.
 struct TexAlpha {
     static constexpr Register kAddress = Register::TexAlpha;
-    uint64_t alpha0 : 8 = 0;
-    uint64_t reserved : 24 = 0;
-    uint64_t alpha1 : 8 = 0;
-    uint64_t reserved2 : 24 = 0;
+    uint32_t alpha0 = 0;
+    uint32_t alpha1 = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.alpha0, 0, 8);
+        field(self.alpha1, 32, 8);
+    }
 };
 
 struct TexFlush {
     static constexpr Register kAddress = Register::TexFlush;
-    uint64_t reserved = 0;
+    static constexpr void Layout(auto&, auto) {}
 };
 
 /// XYOFFSET: the position, in 12.4, of the target's top left pixel.
 struct XyOffset {
     static constexpr Register kAddress = Register::XyOffset;
-    uint64_t x : 16 = 0;
-    uint64_t reserved : 16 = 0;
-    uint64_t y : 16 = 0;
-    uint64_t reserved2 : 16 = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.x, 0, 16);
+        field(self.y, 32, 16);
+    }
 };
 
 /// The first and last column and row that may be drawn.
 struct Scissor {
     static constexpr Register kAddress = Register::Scissor;
-    uint64_t left : 11 = 0;
-    uint64_t reserved : 5 = 0;
-    uint64_t right : 11 = 0;
-    uint64_t reserved2 : 5 = 0;
-    uint64_t top : 11 = 0;
-    uint64_t reserved3 : 5 = 0;
-    uint64_t bottom : 11 = 0;
-    uint64_t reserved4 : 5 = 0;
+    uint32_t left = 0;
+    uint32_t right = 0;
+    uint32_t top = 0;
+    uint32_t bottom = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.left, 0, 11);
+        field(self.right, 16, 11);
+        field(self.top, 32, 11);
+        field(self.bottom, 48, 11);
+    }
 };
 
 struct FogColour {
     static constexpr Register kAddress = Register::FogColour;
-    uint64_t red : 8 = 0;
-    uint64_t green : 8 = 0;
-    uint64_t blue : 8 = 0;
-    uint64_t reserved : 40 = 0;
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.red, 0, 8);
+        field(self.green, 8, 8);
+        field(self.blue, 16, 8);
+    }
 };
 
 enum class BlendColour : uint32_t { Source, Destination, Zero };
@@ -271,13 +390,20 @@ enum class BlendFactor : uint32_t { SourceAlpha, DestinationAlpha, Fixed };
 /// ALPHA: a blended pixel is (a - b) * c / 128 + d.
 struct Alpha {
     static constexpr Register kAddress = Register::Alpha;
-    BlendColour a : 2 = BlendColour::Source;
-    BlendColour b : 2 = BlendColour::Source;
-    BlendFactor c : 2 = BlendFactor::SourceAlpha;
-    BlendColour d : 2 = BlendColour::Source;
-    uint64_t reserved : 24 = 0;
-    uint64_t fixed : 8 = 0;
-    uint64_t reserved2 : 24 = 0;
+    BlendColour a = {};
+    BlendColour b = {};
+    BlendFactor c = {};
+    BlendColour d = {};
+    uint32_t fixed = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.a, 0, 2);
+        field(self.b, 2, 2);
+        field(self.c, 4, 2);
+        field(self.d, 6, 2);
+        field(self.fixed, 32, 8);
+    }
 };
 
 enum class AlphaTest : uint32_t {
@@ -296,15 +422,26 @@ enum class DepthTest : uint32_t { Never, Always, GreaterOrEqual, Greater };
 
 struct Test {
     static constexpr Register kAddress = Register::Test;
-    bool testsAlpha : 1 = false;
-    AlphaTest alphaTest : 3 = AlphaTest::Never;
-    uint64_t alphaReference : 8 = 0;
-    AlphaFail alphaFail : 2 = AlphaFail::Nothing;
-    bool testsDestinationAlpha : 1 = false;
-    bool destinationAlphaBit : 1 = false;  ///< The top bit that the target's alpha must have.
-    bool testsDepth : 1 = false;           ///< Without it depth is neither read nor written.
-    DepthTest depthTest : 2 = DepthTest::Never;
-    uint64_t reserved : 45 = 0;
+    bool testsAlpha = false;
+    AlphaTest alphaTest = {};
+    uint32_t alphaReference = 0;
+    AlphaFail alphaFail = {};
+    bool testsDestinationAlpha = false;
+    bool destinationAlphaBit = false;  ///< The top bit that the target's alpha must have.
+    bool testsDepth = false;           ///< Without it depth is neither read nor written.
+    DepthTest depthTest = {};
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.testsAlpha, 0, 1);
+        field(self.alphaTest, 1, 3);
+        field(self.alphaReference, 4, 8);
+        field(self.alphaFail, 12, 2);
+        field(self.testsDestinationAlpha, 14, 1);
+        field(self.destinationAlphaBit, 15, 1);
+        field(self.testsDepth, 16, 1);
+        field(self.depthTest, 17, 2);
+    }
 };
 
 /// FRAME: the target.
@@ -312,31 +449,41 @@ struct Frame {
     static constexpr Register kAddress = Register::Frame;
     static constexpr uint32_t kRgbBits = 0x00ff'ffff;
     static constexpr uint32_t kAlphaBits = 0xff00'0000;
-    uint64_t page : 9 = 0;
-    uint64_t reserved : 7 = 0;
-    uint64_t bufferWidth : 6 = 0;
-    uint64_t reserved2 : 2 = 0;
-    PixelFormat format : 6 = PixelFormat::Colour32;
-    uint64_t reserved3 : 2 = 0;
-    uint64_t keptBits : 32 = 0;  ///< FBMSK: the bits of a 32-bit colour that are not written.
+    uint32_t page = 0;
+    uint32_t bufferWidth = 0;
+    PixelFormat format = {};
+    uint32_t keptBits = 0;  ///< FBMSK: the bits of a 32-bit colour that are not written.
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.page, 0, 9);
+        field(self.bufferWidth, 16, 6);
+        field(self.format, 24, 6);
+        field(self.keptBits, 32, 32);
+    }
 };
 
 /// ZBUF: the depth buffer, which is as wide as the target.
 struct ZBuffer {
     static constexpr Register kAddress = Register::ZBuffer;
-    uint64_t page : 9 = 0;
-    uint64_t reserved : 15 = 0;
-    PixelFormat format : 6 = PixelFormat::Depth32;
-    uint64_t reserved2 : 2 = 0;
-    bool readOnly : 1 = false;
-    uint64_t reserved3 : 31 = 0;
+    uint32_t page = 0;
+    PixelFormat format = PixelFormat::Depth32;
+    bool readOnly = false;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.page, 0, 9);
+        field(self.format, 24, 6);
+        field(self.readOnly, 32, 1);
+    }
 };
 
 template <Register Address>
 struct Switch {
     static constexpr Register kAddress = Address;
-    bool on : 1 = false;
-    uint64_t reserved : 63 = 0;
+    bool on = false;
+
+    static constexpr void Layout(auto& self, auto field) { field(self.on, 0, 1); }
 };
 /// COLCLAMP: blended colours saturate, rather than wrap.
 using ColourClamp = Switch<Register::ColourClamp>;
@@ -348,38 +495,48 @@ using Dither = Switch<Register::Dither>;
 /// BITBLTBUF: the buffer that IMAGE data goes into.
 struct TransferBuffer {
     static constexpr Register kAddress = Register::TransferBuffer;
-    uint64_t reserved : 32 = 0;
-    uint64_t block : 14 = 0;
-    uint64_t reserved2 : 2 = 0;
-    uint64_t bufferWidth : 6 = 0;
-    uint64_t reserved3 : 2 = 0;
-    PixelFormat format : 6 = PixelFormat::Colour32;
-    uint64_t reserved4 : 2 = 0;
+    uint32_t block = 0;
+    uint32_t bufferWidth = 0;
+    PixelFormat format = {};
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.block, 32, 14);
+        field(self.bufferWidth, 48, 6);
+        field(self.format, 56, 6);
+    }
 };
 
 /// TRXPOS: the top left pixel of the image in that buffer.
 struct TransferPosition {
     static constexpr Register kAddress = Register::TransferPosition;
-    uint64_t reserved : 32 = 0;
-    uint64_t x : 11 = 0;
-    uint64_t reserved2 : 5 = 0;
-    uint64_t y : 11 = 0;
-    uint64_t reserved3 : 5 = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.x, 32, 11);
+        field(self.y, 48, 11);
+    }
 };
 
 /// TRXREG.
 struct TransferSize {
     static constexpr Register kAddress = Register::TransferSize;
-    uint64_t width : 12 = 0;
-    uint64_t reserved : 20 = 0;
-    uint64_t height : 12 = 0;
-    uint64_t reserved2 : 20 = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+
+    static constexpr void Layout(auto& self, auto field)
+    {
+        field(self.width, 0, 12);
+        field(self.height, 32, 12);
+    }
 };
 
 /// TRXDIR 0: starts a transfer into GS memory.
 struct TransferStart {
     static constexpr Register kAddress = Register::TransferStart;
-    uint64_t reserved = 0;
+    static constexpr void Layout(auto&, auto) {}
 };
 
 }  // namespace host::gs

@@ -48,6 +48,7 @@ constexpr uint32_t GetWordsPerVector(UnpackFormat format)
 
 /// One command to VIF1. Its data, if any, follows it within the same DMA tag's transfer.
 struct VifCode {
+    static constexpr uint8_t kInterrupt = 1 << 7;
     static constexpr uint16_t kUnpackUnsigned = 1 << 14;
     static constexpr uint16_t kUnpackRelative = 1 << 15;
     /// The most vectors or instructions that one code carries; it is written as a count of 0.
@@ -55,8 +56,10 @@ struct VifCode {
 
     uint16_t immediate = 0;
     uint8_t count = 0;
-    VifCommand command : 7 = VifCommand::Nop;
-    bool interrupt : 1 = false;
+    uint8_t command = 0;  ///< A `VifCommand`, and the interrupt bit.
+
+    constexpr VifCommand GetCommand() const { return VifCommand(command & ~kInterrupt); }
+    constexpr bool HasInterrupt() const { return command & kInterrupt; }
 
     static constexpr VifCode Nop() { return {}; }
     /// STCYCL: UNPACK writes `written` quadwords of every `length`.
@@ -103,20 +106,22 @@ struct VifCode {
     /// This UNPACK, with its address counted from the current buffer.
     constexpr VifCode Relative() const
     {
-        return Make(command, immediate | kUnpackRelative, count, interrupt);
+        return {uint16_t(immediate | kUnpackRelative), count, command};
     }
     /// This UNPACK, extending short fields with zeros.
     constexpr VifCode Unsigned() const
     {
-        return Make(command, immediate | kUnpackUnsigned, count, interrupt);
+        return {uint16_t(immediate | kUnpackUnsigned), count, command};
     }
     /// This code, raising the VIF1 interrupt once it is done.
-    constexpr VifCode WithInterrupt() const { return Make(command, immediate, count, true); }
-
-    static constexpr VifCode Make(VifCommand command, uint32_t immediate = 0, uint32_t count = 0,
-                                  bool interrupt = false)
+    constexpr VifCode WithInterrupt() const
     {
-        return {static_cast<uint16_t>(immediate), static_cast<uint8_t>(count), command, interrupt};
+        return {immediate, count, uint8_t(command | kInterrupt)};
+    }
+
+    static constexpr VifCode Make(VifCommand command, uint32_t immediate = 0, uint32_t count = 0)
+    {
+        return {static_cast<uint16_t>(immediate), static_cast<uint8_t>(count), uint8_t(command)};
     }
 };
 static_assert(sizeof(VifCode) == 4);
