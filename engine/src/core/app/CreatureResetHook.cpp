@@ -1,0 +1,40 @@
+#include "core/app/CreatureResetHook.h"
+
+namespace qelApp {
+namespace {
+
+constinit CreatureResetHook* s_hook = nullptr;
+
+// TODO(scene): hand ResetCreatures to SetDefaultCreatureReset when the creature manager starts.
+void (*s_defaultReset)() = nullptr;
+
+}  // namespace
+
+void CreatureResetHook::ResetCreatures()
+{
+    if (s_defaultReset) {
+        s_defaultReset();
+    }
+}
+
+void CreatureResetHook::PlaceEffect(qelRender::EffectInst&, int32_t, const Vec4&, const Mat44&,
+                                    qelScene::Creature*)
+{
+}
+
+void SetCreatureResetHook(CreatureResetHook* hook)
+{
+    s_hook = hook;
+}
+
+CreatureResetHook* GetCreatureResetHook()
+{
+    return s_hook;
+}
+
+void SetDefaultCreatureReset(void (*reset)())
+{
+    s_defaultReset = reset;
+}
+
+}  // namespace qelApp
