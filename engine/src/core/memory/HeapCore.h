@@ -8,7 +8,7 @@
 
 namespace qelSys {
 
-class HeapBlockRecord;
+struct HeapBlockRecord;
 
 /// The heap algorithm: chunks with boundary tags, coalesced when freed and kept in bins by size for
 /// a best fit, below a top chunk that grows on demand. A subclass supplies the address space.
@@ -67,22 +67,29 @@ private:
 
     uint32_t GetChunkSize(size_t request) const;
     Chunk* TakeChunk(uint32_t size);
-    Chunk* TakeFromBins(uint32_t size);
+    Chunk* FindFreeChunk(uint32_t size);
     Chunk* TakeFromTop(uint32_t size);
-    void ExtendTop(uint32_t size);
-    void StartTop(std::byte* memory, uint32_t size);
-    void CloseTop(Chunk* oldTop);
-    void CutDown(Chunk* chunk, uint32_t size);
+    Chunk* Split(Chunk* chunk, uint32_t size);
     void FreeChunk(Chunk* chunk);
 
-    void Link(Chunk* chunk, uint32_t size);
-    void Unlink(Chunk* chunk);
-    uint32_t FindFilledBin(uint32_t first) const;
+    void ExtendTop(uint32_t size);
+    std::byte* Obtain(size_t size);
+    void MoveTopTo(std::byte* memory);
+    void FitTopToBreak();
+
+    void Link(Chunk* chunk);
+    bool Unlink(Chunk* chunk);
+    void SetLastRemainder(Chunk* chunk);
+    Chunk* FindInLargerBins(uint32_t bin) const;
 
     std::array<Chunk*, kBinCount> m_bins = {};  ///< Each a ring, entered at its smallest chunk.
     std::array<uint64_t, kBinCount / kBinsPerWord> m_filledBins = {};
+    /// What the last split left over. It stays out of the bins, so that a run of requests is
+    /// served quickly and side by side.
+    Chunk* m_lastRemainder = nullptr;
     Chunk* m_top = nullptr;
     std::byte* m_breakBase = nullptr;
+    std::byte* m_break = nullptr;
     std::byte* m_anchor = nullptr;
     uint32_t m_alignment;
     uint32_t m_obtained = 0;

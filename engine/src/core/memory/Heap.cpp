@@ -1,0 +1,97 @@
+#include "core/memory/Heap.h"
+
+#include "core/log/Log.h"
+#include "platform/kernel/LowMemory.h"
+#include "platform/kernel/Sanitizer.h"
+
+#include <cstring>
+
+namespace qelSys {
+
+void* HeapAllocator::Alloc(size_t size, AllocKind)
+{
+    return Count(m_core->Malloc(size), size);
+}
+
+void* HeapAllocator::AllocAligned(size_t alignment, size_t size, AllocKind)
+{
+    return Count(m_core->Memalign(alignment, size), size);
+}
+
+void HeapAllocator::Free(void* block)
+{
+    if (block) {
+        --m_liveBlocks;
+        m_bytesInUse -= m_core->UsableSize(block) + HeapCore::kSizeWordBytes;
+        m_core->Free(block);
+    }
+}
+
+void* HeapAllocator::NextBlock(const void* block) const
+{
+    return block ? m_core->NextBlock(block) : m_core->FirstBlock();
+}
+
+void* HeapAllocator::Count(void* block, size_t requestedSize)
+{
+    if (block) [[likely]] {
+        ++m_liveBlocks;
+        m_bytesInUse += m_core->UsableSize(block) + HeapCore::kSizeWordBytes;
+    } else if (this == &GetMainHeap()) {
+        LogError("ERROR: Out of memory requesting %d bytes\n", static_cast<int>(requestedSize));
+    }
+    return block;
+}
+
+BlockMemorySource::BlockMemorySource(std::span<std::byte> block, uint32_t alignment,
+                                     bool trimAllowed)
+    : HeapCore(alignment, trimAllowed), m_block(block)
+{
+}
+
+BlockMemorySource::~BlockMemorySource()
+{
+    host::Unpoison(m_block.data(), m_break);
+}
+
+std::byte* BlockMemorySource::MoreCore(ptrdiff_t delta)
+{
+    const ptrdiff_t newBreak = m_break + delta;
+    if (newBreak < 0 || newBreak > std::ssize(m_block)) {
+        return nullptr;
+    }
+    std::byte* lowerBreak = m_block.data() + (delta > 0 ? m_break : newBreak);
+    m_break = newBreak;
+    return lowerBreak;
+}
+
+SystemMemorySource::SystemMemorySource(uint32_t alignment)
+    : BlockMemorySource(host::GetMainMemory(), alignment, /*trimAllowed=*/false)
+{
+    AllocateAnchor();
+}
+
+RegionMemorySource::RegionMemorySource(std::span<std::byte> block, uint32_t alignment)
+    : BlockMemorySource(block, alignment, /*trimAllowed=*/true)
+{
+    AllocateAnchor();
+}
+
+std::byte* RegionMemorySource::MoreCore(ptrdiff_t delta)
+{
+    std::byte* memory = BlockMemorySource::MoreCore(delta);
+    if (memory && delta > 0) {
+        host::Unpoison(memory, delta);
+        std::memset(memory, 0, delta);
+    }
+    return memory;
+}
+
+Heap::Heap(uint32_t alignment) : HeapAllocator(&m_source), m_source(alignment) {}
+
+RegionHeap::RegionHeap(void* block, uint32_t size, uint32_t alignment)
+    : HeapAllocator(&m_source), m_source({static_cast<std::byte*>(block), size}, alignment)
+{
+}
+
+}  // namespace qelSys

@@ -1,0 +1,207 @@
+#include "core/memory/Heap.h"
+
+#include "core/memory/HeapBlockRecord.h"
+#include "platform/kernel/Console.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace qelSys {
+namespace {
+
+constexpr uint32_t kRegionSize = 4 << 20;
+
+class HeapTest : public testing::Test {
+protected:
+    std::byte* Alloc(size_t size)
+    {
+        return static_cast<std::byte*>(heap.Alloc(size, AllocKind::Misc));
+    }
+
+    const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
+    RegionHeap heap{region.get(), kRegionSize, 16};
+};
+
+TEST_F(HeapTest, RoundsRequestsUpToWholeChunks)
+{
+    const struct {
+        uint32_t request, usable;
+    } cases[] = {{0, 12}, {12, 12}, {13, 28}, {100, 108}};
+    for (const auto& [request, usable] : cases) {
+        void* block = Alloc(request);
+        EXPECT_EQ(heap.GetBlockSize(block), usable) << request;
+        EXPECT_EQ(heap.GetBytesInUse(), usable + 4) << request;
+        heap.Free(block);
+        EXPECT_TRUE(heap.IsEmpty());
+    }
+}
+
+TEST_F(HeapTest, ReusesTheBestFitAndCoalescesNeighbours)
+{
+    std::byte* large = Alloc(3000);
+    std::byte* between = Alloc(1);
+    std::byte* small = Alloc(2700);
+    Alloc(1);
+    heap.Free(large);
+    heap.Free(small);
+    EXPECT_EQ(heap.GetBlockSize(small), 0u);
+    EXPECT_EQ(Alloc(2600), small);
+
+    heap.Free(small);
+    heap.Free(between);
+    EXPECT_EQ(Alloc(5700), large);
+}
+
+TEST_F(HeapTest, WalksAndRecognisesOnlyLiveBlocks)
+{
+    EXPECT_TRUE(heap.CheckLeaks());
+    std::byte* first = Alloc(1);
+    std::byte* freed = Alloc(1);
+    std::byte* last = Alloc(40);
+    EXPECT_EQ(freed - first, 16);
+    heap.Free(freed);
+
+    EXPECT_EQ(heap.NextBlock(nullptr), first);
+    EXPECT_EQ(heap.NextBlock(first), last);
+    EXPECT_EQ(heap.NextBlock(last), nullptr);
+    EXPECT_TRUE(heap.IsAllocated(last));
+    EXPECT_FALSE(heap.IsAllocated(freed));
+    EXPECT_FALSE(heap.IsAllocated(last + 16));
+    EXPECT_TRUE(heap.Contains(last + 16));
+    EXPECT_FALSE(heap.Contains(last + 48));
+    EXPECT_FALSE(heap.CheckLeaks());
+}
+
+TEST_F(HeapTest, RegionGivesPagesBackAndZeroesThemAgain)
+{
+    constexpr size_t kSize = 1 << 20;
+    std::byte* block = Alloc(kSize);
+    std::memset(block, 0xFF, kSize);
+    heap.Free(block);
+    EXPECT_LE(heap.GetObtained(), 2 * HeapCore::kPageSize);
+    EXPECT_GT(heap.GetCore().GetPeakObtained(), kSize);
+    EXPECT_EQ(Alloc(kSize)[kSize - 1], std::byte{0});
+}
+
+TEST_F(HeapTest, OnlyTheMainHeapLogsAFailure)
+{
+    const host::ConsoleCapture console;
+    EXPECT_EQ(Alloc(kRegionSize), nullptr);
+    EXPECT_EQ(Alloc(size_t{1} << 32), nullptr);
+    EXPECT_EQ(heap.AllocAligned(64, SIZE_MAX, AllocKind::Misc), nullptr);
+    EXPECT_EQ(console.GetText(), "");
+
+    EXPECT_EQ(GetMainHeap().Alloc(200'000'000, AllocKind::Misc), nullptr);
+    EXPECT_EQ(console.GetText(), "ERROR: Out of memory requesting 200000000 bytes\n");
+}
+
+TEST_F(HeapTest, DumpsABlockAsOneLine)
+{
+    std::byte* block = Alloc(12);
+    std::memcpy(block, "Hello\n\xFFworld", 12);
+    EXPECT_STREQ(HexDumpBlock("Memory leak", block, heap),
+                 "    < 48 65 6C 6C 6F 0A FF 77 6F 72 6C 64             > \"Hello..world....\"\n");
+}
+
+TEST_F(HeapTest, StatisticsMergeSizesBeyondTheLastRow)
+{
+    constexpr uint32_t kSizes = 250;
+    for (uint32_t i = 0; i < kSizes; ++i) {
+        Alloc((i * 7 % kSizes) * 16);
+    }
+    const auto record = std::make_unique<HeapBlockRecord>();
+    heap.GetCore().GetStats(*record);
+
+    uint32_t count = 0, bytes = 0, previousMax = 0;
+    for (const auto& row : record->live.GetRows()) {
+        EXPECT_GT(row.minSize, std::exchange(previousMax, row.maxSize));
+        count += row.count;
+        bytes += row.bytes;
+    }
+    EXPECT_EQ(record->live.GetRows().size(), 200u);
+    EXPECT_EQ(count, kSizes);
+    EXPECT_EQ(bytes, heap.GetBytesInUse());
+    ASSERT_EQ(record->free.GetRows().size(), 1u);
+    EXPECT_EQ(record->free.GetRows()[0].bytes, record->topSize);
+}
+
+TEST_F(HeapTest, StaysConsistentThroughALongRandomRun)
+{
+    struct Block {
+        uint32_t size;
+        std::byte fill;
+    };
+    std::map<std::byte*, Block> live;
+    std::mt19937 random(1);
+    for (int step = 0; step < 60'000; ++step) {
+        if (live.size() < random() % 800) {
+            const uint32_t size = random() % (2u << random() % 17);
+            const size_t alignment = size_t{1} << random() % 12;
+            auto* block =
+                static_cast<std::byte*>(heap.AllocAligned(alignment, size, AllocKind::Misc));
+            if (block) {
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % std::max<size_t>(alignment, 16), 0u);
+                ASSERT_TRUE(block > region.get() && block + size <= region.get() + kRegionSize);
+                std::memset(block, step, size);
+                ASSERT_TRUE(live.emplace(block, Block{size, std::byte(step)}).second);
+            }
+        } else if (const auto victim =
+                       live.lower_bound(region.get() + random() % heap.GetObtained());
+                   victim != live.end()) {
+            const auto& [block, content] = *victim;
+            ASSERT_TRUE(content.size == 0 ||
+                        (block[0] == content.fill && block[content.size - 1] == content.fill));
+            heap.Free(block);
+            live.erase(victim);
+        }
+    }
+
+    void* walked = nullptr;
+    for (const auto& [block, content] : live) {
+        ASSERT_EQ(walked = heap.NextBlock(walked), block);
+    }
+    for (const auto& [block, content] : live) {
+        heap.Free(block);
+    }
+    EXPECT_EQ(heap.GetBytesInUse(), 0u);
+    EXPECT_NE(Alloc(kRegionSize - (256 << 10)), nullptr) << "everything has coalesced";
+}
+
+/// A source that someone else takes a page from before each request.
+class SharedSource final : public BlockMemorySource {
+public:
+    explicit SharedSource(std::span<std::byte> block) : BlockMemorySource(block, 16, false)
+    {
+        AllocateAnchor();
+    }
+
+private:
+    std::byte* MoreCore(ptrdiff_t delta) override
+    {
+        if (delta >= kPageSize) {
+            std::memset(BlockMemorySource::MoreCore(kPageSize), 0xFF, kPageSize);
+        }
+        return BlockMemorySource::MoreCore(delta);
+    }
+};
+
+TEST(HeapCore, NeverCoalescesAcrossAGapInItsSource)
+{
+    alignas(4096) static std::byte memory[64 << 10];
+    SharedSource core(memory);
+    void* low = core.Malloc(3000);
+    void* high = core.Malloc(3000);
+    EXPECT_GE(high, memory + 2 * HeapCore::kPageSize);
+    core.Free(low);
+    core.Free(high);
+    EXPECT_EQ(core.Malloc(5000), high);
+    EXPECT_EQ(core.Malloc(4000), low);
+}
+
+}  // namespace
+}  // namespace qelSys
