@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/containers/SList.h"
+#include "script/ScriptTask.h"
+#include "script/ScriptWord.h"
+
+#include <span>
+
+namespace qelScript {
+
+class ScriptClass;
+class ScriptFrame;
+class ScriptMethod;
+class ScriptObject;
+
+/// A script thread: a stack of frames that runs until its code yields. While it has child tasks it
+/// updates those instead; its own sleep counts down only when they are all gone.
+class ScriptExec final : public ScriptTask {
+public:
+    /// A thread that will run a script method. One for a declaration of unknown kind never runs.
+    ScriptExec(ScriptObject& object, const ScriptMethod& method, int argumentCount = 0,
+               const ScriptWord* arguments = nullptr, void* result = nullptr);
+    /// A thread for the inline block at the frame's next instruction.
+    explicit ScriptExec(ScriptFrame& parent);
+
+    void MarkReferences() override;
+    Symbol GetTypeName() const override;
+
+    bool IsRunning() const override { return m_topFrame != nullptr; }
+    /// `Abort` and `Update` do nothing to a thread that is being updated further up the stack.
+    void Abort() override;
+    void Update(float dt) override;
+
+    const ScriptFrame* GetTopFrame() const { return m_topFrame; }
+    /// Marks the frames that run on this object as finished.
+    void FinishFramesOf(const ScriptObject& object);
+    /// Ends every thread that is inside one of the class's methods, before those are unloaded.
+    static void EndThreadsIn(const ScriptClass& scriptClass);
+
+    // What the interpreter asks of its thread. Arguments are popped from the top frame's operands,
+    // and `self` is as for a `NativeFunction`.
+
+    /// Calls a native, or pushes a frame. Returns whether the calling frame runs on at once.
+    bool Call(void* self, const ScriptMethod& method);
+    /// Starts a latent native or a script method as a child, and runs it up to its first yield.
+    void Spawn(void* self, const ScriptMethod& method);
+    /// The same for the inline block at the top frame's next instruction.
+    void SpawnBlock();
+    bool HasChildren() const { return !m_children.IsEmpty(); }
+    /// Adds to the time to sleep, and returns whether any is left.
+    bool Sleep(float seconds);
+
+private:
+    ScriptExec();
+    ~ScriptExec() override;
+
+    void Step(float dt);
+    void UpdateChildren(float dt);
+    void RunFrames();
+    /// Runs the top frame. False when the thread yields; true when the frame ends or calls.
+    bool Interpret();
+
+    void AddChild(ScriptTask& child);
+    void PushFrame(ScriptFrame* frame);
+    void PopFrame();
+    void FinishBlocksOf(const ScriptFrame& lender);
+    bool IsInside(const ScriptClass& scriptClass) const;
+
+    static inline ScriptExec* s_newest = nullptr;
+
+    float m_sleep = 0.0f;  ///< In seconds. Below 0 during an update: what was overslept.
+    bool m_updating = false;
+    PointerList<ScriptTask, AllocKind::ScriptInst> m_children;
+    ScriptFrame* m_topFrame = nullptr;
+    Ptr32<ScriptExec> m_older;  ///< All threads are in one list.
+    Ptr32<ScriptExec> m_newer;
+};
+
+}  // namespace qelScript
