@@ -1,9 +1,8 @@
 #include "core/log/Log.h"
 
 #include "core/log/LogDevice.h"
+#include "core/text/Symbol.h"
 #include "platform/kernel/Console.h"
-
-#include <cstring>
 
 namespace qelSys {
 
@@ -21,6 +20,11 @@ const LogChannel& LogChannel::operator<<(const char* text) const
 {
     Printf("%s", text);
     return *this;
+}
+
+const LogChannel& LogChannel::operator<<(const Symbol& symbol) const
+{
+    return *this << symbol.GetText();
 }
 
 const LogChannel& LogChannel::operator<<(int value) const

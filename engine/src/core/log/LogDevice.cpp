@@ -1,6 +1,7 @@
 #include "core/log/LogDevice.h"
 
 #include "core/log/FileLogDevice.h"
+#include "core/text/String.h"
 #include "platform/kernel/Console.h"
 
 #include <cstdio>
@@ -41,6 +42,11 @@ bool LogDevice::WriteChecked(const char* text)
 void LogDevice::WriteError(const char* text)
 {
     LogDevice::Write(text);
+}
+
+void LogDevice::WriteString(const String& text)
+{
+    Write(text.CStr());
 }
 
 bool LogDevice::IsEnabled(Channel channel) const
