@@ -21,7 +21,7 @@ struct StringRep {
 };
 
 /// Zero-terminated 8-bit text in one word. Copies share a counted block, and no edit shows through
-/// in another copy. An edit that cannot get its memory leaves the string empty.
+/// in another copy.
 class String {
 public:
     /// "Not found" as a result; "up to the end" as a position or a count.
@@ -104,7 +104,7 @@ private:
     /// Takes over the one reference of a new block.
     explicit String(StringRep* rep) : m_rep(rep) {}
 
-    /// A terminated block of `length` unset characters; null when memory is out.
+    /// A terminated block of `length` unset characters.
     static StringRep* AllocRep(uint32_t length);
     static void FreeRep(StringRep* rep);
     /// A string of its own block: the three pieces, then `fillCount` times `fill`.

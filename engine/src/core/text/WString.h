@@ -14,7 +14,7 @@ int32_t AsciiToSjisString(uint16_t* codes, const char* text, int32_t length);
 int32_t SjisToAscii(char* text, const uint16_t* codes, int32_t length);
 
 /// Zero-terminated text of 16-bit Shift-JIS codes, which it owns. Read as bytes, the codes are the
-/// Shift-JIS byte sequence. An edit that cannot get its memory leaves the string empty.
+/// Shift-JIS byte sequence.
 class WString {
 public:
     WString() = default;
@@ -45,7 +45,7 @@ public:
     bool operator==(const WString& other) const { return Equals(other.GetCodes(), other.m_length); }
 
 private:
-    /// A terminated string of `length` unset codes; one without codes when memory is out.
+    /// A terminated string of `length` unset codes.
     static WString Allocate(int32_t length);
 
     void Swap(WString& other)

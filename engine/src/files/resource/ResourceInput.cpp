@@ -13,7 +13,7 @@ static_assert(std::endian::native == std::endian::little);
 
 ResourceInput::ResourceInput(uint32_t totalLength)
     : m_limitRest(totalLength),
-      m_limitStack(AllocKind::qelSys),
+      m_limitStack(AllocKind::QelSys),
       m_symbolTable(&SymbolTable::GetDefault())
 {
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/memory/Allocator.h"
 #include "core/object/RefPtr.h"
 #include "core/text/Symbol.h"
 #include "files/resource/ChunkHeader.h"
