@@ -66,7 +66,9 @@ public:
     std::span<T> Reset(const Symbol& key, uint32_t count)
     {
         auto* elements = static_cast<T*>(Reset(key, count, kKeywordTypeOf<T>));
-        std::uninitialized_value_construct_n(elements, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            new (elements + i) T();
+        }
         return {elements, count};
     }
 

@@ -69,7 +69,8 @@ public:
     bool LoadText(const String& text);
 
     /// Adds the entries of a keyword chunk and leaves the input behind the chunk. On failure the
-    /// entries before the bad one stay. Part of the files library, like all readers of chunks.
+    /// entries before the bad one stay; the input itself fails only if the chunk is cut short.
+    /// Part of the files library, like all readers of chunks.
     bool LoadBinary(qelResource::ResourceInput& input);
 
 private:
