@@ -1,6 +1,7 @@
 #include "files/loaders/StringTable.h"
 
 #include "core/log/Log.h"
+#include "files/resource/ResourceInput.h"
 
 namespace qelResource {
 
