@@ -199,8 +199,9 @@ TEST(HeapCore, NeverCoalescesAcrossAGapInItsSource)
     EXPECT_GE(high, memory + 2 * HeapCore::kPageSize);
     core.Free(low);
     core.Free(high);
-    EXPECT_EQ(core.Malloc(5000), high);
+    EXPECT_GT(core.Malloc(5000), high) << "neither page alone has room";
     EXPECT_EQ(core.Malloc(4000), low);
+    EXPECT_EQ(core.Malloc(4000), high);
 }
 
 }  // namespace
