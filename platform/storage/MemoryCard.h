@@ -76,8 +76,8 @@ bool CardFormat(int port, int slot);
 bool CardUnformat(int port, int slot);
 
 /// `flags` is `kOpenRead`, or `kOpenWrite | kOpenCreate`. A file that is being written starts empty
-/// and replaces the old one, whole and durably, when it is flushed or closed. After a failed write
-/// or seek it never does.
+/// and replaces the old one, whole and durably, when it is flushed; after a failed write or seek it
+/// never does. Closing it drops what has not been flushed.
 bool CardOpen(int port, int slot, std::string_view path, uint32_t flags);
 bool CardSeek(int32_t descriptor, int32_t offset, SeekOrigin origin);
 bool CardRead(int32_t descriptor, void* buffer, int32_t size);

@@ -23,16 +23,6 @@ public:
     /// Ends the request and frees or recycles it. An AsyncRequestPtr does this.
     virtual void Release() = 0;
 
-    /// Polls until the request is no longer pending; true when it is done.
-    bool Wait()
-    {
-        AsyncStatus status = GetStatus();
-        while (status == AsyncStatus::Pending) {
-            status = GetStatus();
-        }
-        return status == AsyncStatus::Done;
-    }
-
 protected:
     virtual ~AsyncRequest() = default;
 };
@@ -67,5 +57,15 @@ protected:
 };
 
 using AsyncFilePtr = std::unique_ptr<AsyncFile, AsyncFile::Closer>;
+
+/// Polls a request, or the open of a file, until it is no longer pending; true when it is done.
+bool WaitFor(auto& requestOrFile)
+{
+    AsyncStatus status = requestOrFile.GetStatus();
+    while (status == AsyncStatus::Pending) {
+        status = requestOrFile.GetStatus();
+    }
+    return status == AsyncStatus::Done;
+}
 
 }  // namespace qelFile

@@ -8,9 +8,8 @@ namespace qelFile {
 
 inline constexpr int32_t kStreamBufferSize = 256 << 10;
 
-/// The ring that bigfile streams take turns to use. Sector-aligned; there from the first
-/// FileSystem::Create on, and never freed.
-extern uint8_t* g_streamBuffer;
+/// The ring that bigfile streams take turns to use. Sector-aligned, and never freed.
+extern uint8_t* const g_streamBuffer;
 
 /// "default": as a locale, it stands for all of them.
 extern const Symbol g_defaultSymbol;

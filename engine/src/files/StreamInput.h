@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/DataStream.h"
-#include "files/SectorBuffer.h"
+#include "files/device/DeviceMemory.h"
 #include "files/resource/ResourceInput.h"
 
 #include <memory>

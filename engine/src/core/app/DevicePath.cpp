@@ -70,6 +70,11 @@ const char* GetDeviceRoot()
     return g_usingCD ? "cdrom0:" : "host0:~/";
 }
 
+const char* GetBinDirectory()
+{
+    return g_usingCD ? "/vantorel/bin/" : "bin/";
+}
+
 String MakeDevicePath(const String& root, const String& path, bool shorten)
 {
     if (!g_usingCD) {

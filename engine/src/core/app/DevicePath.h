@@ -14,6 +14,9 @@ bool IsUsingCD();
 /// "cdrom0:" on disc, else "host0:~/".
 const char* GetDeviceRoot();
 
+/// Where the I/O processor's modules are: "/vantorel/bin/" on disc, else "bin/".
+const char* GetBinDirectory();
+
 /// On disc, "cdrom0:" and "data/game.ini" give "cdrom0:\DATA\GAME.INI;1", with 8.3 names if
 /// `shorten` is set. Otherwise the path only gets '/' for its separators.
 String MakeDevicePath(const String& root, const String& path, bool shorten);

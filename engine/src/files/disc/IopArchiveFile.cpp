@@ -1,0 +1,72 @@
+#include "files/disc/IopArchiveFile.h"
+
+#include "core/memory/Memory.h"
+#include "files/File.h"
+#include "files/disc/IopFile.h"
+
+#include <utility>
+
+namespace qelFile {
+
+std::unique_ptr<IopArchiveFile> IopArchiveFile::Create(const String& root, const String& devicePath)
+{
+    std::unique_ptr<IopArchiveFile> file(new (AllocKind::QelFile) IopArchiveFile);
+    return file && file->Open(root, devicePath) ? std::move(file) : nullptr;
+}
+
+bool IopArchiveFile::Open([[maybe_unused]] const String& root, const String& devicePath)
+{
+    // TODO(files): look the entry up in the stream manager's archive.
+    m_handle = iopOpen(devicePath.CStr(), m_size);
+    m_ownsHandle = m_handle != host::kNoStreamFile;
+    return m_ownsHandle;
+}
+
+IopArchiveFile::~IopArchiveFile()
+{
+    if (m_ownsHandle) {
+        iopClose(m_handle);
+    }
+    while (!m_pending.empty()) {
+        Deliver(0);
+    }
+}
+
+void IopArchiveFile::Read(int32_t offset, int32_t size, ReadCallback callback, void* user)
+{
+    // The server rejects a negative position, which is what a damaged entry's sector gets.
+    const int64_t wide = int64_t{m_entrySector} * kSectorSize + offset;
+    const int32_t position = std::in_range<int32_t>(wide) ? static_cast<int32_t>(wide) : -1;
+    const int32_t id = iopRead(m_handle, GetTag(), position, RoundUp(size, kSectorSize));
+    m_pending.push_back({id, size, callback, user});
+}
+
+bool IopArchiveFile::Cancel()
+{
+    if (m_handle != host::kNoStreamFile) {
+        iopCancelReads(m_handle, GetTag());
+    }
+    m_cancelled = true;
+    return true;
+}
+
+void IopArchiveFile::Update()
+{
+    while (!m_pending.empty()) {
+        const host::IoAddress buffer = iopGetReadBuffer(m_handle, m_pending.front().id);
+        if (buffer == 0) {
+            return;
+        }
+        Deliver(buffer);
+    }
+}
+
+void IopArchiveFile::Deliver(host::IoAddress buffer)
+{
+    const PendingRead read = m_pending.front();
+    m_pending.pop_front();
+    read.callback(buffer, read.size, read.user);
+    iopFreeReadBuffer(m_handle, read.id, buffer);
+}
+
+}  // namespace qelFile

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/storage/MemoryCard.h"
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace host {
+
+/// A memory card's contents, kept as a folder. Names that begin with '.' are the folder's own
+/// bookkeeping and, like links, are no part of the card. Callers hold a HostHeapScope.
+class CardFolder {
+public:
+    explicit CardFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+    /// Makes the folder, as a formatted card, if it is not there. False when that fails.
+    bool Prepare() const;
+
+    bool IsFormatted() const;
+    /// Empties the card.
+    CardResult Erase(bool formatted) const;
+
+    int32_t GetFreeKilobytes() const;
+    /// Whether the file could be replaced by one of `size` bytes.
+    bool HasRoomFor(std::string_view path, int64_t size) const;
+
+    CardResult List(std::string_view pattern, std::vector<CardEntry>& entries) const;
+    CardResult MakeDirectory(std::string_view path) const;
+    CardResult Delete(std::string_view path) const;
+
+    CardResult Load(std::string_view path, std::vector<std::byte>& contents) const;
+    /// Whether the name is good for a file, and its directory is there.
+    CardResult CheckWritable(std::string_view path) const;
+    /// Replaces the file whole or not at all, and has it on the machine's disk before returning.
+    CardResult Store(std::string_view path, std::span<const std::byte> contents) const;
+
+private:
+    /// Empty when a name cannot be on a card, or is that of a link.
+    std::filesystem::path Locate(std::string_view path) const;
+
+    std::filesystem::path m_folder;
+};
+
+}  // namespace host

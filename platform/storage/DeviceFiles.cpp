@@ -1,0 +1,188 @@
+#include "platform/storage/DeviceFiles.h"
+
+#include "platform/kernel/Console.h"
+#include "platform/kernel/GameThread.h"
+#include "platform/storage/Disc.h"
+#include "platform/storage/StorageFaults.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <span>
+#include <utility>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kVersionSuffix = ";1";
+constexpr size_t kMaxBase = 8;
+constexpr size_t kMaxExtension = 3;
+constexpr size_t kShortStem = 6;
+
+struct Device {
+    std::string_view prefix;
+    const std::string& (*getFolder)();
+    bool writable;
+};
+
+constexpr Device kDevices[] = {
+    {"cdrom0:", GetDiscFolder, false},
+    {"host0:~", GetDiscFolder, true},
+    {"host0:", GetDiscFolder, true},
+    {"host:", GetHostFolder, true},
+};
+
+std::string ToLower(std::string_view name)
+{
+    std::string lower(name);
+    for (char& ch : lower) {
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return lower;
+}
+
+/// The name under which mastering would have put this one on the disc.
+std::string GetShortName(const std::string& name, bool isFile)
+{
+    const size_t dot = isFile ? name.find('.') : name.npos;
+    std::string base = name.substr(0, dot);
+    const std::string extension = dot == name.npos ? "" : name.substr(dot);  // With its dot.
+    const bool keepsSpaces = isFile && extension.empty();
+    const bool hadSpaces = !keepsSpaces && std::erase(base, ' ') != 0;
+    if (hadSpaces || base.size() > kMaxBase || extension.size() > 1 + kMaxExtension) {
+        base = base.substr(0, kShortStem) + "~1";
+    }
+    return base + extension.substr(0, 1 + kMaxExtension);
+}
+
+/// The folder's entries that `name` can stand for: those of that name, or else those with which
+/// it shares a short name, one of the two being that short name.
+std::vector<std::string> FindMatches(const fs::path& folder, std::string_view name, bool isFile)
+{
+    const std::string wanted = ToLower(name);
+    const std::string wantedShort = GetShortName(wanted, isFile);
+    std::vector<std::string> byName;
+    std::vector<std::string> byShortName;
+    for (const std::string& entry : ListFolder(folder)) {
+        const std::string lower = ToLower(entry);
+        if (lower == wanted) {
+            byName.insert(entry == name ? byName.begin() : byName.end(), entry);
+        } else if (lower == wantedShort || GetShortName(lower, isFile) == wanted) {
+            byShortName.push_back(entry);
+        }
+    }
+    return byName.empty() ? byShortName : byName;
+}
+
+/// Tries each directory that matches, as several can share one short name. Empty when there is no
+/// such file, unless `newName` is given: then it is the path of that name in the directory found.
+fs::path FindFile(const fs::path& folder, std::span<const std::string_view> names,
+                  const std::string& newName)
+{
+    const bool isFile = names.size() == 1;
+    const std::vector<std::string> matches = FindMatches(folder, names.front(), isFile);
+    if (!isFile) {
+        for (const std::string& match : matches) {
+            if (fs::path file = FindFile(folder / match, names.subspan(1), newName);
+                !file.empty()) {
+                return file;
+            }
+        }
+        return {};
+    }
+    if (matches.empty()) {
+        return newName.empty() ? fs::path() : folder / newName;
+    }
+    if (matches.size() > 1 && matches.front() != names.front()) {
+        WriteConsole("Several files answer to " + std::string(names.front()) + "; using " +
+                     matches.front() + "\n");
+    }
+    return folder / matches.front();
+}
+
+/// Empty when a name would climb out of its folder.
+std::vector<std::string_view> SplitPath(std::string_view path)
+{
+    std::vector<std::string_view> names;
+    while (!path.empty()) {
+        const std::string_view name = path.substr(0, path.find_first_of("/\\"));
+        path.remove_prefix(std::min(name.size() + 1, path.size()));
+        if (name == ".." || name.find('\0') != name.npos) {
+            return {};
+        }
+        if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+/// The file's path with its links followed; empty when that lies outside the folder.
+fs::path Confine(const fs::path& file, const fs::path& folder)
+{
+    std::error_code error;
+    const fs::path realFolder = fs::canonical(folder, error);
+    const fs::path realFile = error ? fs::path() : fs::weakly_canonical(file, error);
+    const bool inside =
+        !error && std::ranges::mismatch(realFolder, realFile).in1 == realFolder.end();
+    return inside ? realFile : fs::path();
+}
+
+int ToHostFlags(uint32_t flags)
+{
+    const int access = !(flags & kOpenWrite) ? O_RDONLY : (flags & kOpenRead) ? O_RDWR : O_WRONLY;
+    return access | (flags & kOpenCreate ? O_CREAT : 0) | (flags & kOpenTruncate ? O_TRUNC : 0);
+}
+
+}  // namespace
+
+HostDescriptor OpenDeviceFile(std::string_view devicePath, uint32_t flags)
+{
+    const HostHeapScope hostHeap;
+    const auto device = std::ranges::find_if(
+        kDevices, [&](const Device& known) { return devicePath.starts_with(known.prefix); });
+    if (device == std::end(kDevices) || (flags != kOpenRead && !device->writable)) {
+        return {};
+    }
+
+    std::string_view path = devicePath.substr(device->prefix.size());
+    const bool discSpelling = path.ends_with(kVersionSuffix);
+    path.remove_suffix(discSpelling ? kVersionSuffix.size() : 0);
+    const std::vector<std::string_view> names = SplitPath(path);
+    if (names.empty()) {
+        return {};
+    }
+
+    // The disc's spelling has lost a name's case; lower case is the likelier one.
+    std::string newName;
+    if (flags & kOpenCreate) {
+        newName = discSpelling ? ToLower(names.back()) : std::string(names.back());
+    }
+    const fs::path folder = device->getFolder();
+    const fs::path file = Confine(FindFile(folder, names, newName), folder);
+    return HostDescriptor::OpenPlainFile(file, ToHostFlags(flags));
+}
+
+int32_t ReadDeviceFile(const HostDescriptor& file, int32_t offset, void* buffer, int32_t size)
+{
+    const StorageFaults& faults = GetStorageFaults();
+    const int32_t count = file.ReadAt(offset, buffer, std::min(size, faults.maxReadSize));
+    return count > 0 && int64_t{offset} + count > faults.failReadsFrom ? -1 : count;
+}
+
+std::optional<int32_t> ResolveSeek(int32_t position, int32_t size, int32_t offset,
+                                   SeekOrigin origin)
+{
+    const int64_t base = origin == SeekOrigin::Start     ? 0
+                         : origin == SeekOrigin::Current ? position
+                                                         : size;
+    const int64_t target = base + offset;
+    if (base < 0 || target < 0 || !std::in_range<int32_t>(target)) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(target);
+}
+
+}  // namespace host
