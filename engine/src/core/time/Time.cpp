@@ -21,6 +21,16 @@ Ticks ReadCycleCounter()
     return host::ReadCycleCounter();
 }
 
+Ticks WaitUntilElapsed(Ticks start, Ticks period)
+{
+    Ticks now = ReadCycleCounter();
+    while (now - start < period) {
+        host::WaitCycles(period - (now - start));
+        now = ReadCycleCounter();
+    }
+    return now;
+}
+
 Microseconds GetCurrentTime()
 {
     return TicksToMicroseconds(ReadCycleCounter());

@@ -15,6 +15,9 @@ inline constexpr Microseconds kZeroTime = 0;
 
 Ticks ReadCycleCounter();
 
+/// Waits until `period` has passed since `start`, and returns the counter as it then stands.
+Ticks WaitUntilElapsed(Ticks start, Ticks period);
+
 /// Wraps with the cycle counter: good for short spans only.
 Microseconds GetCurrentTime();
 
