@@ -7,6 +7,8 @@
 #include "platform/launcher/Options.h"
 #include "platform/pad/PadScript.h"
 #include "platform/pad/devices/PadDevices.h"
+#include "platform/storage/Disc.h"
+#include "platform/storage/MemoryCard.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -42,7 +44,7 @@ fs::path GetDefaultCard()
     const fs::path data = dataHome && fs::path(dataHome).is_absolute()
                               ? dataHome
                               : fs::path(home ? home : ".") / ".local/share";
-    return data / "vantorel/card";
+    return data / "vantorel";
 }
 
 bool SetUpStorage(const Options& options, std::string& error)
@@ -52,7 +54,11 @@ bool SetUpStorage(const Options& options, std::string& error)
         error = "there is no disc folder at " + disc.string();
         return false;
     }
-    [[maybe_unused]] const fs::path card = options.card.empty() ? GetDefaultCard() : options.card;
+    SetDiscFolder(disc.native());
+    SetHostFolder(".");
+    // Formatting empties a card's folder, so that is one of our own inside the user's.
+    const fs::path cards = options.card.empty() ? GetDefaultCard() : options.card;
+    SetCardFolder(0, (cards / "card0").native());
     return true;
 }
 

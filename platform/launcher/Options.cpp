@@ -63,7 +63,7 @@ const char* Options::GetUsage()
     return R"(Usage: vantorel [options] [-- game arguments]
 
   --disc DIR             the game disc (default: the sample, "disc" beside the program)
-  --card DIR             the memory card (default: vantorel/card in the XDG data folder)
+  --card DIR             where the memory card is kept (default: vantorel in the XDG data folder)
   --headless             no window, no audio device, and a virtual clock: runs repeat exactly
   --frames N             quit after N frames
   --pad FILE             play a pad script on the first controller

@@ -11,6 +11,12 @@ constexpr int kInitialWidth = 1024;
 constexpr int kInitialHeight = 768;
 constexpr int kEventWaitMilliseconds = 4;
 
+/// Asked before SDL goes looking, which some of its drivers do noisily.
+bool IsDisplayNamed()
+{
+    return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
+}
+
 /// SDL falls back on drivers that show nothing; they count only when asked for by name.
 bool HasDisplay()
 {
@@ -24,7 +30,7 @@ bool HasDisplay()
 std::unique_ptr<Window> Window::Open(std::string& error)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !HasDisplay()) {
+    if (!IsDisplayNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !HasDisplay()) {
         error = "there is no display to open a window on (try --headless)";
         SDL_Quit();
         return nullptr;

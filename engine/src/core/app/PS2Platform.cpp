@@ -102,7 +102,7 @@ void PS2Platform::Init(int argc, const char* const* argv)
     if (IsUsingCD()) {
         InitDisc();
     }
-    // TODO(storage): host::ResetFileIo();
+    host::ResetFileIo();
 }
 
 void PS2Platform::ChooseBootDevice()

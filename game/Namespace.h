@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/Namespaces.h"
+
+/// The game sees every name of the engine.
+namespace game {
+using namespace qelNatives;
+}

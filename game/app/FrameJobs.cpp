@@ -1,0 +1,67 @@
+#include "game/app/Game.h"
+
+#include "core/object/GarbageCollector.h"
+#include "core/tasks/Scheduler.h"
+
+namespace game {
+namespace {
+
+enum class JobTime { Root, Game };
+
+/// Work that happens once per frame, but belongs to no creature, script or region.
+struct FrameJobDescription {
+    const char* name;
+    JobTime time;
+    RunPhase phase;
+    void (*update)(float dt);
+    void (*postUpdate)() = nullptr;
+};
+
+class FrameJob final : public Thread {
+public:
+    explicit FrameJob(const FrameJobDescription& description) : m_description(description) {}
+
+    const char* GetName() const override { return m_description.name; }
+    TimeGroup& GetTimeGroup() const override
+    {
+        const bool inGameTime = m_description.time == JobTime::Game;
+        return inGameTime ? TimeGroups::Get().GetGame() : Thread::GetTimeGroup();
+    }
+
+private:
+    RunPhase OnStart(StartMode) override { return m_description.phase; }
+    void PostUpdate() override { m_description.postUpdate(); }
+    bool Update(float dt) override
+    {
+        m_description.update(dt);
+        return m_description.postUpdate != nullptr;
+    }
+
+    const FrameJobDescription& m_description;
+};
+
+void CollectGarbage(float)
+{
+    constexpr int kFramesPerPass = 16;
+    constexpr int kLeastWork = 200;
+
+    GarbageCollector& collector = GarbageCollector::Get();
+    collector.StartCycle();
+    collector.Update(std::max(collector.GetCount() / kFramesPerPass, kLeastWork));
+}
+
+/// In the order in which they run.
+constexpr FrameJobDescription kFrameJobs[] = {
+    {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
+};
+
+}  // namespace
+
+void Game::CreateFrameJobs()
+{
+    for (const FrameJobDescription& description : kFrameJobs) {
+        MakeRef<FrameJob>(AllocKind::QelThread, description)->Start();
+    }
+}
+
+}  // namespace game

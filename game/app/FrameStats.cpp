@@ -1,0 +1,17 @@
+#include "game/app/FrameStats.h"
+
+namespace game {
+
+void FrameStats::AddFrame(float fps)
+{
+    if (fps != 0.0f) {
+        m_accumulated += SecondsToMicroseconds(1.0f / fps);
+    }
+    if (++m_frames == kFramesPerAverage) {
+        m_average = FloatToMicroseconds(MicrosecondsToFloat(m_accumulated) / kFramesPerAverage);
+        m_accumulated = kZeroTime;
+        m_frames = 0;
+    }
+}
+
+}  // namespace game

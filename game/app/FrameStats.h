@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/time/Time.h"
+#include "game/Namespace.h"
+
+namespace game {
+
+/// The frame time, averaged over a few frames at a time.
+class FrameStats {
+public:
+    static constexpr uint32_t kFramesPerAverage = 5;
+
+    /// A rate of 0 counts as a frame that took no time.
+    void AddFrame(float fps);
+    Microseconds GetAverage() const { return m_average; }
+
+private:
+    Microseconds m_accumulated = kZeroTime;
+    Microseconds m_average = kZeroTime;
+    uint32_t m_frames = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,95 @@
+#include "game/app/Game.h"
+
+#include "core/app/PS2Platform.h"
+#include "core/config/Settings.h"
+#include "core/debug/DebugSystem.h"
+#include "core/log/Log.h"
+#include "core/memory/Heap.h"
+#include "core/object/GarbageCollector.h"
+#include "core/object/WeakHandleTable.h"
+#include "core/tasks/Scheduler.h"
+#include "files/FileSystem.h"
+
+namespace game {
+namespace {
+
+constexpr uint32_t kWeakHandleCount = 8192;
+constexpr Microseconds kUpdateBudget = 19'000;
+constexpr Microseconds kPostUpdateBudget = 25'000;
+constexpr uint32_t kReportedStackSize = 0x11000;
+
+}  // namespace
+
+void Game::Run()
+{
+    Init();
+    MainLoop();
+    Destroy();
+}
+
+void Game::Deactivate()
+{
+    if (!IsBackgroundMode()) {
+        Application::Deactivate();
+    }
+}
+
+bool Game::Init()
+{
+    WeakHandleTable::Init(kWeakHandleCount);
+    PS2Platform::Get().InitDevices();
+    FileSystem::Create();
+    RegisterMemoryTags();
+    ReadConfiguration();
+    OpenLogFile();
+    DebugSystem::Init();
+    GarbageCollector::Create();
+    StartScheduler();
+    ConfigureScheduler();
+    CreateTimeGroups();
+
+    PrintMemorySummary();
+    ReadFramePeriod();
+    CreateFrameJobs();
+    return true;
+}
+
+void Game::Destroy()
+{
+    Scheduler::Get().StopAll();
+    GarbageCollector::Get().FullCollect();
+
+    DestroyTimeGroups();
+    StopScheduler();
+    GarbageCollector::Destroy();
+    DebugSystem::Shutdown();
+    FileSystem::Destroy();
+}
+
+void Game::ConfigureScheduler()
+{
+    Scheduler& scheduler = Scheduler::Get();
+    scheduler.EnableBudget(true);
+    scheduler.SetUpdateBudget(kUpdateBudget);
+    scheduler.SetPostUpdateBudget(kPostUpdateBudget);
+}
+
+void Game::PrintMemorySummary()
+{
+    const uint32_t heapSize = GetMainHeap().GetTotalSize();
+    const uint32_t codeSize = AddressToWord(GetMainHeap().GetEnd()) - heapSize;
+    const String rule(63, '#');
+    ConsolePrintf("%s\n", rule.CStr());
+    ConsolePrintf("Memory Summary: Code: %uK, Heap: %uK, Stack: %uK\n", codeSize / 1024,
+                  heapSize / 1024, kReportedStackSize / 1024);
+    ConsolePrintf("%s\n", rule.CStr());
+}
+
+void Game::ReadFramePeriod()
+{
+    if (const int32_t maxFps = Settings::Get().GetInt("maxfps"_sym, 0); maxFps > 0) {
+        m_framePeriod = MicrosecondsToTicks(SecondsToMicroseconds(1.0f / maxFps));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/app/Application.h"
+#include "core/time/CycleTimer.h"
+#include "game/app/FrameStats.h"
+
+namespace game {
+
+/// The application: builds every system in a fixed order, runs the frames, and takes the systems
+/// down again. `main` owns it.
+class Game final : public Application {
+public:
+    static Game& Get() { return static_cast<Game&>(Application::Get()); }
+
+    void Run() override;
+    /// Has no effect in background mode.
+    void Deactivate() override;
+
+    bool Init();
+    void MainLoop();
+    void Destroy();
+
+    /// In background mode there is no warning prompt, and the game never goes inactive.
+    static bool IsBackgroundMode();
+
+    float GetFps() const { return m_fps; }
+    const FrameStats& GetFrameStats() const { return m_frameStats; }
+
+private:
+    // Start-up and shutdown: Game.cpp.
+    static void ConfigureScheduler();
+    static void PrintMemorySummary();
+    void ReadFramePeriod();
+
+    // GameConfiguration.cpp.
+    static void RegisterMemoryTags();
+    static void ReadConfiguration();
+    static void OpenLogFile();
+
+    // FrameJobs.cpp.
+    static void CreateFrameJobs();
+
+    // The frame: GameLoop.cpp.
+    static void Update(float dt);
+    static void UpdateWorld(float dt);
+    void UpdateFrameStats() { m_frameStats.AddFrame(m_fps); }
+    float FinishFrame();
+    void UpdateIdleTime(float dt);
+
+    float m_fps = 0.0f;
+    /// How long a frame lasts at least.
+    Ticks m_framePeriod = kZeroTicks;
+    Ticks m_frameStart = kZeroTicks;
+    CycleTimer m_frameTimer;
+    FrameStats m_frameStats;
+    /// Seconds since the player last did anything.
+    float m_idleTime = 0.0f;
+};
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#include "game/app/Game.h"
+
+#include "core/app/DevicePath.h"
+#include "core/config/Settings.h"
+#include "core/log/FileLogDevice.h"
+
+namespace game {
+namespace {
+
+constexpr std::pair<const char*, int32_t> kDisplayDefaults[] = {
+    {"HRes", 640},       {"VRes", 480},         {"HPos", 40},      {"VPos", 40},
+    {"ETHRes", 640},     {"ETVRes", 480},       {"ETHPos", 40},    {"ETVPos", 40},
+    {"SPHRes", 200},     {"SPVRes", 200},       {"SPHPos", 40},    {"SPVPos", 40},
+    {"SDHRes", 200},     {"SDVRes", 200},       {"SDHPos", 40},    {"SDVPos", 40},
+    {"Bpp", 32},         {"ZBpp", 16},          {"Fullscreen", 0}, {"BackgroundColor", 0},
+    {"DisableMouse", 1}, {"DisableGamepad", 0},
+};
+
+constexpr std::pair<AllocKind, const char*> kGameAllocKinds[] = {
+    {AllocKind::Creature, "Creature"},
+    {AllocKind::CreatureFactories, "Creature Factories"},
+    {AllocKind::CreatureGroups, "Creature Groups"},
+    {AllocKind::CreatureLighting, "Creature Lighting"},
+    {AllocKind::Behaviors, "Behaviors"},
+    {AllocKind::Camera, "Camera"},
+    {AllocKind::ScriptNativeType, "Script NativeType"},
+    {AllocKind::Planner, "Planner"},
+    {AllocKind::PlannerNode, "Planner Node"},
+    {AllocKind::PlannerConnect, "Planner Connect"},
+    {AllocKind::PlannerExtra, "Planner Extra"},
+    {AllocKind::PlannerEci, "Planner ECI"},
+    {AllocKind::PlannerManager, "Planner Manager"},
+    {AllocKind::Region, "Region"},
+    {AllocKind::SenseLosMap, "Sense LOSMap"},
+    {AllocKind::UI, "UI"},
+    {AllocKind::Cinematic, "Cinematic"},
+    {AllocKind::GGCommon, "GGCommon"},
+    {AllocKind::Player, "Player"},
+    {AllocKind::GameSensor, "Game Sensor"},
+    {AllocKind::Game, "Game"},
+    {AllocKind::Radar, "Radar"},
+};
+
+}  // namespace
+
+void Game::RegisterMemoryTags()
+{
+    for (const auto& [kind, name] : kGameAllocKinds) {
+        SetAllocKindName(kind, name);
+    }
+}
+
+void Game::ReadConfiguration()
+{
+    Settings& settings = Settings::Get();
+    for (const auto& [key, value] : kDisplayDefaults) {
+        settings.SetInt(Symbol(key), value);
+    }
+    const Symbol defaultPath = IsUsingCD() ? "vantorel/game.ini"_sym : "game.ini"_sym;
+    settings.LoadFile(settings.GetSymbol("ini"_sym, defaultPath).ToString());
+}
+
+void Game::OpenLogFile()
+{
+    if (const Symbol name = Settings::Get().GetSymbol("LogFile"_sym)) {
+        SetLogFileName(name.GetText());
+    }
+}
+
+bool Game::IsBackgroundMode()
+{
+    return Settings::Get().GetInt("b"_sym, 0) != 0;
+}
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/app/Game.h"
+#include "platform/launcher/Launcher.h"
+
+int main(int argc, char** argv)
+{
+    return host::Launch(argc, argv, [](int gameArgc, const char* const* gameArgv) {
+        game::Game application;
+        return qelApp::RunApplication(gameArgc, gameArgv);
+    });
+}

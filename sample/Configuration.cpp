@@ -1,0 +1,15 @@
+#include "sample/Disc.h"
+
+namespace sample {
+
+void WriteConfiguration(const Disc& disc)
+{
+    // Keys with capitals are quoted, since bare words are read in lower case.
+    disc.Write("vantorel/game.ini", R"({
+    symbol "LocaleSet" = english;
+    int32 maxfps = 60;
+}
+)");
+}
+
+}  // namespace sample

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tests/support/core/Support.h"
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+/// The sample disc's content, as code.
+namespace sample {
+using namespace support;
+
+/// The folder that the disc is written to.
+class Disc {
+public:
+    explicit Disc(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+    /// Writes a loose file; a failure ends the program.
+    void Write(const std::filesystem::path& path, std::string_view text) const;
+    void Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) const;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+void WriteConfiguration(const Disc& disc);
+
+}  // namespace sample
