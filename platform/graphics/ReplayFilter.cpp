@@ -1,0 +1,61 @@
+#include "platform/graphics/ReplayFilter.h"
+
+#include "platform/graphics/DmaChain.h"
+#include "platform/graphics/Hash.h"
+
+namespace host {
+namespace {
+
+/// On a slow machine, repeating a list that takes longer would leave the game no time to run.
+/// The virtual clock stands still meanwhile, so this never happens there.
+constexpr Cycles kSlowList = kCyclesPerVerticalBlank / 2;
+
+uint64_t HashChain(uint32_t firstTag)
+{
+    Hash hash;
+    DmaChain chain(firstTag);
+    while (const std::optional<DmaPacket> packet = chain.Next()) {
+        hash.Add(std::as_bytes(std::span(packet->tag, 1)));
+        hash.Add(std::as_bytes(packet->data));
+    }
+    return hash.Get();
+}
+
+}  // namespace
+
+void ReplayFilter::BeginList(uint32_t firstTag)
+{
+    m_start = GetCycles();
+    const uint64_t contents = HashChain(firstTag);
+    m_replaying = m_list && m_list->firstTag == firstTag && m_list->contents == contents;
+    if (!m_replaying) {
+        m_list = List{firstTag, contents};
+    }
+    m_drawer.BeginList(m_replaying ? ChooseReplayEffort() : gs::Effort::Everything);
+}
+
+gs::Effort ReplayFilter::ChooseReplayEffort() const
+{
+    if (m_list->settled) {
+        return gs::Effort::Nothing;
+    }
+    const bool inFull = m_drawer.BuildsOnOlderPixels() && !m_list->tooSlowToRepeat;
+    return inFull ? gs::Effort::Everything : gs::Effort::DisplayOnly;
+}
+
+void ReplayFilter::EndList()
+{
+    const gs::Effort effort = m_drawer.GetEffort();
+    m_drawer.EndList();
+    if (!m_list || effort == gs::Effort::Nothing) {
+        return;
+    }
+    if (m_replaying) {
+        const uint64_t memory = m_drawer.HashMemory(effort);
+        m_list->settled = memory == m_list->memoryAfterReplay;
+        m_list->memoryAfterReplay = memory;
+    }
+    m_list->tooSlowToRepeat |= GetCycles() - m_start > kSlowList;
+}
+
+}  // namespace host

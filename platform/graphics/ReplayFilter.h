@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/graphics/gs/Drawer.h"
+#include "platform/kernel/Clock.h"
+
+#include <optional>
+
+namespace host {
+
+/// A frame list is sent again at every vertical blank until a newer one is ready. This decides how
+/// much of such a replay has to be carried out: mostly just its copy to the display, as the scene
+/// is still in the back buffer; and nothing at all once a replay has left memory as it was.
+class ReplayFilter {
+public:
+    explicit ReplayFilter(gs::Drawer& drawer) : m_drawer(drawer) {}
+
+    /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start.
+    void BeginList(uint32_t firstTag);
+    void EndList();
+
+    /// Something else has reached the GS, so the next list is no replay.
+    void Forget() { m_list.reset(); }
+
+private:
+    struct List {
+        uint32_t firstTag;
+        uint64_t contents;
+        std::optional<uint64_t> memoryAfterReplay;
+        bool settled = false;
+        bool tooSlowToRepeat = false;
+    };
+
+    gs::Effort ChooseReplayEffort() const;
+
+    gs::Drawer& m_drawer;
+    std::optional<List> m_list;
+    bool m_replaying = false;
+    Cycles m_start = 0;
+};
+
+}  // namespace host

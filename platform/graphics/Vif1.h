@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/graphics/DmaChain.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Vu1.h"
+#include "platform/graphics/packets/VifCode.h"
+
+namespace host {
+
+/// Carries out the codes that DMA channel 1 brings: fills VU1's memories, starts its programs and
+/// passes packets on to the GIF. Each is done before the next begins, so there is nothing to flush.
+class Vif1 {
+public:
+    Vif1(Vu1& vu, gs::Synthesizer& synthesizer) : m_vu(vu), m_synthesizer(synthesizer) {}
+
+    void Reset() { m_registers = {}; }
+
+    void Receive(const DmaPacket& packet);
+    /// Runs the packet's codes up to one that interrupts (true), or to its end (false). A code that
+    /// is unknown, or whose data the packet does not hold, ends it as damaged.
+    bool RunUntilInterrupt();
+
+    /// While set, nothing reaches VU1.
+    void SetBypassingVu(bool bypassing) { m_bypassingVu = bypassing; }
+
+    const VifStatus& GetStatus() const { return m_registers.status; }
+    void CountError() { ++m_registers.status.errors; }
+
+private:
+    using Words = std::span<const uint32_t>;
+
+    struct Registers {
+        uint32_t cycleLength = 1;
+        uint32_t cycleWritten = 1;
+        uint32_t base = 0;
+        uint32_t offset = 0;
+        bool secondBuffer = false;
+        VifStatus status;
+    };
+
+    std::optional<Words> Take(size_t count);
+    uint32_t GetCurrentBuffer() const;
+
+    // These return false for damage.
+    bool Execute(VifCode code);
+    bool StartProgram(VifCode code);
+    bool LoadProgram(VifCode code);
+    bool SendDirect(VifCode code);
+    bool Unpack(VifCode code);
+
+    template <typename Expand>
+    void WriteVectors(VifCode code, const uint32_t* data, uint32_t stride, Expand expand);
+
+    Vu1& m_vu;
+    gs::Synthesizer& m_synthesizer;
+    Registers m_registers;
+    bool m_bypassingVu = false;
+    /// What is left of the packet. A reference's data does not adjoin its tag's codes.
+    Words m_words;
+    Words m_laterWords;
+};
+
+}  // namespace host

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "platform/graphics/gs/Memory.h"
+#include "platform/graphics/gs/TextureCache.h"
+
+namespace host::gs {
+
+/// The registers of one drawing context.
+struct ContextRegisters {
+    Tex0 tex0;
+    Tex1 tex1;
+    MipBases1 mipBases1;
+    MipBases2 mipBases2;
+    Clamp clamp;
+    XyOffset offset;
+    Scissor scissor;
+    Alpha alpha;
+    Test test;
+    Frame frame;
+    ZBuffer zBuffer;
+};
+
+/// The registers that bear on how a primitive is drawn.
+struct Registers {
+    Prim prim;
+    ContextRegisters contexts[2];
+    TexAlpha texAlpha;
+    FogColour fogColour;
+    ColourClamp colourClamp{.on = true};
+
+    const ContextRegisters& GetContext() const { return contexts[static_cast<int>(prim.context)]; }
+    TextureSource GetTextureSource() const;
+};
+
+/// A rectangle of pixels that leaves out its right and bottom edges.
+struct Bounds {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+    Bounds Intersect(const Bounds& other) const
+    {
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                std::min(bottom, other.bottom)};
+    }
+};
+
+/// Every wrap mode as one rule: a texel coordinate is masked, then clamped.
+struct TexelRange {
+    int32_t mask = 0;
+    int32_t first = 0;
+    int32_t last = 0;
+};
+
+enum class MipFilter { None, Nearest, Linear };
+
+/// Texel coordinates and levels of detail are fixed point with this many bits of fraction.
+inline constexpr int32_t kFractionBits = 8;
+inline constexpr int32_t kFixedOne = 1 << kFractionBits;
+
+struct Sampler {
+    const DecodedTexture* texture = nullptr;
+    float scaleU = 0;  ///< From S / Q to fixed-point texels.
+    float scaleV = 0;
+    TexelRange u;
+    TexelRange v;
+    bool magnifyLinear = false;
+    bool minifyLinear = false;
+    MipFilter mipFilter = MipFilter::None;
+    int32_t lastLevel = 0;
+    float lodScale = 0;
+    int32_t lodOffset = 0;
+    TextureFunction function = TextureFunction::Modulate;
+    bool hasAlpha = false;
+};
+
+/// Every alpha test as one rule: pass within a range, or outside it.
+struct AlphaRange {
+    int32_t low = 0;
+    int32_t high = UINT8_MAX;
+    bool inverted = false;
+};
+
+/// The registers worked into the form that the pixel loops want. Never changes once it is in use.
+struct DrawState {
+    DrawState(const Registers& registers, Memory& memory);
+
+    void SetTexture(const Registers& registers, const DecodedTexture& texture);
+    bool UsesDepth() const { return testsDepth || writesDepth; }
+
+    // The target.
+    uint8_t* memory;
+    uint32_t frameBlock;
+    uint32_t depthBlock;
+    uint32_t bufferWidth;
+    bool frameIs16Bit;
+    bool frameHasAlpha;
+    Bounds scissor;
+    /// Attributes are taken this many pixels above the pixel that they colour.
+    float sampleRise = 0;
+
+    // The colour.
+    bool gouraud;
+    Sampler sampler;
+    bool fogged;
+    int32_t fogColour;
+
+    // The tests.
+    bool testsAlpha;
+    AlphaRange alphaRange;
+    bool testsDestinationAlpha;
+    bool destinationAlphaBit;
+    bool testsDepth;
+    int32_t depthMargin;  ///< By how much a pixel must be nearer to pass.
+    int32_t depthMask;
+
+    // The writes.
+    bool blended;
+    Alpha blend;
+    bool clampsColour;
+    uint32_t writtenBits;
+    uint32_t writtenBitsOnAlphaFail;
+    bool writesDepth;
+    bool writesDepthOnAlphaFail;
+};
+
+}  // namespace host::gs

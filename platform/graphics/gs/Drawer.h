@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/graphics/gs/Display.h"
+#include "platform/graphics/gs/ImageTransfer.h"
+#include "platform/graphics/gs/Rasteriser.h"
+
+namespace host::gs {
+
+/// How much of what is sent to the GS is carried out.
+enum class Effort { Everything, DisplayOnly, Nothing };
+
+/// Owns GS memory, and orders all that touches it: drawing runs behind on other threads, and is
+/// waited for only when something else needs its pages.
+class Drawer {
+public:
+    /// Takes the registers for the primitives that follow.
+    void SetState(const Registers& registers);
+    /// False once memory or the drawer has changed in a way that calls for `SetState` again.
+    bool HasState() const { return m_hasState; }
+    void DropState() { m_hasState = false; }
+
+    void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
+    void WriteImage(ImageTransfer& transfer, std::span<const Qword> data);
+    void ReadImage(const GsRectangle& rectangle, std::span<uint32_t> pixels);
+
+    /// Lets the other threads get on with all that was drawn so far.
+    void Submit() { m_rasteriser.Submit(); }
+
+    void SetDisplayBuffer(const DisplayBuffer& buffer);
+    const Picture& GetPicture();
+    uint64_t GetPictureVersion() const { return m_display.GetVersion(); }
+
+    /// Starts a list of draws, for `BuildsOnOlderPixels`.
+    void BeginList(Effort effort);
+    void EndList();
+    Effort GetEffort() const { return m_effort; }
+    /// Whether the last list, apart from what it drew to the display, sampled or blended with
+    /// pixels that it had not put there itself. Only then can running it again change them.
+    bool BuildsOnOlderPixels() const { return m_buildsOnOlderPixels; }
+    /// A hash of all the memory that the last list's effort could change.
+    uint64_t HashMemory(Effort effort);
+
+    void SetThreadCount(uint32_t count) { m_rasteriser.SetThreadCount(count); }
+    uint64_t GetPrimitiveCount() const { return m_primitiveCount; }
+
+private:
+    static constexpr size_t kMaxStates = 4096;
+
+    /// What decides the row that a place in memory belongs to.
+    struct TargetLayout {
+        uint32_t frameBlock = 0;
+        uint32_t depthBlock = 0;
+        uint32_t bufferWidth = 0;
+        bool is16Bit = false;
+
+        bool operator==(const TargetLayout&) const = default;
+    };
+
+    const DecodedTexture& GetTexture(const TextureSource& source);
+    void NoteDependencies(const Registers& registers, const DrawState& state, const PageSet& frame);
+    void Finish();
+    void FinishIfDrawing(const PageSet& pages);
+
+    Memory m_memory;
+    Display m_display;
+    TextureCache m_textures;
+    std::deque<DrawState> m_states;  ///< Those that the rasteriser may still be using.
+    Rasteriser m_rasteriser;
+
+    bool m_hasState = false;
+    const DrawState* m_state = nullptr;  ///< Null while primitives are dropped.
+    const DrawState* m_displayState = nullptr;
+    TargetLayout m_layout;
+    PageSet m_drawingPages;
+
+    Effort m_effort = Effort::Everything;
+    PageSet m_freshPages;  ///< Filled by the present list.
+    bool m_buildsOnOlderPixels = false;
+    uint64_t m_primitiveCount = 0;
+};
+
+}  // namespace host::gs

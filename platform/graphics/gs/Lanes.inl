@@ -1,0 +1,100 @@
+// Vectors of `kLanes` pixels, which the including file defines. A comparison gives a mask: all
+// bits set in the lanes where it holds.
+
+using Ints = int32_t __attribute__((vector_size(kLanes * 4)));
+using Words = uint32_t __attribute__((vector_size(kLanes * 4)));
+using Floats = float __attribute__((vector_size(kLanes * 4)));
+/// A 16-bit pixel for each lane.
+using Shorts = uint16_t __attribute__((vector_size(kLanes * 2)));
+/// Each lane as two halves, for work on two colour channels at once.
+using Pairs = uint16_t __attribute__((vector_size(kLanes * 4)));
+
+[[gnu::always_inline]] inline Ints Splat(int32_t value)
+{
+    return Ints{} + value;
+}
+
+[[gnu::always_inline]] inline Ints SplatMask(bool value)
+{
+    return Splat(-int32_t{value});
+}
+
+[[gnu::always_inline]] inline Ints GetLaneIndices()
+{
+    constexpr int32_t kIndices[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    Ints indices;
+    std::memcpy(&indices, kIndices, sizeof indices);
+    return indices;
+}
+
+[[gnu::always_inline]] inline Ints Min(Ints a, Ints b)
+{
+    return a < b ? a : b;
+}
+
+[[gnu::always_inline]] inline Ints Max(Ints a, Ints b)
+{
+    return a > b ? a : b;
+}
+
+[[gnu::always_inline]] inline Ints ClampToByte(Ints value)
+{
+    return Min(Max(value, Ints{}), Splat(UINT8_MAX));
+}
+
+/// The bits of `chosen` where `mask` is set, and of `other` elsewhere.
+[[gnu::always_inline]] inline Ints Merge(Ints mask, Ints chosen, Ints other)
+{
+    return (chosen & mask) | (other & ~mask);
+}
+
+[[gnu::always_inline]] inline Floats ToFloats(Ints value)
+{
+    return __builtin_convertvector(value, Floats);
+}
+
+/// Rounds towards zero. What is out of range, or no number, gives a value within it.
+[[gnu::always_inline]] inline Ints Truncate(Floats value)
+{
+    const Floats limit = Floats{} + float(1 << 30);
+    value = value < limit ? value : limit;
+    return __builtin_convertvector(value > -limit ? value : -limit, Ints);
+}
+
+[[gnu::always_inline]] inline Ints Round(Floats value)
+{
+    value += 0.5f;
+    const Ints truncated = Truncate(value);
+    return truncated + (value < ToFloats(truncated));
+}
+
+[[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)
+{
+    Ints values;
+#pragma GCC unroll 8
+    for (int lane = 0; lane < kLanes; ++lane) {
+        values[lane] = static_cast<const int32_t*>(table)[uint32_t(indices[lane])];
+    }
+    return values;
+}
+
+/// Channel `kRed` to `kAlpha` of 32-bit colours.
+[[gnu::always_inline]] inline Ints GetChannel(Ints colour, int channel)
+{
+    return colour >> (channel * 8) & UINT8_MAX;
+}
+
+[[gnu::always_inline]] inline Ints PackColour(Ints red, Ints green, Ints blue, Ints alpha)
+{
+    return red | green << 8 | blue << 16 | Ints(Words(alpha) << 24);
+}
+
+/// Goes from one 32-bit colour to another as `weight` goes from 0 to `kFixedOne`.
+[[gnu::always_inline]] inline Ints MixColours(Ints from, Ints to, Ints weight)
+{
+    const auto toWeight = Pairs(weight | weight << 16);
+    const Pairs fromWeight = uint16_t{kFixedOne} - toWeight;
+    const Pairs even = (Pairs(from) & 0xff) * fromWeight + (Pairs(to) & 0xff) * toWeight;
+    const Pairs odd = (Pairs(from) >> 8) * fromWeight + (Pairs(to) >> 8) * toWeight;
+    return Ints(even >> kFractionBits | (odd & 0xff00));
+}

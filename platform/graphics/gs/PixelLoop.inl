@@ -1,0 +1,291 @@
+// The pixel loops, one for each way of sampling, of blending and of storing pixels. Follows
+// Sampling.inl.
+
+constexpr int32_t kGroupWidth = kCellWidth;
+constexpr int32_t kGroupHeight = kLanes / kGroupWidth;
+
+/// Multiplies by a colour level, of which 128 is full.
+[[gnu::always_inline]] inline Ints ScaleByLevel(Ints value, Ints level)
+{
+    return value * level >> 7;
+}
+
+/// A shape's attributes at one group of pixels.
+struct Interpolator {
+    const Shape& shape;
+    Floats x;  ///< From the shape's origin.
+    Floats y;
+
+    [[gnu::always_inline]] Floats Get(Attribute attribute) const
+    {
+        return shape.atOrigin[attribute] + shape.perY[attribute] * y + shape.perX[attribute] * x;
+    }
+    [[gnu::always_inline]] Ints GetByte(Attribute attribute) const
+    {
+        return ClampToByte(__builtin_convertvector(Get(attribute) + 0.5f, Ints));
+    }
+};
+
+template <Sampling kSampling>
+[[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const Level& level,
+                                          const Interpolator& at)
+{
+    const Floats q = at.Get(kQ);
+    const Floats w = 1.0f / q;
+    const Ints u = Round(at.Get(kS) * w * sampler.scaleU);
+    const Ints v = Round(at.Get(kT) * w * sampler.scaleV);
+    if constexpr (kSampling == Sampling::Nearest) {
+        return SampleNearest(sampler.texture->texels.data(), level, u, v);
+    } else if constexpr (kSampling == Sampling::Linear) {
+        return SampleLinear(sampler.texture->texels.data(), level, u, v, SplatMask(true));
+    } else {
+        return SamplePerPixel(sampler, u, v, q);
+    }
+}
+
+[[gnu::always_inline]] inline Ints GetTexturedAlpha(const Sampler& sampler, Ints texel, Ints vertex)
+{
+    if (!sampler.hasAlpha) {
+        return vertex;
+    }
+    switch (sampler.function) {
+    case TextureFunction::Modulate:
+        return Min(ScaleByLevel(texel, vertex), Splat(UINT8_MAX));
+    case TextureFunction::Highlight:
+        return Min(texel + vertex, Splat(UINT8_MAX));
+    default:
+        return texel;
+    }
+}
+
+[[gnu::always_inline]] inline Ints GetTexturedChannel(Ints texel, const Interpolator& at,
+                                                      Attribute channel, Ints highlight)
+{
+    return Min(ScaleByLevel(GetChannel(texel, channel), at.GetByte(channel)) + highlight,
+               Splat(UINT8_MAX));
+}
+
+[[gnu::always_inline]] inline Ints ApplyTexture(const Sampler& sampler, Ints texel,
+                                                const Interpolator& at)
+{
+    const Ints vertexAlpha = at.GetByte(kAlpha);
+    const Ints alpha = GetTexturedAlpha(sampler, GetChannel(texel, kAlpha), vertexAlpha);
+    if (sampler.function == TextureFunction::Decal) {
+        return PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, alpha);
+    }
+    const Ints highlight = vertexAlpha & SplatMask(sampler.function != TextureFunction::Modulate);
+    return PackColour(GetTexturedChannel(texel, at, kRed, highlight),
+                      GetTexturedChannel(texel, at, kGreen, highlight),
+                      GetTexturedChannel(texel, at, kBlue, highlight), alpha);
+}
+
+[[gnu::always_inline]] inline Ints ApplyFog(const DrawState& state, Ints colour, Ints fog)
+{
+    const Ints weight = fog + (fog >> 7);  // So that 255 leaves the colour exactly as it is.
+    const Ints fogged = MixColours(Splat(state.fogColour), colour, weight);
+    return Merge(Splat(Frame::kRgbBits), fogged, colour);
+}
+
+template <Sampling kSampling>
+[[gnu::always_inline]] inline Ints Shade(const DrawState& state, const Level& level,
+                                         const Interpolator& at)
+{
+    Ints colour;
+    if constexpr (kSampling == Sampling::None) {
+        colour =
+            PackColour(at.GetByte(kRed), at.GetByte(kGreen), at.GetByte(kBlue), at.GetByte(kAlpha));
+    } else {
+        colour = ApplyTexture(state.sampler, Sample<kSampling>(state.sampler, level, at), at);
+    }
+    return state.fogged ? ApplyFog(state, colour, at.GetByte(kFog)) : colour;
+}
+
+[[gnu::always_inline]] inline Ints PickColour(BlendColour choice, Ints source, Ints destination)
+{
+    return choice == BlendColour::Source        ? source
+           : choice == BlendColour::Destination ? destination
+                                                : Ints{};
+}
+
+[[gnu::always_inline]] inline Ints GetBlendFactor(const DrawState& state, Ints source,
+                                                  Ints destination)
+{
+    switch (state.blend.c) {
+    case BlendFactor::SourceAlpha:
+        return GetChannel(source, kAlpha);
+    case BlendFactor::DestinationAlpha:
+        return state.frameHasAlpha ? GetChannel(destination, kAlpha) : Splat(kFullIntensity);
+    default:
+        return Splat(state.blend.fixed);
+    }
+}
+
+/// The alpha is not blended: the source's is written.
+[[gnu::always_inline]] inline Ints Blend(const DrawState& state, Ints source, Ints destination)
+{
+    const Ints a = PickColour(state.blend.a, source, destination);
+    const Ints b = PickColour(state.blend.b, source, destination);
+    const Ints c = GetBlendFactor(state, source, destination);
+    const Ints d = PickColour(state.blend.d, source, destination);
+    Ints result = source & int32_t(Frame::kAlphaBits);
+#pragma GCC unroll 3
+    for (int channel = kRed; channel <= kBlue; ++channel) {
+        const Ints value = ScaleByLevel(GetChannel(a, channel) - GetChannel(b, channel), c) +
+                           GetChannel(d, channel);
+        result |= (state.clampsColour ? ClampToByte(value) : value & UINT8_MAX) << (channel * 8);
+    }
+    return result;
+}
+
+[[gnu::always_inline]] inline Ints LoadColours(const Ints* pixels)
+{
+    return *pixels;
+}
+
+[[gnu::always_inline]] inline Ints LoadColours(const Shorts* pixels)
+{
+    Ints colours = __builtin_convertvector(*pixels, Ints);
+    const auto alpha = Ints(Words(colours & kColour16AlphaBit) << 16);
+    WidenRgb(colours);
+    return colours | alpha;
+}
+
+[[gnu::always_inline]] inline void StoreColours(Ints* pixels, Ints colours)
+{
+    *pixels = colours;
+}
+
+[[gnu::always_inline]] inline void StoreColours(Shorts* pixels, Ints colours)
+{
+    NarrowRgba(colours);
+    *pixels = __builtin_convertvector(colours, Shorts);
+}
+
+/// Takes one group of pixels through the tests and into memory. `alive` masks those covered.
+template <Sampling kSampling, bool kBlended, typename Pixels>
+[[gnu::always_inline]] inline void DrawGroup(const DrawState& state, const Level& level,
+                                             const Interpolator& at, Ints alive, Pixels* pixels,
+                                             Ints* depths)
+{
+    const Ints depth = Min(Max(Truncate(at.Get(kDepth)), Ints{}), Splat(state.depthMask));
+    if (state.testsDepth) {
+        alive &= depth - state.depthMargin >= (*depths & state.depthMask);
+    }
+    const Ints destination = LoadColours(pixels);
+    if (state.testsDestinationAlpha) {
+        alive &= (destination < 0) == SplatMask(state.destinationAlphaBit);
+    }
+    if (!Any(alive)) {
+        return;
+    }
+
+    Ints colour = Shade<kSampling>(state, level, at);
+    Ints colourBits = alive & int32_t(state.writtenBits);
+    Ints depthBits = alive & state.depthMask;
+    if (state.testsAlpha) {
+        const Ints alpha = GetChannel(colour, kAlpha);
+        const AlphaRange& range = state.alphaRange;
+        const Ints passed =
+            ((alpha >= range.low) & (alpha <= range.high)) ^ SplatMask(range.inverted);
+        colourBits &= passed | int32_t(state.writtenBitsOnAlphaFail);
+        depthBits &= passed | SplatMask(state.writesDepthOnAlphaFail);
+    }
+    if constexpr (kBlended) {
+        colour = Blend(state, colour, destination);
+    }
+    StoreColours(pixels, Merge(colourBits, colour, destination));
+    if (state.writesDepth) {
+        *depths = Merge(depthBits, depth, *depths);
+    }
+}
+
+struct Span {
+    int32_t left;
+    int32_t right;
+};
+
+/// Columns that include all those covered in the group of rows from `y`.
+[[gnu::always_inline]] inline Span GetSpan(const Shape& shape, int32_t y)
+{
+    constexpr int32_t kWorthNarrowing = 4 * kGroupWidth;
+    Span span{shape.bounds.left, shape.bounds.right};
+    if (span.right - span.left <= kWorthNarrowing) {
+        return span;
+    }
+    for (const Edge& edge : shape.edges) {
+        const int32_t atLeft = edge.atZero + edge.perY * (edge.perY > 0 ? y + kGroupHeight - 1 : y);
+        if (edge.perX > 0) {
+            span.left = std::max(span.left, -atLeft / edge.perX);
+        } else if (edge.perX < 0) {
+            span.right = std::min(span.right, -atLeft / edge.perX + 1);
+        }
+    }
+    return span;
+}
+
+template <Sampling kSampling, bool kBlended, typename Pixels>
+void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
+{
+    constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
+    const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
+    const BufferLayout<32> depthLayout(state.depthBlock, state.bufferWidth);
+    uint8_t* const memory = state.memory;
+    const Bounds bounds = shape.bounds;
+    const auto& [a, b, c] = shape.edges;
+    const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    Level level{};
+    if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
+        level = GetLevel(state.sampler, Splat(levelIndex),
+                         Splat(state.sampler.texture->levelStart[levelIndex]));
+    }
+
+    for (int32_t y = bounds.top & -kGroupHeight; y < bounds.bottom; y += kGroupHeight) {
+        const Ints rows = y + laneY;
+        const Ints outsideRows = (rows - bounds.top) | (bounds.bottom - 1 - rows);
+        const Ints rowA = a.atZero + a.perY * rows;
+        const Ints rowB = b.atZero + b.perY * rows;
+        const Ints rowC = c.atZero + c.perY * rows;
+        const uint32_t frameRow = frameLayout.GetRow(y);
+        const uint32_t depthRow = depthLayout.GetRow(y);
+        const Span span = GetSpan(shape, y);
+
+        for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
+            // A pixel is outside when any of these has its sign bit set.
+            const Ints columns = x + laneX;
+            const Ints covered = (outsideRows | (columns - bounds.left) |
+                                  (bounds.right - 1 - columns) | (rowA + a.perX * columns) |
+                                  (rowB + b.perX * columns) | (rowC + c.perX * columns)) >= 0;
+            if (!Any(covered)) {
+                continue;
+            }
+            const Interpolator at{shape, ToFloats(columns) - shape.originX,
+                                  ToFloats(rows) - shape.originY};
+            DrawGroup<kSampling, kBlended>(
+                state, level, at, covered,
+                reinterpret_cast<Pixels*>(memory + frameLayout.GetIndex(frameRow, x) * kPixelBytes),
+                reinterpret_cast<Ints*>(memory +
+                                        depthLayout.GetIndex(depthRow, x) * sizeof(uint32_t)));
+        }
+    }
+}
+
+using Filler = void (*)(const DrawState& state, const Shape& shape, int32_t level);
+
+template <bool kBlended, typename Pixels>
+constexpr Filler kFillersBySampling[] = {
+    Fill<Sampling::None, kBlended, Pixels>,
+    Fill<Sampling::Nearest, kBlended, Pixels>,
+    Fill<Sampling::Linear, kBlended, Pixels>,
+    Fill<Sampling::PerPixel, kBlended, Pixels>,
+};
+
+void FillShape(const DrawState& state, const Shape& shape)
+{
+    static constexpr const Filler* kFillers[2][2] = {
+        {kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
+        {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>},
+    };
+    const auto [sampling, level] = ChooseSampling(state.sampler, shape);
+    kFillers[state.blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
+}

@@ -1,0 +1,160 @@
+#include "platform/graphics/gs/Primitive.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace host::gs {
+namespace {
+
+constexpr int32_t kPixel = kSubpixels;
+constexpr int32_t kHalfPixel = kPixel / 2;
+
+/// The first pixel at or after a 12.4 position.
+int32_t CeilToPixel(int32_t position)
+{
+    return (position + kPixel - 1) >> kSubpixelBits;
+}
+
+float ToPixels(int32_t position)
+{
+    return static_cast<float>(position) * (1.0f / kPixel);
+}
+
+bool IsWide(const Vertex& from, const Vertex& to)
+{
+    return std::abs(to.x - from.x) >= std::abs(to.y - from.y);
+}
+
+/// The inside is on the right, walking on the screen from the first point to the second. Pixels on
+/// the edge itself belong to a top or left edge only, so that neighbours neither overlap nor part.
+Edge MakeEdge(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+{
+    const int32_t perX = fromY - toY;
+    const int32_t perY = toX - fromX;
+    const bool topOrLeft = perX > 0 || (perX == 0 && perY > 0);
+    const int64_t atZero = -int64_t{perX} * fromX - int64_t{perY} * fromY - (topOrLeft ? 0 : 1);
+    return {perX, perY, static_cast<int32_t>(atZero >> kSubpixelBits)};
+}
+
+Edge MakeEdge(const Vertex& from, const Vertex& to)
+{
+    return MakeEdge(from.x, from.y, to.x, to.y);
+}
+
+Attributes GetAttributes(const Primitive& primitive, int index)
+{
+    const Vertex& vertex = primitive.vertices[index];
+    const auto& colour = primitive.vertices[primitive.state->gouraud ? index : 2].colour;
+    return {float(colour[0]), float(colour[1]), float(colour[2]), float(colour[3]), vertex.s,
+            vertex.t,         vertex.q,         float(vertex.z),  float(vertex.fog)};
+}
+
+bool SetUpTriangle(Shape& shape, const Primitive& primitive)
+{
+    const auto& [a, b, c] = primitive.vertices;
+    const int64_t area = int64_t{b.x - a.x} * (c.y - a.y) - int64_t{c.x - a.x} * (b.y - a.y);
+    if (area == 0) {
+        return false;
+    }
+    shape.edges = area > 0 ? std::array{MakeEdge(a, b), MakeEdge(b, c), MakeEdge(c, a)}
+                           : std::array{MakeEdge(a, c), MakeEdge(c, b), MakeEdge(b, a)};
+
+    const float scale = kPixel / static_cast<float>(area);
+    const float bPerX = float(c.y - a.y) * scale;
+    const float cPerX = float(a.y - b.y) * scale;
+    const float bPerY = float(a.x - c.x) * scale;
+    const float cPerY = float(b.x - a.x) * scale;
+    const Attributes atA = GetAttributes(primitive, 0);
+    const Attributes atB = GetAttributes(primitive, 1);
+    const Attributes atC = GetAttributes(primitive, 2);
+    shape.atOrigin = atA;
+    for (size_t i = 0; i < atA.size(); ++i) {
+        const float toB = atB[i] - atA[i];
+        const float toC = atC[i] - atA[i];
+        shape.perX[i] = toB * bPerX + toC * cPerX;
+        shape.perY[i] = toB * bPerY + toC * cPerY;
+    }
+    return true;
+}
+
+/// A line is a band one pixel thick, measured across its longer axis.
+bool SetUpLine(Shape& shape, const Primitive& primitive)
+{
+    const Vertex& from = primitive.vertices[0];
+    const Vertex& to = primitive.vertices[1];
+    const bool wide = IsWide(from, to);
+    const int32_t length = wide ? to.x - from.x : to.y - from.y;
+    if (length == 0) {
+        return false;
+    }
+    const int32_t side = length > 0 ? kHalfPixel : -kHalfPixel;
+    const int32_t leftX = wide ? 0 : side;
+    const int32_t leftY = wide ? -side : 0;
+    shape.edges = {MakeEdge(from.x + leftX, from.y + leftY, to.x + leftX, to.y + leftY),
+                   MakeEdge(to.x - leftX, to.y - leftY, from.x - leftX, from.y - leftY), Edge{}};
+
+    shape.atOrigin = GetAttributes(primitive, 0);
+    shape.perX = shape.perY = {};
+    const Attributes atEnd = GetAttributes(primitive, 1);
+    Attributes& along = wide ? shape.perX : shape.perY;
+    for (size_t i = 0; i < along.size(); ++i) {
+        along[i] = (atEnd[i] - shape.atOrigin[i]) / ToPixels(length);
+    }
+    return true;
+}
+
+/// Only the texture coordinates vary over a sprite; the rest comes from its second vertex.
+void SetUpSprite(Shape& shape, const Primitive& primitive)
+{
+    const Vertex& from = primitive.vertices[0];
+    const Vertex& to = primitive.vertices[1];
+    shape.edges = {};
+    shape.atOrigin = GetAttributes(primitive, 1);
+    shape.atOrigin[kS] = from.s;
+    shape.atOrigin[kT] = from.t;
+    shape.perX = shape.perY = {};
+    shape.perX[kS] = (to.s - from.s) / ToPixels(to.x - from.x);
+    shape.perY[kT] = (to.t - from.t) / ToPixels(to.y - from.y);
+    shape.leastQ = shape.greatestQ = to.q;
+}
+
+}  // namespace
+
+Bounds Primitive::GetBounds() const
+{
+    const auto& [a, b, c] = vertices;
+    const bool line = kind == PrimitiveKind::Line;
+    const int32_t marginX = line && !IsWide(a, b) ? kPixel : 0;
+    const int32_t marginY = line && IsWide(a, b) ? kPixel : 0;
+    return state->scissor.Intersect({
+        CeilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
+        CeilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
+        CeilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
+        CeilToPixel(std::max(a.y, std::max(b.y, c.y)) + marginY),
+    });
+}
+
+bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)
+{
+    bounds = primitive.GetBounds().Intersect(clip);
+    if (bounds.IsEmpty()) {
+        return false;
+    }
+    const auto& [a, b, c] = primitive.vertices;
+    originX = ToPixels(a.x);
+    originY = ToPixels(a.y) + primitive.state->sampleRise;
+    leastQ = std::min(a.q, std::min(b.q, c.q));
+    greatestQ = std::max(a.q, std::max(b.q, c.q));
+    switch (primitive.kind) {
+    case PrimitiveKind::Line:
+        return SetUpLine(*this, primitive);
+    case PrimitiveKind::Triangle:
+        return SetUpTriangle(*this, primitive);
+    case PrimitiveKind::Sprite:
+        SetUpSprite(*this, primitive);
+        break;
+    }
+    return true;
+}
+
+}  // namespace host::gs

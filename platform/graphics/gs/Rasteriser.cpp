@@ -1,0 +1,162 @@
+#include "platform/graphics/gs/Rasteriser.h"
+
+#include <utility>
+
+namespace host::gs {
+namespace {
+
+/// More threads than this find too few bands in a picture.
+constexpr uint32_t kMaxDefaultThreads = 16;
+
+}  // namespace
+
+Rasteriser::~Rasteriser()
+{
+    StopWorkers();
+}
+
+void Rasteriser::SetThreadCount(uint32_t count)
+{
+    Finish();
+    StopWorkers();
+    m_threadCount = count;
+}
+
+void Rasteriser::Add(const Primitive& primitive)
+{
+    const Bounds bounds = primitive.GetBounds();
+    if (bounds.IsEmpty()) {
+        return;
+    }
+    Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
+    const auto index = static_cast<uint16_t>(batch.primitives.size());
+    batch.primitives.push_back(primitive);
+    const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
+    for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
+        batch.indicesByBand[band].push_back(index);
+    }
+    if (batch.primitives.size() == kBatchSize) {
+        Submit();
+    }
+}
+
+void Rasteriser::Submit()
+{
+    const Batch* batch = std::exchange(m_openBatch, nullptr);
+    if (!batch) {
+        return;
+    }
+    StartWorkers();
+    {
+        const std::lock_guard lock(m_mutex);
+        for (int32_t index = 0; index < kBandCount; ++index) {
+            if (batch->indicesByBand[index].empty()) {
+                continue;
+            }
+            Band& band = m_bands[index];
+            band.waiting.push_back(batch);
+            if (!std::exchange(band.scheduled, true)) {
+                m_readyBands.push_back(index);
+                ++m_scheduledCount;
+            }
+        }
+    }
+    m_bandReady.notify_one();
+}
+
+void Rasteriser::Finish()
+{
+    Submit();
+    std::unique_lock lock(m_mutex);
+    while (!m_readyBands.empty()) {
+        DrawReadyBand(lock);
+    }
+    m_allDrawn.wait(lock, [this] { return m_scheduledCount == 0; });
+    m_usedBatches = 0;
+}
+
+Rasteriser::Batch& Rasteriser::OpenBatch()
+{
+    if (m_usedBatches == m_batches.size()) {
+        m_batches.emplace_back().primitives.reserve(kBatchSize);
+    }
+    m_openBatch = &m_batches[m_usedBatches++];
+    m_openBatch->primitives.clear();
+    for (auto& indices : m_openBatch->indicesByBand) {
+        indices.clear();
+    }
+    return *m_openBatch;
+}
+
+void Rasteriser::StartWorkers()
+{
+    if (m_threadCount == 0) {
+        m_threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxDefaultThreads);
+    }
+    while (m_workers.size() + 1 < m_threadCount) {
+        m_workers.emplace_back(&Rasteriser::Work, this);
+    }
+}
+
+void Rasteriser::StopWorkers()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_bandReady.notify_all();
+    for (std::thread& worker : m_workers) {
+        worker.join();
+    }
+    m_workers.clear();
+    m_stopping = false;
+}
+
+void Rasteriser::Work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_bandReady.wait(lock, [this] { return m_stopping || !m_readyBands.empty(); });
+        if (m_stopping) {
+            return;
+        }
+        DrawReadyBand(lock);
+    }
+}
+
+void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
+{
+    const int32_t index = m_readyBands.front();
+    m_readyBands.pop_front();
+    Band& band = m_bands[index];
+    while (!band.waiting.empty()) {
+        const Batch& batch = *band.waiting.front();
+        band.waiting.pop_front();
+        const bool moreReady = !m_readyBands.empty();
+        lock.unlock();
+        // Each thread wakes the next, which spares the game thread most of the waking.
+        if (moreReady) {
+            m_bandReady.notify_one();
+        }
+        Draw(batch, index);
+        lock.lock();
+    }
+    band.scheduled = false;
+    if (--m_scheduledCount == 0) {
+        m_allDrawn.notify_one();
+    }
+}
+
+void Rasteriser::Draw(const Batch& batch, int32_t band) const
+{
+    const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
+    Shape shape;
+    for (const uint16_t index : batch.indicesByBand[band]) {
+        const Primitive& primitive = batch.primitives[index];
+        if (shape.SetUp(primitive, rows)) {
+            m_fill(*primitive.state, shape);
+        }
+    }
+}
+
+}  // namespace host::gs

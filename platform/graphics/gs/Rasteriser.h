@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/graphics/gs/PixelPipeline.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace host::gs {
+
+/// Draws primitives on several threads while more are being added. The target is cut into bands
+/// of rows; a band is drawn by one thread at a time and in the order of adding, so the pixels do
+/// not depend on the threads. Everything between two `Finish` calls must therefore agree on which
+/// row a place in memory belongs to.
+class Rasteriser {
+public:
+    ~Rasteriser();
+
+    /// Counts the calling thread, which draws during `Finish`; 0 for one to a core.
+    void SetThreadCount(uint32_t count);
+
+    /// The primitive's state must stay as it is until `Finish`.
+    void Add(const Primitive& primitive);
+    /// Lets the other threads start on all that was added.
+    void Submit();
+    void Finish();
+
+    /// True when so much is waiting that it is time to finish.
+    bool IsFull() const { return m_usedBatches >= kMaxBatches; }
+
+private:
+    static constexpr int32_t kBandRows = 16;
+    static constexpr int32_t kMaxRows = 2048;
+    static constexpr int32_t kBandCount = kMaxRows / kBandRows;
+    static constexpr size_t kBatchSize = 1024;
+    static constexpr size_t kMaxBatches = 128;
+
+    struct Batch {
+        std::vector<Primitive> primitives;
+        std::array<std::vector<uint16_t>, kBandCount> indicesByBand;
+    };
+
+    struct Band {
+        std::deque<const Batch*> waiting;
+        bool scheduled = false;  ///< In the ready queue, or being drawn.
+    };
+
+    Batch& OpenBatch();
+    void StartWorkers();
+    void StopWorkers();
+    void Work();
+    void DrawReadyBand(std::unique_lock<std::mutex>& lock);
+    void Draw(const Batch& batch, int32_t band) const;
+
+    const ShapeFiller m_fill = GetFastestShapeFiller();
+    uint32_t m_threadCount = 0;
+    std::vector<std::thread> m_workers;
+
+    std::deque<Batch> m_batches;
+    size_t m_usedBatches = 0;
+    Batch* m_openBatch = nullptr;
+
+    std::mutex m_mutex;  ///< Guards what follows.
+    std::condition_variable m_bandReady;
+    std::condition_variable m_allDrawn;
+    std::array<Band, kBandCount> m_bands;
+    std::deque<int32_t> m_readyBands;
+    uint32_t m_scheduledCount = 0;
+    bool m_stopping = false;
+};
+
+}  // namespace host::gs

@@ -1,0 +1,135 @@
+// Texture filtering for a vector of pixels. Follows Lanes.inl.
+
+/// How the texture is sampled throughout a shape.
+enum class Sampling {
+    None,
+    Nearest,   ///< Within one level.
+    Linear,    ///< Within one level.
+    PerPixel,  ///< Each pixel has its own level and filter.
+};
+
+/// One axis of the mipmap level that each lane samples.
+struct LevelAxis {
+    Ints mask;
+    Ints first;
+    Ints last;
+
+    [[gnu::always_inline]] Ints Wrap(Ints texel) const
+    {
+        return Min(Max(texel & mask, first), last);
+    }
+};
+
+struct Level {
+    Ints index;
+    Ints start;
+    Ints rowShift;
+    LevelAxis u;
+    LevelAxis v;
+};
+
+[[gnu::always_inline]] inline LevelAxis GetLevelAxis(const TexelRange& range, Ints level)
+{
+    return {Splat(range.mask) >> level, Splat(range.first) >> level, Splat(range.last) >> level};
+}
+
+[[gnu::always_inline]] inline Level GetLevel(const Sampler& sampler, Ints level, Ints start)
+{
+    return {level, start, Max(sampler.texture->widthLog2 - level, Ints{}),
+            GetLevelAxis(sampler.u, level), GetLevelAxis(sampler.v, level)};
+}
+
+[[gnu::always_inline]] inline Level GetLevel(const Sampler& sampler, Ints level)
+{
+    return GetLevel(sampler, level, Gather(sampler.texture->levelStart.data(), level));
+}
+
+/// log2 of the magnitude, to within 0.01: the exponent, and a parabola for the mantissa.
+[[gnu::always_inline]] inline Floats Log2(Floats value)
+{
+    constexpr int kMantissaBits = 23;
+    constexpr int kExponentBias = 127;
+    constexpr float kBulge = 0.3466f;
+    const Ints bits = Ints(value) & INT32_MAX;
+    const Floats fraction =
+        ToFloats(bits & ((1 << kMantissaBits) - 1)) * (1.0f / (1 << kMantissaBits));
+    return ToFloats((bits >> kMantissaBits) - kExponentBias) + fraction +
+           fraction * (1.0f - fraction) * kBulge;
+}
+
+struct Filter {
+    Ints linear;  ///< A mask.
+    Ints level;   ///< Fixed point; a fraction blends in the next level.
+};
+
+[[gnu::always_inline]] inline Filter ChooseFilter(const Sampler& sampler, Floats q)
+{
+    const Ints lod = sampler.lodOffset - Truncate(Log2(q) * sampler.lodScale);
+    const Ints level =
+        sampler.mipFilter == MipFilter::Linear ? lod : (lod + kFixedOne / 2) & -kFixedOne;
+    return {Merge(lod > 0, SplatMask(sampler.minifyLinear), SplatMask(sampler.magnifyLinear)),
+            Min(Max(level, Ints{}), Splat(sampler.lastLevel * kFixedOne))};
+}
+
+/// `u` and `v` are fixed-point texels of level 0.
+[[gnu::always_inline]] inline Ints SampleNearest(const uint32_t* texels, const Level& level, Ints u,
+                                                 Ints v)
+{
+    const Ints shift = level.index + kFractionBits;
+    return Gather(texels, level.start + (level.v.Wrap(v >> shift) << level.rowShift) +
+                              level.u.Wrap(u >> shift));
+}
+
+/// Lanes outside the mask `linear` get the nearest texel.
+[[gnu::always_inline]] inline Ints SampleLinear(const uint32_t* texels, const Level& level, Ints u,
+                                                Ints v, Ints linear)
+{
+    u = (u >> level.index) - (linear & kFixedOne / 2);
+    v = (v >> level.index) - (linear & kFixedOne / 2);
+    const Ints left = level.u.Wrap(u >> kFractionBits);
+    const Ints right = level.u.Wrap((u >> kFractionBits) + 1);
+    const Ints top = level.start + (level.v.Wrap(v >> kFractionBits) << level.rowShift);
+    const Ints bottom = level.start + (level.v.Wrap((v >> kFractionBits) + 1) << level.rowShift);
+    const Ints across = u & linear & (kFixedOne - 1);
+    return MixColours(
+        MixColours(Gather(texels, top + left), Gather(texels, top + right), across),
+        MixColours(Gather(texels, bottom + left), Gather(texels, bottom + right), across),
+        v & linear & (kFixedOne - 1));
+}
+
+inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
+{
+    const uint32_t* texels = sampler.texture->texels.data();
+    const Filter filter = ChooseFilter(sampler, q);
+    const Ints level = filter.level >> kFractionBits;
+    const Ints fraction = filter.level & (kFixedOne - 1);
+    const Ints finer = SampleLinear(texels, GetLevel(sampler, level), u, v, filter.linear);
+    if (!Any(fraction != 0)) {
+        return finer;
+    }
+    const Ints next = Min(level + 1, Splat(sampler.lastLevel));
+    return MixColours(finer, SampleLinear(texels, GetLevel(sampler, next), u, v, filter.linear),
+                      fraction);
+}
+
+struct SamplingChoice {
+    Sampling sampling;
+    int32_t level;
+};
+
+/// Most shapes lie wholly within one level and filter, which their extremes of Q tell.
+[[gnu::always_inline]] inline SamplingChoice ChooseSampling(const Sampler& sampler,
+                                                            const Shape& shape)
+{
+    if (!sampler.texture) {
+        return {Sampling::None, 0};
+    }
+    if (sampler.lastLevel == 0 && sampler.magnifyLinear == sampler.minifyLinear) {
+        return {sampler.magnifyLinear ? Sampling::Linear : Sampling::Nearest, 0};
+    }
+    const auto [linear, level] = ChooseFilter(sampler, Floats{shape.leastQ, shape.greatestQ});
+    if (linear[0] != linear[1] || level[0] != level[1] || level[0] % kFixedOne != 0) {
+        return {Sampling::PerPixel, 0};
+    }
+    return {linear[0] ? Sampling::Linear : Sampling::Nearest, level[0] >> kFractionBits};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/graphics/gs/Drawer.h"
+
+namespace host::gs {
+
+/// The Graphics Synthesizer's registers and vertex queue, which turn writes into primitives.
+class Synthesizer {
+public:
+    /// Unknown registers are ignored.
+    void Write(Register address, uint64_t bits);
+    void WriteImage(std::span<const Qword> data) { m_drawer.WriteImage(m_transfer, data); }
+
+    // The writes that vertices are made of, without the detour through their bits.
+    void SetPrim(const Prim& prim);
+    void SetColour(const Rgbaq& colour) { m_colour = colour; }
+    void SetSt(const St& st) { m_st = st; }
+    void SetUv(const Uv& uv) { m_uv = uv; }
+    void AddVertex(const Xyz& position, bool draws);
+    void AddVertex(const Xyzf& position, bool draws);
+
+    Drawer& GetDrawer() { return m_drawer; }
+
+private:
+    bool WriteVertexRegister(Register address, uint64_t bits);
+    bool WriteTransferRegister(Register address, uint64_t bits);
+    void WriteStateRegister(Register address, uint64_t bits);
+    void Draw(PrimitiveKind kind, const Vertex& third);
+
+    Registers m_registers;
+    Rgbaq m_colour{.q = 1};
+    St m_st;
+    Uv m_uv;
+    uint32_t m_fog = 0;
+    std::array<Vertex, 3> m_queue;
+    uint32_t m_queued = 0;
+
+    TransferBuffer m_transferBuffer;
+    TransferPosition m_transferPosition;
+    TransferSize m_transferSize;
+    ImageTransfer m_transfer;
+
+    Drawer m_drawer;
+};
+
+}  // namespace host::gs

@@ -1,0 +1,211 @@
+#include "platform/graphics/gs/TextureCache.h"
+
+#include "platform/graphics/gs/Colour.h"
+
+namespace host::gs {
+namespace {
+
+constexpr uint32_t kMaxSizeLog2 = 10;
+
+struct Level {
+    uint32_t block;
+    uint32_t bufferWidth;
+    uint32_t width;
+    uint32_t height;
+};
+
+uint32_t GetLevelSize(uint32_t sizeLog2, uint32_t level)
+{
+    return std::max(1u, 1u << std::min(sizeLog2, kMaxSizeLog2) >> level);
+}
+
+Level GetLevel(const TextureSource& source, uint32_t level)
+{
+    const auto tex0 = FromBits<Tex0>(source.tex0);
+    const auto low = FromBits<MipBases1>(source.mipBases1);
+    const auto high = FromBits<MipBases2>(source.mipBases2);
+    const uint32_t places[kMaxLevels][2] = {
+        {tex0.block, tex0.bufferWidth},           {low.firstBlock, low.firstBufferWidth},
+        {low.secondBlock, low.secondBufferWidth}, {low.thirdBlock, low.thirdBufferWidth},
+        {high.firstBlock, high.firstBufferWidth}, {high.secondBlock, high.secondBufferWidth},
+        {high.thirdBlock, high.thirdBufferWidth},
+    };
+    return {places[level][0], places[level][1], GetLevelSize(tex0.widthLog2, level),
+            GetLevelSize(tex0.heightLog2, level)};
+}
+
+/// The shape of a palette's image; empty for the formats that have none.
+Level GetPalette(const Tex0& tex0)
+{
+    switch (tex0.format) {
+    case PixelFormat::Indexed4:
+        return {tex0.paletteBlock, 1, 8, 2};
+    case PixelFormat::Indexed8:
+        return {tex0.paletteBlock, 1, 16, 16};
+    default:
+        return {};
+    }
+}
+
+PixelFormat GetPaletteFormat(const Tex0& tex0)
+{
+    return tex0.paletteFormat == PixelFormat::Colour16 ? PixelFormat::Colour16
+                                                       : PixelFormat::Colour32;
+}
+
+template <uint32_t Bits, typename Convert>
+void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Convert convert)
+{
+    const BufferLayout<Bits> layout(level.block, level.bufferWidth);
+    const uint8_t* bytes = memory.GetBytes();
+    const uint32_t width = level.width;
+    for (uint32_t y = 0; y < level.height; ++y) {
+        const uint32_t row = layout.GetRow(y);
+        uint32_t x = 0;
+        for (; x + kCellWidth <= width; x += kCellWidth) {
+            const uint8_t* cell =
+                bytes + layout.GetIndex(row, x) / kCellWidth * (kCellWidth * Bits / 8);
+            const std::array run = {
+                convert(LoadPixel<Bits>(cell, 0)), convert(LoadPixel<Bits>(cell, 1)),
+                convert(LoadPixel<Bits>(cell, 2)), convert(LoadPixel<Bits>(cell, 3))};
+            texels = std::copy(run.begin(), run.end(), texels);
+        }
+        for (; x < width; ++x) {
+            *texels++ = convert(LoadPixel<Bits>(bytes, layout.GetIndex(row, x)));
+        }
+    }
+}
+
+void DecodeColours(const Memory& memory, PixelFormat format, const Level& level, TexAlpha alpha,
+                   uint32_t* texels)
+{
+    if (format == PixelFormat::Colour16) {
+        ConvertLevel<16>(memory, level, texels, [alpha](uint32_t texel) {
+            const uint32_t texelAlpha = texel & kColour16AlphaBit ? alpha.alpha1 : alpha.alpha0;
+            WidenRgb(texel);
+            return texel | texelAlpha << 24;
+        });
+    } else if (Is24Bit(format)) {
+        ConvertLevel<32>(memory, level, texels, [alpha](uint32_t texel) {
+            return (texel & Frame::kRgbBits) | alpha.alpha0 << 24;
+        });
+    } else {
+        ConvertLevel<32>(memory, level, texels, [](uint32_t texel) { return texel; });
+    }
+}
+
+using Palette = std::array<uint32_t, 256>;
+
+Palette DecodePalette(const Memory& memory, const Tex0& tex0, TexAlpha alpha)
+{
+    Palette image{};
+    DecodeColours(memory, GetPaletteFormat(tex0), GetPalette(tex0), alpha, image.data());
+    if (tex0.format != PixelFormat::Indexed8) {
+        return image;
+    }
+    Palette palette;
+    for (uint32_t index = 0; index < palette.size(); ++index) {
+        palette[index] = image[GetPalettePosition(index)];
+    }
+    return palette;
+}
+
+void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTexture& texture)
+{
+    const auto tex0 = FromBits<Tex0>(source.tex0);
+    const auto alpha = FromBits<TexAlpha>(source.texAlpha);
+    texture.widthLog2 = static_cast<int32_t>(std::min(tex0.widthLog2, kMaxSizeLog2));
+    texture.heightLog2 = static_cast<int32_t>(std::min(tex0.heightLog2, kMaxSizeLog2));
+
+    const Palette palette = DecodePalette(memory, tex0, alpha);
+    const auto lookUp = [&palette](uint32_t index) { return palette[index]; };
+    uint32_t start = 0;
+    for (uint32_t index = 0; index <= source.lastLevel; ++index) {
+        const Level level = GetLevel(source, index);
+        const uint32_t end = start + level.width * level.height;
+        texture.levelStart[index] = static_cast<int32_t>(start);
+        texture.texels.resize(std::max<size_t>(texture.texels.size(), end));
+        uint32_t* texels = texture.texels.data() + start;
+        if (tex0.format == PixelFormat::Indexed4) {
+            ConvertLevel<4>(memory, level, texels, lookUp);
+        } else if (tex0.format == PixelFormat::Indexed8) {
+            ConvertLevel<8>(memory, level, texels, lookUp);
+        } else {
+            DecodeColours(memory, tex0.format, level, alpha, texels);
+        }
+        start = end;
+    }
+}
+
+PageSet GetLevelPages(PixelFormat format, const Level& level)
+{
+    return level.width ? GetPages(format, level.block, level.bufferWidth, level.width, level.height)
+                       : PageSet();
+}
+
+}  // namespace
+
+PageSet TextureSource::GetPages() const
+{
+    const auto texture = FromBits<Tex0>(tex0);
+    PageSet pages = GetLevelPages(GetPaletteFormat(texture), GetPalette(texture));
+    for (uint32_t level = 0; level <= lastLevel; ++level) {
+        pages |= GetLevelPages(texture.format, GetLevel(*this, level));
+    }
+    return pages;
+}
+
+const DecodedTexture* TextureCache::Find(const TextureSource& source)
+{
+    const auto entry = std::ranges::find_if(
+        m_entries, [&](const Entry& entry) { return entry.valid && entry.source == source; });
+    return entry == m_entries.end() ? nullptr : &Hold(*entry);
+}
+
+const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Memory& memory)
+{
+    Entry& entry = TakeEntry();
+    entry.source = source;
+    entry.pages = source.GetPages();
+    entry.valid = true;
+    DecodeTexture(source, memory, entry.texture);
+    return Hold(entry);
+}
+
+void TextureCache::Invalidate(const PageSet& changed)
+{
+    for (Entry& entry : m_entries) {
+        entry.valid = entry.valid && (entry.pages & changed).none();
+    }
+}
+
+void TextureCache::ReleaseAll()
+{
+    for (Entry& entry : m_entries) {
+        entry.held = false;
+    }
+    m_heldCount = m_heldTexels = 0;
+}
+
+/// Prefers an entry that is of no use any more, then a new one, then any that is not held.
+TextureCache::Entry& TextureCache::TakeEntry()
+{
+    auto entry = std::ranges::find_if(
+        m_entries, [](const Entry& entry) { return !entry.valid && !entry.held; });
+    if (entry == m_entries.end() && m_entries.size() >= kMaxHeld) {
+        entry = std::ranges::find(m_entries, false, &Entry::held);
+    }
+    return entry == m_entries.end() ? m_entries.emplace_back() : *entry;
+}
+
+const DecodedTexture& TextureCache::Hold(Entry& entry)
+{
+    if (!entry.held) {
+        entry.held = true;
+        ++m_heldCount;
+        m_heldTexels += entry.texture.texels.size();
+    }
+    return entry.texture;
+}
+
+}  // namespace host::gs

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/graphics/gs/Memory.h"
+
+#include <array>
+#include <deque>
+#include <vector>
+
+namespace host::gs {
+
+inline constexpr uint32_t kMaxLevels = 7;
+
+/// The register values that decide what a texture's texels are.
+struct TextureSource {
+    uint64_t tex0 = 0;
+    uint64_t mipBases1 = 0;
+    uint64_t mipBases2 = 0;
+    uint64_t texAlpha = 0;
+    uint32_t lastLevel = 0;
+
+    bool operator==(const TextureSource&) const = default;
+
+    PageSet GetPages() const;
+};
+
+/// A texture as 32-bit texels in plain rows, level after level.
+struct DecodedTexture {
+    int32_t widthLog2 = 0;
+    int32_t heightLog2 = 0;
+    std::array<int32_t, kMaxLevels> levelStart{};
+    std::vector<uint32_t> texels;
+};
+
+/// Decoded copies of the textures in GS memory. Drawing samples only these, so it has one texel
+/// format to deal with, and can go on while the memory is refilled for later draws.
+class TextureCache {
+public:
+    /// Null when there is no copy, or memory has changed since it was made.
+    const DecodedTexture* Find(const TextureSource& source);
+    const DecodedTexture& Decode(const TextureSource& source, const Memory& memory);
+
+    void Invalidate(const PageSet& changed);
+
+    /// Textures that were handed out stay as they are until this is called.
+    void ReleaseAll();
+    /// True when so much is held that it is time to finish drawing and release it.
+    bool IsFull() const { return m_heldCount >= kMaxHeld || m_heldTexels >= kMaxHeldTexels; }
+
+private:
+    static constexpr size_t kMaxHeld = 256;
+    static constexpr size_t kMaxHeldTexels = 8 << 20;
+
+    struct Entry {
+        TextureSource source;
+        PageSet pages;
+        bool valid = false;
+        bool held = false;
+        DecodedTexture texture;
+    };
+
+    Entry& TakeEntry();
+    const DecodedTexture& Hold(Entry& entry);
+
+    std::deque<Entry> m_entries;
+    size_t m_heldCount = 0;
+    size_t m_heldTexels = 0;
+};
+
+}  // namespace host::gs
