@@ -9,6 +9,7 @@
 #include "platform/pad/devices/PadDevices.h"
 #include "platform/storage/Disc.h"
 #include "platform/storage/MemoryCard.h"
+#include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -144,6 +145,9 @@ int Launch(int argc, const char* const* argv, GameMain gameMain)
         return CannotStart("too many game arguments");
     }
     if (!SetUpStorage(*options, error) || !SetUpPad(*options, error)) {
+        return CannotStart(error);
+    }
+    if (!options->screenshot.empty() && !WriteScreenshotAtExit(options->screenshot, error)) {
         return CannotStart(error);
     }
     return options->headless ? RunGame(*options, gameMain, {})

@@ -38,16 +38,25 @@ std::unique_ptr<Window> Window::Open(std::string& error)
     SDL_Window* window =
         SDL_CreateWindow("Vantorel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
-    if (!window) {
+    std::unique_ptr<Screen> screen = window ? Screen::Create(window) : nullptr;
+    if (!screen) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window));
+    return std::unique_ptr<Window>(new Window(window, std::move(screen)));
+}
+
+Window::Window(SDL_Window* window, std::unique_ptr<Screen> screen)
+    : m_window(window), m_screen(std::move(screen))
+{
+    SetPictureListener(Screen::Post);
 }
 
 Window::~Window()
 {
+    SetPictureListener(nullptr);
+    m_screen.reset();
     SDL_DestroyWindow(m_window);
     SDL_Quit();
 }
@@ -55,10 +64,13 @@ Window::~Window()
 void Window::Update()
 {
     SDL_Event event;
+    bool windowChanged = false;
     for (bool pending = SDL_WaitEventTimeout(&event, kEventWaitMilliseconds); pending;
          pending = SDL_PollEvent(&event)) {
         HandleEvent(event);
+        windowChanged |= event.type == SDL_WINDOWEVENT;
     }
+    m_screen->Update(windowChanged);
 }
 
 void Window::HandleEvent(const SDL_Event& event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/window/Screen.h"
+
 #include <SDL.h>
 
 #include <memory>
@@ -16,16 +18,18 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Waits a moment for events and handles them. Closing the window requests a quit.
+    /// Waits a moment for events or a new picture, and deals with them. Closing the window requests
+    /// a quit.
     void Update();
 
 private:
-    explicit Window(SDL_Window* window) : m_window(window) {}
+    Window(SDL_Window* window, std::unique_ptr<Screen> screen);
 
     void HandleEvent(const SDL_Event& event);
     void ToggleFullScreen();
 
     SDL_Window* m_window;
+    std::unique_ptr<Screen> m_screen;
 };
 
 }  // namespace host

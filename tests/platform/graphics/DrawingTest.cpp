@@ -1,0 +1,460 @@
+#include "platform/graphics/gs/PixelPipeline.h"
+#include "tests/support/graphics/GsScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <random>
+
+namespace host::gs {
+namespace {
+
+using support::GsColour;
+using support::GsVertex;
+using Pixels = std::vector<uint32_t>;
+// Within a test, the name `Test` is its base class.
+using TestRegister = gs::Test;
+
+constexpr uint32_t kSize = 128;
+constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
+constexpr ZBuffer kDepth{.page = 32, .format = PixelFormat::Depth24};
+constexpr uint32_t kTextureBlock = 0x1000;
+constexpr uint32_t kPaletteBlock = 0x2000;
+constexpr Alpha kAdd{BlendColour::Source, BlendColour::Zero, BlendFactor::Fixed,
+                     BlendColour::Destination, 128};
+constexpr Prim kTexturedSprite{.type = PrimType::Sprite, .textured = true, .usesUv = true};
+
+class Drawing : public testing::Test {
+protected:
+    Drawing() { Start(); }
+    ~Drawing() override
+    {
+        SetRasteriserThreads(0);
+        ResetGraphics();
+    }
+
+    void Start()
+    {
+        ResetGraphics();
+        script.SetTarget(kFrame, kSize, kSize).Set(kDepth);
+    }
+
+    Pixels Read(uint32_t width = kSize, uint32_t height = kSize)
+    {
+        script.Send();
+        return support::ReadGsBuffer(kFrame, width, height);
+    }
+    uint32_t At(uint32_t x, uint32_t y) { return Read(x + 1, y + 1).back(); }
+
+    /// A 32-bit texture of one row.
+    void SetTexture(const Pixels& texels, TextureFunction function = TextureFunction::Decal,
+                    bool hasAlpha = true)
+    {
+        script.Upload({kTextureBlock, 1}, uint32_t(texels.size()), 1, texels);
+        script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32,
+                        uint32_t(std::countr_zero(texels.size())), 0, hasAlpha, function});
+    }
+
+    /// A texel to a pixel.
+    void DrawTexels(float width, float height, uint32_t colour = GsColour(128, 128, 128, 128))
+    {
+        script.Draw(kTexturedSprite, {{0, 0, colour, 0.5f, 0.5f},
+                                      {width, height, colour, width + 0.5f, height + 0.5f}});
+    }
+
+    support::GsScript script;
+};
+
+TEST_F(Drawing, TrianglesThatShareEdgesCoverEachPixelOnce)
+{
+    // A fan around a pixel's own position, with spokes through pixels and between them.
+    std::vector<GsVertex> fan = {{60, 60, 1}};
+    const float rim[][2] = {{10, 10},  {60, 10},     {83.3f, 10}, {110, 10},
+                            {110, 60}, {110, 61.7f}, {110, 110},  {35, 110},
+                            {10, 110}, {10, 33.1f},  {10, 10}};
+    for (const auto& [x, y] : rim) {
+        fan.push_back({x, y, 1});
+    }
+    script.Set(kAdd).Draw({.type = PrimType::TriangleFan, .blended = true}, fan);
+    std::reverse(fan.begin() + 1, fan.end());
+    script.Draw({.type = PrimType::TriangleFan, .blended = true}, fan);
+
+    const Pixels pixels = Read();
+    for (uint32_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t x = i % kSize, y = i / kSize;
+        ASSERT_EQ(pixels[i], x >= 10 && x < 110 && y >= 10 && y < 110 ? 2u : 0u) << x << ", " << y;
+    }
+}
+
+TEST_F(Drawing, HugeTrianglesAreCutToTheScissor)
+{
+    script.Set(Scissor{3, 100, 5, 70});
+    script.Draw({.type = PrimType::Triangle}, {{-1000, -1000}, {3000, -1000}, {-1000, 3000, 7}});
+    const Pixels pixels = Read();
+    EXPECT_EQ(std::ranges::count(pixels, 7u), 98 * 66);
+    EXPECT_EQ(pixels[5 * kSize + 3], 7u);
+    EXPECT_EQ(pixels[70 * kSize + 100], 7u);
+}
+
+TEST_F(Drawing, StripsShadeAcrossTheirTriangles)
+{
+    script.Draw({.type = PrimType::TriangleStrip, .gouraud = true},
+                {{0, 0, GsColour(0, 0, 9)},
+                 {100, 0, GsColour(200, 0, 9)},
+                 {0, 50, GsColour(0, 50, 9)},
+                 {100, 50, GsColour(200, 50, 9)}});
+    EXPECT_EQ(At(10, 5), GsColour(20, 5, 9));
+    EXPECT_EQ(At(90, 45), GsColour(180, 45, 9));
+}
+
+TEST_F(Drawing, LinesHaveOnePixelForEachStepOfTheirLongerAxis)
+{
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const float angle = degrees * std::numbers::pi_v<float> / 180;
+        const float dx = std::round(50 * std::cos(angle)), dy = std::round(50 * std::sin(angle));
+        script.Fill(0, 0, kSize, kSize, 0)
+            .Draw({.type = PrimType::Line}, {{64, 64}, {64 + dx, 64 + dy, 1}});
+        const Pixels pixels = Read();
+        EXPECT_EQ(std::ranges::count(pixels, 1u), std::max(std::abs(dx), std::abs(dy))) << degrees;
+        for (uint32_t i = 0; i < pixels.size(); ++i) {
+            const float offLine = (float(i % kSize) - 64) * dy - (float(i / kSize) - 64) * dx;
+            ASSERT_TRUE(!pixels[i] || std::abs(offLine) / std::hypot(dx, dy) <= 0.5f) << degrees;
+        }
+    }
+    script.Draw({.type = PrimType::Line, .gouraud = true},
+                {{100, 3, GsColour(200, 0, 0)}, {0, 3, 0}});
+    EXPECT_EQ(At(25, 3), GsColour(50, 0, 0));
+}
+
+TEST_F(Drawing, DepthTestsCompareWithWhatWasWritten)
+{
+    const struct {
+        DepthTest test;
+        uint32_t z;
+        bool drawn;
+    } cases[] = {
+        {DepthTest::GreaterOrEqual, 0xfffffe, true},
+        {DepthTest::GreaterOrEqual, 0xfffffd, false},
+        {DepthTest::Greater, 0xfffffe, false},
+        {DepthTest::Greater, 0xffffff, true},
+        {DepthTest::Always, 0, true},
+        {DepthTest::Never, 0xffffff, false},
+    };
+    for (const auto& [test, z, drawn] : cases) {
+        script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 0, 1, 1, 1, 0xfffffe);
+        script.Set(TestRegister{.testsDepth = true, .depthTest = test}).Fill(0, 0, 1, 1, 2, z);
+        EXPECT_EQ(At(0, 0), drawn ? 2u : 1u) << int(test) << " " << z;
+    }
+}
+
+TEST_F(Drawing, AFailedAlphaTestWritesWhatItsModeAllows)
+{
+    constexpr uint32_t kOld = GsColour(1, 1, 1, 1);
+    constexpr uint32_t kNew = GsColour(2, 2, 2, 64);
+    const struct {
+        AlphaTest test;
+        uint32_t reference;
+        AlphaFail fail;
+        uint32_t colour, depth;
+    } cases[] = {
+        {AlphaTest::GreaterOrEqual, 64, AlphaFail::Nothing, kNew, 9},
+        {AlphaTest::GreaterOrEqual, 65, AlphaFail::Nothing, kOld, 5},
+        {AlphaTest::Greater, 64, AlphaFail::Nothing, kOld, 5},
+        {AlphaTest::Less, 64, AlphaFail::Nothing, kOld, 5},
+        {AlphaTest::LessOrEqual, 64, AlphaFail::Nothing, kNew, 9},
+        {AlphaTest::Equal, 64, AlphaFail::Nothing, kNew, 9},
+        {AlphaTest::NotEqual, 64, AlphaFail::DepthOnly, kOld, 9},
+        {AlphaTest::Never, 0, AlphaFail::FrameOnly, kNew, 5},
+        {AlphaTest::Never, 0, AlphaFail::RgbOnly, GsColour(2, 2, 2, 1), 5},
+    };
+    for (const auto& [test, reference, fail, colour, depth] : cases) {
+        script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 0, 1, 1, kOld, 5);
+        script.Set(TestRegister{true, test, reference, fail, false, false, true, DepthTest::Always})
+            .Fill(0, 0, 1, 1, kNew, 9);
+        EXPECT_EQ(At(0, 0), colour) << int(test);
+        EXPECT_EQ(support::ReadGsBuffer({kDepth.page, 2}, 1, 1)[0], depth) << int(test);
+    }
+}
+
+TEST_F(Drawing, MasksAndTheDestinationAlphaTestProtectPixels)
+{
+    script.Fill(0, 0, 1, 1, GsColour(1, 1, 1, 0x7f)).Fill(1, 0, 2, 1, GsColour(1, 1, 1, 0x80));
+    script.Set(TestRegister{.testsDestinationAlpha = true,
+                            .testsDepth = true,
+                            .depthTest = DepthTest::Always},
+               Frame{kFrame.page, 2, PixelFormat::Colour32, GsColour(0, 255, 0)},
+               ZBuffer{kDepth.page, kDepth.format, true});
+    script.Fill(0, 0, 2, 1, GsColour(5, 5, 5, 5), 77);
+    EXPECT_EQ(Read(2, 1), (Pixels{GsColour(5, 1, 5, 5), GsColour(1, 1, 1, 0x80)}));
+    EXPECT_EQ(support::ReadGsBuffer({kDepth.page, 2}, 1, 1)[0], 0u);
+}
+
+TEST_F(Drawing, BlendsByTheGeneralEquation)
+{
+    using enum BlendColour;
+    using enum BlendFactor;
+    const struct {
+        Alpha alpha;
+        bool clamps;
+        uint32_t result;
+    } cases[] = {
+        {{Source, Destination, SourceAlpha, Destination}, true, GsColour(150, 110, 20, 64)},
+        {{Source, Destination, DestinationAlpha, Destination}, true, GsColour(125, 155, 30, 64)},
+        {{Source, Zero, Fixed, Destination, 128}, true, GsColour(255, 220, 40, 64)},
+        {{Source, Zero, Fixed, Destination, 128}, false, GsColour(300 - 256, 220, 40, 64)},
+        {{Zero, Source, Fixed, Destination, 128}, true, GsColour(0, 180, 40, 64)},
+        {{Destination, Zero, SourceAlpha, Zero}, true, GsColour(50, 100, 20, 64)},
+    };
+    for (const auto& [alpha, clamps, result] : cases) {
+        script.Fill(0, 0, 1, 1, GsColour(100, 200, 40, 32));
+        script.Set(alpha, ColourClamp{clamps}).Fill(0, 0, 1, 1, GsColour(200, 20, 0, 64), 0, true);
+        EXPECT_EQ(At(0, 0), result) << std::hex << ToBits(alpha);
+    }
+}
+
+TEST_F(Drawing, FogGoesFromItsColourToNone)
+{
+    script.Set(FogColour{0, 200, 0});
+    for (const auto& [fog, result] : {std::pair{255u, GsColour(200, 0, 0, 9)},
+                                      {64u, GsColour(50, 150, 0, 9)},
+                                      {0u, GsColour(0, 200, 0, 9)}}) {
+        script.Draw({.type = PrimType::Sprite, .fogged = true},
+                    {{}, {.x = 1, .y = 1, .colour = GsColour(200, 0, 0, 9), .fog = fog}});
+        EXPECT_EQ(At(0, 0), result) << fog;
+    }
+}
+
+TEST_F(Drawing, ReadsEveryTexelFormatBackAsItWasSent)
+{
+    constexpr uint32_t kWidth = 128, kHeight = 64, kCount = kWidth * kHeight;
+    std::mt19937 random;
+    std::vector<uint8_t> data(kCount * 4);
+    std::ranges::generate(data, std::ref(random));
+    Pixels palette(256);
+    std::ranges::generate(palette, std::ref(random));
+    const auto from16 = [](uint32_t bits) {
+        return GsColour(bits % 32 * 8, bits / 32 % 32 * 8, bits / 1024 % 32 * 8,
+                        bits / 0x8000 % 2 ? 0x22 : 0x11);
+    };
+    // Entries 8 to 15 and 16 to 23 of every 32 change places in a large palette.
+    const auto swapped = [](uint32_t i) {
+        return i % 32 / 8 == 1 ? i + 8 : i % 32 / 8 == 2 ? i - 8 : i;
+    };
+    const std::vector<uint16_t> shortPalette(palette.begin(), palette.end());
+
+    using enum PixelFormat;
+    const struct {
+        PixelFormat format, paletteFormat;
+        std::function<uint32_t(uint32_t)> texel;
+    } cases[] = {
+        {Colour32,
+         {},
+         [&](uint32_t i) {
+             return GsColour(data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]);
+         }},
+        {Colour24,
+         {},
+         [&](uint32_t i) { return GsColour(data[i * 3], data[i * 3 + 1], data[i * 3 + 2], 0x11); }},
+        {Colour16, {}, [&](uint32_t i) { return from16(data[i * 2] | data[i * 2 + 1] << 8); }},
+        {Indexed8, Colour32, [&](uint32_t i) { return palette[swapped(data[i])]; }},
+        {Indexed8, Colour16, [&](uint32_t i) { return from16(palette[swapped(data[i])]); }},
+        {Indexed4, Colour32,
+         [&](uint32_t i) { return palette[i % 2 ? data[i / 2] / 16 : data[i / 2] % 16]; }},
+    };
+    for (const auto& [format, paletteFormat, texel] : cases) {
+        const uint32_t columns = format == Indexed4 ? 8 : 16;
+        if (paletteFormat == Colour16) {
+            script.Upload({kPaletteBlock, 1, Colour16}, columns, 16, shortPalette);
+        } else {
+            script.Upload({kPaletteBlock, 1}, columns, 16, palette);
+        }
+        script.Upload({kTextureBlock + 3, 2, format}, kWidth, kHeight, data);
+        script.Set(TexAlpha{0x11, 0x22},
+                   Tex0{kTextureBlock + 3, 2, format, 7, 6, true, TextureFunction::Modulate,
+                        kPaletteBlock, paletteFormat});
+        DrawTexels(kWidth, kHeight);
+        const Pixels pixels = Read(kWidth, kHeight);
+        for (uint32_t i = 0; i < kCount; ++i) {
+            ASSERT_EQ(pixels[i], texel(i)) << "format " << int(format) << ", texel " << i;
+        }
+    }
+}
+
+TEST_F(Drawing, CombinesTexelAndVertexByTheTextureFunction)
+{
+    const struct {
+        TextureFunction function;
+        bool hasAlpha;
+        uint32_t result;
+    } cases[] = {
+        {TextureFunction::Modulate, true, GsColour(50, 255, 10, 20)},
+        {TextureFunction::Modulate, false, GsColour(50, 255, 10, 32)},
+        {TextureFunction::Decal, true, GsColour(100, 200, 10, 80)},
+        {TextureFunction::Highlight, true, GsColour(82, 255, 42, 112)},
+        {TextureFunction::Highlight2, true, GsColour(82, 255, 42, 80)},
+    };
+    for (const auto& [function, hasAlpha, result] : cases) {
+        SetTexture({GsColour(100, 200, 10, 80)}, function, hasAlpha);
+        DrawTexels(1, 1, GsColour(64, 255, 128, 32));
+        EXPECT_EQ(At(0, 0), result) << int(function);
+    }
+}
+
+TEST_F(Drawing, WrapsAndFiltersTexels)
+{
+    SetTexture({0, 40, 80, 120});
+    const struct {
+        Clamp clamp;
+        bool linear;
+        Pixels row;
+    } cases[] = {
+        {{Wrap::Repeat}, false, {80, 120, 0, 40, 80, 120, 0, 40}},
+        {{Wrap::Clamp}, false, {0, 0, 0, 40, 80, 120, 120, 120}},
+        {{Wrap::RegionClamp, Wrap::Repeat, 1, 2}, false, {40, 40, 40, 40, 80, 80, 80, 80}},
+        {{Wrap::Repeat}, true, {60, 100, 60, 20, 60, 100, 60, 20}},
+        {{Wrap::Clamp}, true, {0, 0, 0, 20, 60, 100, 120, 120}},
+    };
+    for (const auto& [clamp, linear, row] : cases) {
+        script.Set(clamp, Tex1{.magnifyLinear = linear});
+        script.Draw({.type = PrimType::Sprite, .textured = true},
+                    {{.s = -0.5f}, {.x = 8, .y = 1, .s = 1.5f}});
+        EXPECT_EQ(Read(8, 1), row);
+    }
+}
+
+TEST_F(Drawing, TexturesFollowPerspective)
+{
+    Pixels ramp(64);
+    std::iota(ramp.begin(), ramp.end(), 0);
+    SetTexture(ramp);
+    script.Draw({.type = PrimType::TriangleStrip, .textured = true},
+                {{0, 0}, {0, 8}, {.x = 128, .s = 1, .w = 3}, {.x = 128, .y = 8, .s = 1, .w = 3}});
+    const Pixels row = Read(kSize, 1);
+    for (uint32_t x = 0; x < kSize; ++x) {
+        const double along = x / 128.0;
+        EXPECT_NEAR(row[x] + 0.5, 64 * (along / 3) / (1 - along + along / 3), 0.51) << x;
+    }
+}
+
+TEST_F(Drawing, ChoosesMipmapLevelsByDistance)
+{
+    // Each level is one block of one colour: 40 times its number.
+    for (uint32_t level = 0; level < 5; ++level) {
+        const uint32_t width = std::max(8u >> level, 1u);
+        script.Upload({kTextureBlock + level, 1}, width, width, Pixels(width * width, level * 40));
+    }
+    script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 3, 3, true, TextureFunction::Decal},
+               MipBases1{kTextureBlock + 1, 1, kTextureBlock + 2, 1, kTextureBlock + 3, 1},
+               MipBases2{kTextureBlock + 4, 1});
+    const auto drawRow = [&](MinFilter filter, float farW) {
+        script.Set(Tex1{.lastLevel = 4, .minify = filter, .lodOffset = -16});
+        script.Draw({.type = PrimType::TriangleStrip, .textured = true},
+                    {{0, 0}, {0, 8}, {.x = 128, .w = farW}, {.x = 128, .y = 8, .w = farW}});
+        return Read(kSize, 1);
+    };
+    const Pixels stepped = drawRow(MinFilter::LinearMipNearest, 64);
+    const Pixels smooth = drawRow(MinFilter::NearestMipLinear, 64);
+    for (uint32_t x = 0; x < kSize; ++x) {
+        const double lod = std::clamp(-std::log2(1 - x / 128.0 * 63 / 64) - 1, 0.0, 4.0);
+        EXPECT_EQ(stepped[x] % 40, 0u);
+        EXPECT_NEAR(stepped[x], lod * 40, 21) << x;
+        EXPECT_NEAR(smooth[x], lod * 40, 2) << x;
+    }
+    script.Draw({.type = PrimType::Sprite, .textured = true}, {{.w = 8}, {.x = 1, .y = 1, .w = 8}});
+    EXPECT_EQ(At(0, 0), 80u);
+}
+
+TEST_F(Drawing, SamplesWhatTheSecondContextDrewAndWhatWasUploadedSince)
+{
+    const Frame target{kTextureBlock / kBlocksPerPage, 1, PixelFormat::Colour16};
+    script.SetTarget(target, 64, 64, Context::Second);
+    script.Set(TexAlpha{0, 128}, Tex0{kTextureBlock, 1, PixelFormat::Colour16, 6, 6, true});
+    const auto copyTexel = [&](float x) { script.Draw(kTexturedSprite, {{x, 0}, {x + 1, 1}}); };
+    const Prim fill{.type = PrimType::Sprite, .context = Context::Second};
+
+    script.Draw(fill, {{}, {64, 64, GsColour(255, 100, 7, 255)}});
+    copyTexel(0);
+    script.Draw(fill, {{}, {64, 64, GsColour(16, 0, 0, 127)}});
+    copyTexel(1);
+    script.Draw(fill, {{}, {64, 64, 0}});
+    script.Upload({kTextureBlock, 1, PixelFormat::Colour16}, 1, 1, std::vector<uint16_t>{3});
+    copyTexel(2);
+    EXPECT_EQ(Read(3, 1),
+              (Pixels{GsColour(248, 96, 0, 128), GsColour(16, 0, 0), GsColour(24, 0, 0)}));
+}
+
+TEST_F(Drawing, GivesTheSamePixelsOnAnyNumberOfThreads)
+{
+    const auto drawScene = [&](uint32_t threads) {
+        Start();
+        SetRasteriserThreads(threads);
+        std::mt19937 random;
+        std::vector<GsVertex> vertices(9000);
+        for (GsVertex& vertex : vertices) {
+            vertex = {float(random() % 2400) / 16 - 10, float(random() % 2400) / 16 - 10,
+                      uint32_t(random())};
+        }
+        script.Set(Alpha{BlendColour::Source, BlendColour::Destination, BlendFactor::Fixed,
+                         BlendColour::Destination, 3});
+        script.Draw({.type = PrimType::Triangle, .gouraud = true, .blended = true}, vertices);
+        return Read();
+    };
+    const Pixels alone = drawScene(1);
+    EXPECT_TRUE(drawScene(3) == alone);
+    EXPECT_TRUE(drawScene(8) == alone);
+}
+
+TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
+{
+    std::mt19937 random;
+    DecodedTexture texture{4, 4, {0, 256, 320}, Pixels(336)};
+    std::ranges::generate(texture.texels, std::ref(random));
+    Memory portable, fastest;
+    for (int i = 0; i < 1500; ++i) {
+        const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
+        Registers registers{.prim = FromBits<Prim>(bits()),
+                            .fogColour = FromBits<FogColour>(bits())};
+        registers.contexts[int(registers.prim.context)] = {
+            .tex0 = FromBits<Tex0>(bits()),
+            .tex1 = {false, 2, i % 3 == 0, MinFilter(random() % 6)},
+            .clamp = FromBits<Clamp>(bits()),
+            .scissor = {1, 60, 1, 60},
+            .alpha = FromBits<Alpha>(bits()),
+            .test = FromBits<gs::Test>(bits()),
+            .frame = {i % 2 ? 0u : 4u, 1, i % 2 ? PixelFormat::Colour32 : PixelFormat::Colour16},
+            .zBuffer = kDepth,
+        };
+        Primitive primitive{nullptr, PrimitiveKind::Triangle};
+        for (Vertex& vertex : primitive.vertices) {
+            vertex = {int32_t(random() % 1024),
+                      int32_t(random() % 1024),
+                      uint32_t(random() >> 8),
+                      uint32_t(random() % 256),
+                      std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random())),
+                      float(random() % 99) / 33 - 1,
+                      float(random() % 99) / 33,
+                      float(random() % 99) / 80};
+        }
+        for (const auto& [memory, fill] :
+             {std::pair{&portable, &FillShapePortable}, {&fastest, GetFastestShapeFiller()}}) {
+            DrawState state(registers, *memory);
+            if (registers.prim.textured) {
+                state.SetTexture(registers, texture);
+            }
+            primitive.state = &state;
+            if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+                fill(state, shape);
+            }
+        }
+        ASSERT_EQ(
+            std::memcmp(portable.GetBytes(), fastest.GetBytes(), (kDepth.page + 2) * kPageBytes), 0)
+            << i;
+    }
+}
+
+}  // namespace
+}  // namespace host::gs

@@ -1,0 +1,340 @@
+#include "platform/graphics/Vu1.h"
+#include "platform/graphics/packets/PacketWriter.h"
+#include "platform/kernel/Clock.h"
+#include "tests/support/graphics/GsScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace host {
+namespace {
+
+using support::GsColour;
+using support::GsScript;
+
+/// Chains must lie in low memory.
+Qword g_list[512];
+Qword g_other[64];
+
+std::string g_events;
+std::vector<Qword> g_buffer;  ///< The start of the buffer that `Record` last had.
+
+template <char Event>
+void Note()
+{
+    g_events += Event;
+}
+
+void Record(Vu1& vu)
+{
+    g_events += (vu.IsContinued() ? " +" : " ") + std::to_string(vu.GetTop());
+    g_buffer.assign(&vu.Input(0), &vu.Input(8));
+}
+
+constexpr Microprogram kPrograms[] = {Record};
+
+class Transfer : public testing::Test {
+protected:
+    Transfer()
+    {
+        ResetGraphics();
+        SetMicroprograms(kPrograms);
+    }
+    ~Transfer() override
+    {
+        ResetGraphics();
+        SetMicroprograms({});
+        std::string().swap(g_events);
+        g_buffer = std::vector<Qword>();
+    }
+
+    /// Runs one tag's worth of codes and data.
+    template <typename... Values>
+    void RunCodes(Values... values)
+    {
+        PacketWriter writer(g_list);
+        DmaTag& tag = writer.Tag(DmaTag::End());
+        writer.Write(values...);
+        writer.CloseTag(tag);
+        StartDmaChain(DmaChannel::Vif1, g_list);
+    }
+
+    void LoadRecorder()
+    {
+        RunCodes(VifCode::Nop(), VifCode::LoadProgram(2, 2047), microcode::Marker(0),
+                 microcode::Branch(0, 2047));
+    }
+};
+
+TEST(Packets, AreLaidOutAsTheHardwareReadsThem)
+{
+    Qword packet[3];
+    PacketWriter writer(packet);
+    writer.Tag({.count = 2, .id = DmaTagId::Call, .address = 0x1230},
+               VifCode::FlushAll().WithInterrupt(),
+               VifCode::Unpack(UnpackFormat::V4x8, 3, 0xcc).Relative().Unsigned());
+    writer.Write(GifTag::Packed(5, {.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
+                                {GifRegister::Uv, GifRegister::Xyz}));
+    writer.Write(packed::Addressed(gs::Test{true,
+                                            gs::AlphaTest::GreaterOrEqual,
+                                            0x40,
+                                            {},
+                                            false,
+                                            false,
+                                            true,
+                                            gs::DepthTest::GreaterOrEqual},
+                                   gs::Context::Second));
+    EXPECT_EQ(packet[0], (Qword{{0x5000'0002, 0x1230, 0x9300'0000, 0x6e03'c0cc}}));
+    EXPECT_EQ(packet[1], (Qword{{0x8005, 2 << 28 | 0x116 << 15 | 1 << 14, 0x53, 0}}));
+    EXPECT_EQ(packet[2], (Qword{{0x5040b, 0, 0x48, 0}}));
+    EXPECT_EQ(gs::FromBits<gs::Tex1>(0x0f08'0000'0060).lodOffset, -248);
+}
+
+TEST_F(Transfer, FollowsEveryKindOfTag)
+{
+    SetInterruptHandler(GraphicsInterrupt::Vif1, [] { g_events += char(GetVifStatus().mark); });
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'.'>);
+    const auto say = [](char letter) { return VifCode::Mark(letter).WithInterrupt(); };
+    const auto put = [&](Qword* at, DmaTag tag, char inTag, char inData = 0) {
+        PacketWriter writer(at);
+        writer.Tag(tag, say(inTag));
+        if (inData) {
+            writer.Write(say(inData));
+            writer.Align();
+        }
+    };
+    g_other[0] = {{std::bit_cast<uint32_t>(say('*'))}};
+    put(g_list + 0, DmaTag::Continue(1), 'a', 'b');
+    put(g_list + 2, DmaTag::Call(1, g_list + 20), 'c', 'd');
+    put(g_list + 20, DmaTag::Call(0, g_list + 30), 'e');
+    put(g_list + 30, DmaTag::Return(1), 'f', 'g');
+    put(g_list + 21, DmaTag::Return(), 'h');
+    put(g_list + 4, DmaTag::Ref(1, g_other), 'i');
+    put(g_list + 5, DmaTag::Next(1, g_list + 10), 'j', 'k');
+    put(g_list + 10, DmaTag::RefEnd(1, g_other), 'l');
+    StartDmaChain(DmaChannel::Vif1, g_list);
+    EXPECT_EQ(g_events, "abcdefghi*jkl*.");
+    EXPECT_EQ(GetVifStatus().errors, 0u);
+}
+
+TEST_F(Transfer, ATransferStartedByAHandlerRunsWhenItReturns)
+{
+    PacketWriter(g_other).Tag(DmaTag::End());
+    SetInterruptHandler(GraphicsInterrupt::Vif1, [] {
+        StartDmaChain(DmaChannel::Gif, g_other);
+        g_events += IsDmaBusy(DmaChannel::Gif) ? 'i' : '?';
+    });
+    SetInterruptHandler(GraphicsInterrupt::GifDmaDone, Note<'g'>);
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'v'>);
+
+    SetDmaHeld(true);
+    RunCodes(VifCode::Nop().WithInterrupt(), VifCode::FlushAll().WithInterrupt());
+    EXPECT_TRUE(IsDmaBusy(DmaChannel::Vif1));
+    EXPECT_EQ(g_events, "");
+    SetDmaHeld(false);
+    EXPECT_EQ(g_events, "igigv");
+}
+
+TEST_F(Transfer, ProgramsGetTheTwoBuffersInTurn)
+{
+    LoadRecorder();
+    RunCodes(VifCode::Base(22), VifCode::Offset(448), VifCode::CallProgram(0),
+             VifCode::ContinueProgram(), VifCode::CallProgram(2047), VifCode::Offset(100),
+             VifCode::ContinueProgram());
+    EXPECT_EQ(g_events, " 22 +470 22 +22");
+}
+
+TEST_F(Transfer, UnpacksEachFormat)
+{
+    using enum UnpackFormat;
+    LoadRecorder();
+    RunCodes(
+        VifCode::Base(100), VifCode::Offset(0), VifCode::Unpack(S32, 1, 100), 7,
+        VifCode::Unpack(V4x32, 1, 1).Relative(), 1, 2, 3, 4, VifCode::Unpack(V4x8, 1, 3).Relative(),
+        0x80ff'0201, VifCode::Unpack(V4x8, 1, 4).Relative().Unsigned(), 0x80ff'0201,
+        VifCode::Unpack(V2x16, 1, 6).Relative(), 0x0005'fffe,
+        VifCode::Unpack(V2x16, 1, 7).Relative().Unsigned(), 0x0005'fffe, VifCode::SetCycle(3, 1),
+        VifCode::Unpack(V3x32, 2, 2).Relative(), 5, 6, 7, 8, 9, 10, VifCode::CallProgram(0));
+    const std::vector<Qword> expected = {{{7, 7, 7, 7}},       {{1, 2, 3, 4}},     {{5, 6, 7}},
+                                         {{1, 2, -1u, -128u}}, {{1, 2, 255, 128}}, {{8, 9, 10}},
+                                         {{-2u, 5}},           {{0xfffe, 5}}};
+    EXPECT_EQ(g_buffer, expected);
+}
+
+TEST_F(Transfer, ListedRegistersAndImagesInPiecesReachTheGs)
+{
+    constexpr gs::Frame kFrame{.bufferWidth = 1};
+    GsScript()
+        .Set(kFrame, gs::Scissor{.right = 63, .bottom = 63}, gs::Prim{.type = gs::PrimType::Sprite})
+        .Send();
+
+    std::array<uint8_t, 32> bytes;
+    std::ranges::generate(bytes, [next = 0]() mutable { return ++next; });
+    std::memcpy(g_other, &bytes[16], 16);
+    PacketWriter writer(g_list);
+    DmaTag& tag = writer.Tag(DmaTag::Continue(0));
+    writer.Write(GifTag::RegisterList(1, {GifRegister::Rgbaq, GifRegister::Xyz, GifRegister::Xyz}),
+                 gs::ToBits(gs::Rgbaq{.alpha = 99}), gs::ToBits(gs::Xyz{}),
+                 gs::ToBits(gs::Xyz{64 * 16, 64 * 16}), ~uint64_t{});
+    writer.SetRegisters(gs::TransferBuffer{0, 1, gs::PixelFormat::Colour24},
+                        gs::TransferPosition{1, 1}, gs::TransferSize{3, 2}, gs::TransferStart{});
+    writer.Write(GifTag::Image(2));
+    writer.WriteBytes(&bytes[0], 16);
+    writer.CloseTag(tag);
+    writer.Tag(DmaTag::RefEnd(1, g_other));
+    StartDmaChain(DmaChannel::Gif, g_list);
+
+    const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 4, 4);
+    EXPECT_EQ(pixels[1 * 4 + 1], GsColour(1, 2, 3, 99));
+    EXPECT_EQ(pixels[2 * 4 + 3], GsColour(16, 17, 18, 99));
+    EXPECT_EQ(pixels[3 * 4 + 1], GsColour(0, 0, 0, 99));
+}
+
+TEST_F(Transfer, DamagedChainsEndAndComplete)
+{
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'.'>);
+    const struct {
+        const char* damage;
+        DmaTag tag;
+        VifCode code;
+    } cases[] = {
+        {"endless", DmaTag::Next(0, g_list)},
+        {"recursive", DmaTag::Call(0, g_list)},
+        {"null", DmaTag::Next(0)},
+        {"wild", {.count = 1, .id = DmaTagId::Ref, .address = 0xffff'fff0}},
+        {"misaligned", {.id = DmaTagId::Next, .address = DmaAddress(g_other) + 4}},
+        {"unknown tag", {.id = DmaTagId(0x40)}},
+        {"unknown code", DmaTag::End(), VifCode::Make(VifCommand(0x33))},
+        {"short data", DmaTag::End(1), VifCode::Direct(2)},
+        {"no program", DmaTag::End(), VifCode::CallProgram(5)},
+    };
+    for (const auto& [damage, tag, code] : cases) {
+        ResetGraphicsPath();
+        g_events.clear();
+        PacketWriter(g_list).Tag(tag, VifCode::Nop(), code);
+        StartDmaChain(DmaChannel::Vif1, g_list);
+        EXPECT_EQ(g_events, ".") << damage;
+        EXPECT_EQ(GetVifStatus().errors, 1u) << damage;
+    }
+}
+
+TEST_F(Transfer, RandomRegisterWritesStayInsideGsMemory)
+{
+    std::mt19937_64 random;
+    std::vector<Qword> packets;
+    for (int i = 0; i < 1500; ++i) {
+        packets.push_back(GifTag::Addressed(8).ToQword());
+        for (int write = 0; write < 8; ++write) {
+            const uint64_t address = random() % (write < 4 ? 0x54 : 6);
+            const bool startsTransfer = gs::Register(address) == gs::Register::TransferStart;
+            // Sparse bits make scissors and offsets that leave something to draw.
+            const uint64_t bits = random() & (i % 2 ? random() : ~uint64_t{});
+            packets.push_back(Qword::FromHalves(startsTransfer ? 0 : bits, address));
+        }
+        packets.insert(packets.end(),
+                       {GifTag::Image(1).ToQword(), Qword::FromHalves(random(), random())});
+    }
+    SetDisplayBuffer({0, 64, 32});
+    SendToGif(packets);
+    EXPECT_GT(GetRasterisedPrimitiveCount(), 20u);
+
+    GsScript().SetTarget({.bufferWidth = 1}, 1, 1).Set(gs::Test{}).Fill(0, 0, 1, 1, 5).Send();
+    EXPECT_EQ(support::ReadGsBuffer({.bufferWidth = 1}, 1, 1)[0], 5u);
+}
+
+/// Frame lists as the engine sends them: a copy of the back buffer to the display, then a scene.
+class Replay : public Transfer {
+protected:
+    static constexpr gs::Frame kBack{.page = 4, .bufferWidth = 1};
+
+    Replay()
+    {
+        SetDisplayBuffer({0, 64, 16});
+        script.SetTarget({.bufferWidth = 1}, 64, 16);
+        script.Set(gs::Tex0{kBack.page * gs::kBlocksPerPage, 1, {}, 6, 5},
+                   gs::Tex1{.magnifyLinear = true, .minify = gs::MinFilter::Linear});
+        script.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
+                    {{.s = 0.5f, .t = 1}, {.x = 64, .y = 16, .s = 64.5f, .t = 33}});
+        script.SetTarget(kBack, 64, 32);
+        script.Set(gs::Alpha{gs::BlendColour::Source, gs::BlendColour::Zero, gs::BlendFactor::Fixed,
+                             gs::BlendColour::Destination, 128});
+    }
+
+    void Show()
+    {
+        const std::span<const Qword> packets = script.GetPackets();
+        const auto count = static_cast<uint32_t>(packets.size());
+        PacketWriter writer(g_list);
+        writer.Tag(DmaTag::End(count), VifCode::Nop(), VifCode::Direct(count));
+        writer.WriteBytes(packets.data(), packets.size_bytes());
+        SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                            [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    }
+
+    /// The primitives drawn at the next vertical blank.
+    uint64_t RunBlank()
+    {
+        const uint64_t before = GetRasterisedPrimitiveCount();
+        WaitForVerticalBlank();
+        return GetRasterisedPrimitiveCount() - before;
+    }
+
+    static uint32_t Shown(uint32_t y)
+    {
+        return GetDisplayedPicture().pixels[y * 64] & gs::Frame::kRgbBits;
+    }
+
+    GsScript script;
+};
+
+TEST_F(Replay, TheScreenShowsEveryLineOfTheBackBuffer)
+{
+    script.Draw({.type = gs::PrimType::TriangleStrip, .gouraud = true},
+                {{0, 0, 0}, {64, 0, 0}, {0, 32, 192}, {64, 32, 192}});
+    Show();
+    SetPictureListener(
+        [](const Picture& picture) { g_events += std::to_string(picture.pixels[64] & 0xff); });
+    for (int blank = 0; blank < 6; ++blank) {
+        RunBlank();
+    }
+    SetPictureListener(nullptr);
+
+    EXPECT_EQ(g_events, "066");
+    ASSERT_EQ(GetDisplayedPicture().height, 32u);
+    for (uint32_t y = 0; y < 32; ++y) {
+        EXPECT_EQ(Shown(y), y * 6);
+    }
+}
+
+TEST_F(Replay, DrawsOnlyWhatCanStillChange)
+{
+    script.Fill(0, 0, 64, 32, 10).Fill(0, 0, 64, 32, 1, 0, true);
+    Show();
+    for (const uint64_t drawn : {3, 1, 1, 0, 0}) {
+        EXPECT_EQ(RunBlank(), drawn);
+    }
+    EXPECT_EQ(Shown(0), 11u);
+
+    script.Fill(0, 0, 64, 32, 20);
+    Show();
+    EXPECT_EQ(RunBlank(), 4u);
+    RunBlank();
+    EXPECT_EQ(Shown(0), 20u);
+}
+
+TEST_F(Replay, GoesOnWhileAListBuildsOnItsOwnResult)
+{
+    script.Fill(0, 0, 64, 32, 100, 0, true);
+    Show();
+    for (const uint32_t shown : {0, 100, 200, 255, 255}) {
+        EXPECT_EQ(RunBlank(), 2u);
+        EXPECT_EQ(Shown(0), shown);
+    }
+    EXPECT_EQ(RunBlank(), 0u);
+}
+
+}  // namespace
+}  // namespace host
