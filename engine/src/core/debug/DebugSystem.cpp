@@ -2,6 +2,7 @@
 
 #include "core/config/Settings.h"
 #include "core/debug/DebugRegistry.h"
+#include "core/debug/MemDebug.h"
 
 namespace qelSys {
 namespace {
@@ -41,6 +42,7 @@ void DebugSystem::Init()
 {
     new (AllocKind::Debug) DebugRegistry;
     g_timerDisplay = new (AllocKind::Misc) TimerDisplay;
+    MemDebug::Create();
     StringDebugInit();
     SymbolDebugInit();
 }
@@ -49,6 +51,7 @@ void DebugSystem::Shutdown()
 {
     SymbolDebugShutdown();
     StringDebugShutdown();
+    MemDebug::Destroy();
     delete std::exchange(g_timerDisplay, nullptr);
     delete &DebugRegistry::Get();
 }

@@ -2,6 +2,8 @@
 
 #include "core/log/Log.h"
 #include "files/resource/ResourceInput.h"
+#include "files/streams/StreamManager.h"
+#include "files/tuning/TuningData.h"
 
 namespace qelResource {
 
@@ -24,10 +26,15 @@ void StringTableManager::Create()
 {
     assert(!s_instance);
     s_instance = new (AllocKind::QelSys) StringTableManager;
+    SetTuningReferenceLookup(TuningReference::StringTable,
+                             [](const String& name) -> RefPtr<RefCounted> {
+                                 return FindStringTable(Get(), Symbol(name));
+                             });
 }
 
 void StringTableManager::Destroy()
 {
+    SetTuningReferenceLookup(TuningReference::StringTable, nullptr);
     delete std::exchange(s_instance, nullptr);
 }
 
@@ -66,8 +73,7 @@ StringTable* StringTableManager::FindTable(const Symbol& name) const
 
 RefPtr<StringTable> FindStringTable(StringTableManager& manager, const Symbol& name)
 {
-    // TODO(files): ask the stream manager, which reports a miss.
-    return manager.FindTable(name);
+    return static_cast<StringTable*>(StreamManager::Get().DemandLoad(name, manager));
 }
 
 }  // namespace qelResource

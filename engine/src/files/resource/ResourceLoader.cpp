@@ -1,17 +1,18 @@
 #include "files/resource/ResourceLoader.h"
 
 #include "files/resource/ResourceInput.h"
+#include "files/streams/StreamManager.h"
 
 namespace qelResource {
 
 ResourceLoader::ResourceLoader(const ChunkTag& tag) : m_tag(tag)
 {
-    // TODO(files): register with the stream manager.
+    StreamManager::Get().AddLoader(this);
 }
 
 ResourceLoader::~ResourceLoader()
 {
-    // TODO(files): leave the stream manager.
+    StreamManager::Get().RemoveLoader(this);
 }
 
 RefPtr<RefCounted> ResourceLoader::Load(ResourceInput& input, const Symbol& name)
