@@ -198,6 +198,7 @@ void ExpectLoaderSurvivesDamage(ResourceLoader& loader, const ChunkWriter& valid
     const auto load = [&](ResourceInput& input) {
         RefPtr<RefCounted> resource = LoadThroughContext(loader, input, name);
         const bool loaded = static_cast<bool>(resource);
+        EXPECT_FALSE(loaded && input.HasFailed()) << g_attempt << " loaded from a failed input";
         if (loaded && use) {
             use(*resource);
         }
