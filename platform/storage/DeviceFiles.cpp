@@ -57,10 +57,20 @@ std::string GetShortName(const std::string& name, bool isFile)
     return base + extension.substr(0, 1 + kMaxExtension);
 }
 
+/// What the last name of a path may stand for.
+struct FileRule {
+    /// Off where files get written, lest a name that was shortened hit somebody else's file.
+    bool byShortName;
+    /// If not empty, a file that is not found is to be made under this name.
+    std::string newName;
+};
+
 /// The folder's entries that `name` can stand for: those of that name, or else those with which
-/// it shares a short name, one of the two being that short name.
-std::vector<std::string> FindMatches(const fs::path& folder, std::string_view name, bool isFile)
+/// it shares a short name, one of the two being that short name. Directories have no `fileRule`.
+std::vector<std::string> FindMatches(const fs::path& folder, std::string_view name,
+                                     const FileRule* fileRule)
 {
+    const bool isFile = fileRule != nullptr;
     const std::string wanted = ToLower(name);
     const std::string wantedShort = GetShortName(wanted, isFile);
     std::vector<std::string> byName;
@@ -73,33 +83,35 @@ std::vector<std::string> FindMatches(const fs::path& folder, std::string_view na
             byShortName.push_back(entry);
         }
     }
-    return byName.empty() ? byShortName : byName;
+    return byName.empty() && (!isFile || fileRule->byShortName) ? byShortName : byName;
 }
 
-/// Tries each directory that matches, as several can share one short name. Empty when there is no
-/// such file, unless `newName` is given: then it is the path of that name in the directory found.
-fs::path FindFile(const fs::path& folder, std::span<const std::string_view> names,
-                  const std::string& newName)
+fs::path FindInFolder(const fs::path& folder, std::string_view name, const FileRule& rule)
 {
-    const bool isFile = names.size() == 1;
-    const std::vector<std::string> matches = FindMatches(folder, names.front(), isFile);
-    if (!isFile) {
-        for (const std::string& match : matches) {
-            if (fs::path file = FindFile(folder / match, names.subspan(1), newName);
-                !file.empty()) {
-                return file;
-            }
-        }
-        return {};
-    }
+    const std::vector<std::string> matches = FindMatches(folder, name, &rule);
     if (matches.empty()) {
-        return newName.empty() ? fs::path() : folder / newName;
+        return rule.newName.empty() ? fs::path() : folder / rule.newName;
     }
-    if (matches.size() > 1 && matches.front() != names.front()) {
-        WriteConsole("Several files answer to " + std::string(names.front()) + "; using " +
-                     matches.front() + "\n");
+    if (matches.size() > 1 && matches.front() != name) {
+        WriteConsole("Several files answer to " + std::string(name) + "; using " + matches.front() +
+                     "\n");
     }
     return folder / matches.front();
+}
+
+/// Tries each directory that matches, as several can share one short name. Empty when none will do.
+fs::path FindFile(const fs::path& folder, std::span<const std::string_view> names,
+                  const FileRule& rule)
+{
+    if (names.size() == 1) {
+        return FindInFolder(folder, names.front(), rule);
+    }
+    for (const std::string& match : FindMatches(folder, names.front(), nullptr)) {
+        if (fs::path file = FindFile(folder / match, names.subspan(1), rule); !file.empty()) {
+            return file;
+        }
+    }
+    return {};
 }
 
 /// Empty when a name would climb out of its folder.
@@ -155,13 +167,13 @@ HostDescriptor OpenDeviceFile(std::string_view devicePath, uint32_t flags)
         return {};
     }
 
-    // The disc's spelling has lost a name's case; lower case is the likelier one.
-    std::string newName;
+    FileRule rule{.byShortName = !device->writable};
     if (flags & kOpenCreate) {
-        newName = discSpelling ? ToLower(names.back()) : std::string(names.back());
+        // The disc's spelling has lost the name's case; lower case is the likelier one.
+        rule.newName = discSpelling ? ToLower(names.back()) : std::string(names.back());
     }
     const fs::path folder = device->getFolder();
-    const fs::path file = Confine(FindFile(folder, names, newName), folder);
+    const fs::path file = Confine(FindFile(folder, names, rule), folder);
     return HostDescriptor::OpenPlainFile(file, ToHostFlags(flags));
 }
 

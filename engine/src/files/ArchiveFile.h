@@ -21,7 +21,7 @@ public:
 
     virtual int32_t GetSize() const = 0;
     virtual void Read(int32_t offset, int32_t size, ReadCallback callback, void* user) = 0;
-    /// Cancelled reads are still called back, without their data.
+    /// Cancelled reads are still called back, without their data; the buffer may be 0.
     virtual bool Cancel() = 0;
     /// Calls back the reads that have finished, in the order in which they were started.
     virtual void Update() {}

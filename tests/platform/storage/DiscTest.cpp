@@ -62,6 +62,14 @@ TEST_F(Disc, SaysSoWhenAShortNameIsAmbiguous)
     EXPECT_TRUE(console.Contains("ATRIUM~1.CEL"));
 }
 
+TEST_F(Disc, AShortenedHostNameDoesNotHitAnotherFile)
+{
+    support::WriteFile(GetHostFolder() / "vantorel-notes.txt", "mine");
+    EXPECT_EQ(FileClose(FileOpen("host:\\VANTOR~1.TXT;1", kCreate | kOpenTruncate)), 0);
+    EXPECT_EQ(support::ReadFile(GetHostFolder() / "vantorel-notes.txt"), "mine");
+    EXPECT_TRUE(std::filesystem::exists(GetHostFolder() / "vantor~1.txt"));
+}
+
 TEST_F(Disc, NoPathLeavesItsFolder)
 {
     namespace fs = std::filesystem;

@@ -163,7 +163,7 @@ void PS2Platform::Exec(const String&, const Array<String>&)
 
 const char* PS2Platform::GetBinDirectory() const
 {
-    return IsUsingCD() ? "/vantorel/bin/" : "bin/";
+    return qelApp::GetBinDirectory();
 }
 
 }  // namespace qelApp

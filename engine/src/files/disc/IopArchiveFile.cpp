@@ -3,10 +3,30 @@
 #include "core/memory/Memory.h"
 #include "files/File.h"
 #include "files/disc/IopFile.h"
+#include "files/streams/TocArchive.h"
 
 #include <utility>
 
 namespace qelFile {
+namespace {
+
+using qelResource::TocArchive;
+
+/// The device path without what the device has put around it.
+Symbol GetEntryName(const String& root, const String& devicePath)
+{
+    constexpr std::string_view kVersionSuffix = ";1";
+    std::string_view name = devicePath.View().substr(root.GetLength());
+    if (name.starts_with('\\') || name.starts_with('/')) {
+        name.remove_prefix(1);
+    }
+    if (name.size() > kVersionSuffix.size() && name.ends_with(kVersionSuffix)) {
+        name.remove_suffix(kVersionSuffix.size());
+    }
+    return Symbol(String(name));
+}
+
+}  // namespace
 
 std::unique_ptr<IopArchiveFile> IopArchiveFile::Create(const String& root, const String& devicePath)
 {
@@ -14,12 +34,23 @@ std::unique_ptr<IopArchiveFile> IopArchiveFile::Create(const String& root, const
     return file && file->Open(root, devicePath) ? std::move(file) : nullptr;
 }
 
-bool IopArchiveFile::Open([[maybe_unused]] const String& root, const String& devicePath)
+bool IopArchiveFile::Open(const String& root, const String& devicePath)
 {
-    // TODO(files): look the entry up in the stream manager's archive.
-    m_handle = iopOpen(devicePath.CStr(), m_size);
-    m_ownsHandle = m_handle != host::kNoStreamFile;
-    return m_ownsHandle;
+    const TocArchive* const archive = IopFile::GetArchive();
+    if (!archive) {
+        m_handle = iopOpen(devicePath.CStr(), m_size);
+        m_ownsHandle = m_handle != host::kNoStreamFile;
+        return m_ownsHandle;
+    }
+    const auto entry =
+        archive->FindEntry(GetEntryName(root, devicePath), TocArchive::kSoundStreamType);
+    if (!entry) {
+        return false;
+    }
+    m_handle = IopFile::GetHandle();
+    m_entrySector = entry->sector;
+    m_size = entry->size;
+    return true;
 }
 
 IopArchiveFile::~IopArchiveFile()
@@ -53,8 +84,11 @@ bool IopArchiveFile::Cancel()
 void IopArchiveFile::Update()
 {
     while (!m_pending.empty()) {
-        const host::IoAddress buffer = iopGetReadBuffer(m_handle, m_pending.front().id);
-        if (buffer == 0) {
+        const int32_t id = m_pending.front().id;
+        const host::IoAddress buffer = iopGetReadBuffer(m_handle, id);
+        // The server never finishes a read that it has rejected, but a cancel must end it.
+        const bool abandoned = m_cancelled && id == host::kNoStreamRead;
+        if (buffer == 0 && !abandoned) {
             return;
         }
         Deliver(buffer);

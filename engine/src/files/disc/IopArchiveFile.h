@@ -22,8 +22,6 @@ public:
     bool Cancel() override;
     void Update() override;
 
-    bool IsCancelled() const { return m_cancelled; }
-
 private:
     struct PendingRead {
         int32_t id;

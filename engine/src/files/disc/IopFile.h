@@ -3,12 +3,19 @@
 #include "core/Namespaces.h"
 #include "platform/storage/StreamFileServer.h"
 
+namespace qelResource {
+class TocArchive;
+}
+
 namespace qelFile {
 
 /// The stream-file server's handle of the packed archive, which all its sound streams share.
 class IopFile {
 public:
-    /// Opens the archive that the stream manager holds, if it holds one.
+    /// The stream manager's archive; null when the game runs from plain files.
+    static const qelResource::TocArchive* GetArchive();
+
+    /// Does nothing without an archive.
     static void Init();
     static void Close();
 
