@@ -52,14 +52,24 @@ constinit AllocatorArena s_arena = {};
 constinit Heap* s_mainHeap = nullptr;
 constinit Stack* s_scratchStack = nullptr;
 
+Stack* MakeStackAllocator(uint32_t firstBlockSize, uint32_t growthSize)
+{
+    return new (s_arena.stack) Stack(firstBlockSize, growthSize);
+}
+
+FixedBlock* MakeFixedBlock(void* slot, const PoolConfig& config)
+{
+    auto* pool = new (slot) FixedBlock(config.itemSize, config.initialCount,
+                                       kPoolGrowthBytes / config.itemSize, config.alignment);
+    pool->SetName(config.name);
+    return pool;
+}
+
 void ConfigureMemoryPools()
 {
     auto* slot = s_arena.pools;
-    for (const auto& [itemSize, initialCount, alignment, name] : kPoolConfigs) {
-        auto* pool =
-            new (slot++) FixedBlock(itemSize, initialCount, kPoolGrowthBytes / itemSize, alignment);
-        pool->SetName(name);
-        detail::g_pools[detail::GetSizeClass(itemSize)] = pool;
+    for (const PoolConfig& config : kPoolConfigs) {
+        detail::g_pools[detail::GetSizeClass(config.itemSize)] = MakeFixedBlock(slot++, config);
     }
 }
 
@@ -93,7 +103,7 @@ void MemoryInit()
     }
     s_mainHeap = new (s_arena.heap) Heap(0);
     detail::g_defaultAllocator = s_mainHeap;
-    s_scratchStack = new (s_arena.stack) Stack(kScratchStackFirstBlock, kScratchStackGrowth);
+    s_scratchStack = MakeStackAllocator(kScratchStackFirstBlock, kScratchStackGrowth);
     ConfigureMemoryPools();
 }
 

@@ -1,0 +1,136 @@
+#include "files/tuning/ActorRecord.h"
+#include "files/tuning/TuningDataLoader.h"
+#include "tests/support/files/Damage.h"
+#include "tests/support/files/StreamFixture.h"
+#include "tests/support/files/TuningWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace qelResource {
+namespace {
+
+using namespace support;
+
+struct Parameters {
+    Ptr32<const char> title;
+    Ptr32<const uint16_t> values;
+};
+
+struct Sound : RefCounted {};
+
+class TuningDataTest : public testing::Test, public StreamFixture {
+protected:
+    TuningDataTest()
+    {
+        StartTuningDataLoader();
+        StartDefIntroTuneDataLoader();
+        SetTuningReferenceLookup(TuningReference::Sound,
+                                 [](const String& name) -> RefPtr<RefCounted> {
+                                     return name == "ring" ? new Sound : nullptr;
+                                 });
+    }
+    ~TuningDataTest() override
+    {
+        SetTuningReferenceLookup(TuningReference::Sound, nullptr);
+        StopDefIntroTuneDataLoader();
+        StopTuningDataLoader();
+    }
+
+    static TuningWriter WriteParameters(std::string_view title)
+    {
+        TuningWriter tuning;
+        tuning.Block().Zeros(sizeof(Parameters));
+        tuning.PointHere(offsetof(Parameters, title)).Block().Text(title);
+        return tuning.Reference(TuningReference::Sound, "ring");
+    }
+
+    static const char* GetTitle(const TuningData& data)
+    {
+        const auto* parameters = data.GetAs<Parameters>();
+        return parameters ? data.GetText(parameters->title) : nullptr;
+    }
+};
+
+TEST_F(TuningDataTest, ReadsAPayloadSpelledOutInBytes)
+{
+    // clang-format off
+    static constexpr char kBytes[] =
+        "\x0F\0\0\0" "????" "????" "\1\0\2\0" "ab\0" "-"
+        "\4\0\0\0" "\0\0\0\0" "\x0C\0\0\0"  "\4\0\0\0" "\x08\0\0\0"
+                   "\x0C\0\0\0" "\0\0\0\0"  "\x08\0\0\0" "\x0F\0\0\0"  // These two leave the block.
+        "\3\0\0\0" "\2\0\0\0ring\0---" "\x09\0\0\0ring\0---" "\2\0\0\0gone\0";
+    // clang-format on
+    MemoryInput input(Bytes(kBytes, std::end(kBytes) - 1));
+    const RefPtr<TuningData> data = ReadPropertyBlock(input);
+    ASSERT_TRUE(data);
+    EXPECT_STREQ(GetTitle(*data), "ab");
+    EXPECT_EQ(data->GetReferences().GetCount(), 1u);
+
+    const Ptr32<const uint16_t> values = data->GetAs<Parameters>()->values;
+    ASSERT_EQ(data->GetArray(values, 3).size(), 3u);
+    EXPECT_EQ(data->GetArray(values, 2)[1], 2);
+    EXPECT_TRUE(data->GetArray(values, 4).empty());
+}
+
+TEST_F(TuningDataTest, EachLoaderKnowsANameWhileSomethingHoldsIt)
+{
+    auto loaded = Stream(BundleWriter()
+                             .Add("tunedata", "guard", WriteParameters("first").GetPayload())
+                             .Add("tunedata", "guard", WriteParameters("second").GetPayload())
+                             .Add("defintro", "guard", TuningWriter().GetPayload()));
+    EXPECT_EQ(loaded->GetResources()[0], loaded->GetResources()[1]);
+    EXPECT_EQ(DefIntroTuneDataLoader::DemandLoad("guard"_sym)->GetBlock(), nullptr);
+
+    const RefPtr<TuningData> kept = TuningDataLoader::DemandLoad("guard"_sym);
+    loaded.Reset();
+    EXPECT_STREQ(GetTitle(*kept), "first");
+    EXPECT_EQ(TuningDataLoader::Get().Find("guard"_sym), kept);
+    EXPECT_EQ(DefIntroTuneDataLoader::Get().Find("guard"_sym), nullptr);
+
+    // It may even outlive its loader.
+    StopTuningDataLoader();
+}
+
+TEST_F(TuningDataTest, ReadsAnActorRecordToTheEndOfItsChunk)
+{
+    ChunkWriter out;
+    out.BeginChunk("any", 9)
+        .Text("Bob")
+        .Text("Guard")
+        .Floats({1, 2, 3, 4, 5, 6})
+        .Text("east")
+        .U8(0);
+    WriteParameters("own").Write(out);
+    out.Text("ignored").EndChunk().U32(77);
+
+    MemoryInput input(out);
+    ActorData actor{.atMarker = true};
+    EntityRecord record{.actor = &actor};
+    ASSERT_TRUE(ReadActorRecord(record, input));
+    EXPECT_TRUE(record.actorName == "Bob" && record.className == "Guard" &&
+                actor.groupName == "east");
+    EXPECT_EQ(actor.position, (Vec4{1, 2, 3, 0}));
+    EXPECT_EQ(actor.rotation, (Vec4{4, 5, 6, 0}));
+    EXPECT_TRUE(actor.atMarker) << "a zero leaves the flag alone";
+    EXPECT_STREQ(GetTitle(*actor.properties), "own");
+    EXPECT_EQ(input.ReadU32(), 77u);
+}
+
+TEST_F(TuningDataTest, SurvivesDamage)
+{
+    ExpectLoaderSurvivesDamage(
+        TuningDataLoader::Get(), WriteParameters("title").GetPayload(),
+        [](RefCounted& data) { String{GetTitle(static_cast<TuningData&>(data))}; });
+
+    ChunkWriter out;
+    ActorRecordWriter{.name = "bob", .className = "guard", .properties = WriteParameters("own")}
+        .Write(out);
+    ExpectSurvivesDamage(out, [](ResourceInput& input) {
+        ActorData actor;
+        EntityRecord record{.actor = &actor};
+        return ReadActorRecord(record, input);
+    });
+}
+
+}  // namespace
+}  // namespace qelResource
