@@ -9,6 +9,11 @@
 #include "core/object/WeakHandleTable.h"
 #include "core/tasks/Scheduler.h"
 #include "files/FileSystem.h"
+#include "files/disc/IopFile.h"
+#include "files/loaders/StringTable.h"
+#include "files/streams/ResourcePathManager.h"
+#include "files/streams/StreamManager.h"
+#include "files/tuning/TuningDataLoader.h"
 
 namespace game {
 namespace {
@@ -45,8 +50,15 @@ bool Game::Init()
     DebugSystem::Init();
     GarbageCollector::Create();
     StartScheduler();
+    StreamManager::Create();
     ConfigureScheduler();
+    ConfigureResourcePaths();
+    StringTableManager::Create();
     CreateTimeGroups();
+    StartTuningDataLoader();
+    StartDefIntroTuneDataLoader();
+    OpenArchive();
+    IopFile::Init();
 
     PrintMemorySummary();
     ReadFramePeriod();
@@ -56,9 +68,15 @@ bool Game::Init()
 
 void Game::Destroy()
 {
+    IopFile::Close();
     Scheduler::Get().StopAll();
     GarbageCollector::Get().FullCollect();
 
+    StopDefIntroTuneDataLoader();
+    StopTuningDataLoader();
+    StringTableManager::Destroy();
+    StreamManager::Destroy();
+    ResourcePathManager::Destroy();
     DestroyTimeGroups();
     StopScheduler();
     GarbageCollector::Destroy();

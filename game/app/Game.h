@@ -36,6 +36,8 @@ private:
     static void RegisterMemoryTags();
     static void ReadConfiguration();
     static void OpenLogFile();
+    static void ConfigureResourcePaths();
+    static void OpenArchive();
 
     // FrameJobs.cpp.
     static void CreateFrameJobs();

@@ -3,6 +3,9 @@
 #include "core/app/DevicePath.h"
 #include "core/config/Settings.h"
 #include "core/log/FileLogDevice.h"
+#include "core/text/StringList.h"
+#include "files/streams/ResourcePathManager.h"
+#include "files/streams/StreamManager.h"
 
 namespace game {
 namespace {
@@ -41,6 +44,60 @@ constexpr std::pair<AllocKind, const char*> kGameAllocKinds[] = {
     {AllocKind::Radar, "Radar"},
 };
 
+/// Where the game keeps a kind of file. Without an extension, the engine's stays.
+struct PathLayout {
+    PathKind kind;
+    const char* folder;
+    const char* extension = nullptr;
+};
+
+constexpr PathLayout kPathLayouts[] = {
+    {PathKind::CellBundle, "levels", ".chn"},
+    {PathKind::Region, "levels", ".xml"},
+    {PathKind::Model, "objects", ".mdl"},
+    {PathKind::Texture, "", ".dds"},
+    {PathKind::Animation, "objects", ".anc"},
+    {PathKind::AnimationScript, "objects", ".aniscr"},
+    {PathKind::Sound, "sounds", ".snd"},
+    {PathKind::CreatureClass, "objects", ".etp"},
+    {PathKind::Tuning, "objects", ".tun"},
+    {PathKind::Effect, "effects"},
+    {PathKind::Music, "sounds"},
+    {PathKind::CellGeometry, "levels"},
+    {PathKind::Lights, "levels"},
+    {PathKind::CellLightMaps, "levels"},
+    {PathKind::CellVertexLight, "levels"},
+    {PathKind::Sample, "sounds", ".spl"},
+    {PathKind::SoundStream, "sounds", ".str"},
+    {PathKind::Font, "fonts"},
+    {PathKind::Shader, "shaders"},
+    {PathKind::ExtraData, "xdata", ".xda"},
+    {PathKind::Text, "levels", ".txt"},
+    {PathKind::LevelMap, "levels", ".map"},
+    {PathKind::Cinematic, "", ".cin"},
+};
+
+String GetLowerCaseSetting(const Symbol& key)
+{
+    String text(Settings::Get().GetSymbol(key));
+    text.ToLower();
+    return text;
+}
+
+void ConfigureLocales(ResourcePathManager& paths)
+{
+    StringList locales;
+    locales.Split(GetLowerCaseSetting("LocaleSet"_sym), "/\\,;");
+    if (locales.Get(0).IsEmpty()) {
+        locales = {"english"};
+    }
+    for (const String& locale : locales) {
+        paths.AddLocale(Symbol(locale));
+    }
+    const String chosen = GetLowerCaseSetting("Locale"_sym);
+    paths.SetLocale(Symbol(chosen.IsEmpty() ? locales.Front() : chosen));
+}
+
 }  // namespace
 
 void Game::RegisterMemoryTags()
@@ -65,6 +122,26 @@ void Game::OpenLogFile()
     if (const Symbol name = Settings::Get().GetSymbol("LogFile"_sym)) {
         SetLogFileName(name.GetText());
     }
+}
+
+void Game::ConfigureResourcePaths()
+{
+    ResourcePathManager::Create();
+    ResourcePathManager& paths = ResourcePathManager::Get();
+    paths.SetUseListings(Settings::Get().GetInt("LoadOverrideFile"_sym, 0) != 0);
+    ConfigureLocales(paths);
+    for (const auto& [kind, folder, extension] : kPathLayouts) {
+        paths.SetFolder(kind, Symbol(folder));
+        if (extension) {
+            paths.SetDefaultExtension(kind, Symbol(extension));
+        }
+    }
+}
+
+void Game::OpenArchive()
+{
+    StreamManager::Get().OpenArchive(Settings::Get().GetSymbol("ArchivePs2"_sym),
+                                     ResourcePathManager::Get().GetLocale());
 }
 
 bool Game::IsBackgroundMode()
