@@ -24,5 +24,7 @@ private:
 };
 
 void WriteConfiguration(const Disc& disc);
+/// The packed archive that the configuration names, with every bundle.
+void WriteArchive(const Disc& disc);
 
 }  // namespace sample

@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     return host::RunOnGameThread([argv] {
         const sample::Disc disc(argv[1]);
         sample::WriteConfiguration(disc);
+        sample::WriteArchive(disc);
         return EXIT_SUCCESS;
     });
 }

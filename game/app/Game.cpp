@@ -59,6 +59,7 @@ bool Game::Init()
     StartDefIntroTuneDataLoader();
     OpenArchive();
     IopFile::Init();
+    // TODO(app): open the bundle "Code", and keep its script packages and resources.
 
     PrintMemorySummary();
     ReadFramePeriod();
