@@ -118,12 +118,14 @@ inline constexpr uint32_t kFullAlpha = 127;
 
 /// A vertex's colour as it is sent. The spare bits say what the vertex does in its strip.
 struct StripColour {
-    uint8_t red;
-    bool reversed : 1;  ///< The triangle that it completes runs clockwise.
-    uint8_t green : 7;
-    bool noDraw : 1;  ///< It completes no triangle.
-    uint8_t blue : 7;
-    uint8_t alpha;
+    /// `noDraw`: it completes no triangle. `reversed`: the one that it completes runs clockwise.
+    static constexpr StripColour Make(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha,
+                                      bool noDraw, bool reversed)
+    {
+        return {red, uint8_t((green & ~1) | reversed), uint8_t((blue & ~1) | noDraw), alpha};
+    }
+
+    uint8_t red, greenAndReversed, blueAndNoDraw, alpha;
 };
 static_assert(sizeof(StripColour) == 4);
 

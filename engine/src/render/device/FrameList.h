@@ -6,6 +6,7 @@
 #include "render/device/Vu1Residency.h"
 
 #include <span>
+#include <utility>
 
 namespace qelRender {
 
@@ -28,7 +29,7 @@ public:
     /// The first block of GS memory after the display, back and depth buffers.
     static constexpr uint32_t kFirstFreeBlock = 0x2800;
     static constexpr uint32_t kMaxGifKicks = 2048;
-    static constexpr uint32_t kMaxFieldWords = 10;
+    static constexpr uint32_t kMaxFieldWords = 10;  ///< Further ones are ignored.
 
     /// Makes a valid empty frame with room for `capacity` quadwords.
     explicit FrameList(uint32_t capacity);
@@ -40,7 +41,7 @@ public:
     /// Room for the quadwords. When the list is full, the frame will be dropped and this gives the
     /// list's start to scribble on; so a caller that may ask for more than the whole list holds
     /// must check `HasOverflowed` before it writes.
-    host::Qword* Reserve(uint32_t quadwords);
+    host::Qword* Reserve(size_t quadwords);
     /// Gives back what `writer` has left of the last reservation.
     void Trim(const host::PacketWriter& writer);
     bool HasOverflowed() const { return m_overflowed; }
@@ -59,8 +60,8 @@ public:
 
     /// What is reserved next is a GIF chain, to be started at the next VIF1 interrupt in turn.
     void AddGifKick();
-    /// Has this offset move the picture by a line in every other field. The eleventh is ignored.
-    void AddFieldWord(host::gs::XyOffset* offset);
+    /// Has this write of XYOFFSET move the picture by a line in every other field.
+    void AddFieldWord(host::Qword* write);
 
     /// The next free block of GS memory, for scene targets and then the texture ring.
     uint32_t GetVramCursor() const { return m_vramCursor; }
@@ -88,7 +89,21 @@ private:
     uint32_t m_gifKickCount = 0;
     const host::Qword* m_gifKicks[kMaxGifKicks];
     uint32_t m_fieldWordCount = 0;
-    host::gs::XyOffset* m_fieldWords[kMaxFieldWords];
+    host::Qword* m_fieldWords[kMaxFieldWords];
+};
+
+/// Writes a packet that sends GIF packets straight to the GS. Nothing else may be reserved in the
+/// list until it is closed.
+class DirectPacket : public host::PacketWriter {
+public:
+    /// Reserves room for up to `quadwords` of GIF packets. VIF1 runs `before` first.
+    DirectPacket(FrameList& list, size_t quadwords, host::VifCode before = host::VifCode::Nop());
+
+    Packet Close();
+
+private:
+    FrameList& m_list;
+    host::VifCode m_before;
 };
 
 }  // namespace qelRender

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Mat44.h"
+#include "render/ColourLevels.h"
 
 #include <cstdint>
 
@@ -24,6 +25,8 @@ inline constexpr uint32_t kFacesScreen = 0x1000;
 }  // namespace ModelFlag
 
 struct ModelHeader {
+    Vec4 GetCentre() const { return {sphereCentre[0], sphereCentre[1], sphereCentre[2], 1}; }
+
     ModelType type;
     uint8_t boneCount;
     uint8_t partCount;
@@ -60,15 +63,6 @@ struct PartRecord {
     uint32_t packet;
 };
 static_assert(sizeof(PartRecord) == 12);
-
-/// A colour for the GS, in which 128 is full.
-struct ColourLevels {
-    static constexpr uint8_t kFull = 128;
-
-    uint8_t red = kFull, green = kFull, blue = kFull, alpha = kFull;
-
-    bool operator==(const ColourLevels&) const = default;
-};
 
 struct PartMaterial {
     ColourLevels colour;

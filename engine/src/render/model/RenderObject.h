@@ -85,7 +85,8 @@ private:
     std::span<PartState> GetStates() const;
     std::span<float> GetChannels() const;
     void SetChannelBlock(int channel, ChannelValues values);
-    void SetStateBits(int track, uint32_t mask, uint32_t bits);
+    template <class Change>
+    void ChangeRenderState(int track, Change change);
     template <class Visitor>
     void ForEachPart(int track, int group, Visitor visit);
 

@@ -1,0 +1,297 @@
+#include "platform/graphics/microprograms/Batch.h"
+#include "platform/graphics/microprograms/Programs.h"
+
+#include <cstring>
+#include <utility>
+
+// The programs that draw a part in the picture. Each is a row of steps that every vertex goes
+// through.
+
+namespace host::vu {
+namespace {
+
+constexpr float kFull = gs::kFullIntensity;
+constexpr uint32_t kChannelCount = 3;
+constexpr uint32_t kChannelPhases = 16;
+
+/// What came with a part's first batch. The next batch comes in the other buffer, so it is kept.
+struct Part {
+    Matrix toClip;
+    Matrix normalToWorld;
+    Matrix normalToView;
+    ScreenMapping screen;
+    Float4 positionScale;
+    uint32_t objectFlags;
+    Winding front;
+    Float4 tint;  ///< 1 is full.
+    Float4 scroll;
+    float refraction;
+
+    Matrix lightDirections;  ///< Column i points to light i.
+    Matrix lightColours;     ///< The last row is the ambient light.
+    Matrix irradiance[3];
+    Float4 irradianceScale;
+
+    Float4 glowPosition;  ///< In clip space.
+    Float4 glowColour;
+    float glowInverseRadius;
+    Float4 clipToViewScale;
+
+    Float4 bendVectors[PartData::kBendVectorCount];
+    float channels[kChannelCount][kChannelPhases];
+    Float4 waveAmplitudes;
+};
+
+template <class T>
+void LoadInput(Vu1& vu, uint32_t offset, T& value)
+{
+    auto* bytes = reinterpret_cast<std::byte*>(&value);
+    for (size_t done = 0; done < sizeof value; done += sizeof(Qword)) {
+        std::memcpy(bytes + done, &vu.Input(offset++), sizeof(Qword));
+    }
+}
+
+Float4 WithoutAlpha(Float4 colour)
+{
+    colour[W] = 0;
+    return colour;
+}
+
+void LoadPlacement(Vu1& vu, Part& part)
+{
+    const Matrix object = LoadInputMatrix(vu, PartData::kObjectMatrix);
+    part.toClip = Concatenate(object, LoadMatrix(vu, SceneData::kWorldToClip));
+    part.normalToWorld = {
+        {Normalize(object.row[X]), Normalize(object.row[Y]), Normalize(object.row[Z])}};
+    part.front = GetFrontWinding(object);
+    LoadInput(vu, PartData::kScreenScale, part.screen);
+
+    Qword scale = vu.Input(PartData::kPositionScale);
+    part.objectFlags = std::exchange(scale.word[W], 0);
+    part.positionScale = AsFloats(scale);
+}
+
+void LoadLights(Vu1& vu, Part& part)
+{
+    if (part.objectFlags & ObjectFlag::kSHLit) {
+        LoadInput(vu, PartData::kLights, part.irradiance);
+        LoadInput(vu, PartData::kLights + PartData::kSHLightsSize - 1, part.irradianceScale);
+    } else {
+        part.lightDirections = LoadInputMatrix(vu, PartData::kLights);
+        part.lightColours =
+            LoadInputMatrix(vu, PartData::kLights + PartData::kDirectionalLightsSize / 2);
+        part.lightColours.row[W] = FromIntegers(vu.Input(PartData::kAmbient));
+    }
+    if (part.objectFlags & ObjectFlag::kGlow) {
+        const Qword& colour = vu.Input(PartData::kGlow + 1);
+        part.glowPosition = AsFloats(vu.Input(PartData::kGlow));
+        part.glowColour = WithoutAlpha(AsFloats(colour));
+        part.glowInverseRadius = colour.Float(W);
+        part.clipToViewScale = AsFloats(vu.At(SceneData::kClipToViewScale));
+    }
+}
+
+// What a program takes in at its start.
+
+void LoadSurface(Vu1& vu, Part& part)
+{
+    LoadLights(vu, part);
+    part.tint = FromIntegers(vu.Input(PartData::kColour)) / kFull;
+    part.scroll = FromIntegers(vu.Input(PartData::kScroll)) / BatchData::kTextureUnit;
+}
+
+void LoadBendVectors(Vu1& vu, Part& part)
+{
+    LoadInput(vu, PartData::kBendVectors, part.bendVectors);
+}
+
+void LoadWaves(Vu1& vu, Part& part)
+{
+    LoadInput(vu, PartData::kChannels, part.channels);
+    LoadInput(vu, PartData::kWaveAmplitudes, part.waveAmplitudes);
+}
+
+void LoadScreenCopy(Vu1& vu, Part& part)
+{
+    part.normalToView = Concatenate(part.normalToWorld, LoadMatrix(vu, SceneData::kWorldToView));
+    part.tint = FromIntegers(vu.Input(PartData::kScreenCopyColour)) / kFull;
+    part.refraction = vu.Input(PartData::kRefraction).Float(X);
+}
+
+template <auto... Loads>
+void Begin(Vu1& vu)
+{
+    if (!vu.IsContinued()) {
+        Part& part = vu.GetRegisters<Part>();
+        LoadPlacement(vu, part);
+        (Loads(vu, part), ...);
+    }
+}
+
+// The steps.
+
+/// Sways the vertex along one of the bend vectors.
+void Bend(const Batch& batch, const Part& part, Vertex& vertex)
+{
+    const Qword& bend = batch.Get<BatchFlag::kBends>(vertex.index);
+    vertex.position += part.bendVectors[bend.word[X] % PartData::kBendVectorCount] *
+                       (static_cast<float>(bend.Int(Y)) / BatchData::kWeightUnit);
+}
+
+void Skin(const Batch& batch, const Part&, Vertex& vertex)
+{
+    batch.Skin(vertex);
+}
+
+/// The three channels lift the vertex along its normal, shift its texture and brighten it.
+void Wave(const Batch& batch, const Part& part, Vertex& vertex)
+{
+    const Qword& wave = batch.Get<BatchFlag::kWaves>(vertex.index);
+    const auto sample = [&](int channel) {
+        return part.channels[channel][wave.word[channel] % kChannelPhases];
+    };
+    const Float4 amount = Float4{sample(0), sample(1), sample(1), sample(2)} * part.waveAmplitudes *
+                          (static_cast<float>(wave.Int(W)) / BatchData::kWeightUnit);
+    vertex.position += vertex.normal * amount[X];
+    vertex.texture += Float4{amount[Y], amount[Z]};
+    vertex.colour += WithoutAlpha(vertex.colour) * amount[W];
+}
+
+Float4 GetDirectionalLight(const Part& part, Float4 normal)
+{
+    return Transform(part.lightColours, Positive(Rotate(part.lightDirections, normal)));
+}
+
+Float4 GetIrradiance(const Part& part, Float4 normal)
+{
+    const Float4 direction = Rotate(part.normalToWorld, normal);
+    const auto evaluate = [direction](const Matrix& form) {
+        const Float4 product = Transform(form, direction);
+        return Dot3(product, direction) + product[W];
+    };
+    const Float4 irradiance{evaluate(part.irradiance[0]), evaluate(part.irradiance[1]),
+                            evaluate(part.irradiance[2])};
+    return Positive(irradiance) * part.irradianceScale;
+}
+
+/// Fades evenly with distance, whichever way the surface faces.
+Float4 GetGlow(const Part& part, Float4 clipPosition)
+{
+    const Float4 offset = (clipPosition - part.glowPosition) * part.clipToViewScale;
+    const float strength = 1 - std::sqrt(Dot3(offset, offset)) * part.glowInverseRadius;
+    return part.glowColour * std::max(0.0f, strength);
+}
+
+void Shade(const Batch& batch, const Part& part, Vertex& vertex)
+{
+    vertex.position = Transform(part.toClip, vertex.position);
+    if (batch.Has(BatchFlag::kLit)) {
+        Float4 light = part.objectFlags & ObjectFlag::kSHLit
+                           ? GetIrradiance(part, vertex.normal)
+                           : GetDirectionalLight(part, vertex.normal);
+        light[W] = kFull;
+        vertex.colour *= light * (1 / kFull);
+    }
+    if (batch.Has(BatchFlag::kGlows) && part.objectFlags & ObjectFlag::kGlow) {
+        vertex.colour += GetGlow(part, vertex.position);
+    }
+    vertex.colour *= part.tint;
+    vertex.texture += part.scroll;
+}
+
+/// Samples the grabbed picture where the vertex lies on the screen, displaced along its normal.
+void ShowScreen(const Batch&, const Part& part, Vertex& vertex)
+{
+    constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
+    constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
+    constexpr Float4 kViewToPicture{1, -1};
+
+    vertex.position = Transform(part.toClip, vertex.position);
+    const Float4 shift =
+        Rotate(part.normalToView, vertex.normal) * kViewToPicture * part.refraction;
+    // With w as its q, the texture is interpolated flat across the screen.
+    vertex.texture =
+        vertex.position * kClipToPicture + (kPictureCentre + shift) * vertex.position[W];
+    vertex.colour *= part.tint;
+}
+
+template <auto... Steps>
+[[gnu::flatten]] void Draw(Vu1& vu)
+{
+    const Part& part = vu.GetRegisters<Part>();
+    const Batch batch(vu, part.positionScale);
+    StripWriter strip(vu, batch.GetTag(), part.screen);
+    for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+        Vertex vertex = batch.Read(i);
+        (Steps(batch, part, vertex), ...);
+        strip.Add({vertex.position, vertex.colour, vertex.texture}, vertex.draws,
+                  batch.GetWinding(vertex, part.front));
+    }
+}
+
+}  // namespace
+
+void DrawRigid(Vu1& vu)
+{
+    Begin<LoadSurface>(vu);
+    Draw<Shade>(vu);
+}
+
+void BeginSkinned(Vu1& vu)
+{
+    Begin<LoadSurface>(vu);
+    ResumeSkinned(vu);
+}
+
+void ResumeSkinned(Vu1& vu)
+{
+    Draw<Skin, Shade>(vu);
+}
+
+void DrawAnimatedMaterial(Vu1& vu)
+{
+    Begin<LoadSurface, LoadWaves>(vu);
+    Draw<Wave, Shade>(vu);
+}
+
+void DrawBending(Vu1& vu)
+{
+    Begin<LoadSurface, LoadBendVectors>(vu);
+    Draw<Bend, Shade>(vu);
+}
+
+void BeginSkinnedBending(Vu1& vu)
+{
+    Begin<LoadSurface, LoadBendVectors>(vu);
+    ResumeSkinnedBending(vu);
+}
+
+void ResumeSkinnedBending(Vu1& vu)
+{
+    Draw<Bend, Skin, Shade>(vu);
+}
+
+void DrawScreenCopy(Vu1& vu)
+{
+    Begin<LoadScreenCopy>(vu);
+    Draw<ShowScreen>(vu);
+}
+
+void BeginSkinnedScreenCopy(Vu1& vu)
+{
+    Begin<LoadScreenCopy>(vu);
+    ResumeSkinnedScreenCopy(vu);
+}
+
+void ResumeSkinnedScreenCopy(Vu1& vu)
+{
+    Draw<Skin, ShowScreen>(vu);
+}
+
+void DrawAnimatedScreenCopy(Vu1& vu)
+{
+    Begin<LoadScreenCopy, LoadWaves>(vu);
+    Draw<Wave, ShowScreen>(vu);
+}
+
+}  // namespace host::vu

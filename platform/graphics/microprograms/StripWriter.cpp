@@ -1,0 +1,110 @@
+#include "platform/graphics/microprograms/StripWriter.h"
+
+namespace host::vu {
+namespace {
+
+constexpr Float4 kToFixedPoint{gs::kSubpixels, gs::kSubpixels, 1, 1};
+constexpr Float4 kLargestPosition{0xffff, 0xffff, 0xff'ffff, 0xff};
+constexpr Float4 kLargestColour{0xff, 0xff, 0xff, 0xff};
+constexpr float kRounding = 0.5f;
+
+/// Without a texel to modulate, the GS takes 255 as full and not 128.
+constexpr Float4 kTexturedScale{1, 1, 1, 1};
+constexpr Float4 kUntexturedScale{2, 2, 2, 1};
+
+}  // namespace
+
+StripWriter::StripWriter(Vu1& vu, GifTag pattern, const ScreenMapping& screen)
+    : m_vu(vu),
+      m_sendsAttributes(pattern.registerCount != 1),
+      m_screen{screen.scale * kToFixedPoint, screen.offset * kToFixedPoint}
+{
+    gs::Prim prim = pattern.GetPrim();
+    prim.type = gs::PrimType::TriangleStrip;
+    prim.usesUv = false;
+    m_tag = m_sendsAttributes
+                ? GifTag::Packed(0, prim, {GifRegister::St, GifRegister::Rgbaq, GifRegister::Xyzf})
+                : GifTag::Packed(0, prim, {GifRegister::Xyzf});
+    m_colourScale = prim.textured ? kTexturedScale : kUntexturedScale;
+}
+
+void StripWriter::Add(const ClipVertex& vertex, bool draws, Winding winding)
+{
+    ++m_added;
+    GetCorner(0) = {vertex, GetOutcode(vertex.position)};
+    if (!draws || m_added < 3) {
+        return;
+    }
+
+    const Corner& a = GetCorner(2);
+    const Corner& b = GetCorner(1);
+    const Corner& c = GetCorner(0);
+    if (a.outcode & b.outcode & c.outcode) {
+        return;
+    }
+    if (winding != Winding::Either &&
+        IsBackFace(a.vertex.position, b.vertex.position, c.vertex.position, winding)) {
+        return;
+    }
+    if (const uint32_t planes = a.outcode | b.outcode | c.outcode) {
+        EmitClipped(planes);
+        return;
+    }
+
+    MakeRoom(3);
+    if (m_inStepAt != m_added - 1) {
+        Emit(a.vertex, false);
+        Emit(b.vertex, false);
+    }
+    Emit(c.vertex, true);
+    m_inStepAt = m_added;
+}
+
+void StripWriter::EmitClipped(uint32_t planes)
+{
+    ClipPolygon polygon(GetCorner(2).vertex, GetCorner(1).vertex, GetCorner(0).vertex);
+    polygon.Clip(planes);
+    MakeRoom(polygon.GetCount());
+    for (int i = 0; i < polygon.GetCount(); ++i) {
+        Emit(polygon.GetStripVertex(i), i >= 2);
+    }
+}
+
+void StripWriter::MakeRoom(uint32_t vertices)
+{
+    if (m_emitted + vertices > kMaxVertices) {
+        Kick();
+    }
+}
+
+void StripWriter::Emit(const ClipVertex& vertex, bool draws)
+{
+    const float w = vertex.position[W];
+    const float q = 1 / w;
+    if (m_sendsAttributes) {
+        *m_end++ = std::bit_cast<Qword>(vertex.texture * q);
+        *m_end++ =
+            ToIntegers(Clamp(vertex.colour * m_colourScale + kRounding, Float4{}, kLargestColour));
+    }
+
+    Float4 projected = vertex.position * q;
+    projected[W] = w;
+    const Qword screen = ToIntegers(Clamp(projected * m_screen.scale + m_screen.offset + kRounding,
+                                          Float4{}, kLargestPosition));
+    *m_end++ = packed::Xyzf(screen.word[X], screen.word[Y], screen.word[Z], screen.word[W], draws);
+    ++m_emitted;
+}
+
+void StripWriter::Kick()
+{
+    if (m_emitted > 0) {
+        m_tag.loops = m_emitted;
+        m_packet[0] = m_tag.ToQword();
+        m_vu.Kick({m_packet, m_end});
+    }
+    m_emitted = 0;
+    m_end = m_packet + 1;
+    m_inStepAt = 0;
+}
+
+}  // namespace host::vu
