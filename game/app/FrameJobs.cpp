@@ -2,6 +2,7 @@
 
 #include "core/object/GarbageCollector.h"
 #include "core/tasks/Scheduler.h"
+#include "qelSound/SoundManager.h"
 
 namespace game {
 namespace {
@@ -52,6 +53,8 @@ void CollectGarbage(float)
 
 /// In the order in which they run.
 constexpr FrameJobDescription kFrameJobs[] = {
+    {"UpdateSound", JobTime::Root, RunPhase::Update, [](float) { SoundManager::Get().Update(); },
+     [] { SoundManager::Get().MusicStep(); }},
     {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
 };
 

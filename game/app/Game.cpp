@@ -14,6 +14,7 @@
 #include "files/streams/ResourcePathManager.h"
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
+#include "qelSound/SoundManager.h"
 
 namespace game {
 namespace {
@@ -55,6 +56,7 @@ bool Game::Init()
     ConfigureResourcePaths();
     StringTableManager::Create();
     CreateTimeGroups();
+    CreateSoundSystem();
     StartTuningDataLoader();
     StartDefIntroTuneDataLoader();
     OpenArchive();
@@ -70,11 +72,15 @@ bool Game::Init()
 void Game::Destroy()
 {
     IopFile::Close();
+    SoundManager::Get().Flush();
     Scheduler::Get().StopAll();
+    GarbageCollector::Get().FullCollect();
+    SoundManager::Get().Flush();
     GarbageCollector::Get().FullCollect();
 
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
+    DestroySoundManager();
     StringTableManager::Destroy();
     StreamManager::Destroy();
     ResourcePathManager::Destroy();
@@ -91,6 +97,12 @@ void Game::ConfigureScheduler()
     scheduler.EnableBudget(true);
     scheduler.SetUpdateBudget(kUpdateBudget);
     scheduler.SetPostUpdateBudget(kPostUpdateBudget);
+}
+
+void Game::CreateSoundSystem()
+{
+    // TODO(world): pass CreateSoundPathDistance, which measures through the cells' portals.
+    CreateSoundManager(nullptr);
 }
 
 void Game::PrintMemorySummary()

@@ -4,6 +4,7 @@
 #include "core/app/PS2Platform.h"
 #include "core/tasks/Scheduler.h"
 #include "core/time/FrameNumber.h"
+#include "qelSound/SoundManager.h"
 
 namespace game {
 namespace {
@@ -69,7 +70,7 @@ void Game::UpdateIdleTime(float dt)
 
     LauncherArguments& launcher = GetLauncherArguments();
     if (launcher.inactivityTimeout != 0 && m_idleTime > launcher.inactivityTimeout) {
-        // TODO(qelSound): flush the sound manager.
+        SoundManager::Get().Flush();
         launcher.exitCode = ExitCode::IdleTimeout;
         PS2Platform::Get().Exec({}, {});
     }

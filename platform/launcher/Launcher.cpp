@@ -7,6 +7,7 @@
 #include "platform/launcher/Options.h"
 #include "platform/pad/PadScript.h"
 #include "platform/pad/devices/PadDevices.h"
+#include "platform/sound/SoundSystem.h"
 #include "platform/storage/Disc.h"
 #include "platform/storage/MemoryCard.h"
 #include "platform/window/Screenshot.h"
@@ -85,6 +86,19 @@ bool SetUpPad(const Options& options, std::string& error)
     return true;
 }
 
+bool SetUpAudioFile(const Options& options, std::string& error)
+{
+    if (options.audio.empty()) {
+        return true;
+    }
+    std::unique_ptr<SoundOutput> file = CreateWavFile(options.audio, error);
+    if (!file) {
+        return false;
+    }
+    SetSoundOutput(std::move(file));
+    return true;
+}
+
 int CannotStart(const std::string& error)
 {
     std::fprintf(stderr, "vantorel: %s\n", error.c_str());
@@ -119,6 +133,9 @@ int RunGameInWindow(const Options& options, GameMain gameMain)
     if (options.padScript.empty()) {
         pads.emplace();
     }
+    if (options.audio.empty()) {
+        SetSoundOutput(OpenAudioDevice());
+    }
     SetClockMode(ClockMode::Real);
     return RunGame(options, gameMain, [&] {
         window->Update();
@@ -144,7 +161,8 @@ int Launch(int argc, const char* const* argv, GameMain gameMain)
     if (options->gameArguments.size() > kMaxGameArguments) {
         return CannotStart("too many game arguments");
     }
-    if (!SetUpStorage(*options, error) || !SetUpPad(*options, error)) {
+    if (!SetUpStorage(*options, error) || !SetUpPad(*options, error) ||
+        !SetUpAudioFile(*options, error)) {
         return CannotStart(error);
     }
     if (!options->screenshot.empty() && !WriteScreenshotAtExit(options->screenshot, error)) {

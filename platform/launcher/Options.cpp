@@ -68,7 +68,7 @@ const char* Options::GetUsage()
   --frames N             quit after N frames
   --pad FILE             play a pad script on the first controller
   --screenshot FILE.png  write the last picture
-  --audio FILE.wav       write all that was mixed
+  --audio FILE.wav       write the sound to a file instead of playing it
   --help                 print this
 )";
 }

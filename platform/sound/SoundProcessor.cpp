@@ -1,0 +1,201 @@
+#include "platform/sound/SoundProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+namespace {
+
+float DecodeVolume(uint32_t value)
+{
+    return static_cast<int16_t>(value << 1) / 32768.0f;
+}
+
+float DecodeEffectVolume(uint32_t value)
+{
+    return static_cast<int16_t>(value) / 32768.0f;
+}
+
+int16_t ToSample(float signal)
+{
+    return static_cast<int16_t>(std::lrint(std::clamp<float>(signal, INT16_MIN, INT16_MAX)));
+}
+
+void AddPanned(std::span<Stereo> bus, std::span<const float> signal, Stereo gain)
+{
+    for (size_t i = 0; i < bus.size(); ++i) {
+        bus[i] += gain * signal[i];
+    }
+}
+
+void AddScaled(std::span<Stereo> bus, std::span<const Stereo> signal, Stereo gain)
+{
+    for (size_t i = 0; i < bus.size(); ++i) {
+        bus[i] += gain * signal[i];
+    }
+}
+
+bool IsCoreRegister(SoundRegister target)
+{
+    return target >= SoundRegister::MasterVolumeLeft && target < SoundRegister::StartAddress;
+}
+
+}  // namespace
+
+void SoundProcessor::Reset()
+{
+    m_channels = {};
+    m_cores = {};
+    m_pcmInput = {};
+}
+
+void SoundProcessor::Execute(const SoundCommand& command)
+{
+    const SoundRegister target = command.GetRegister();
+    const int unit = command.GetUnit();
+    if (IsCoreRegister(target)) {
+        if (unit < kSoundCoreCount) {
+            SetCoreRegister(unit, target, command.value);
+        }
+    } else if (unit < kVoiceCount) {
+        SetVoiceRegister(m_channels[unit], target, command.value);
+    }
+}
+
+void SoundProcessor::SetVoiceRegister(Channel& channel, SoundRegister target, uint32_t value)
+{
+    switch (target) {
+    case SoundRegister::VolumeLeft:
+        channel.volume.left = DecodeVolume(value);
+        break;
+    case SoundRegister::VolumeRight:
+        channel.volume.right = DecodeVolume(value);
+        break;
+    case SoundRegister::Pitch:
+        channel.voice.SetPitch(value);
+        break;
+    case SoundRegister::StartAddress:
+        channel.voice.SetStartAddress(value);
+        break;
+    case SoundRegister::LoopAddress:
+        channel.voice.SetLoopAddress(value);
+        break;
+    case SoundRegister::NextAddress:
+        channel.voice.SetNextAddress(value, m_memory);
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundProcessor::SetCoreRegister(int coreNumber, SoundRegister target, uint32_t value)
+{
+    const auto forEachNamedVoice = [&](auto action) {
+        for (int voice = coreNumber; voice < kVoiceCount; voice += kSoundCoreCount) {
+            if (value & GetVoiceBit(voice)) {
+                action(m_channels[voice].voice);
+            }
+        }
+    };
+
+    Core& core = m_cores[coreNumber];
+    switch (target) {
+    case SoundRegister::MasterVolumeLeft:
+        core.masterVolume.left = DecodeVolume(value);
+        break;
+    case SoundRegister::MasterVolumeRight:
+        core.masterVolume.right = DecodeVolume(value);
+        break;
+    case SoundRegister::EffectVolumeLeft:
+        core.effectVolume.left = DecodeEffectVolume(value);
+        break;
+    case SoundRegister::EffectVolumeRight:
+        core.effectVolume.right = DecodeEffectVolume(value);
+        break;
+    case SoundRegister::KeyOn:
+        forEachNamedVoice([&](Voice& voice) { voice.KeyOn(m_memory); });
+        break;
+    case SoundRegister::KeyOff:
+        forEachNamedVoice([](Voice& voice) { voice.KeyOff(); });
+        break;
+    case SoundRegister::EffectSendLeft:
+        core.sendLeft = value;
+        break;
+    case SoundRegister::EffectSendRight:
+        core.sendRight = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundProcessor::WriteMemory(uint32_t address, std::span<const std::byte> data)
+{
+    if (address < kSoundMemorySize) {
+        const auto room = std::as_writable_bytes(std::span(m_memory)).subspan(address);
+        std::copy_n(data.begin(), std::min(data.size(), room.size()), room.begin());
+    }
+}
+
+void SoundProcessor::Mix(std::span<StereoFrame> output)
+{
+    while (!output.empty()) {
+        const size_t count = std::min(output.size(), kSliceFrames);
+        MixSlice(output.first(count));
+        output = output.subspan(count);
+    }
+}
+
+void SoundProcessor::MixSlice(std::span<StereoFrame> output)
+{
+    std::array<Stereo, kSliceFrames> total;
+    for (int core = 0; core < kSoundCoreCount; ++core) {
+        MixCore(core, std::span(total).first(output.size()));
+    }
+    for (size_t i = 0; i < output.size(); ++i) {
+        output[i] = {ToSample(total[i].left), ToSample(total[i].right)};
+    }
+}
+
+void SoundProcessor::MixCore(int coreNumber, std::span<Stereo> total)
+{
+    std::array<Stereo, kSliceFrames> dryBus;
+    std::array<Stereo, kSliceFrames> sendBus;
+    const std::span dry = std::span(dryBus).first(total.size());
+    const std::span sent = std::span(sendBus).first(total.size());
+
+    MixVoices(coreNumber, dry, sent);
+    if (coreNumber == 0) {
+        m_pcmInput.MixInto(dry);
+    }
+    Core& core = m_cores[coreNumber];
+    if (core.reverb.IsOn()) {
+        core.reverb.Process(sent);
+        AddScaled(dry, sent, core.effectVolume);
+    }
+    AddScaled(total, dry, core.masterVolume);
+}
+
+void SoundProcessor::MixVoices(int coreNumber, std::span<Stereo> dry, std::span<Stereo> sent)
+{
+    const Core& core = m_cores[coreNumber];
+    std::array<float, kSliceFrames> buffer;
+    const std::span signal = std::span(buffer).first(dry.size());
+
+    for (int number = coreNumber; number < kVoiceCount; number += kSoundCoreCount) {
+        auto& [voice, volume] = m_channels[number];
+        if (voice.IsParked()) {
+            continue;
+        }
+        voice.Render(m_memory, signal);
+        AddPanned(dry, signal, volume);
+
+        const bool left = core.sendLeft & GetVoiceBit(number);
+        const bool right = core.sendRight & GetVoiceBit(number);
+        if (left || right) {
+            AddPanned(sent, signal, {left ? volume.left : 0, right ? volume.right : 0});
+        }
+    }
+}
+
+}  // namespace host

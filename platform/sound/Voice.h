@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/sound/Adpcm.h"
+#include "platform/sound/SoundRegisters.h"
+
+#include <array>
+#include <span>
+
+namespace host {
+
+using SoundMemory = std::array<AdpcmBlock, kSoundMemorySize / kAdpcmBlockSize>;
+
+/// One of the sound processor's sample players. The driver only ever asks for one envelope, so that
+/// one is built in: full level at once, and a short fade after key-off.
+class Voice {
+public:
+    /// Frames from key-off to silence.
+    static constexpr int kReleaseFrames = 240;
+
+    void SetPitch(uint32_t pitch);
+    void SetStartAddress(uint32_t address) { m_startAddress = address; }
+    void SetLoopAddress(uint32_t address) { m_loopAddress = address; }
+    /// Moves a sounding voice to another block.
+    void SetNextAddress(uint32_t address, const SoundMemory& memory);
+
+    void KeyOn(const SoundMemory& memory);
+    void KeyOff();
+
+    bool IsParked() const { return m_state == State::Parked; }
+
+    /// Always past the block's two header bytes, so that the block that follows the silent one is
+    /// never taken for it.
+    uint32_t GetPlayAddress() const;
+
+    /// Fills `output` with the voice's next frames, before volume.
+    void Render(const SoundMemory& memory, std::span<float> output);
+
+private:
+    enum class State { Parked, Held, Releasing };
+
+    /// Samples of the previous block that the interpolation looks back on.
+    static constexpr size_t kHistory = 3;
+
+    void EnterBlock(uint32_t address, const SoundMemory& memory);
+    void LeaveBlock(const SoundMemory& memory);
+    size_t Resample(const SoundMemory& memory, std::span<float> output);
+    void ApplyRelease(std::span<float> output);
+
+    State m_state = State::Parked;
+    uint32_t m_pitch = 0;
+    uint32_t m_startAddress = kSilentBlockAddress;
+    uint32_t m_loopAddress = kSilentBlockAddress;
+    uint32_t m_blockAddress = kSilentBlockAddress;
+    uint8_t m_blockFlags = 0;
+    /// Place within the block, in samples times `kUnitPitch`.
+    uint32_t m_phase = 0;
+    int m_releaseLeft = 0;
+    AdpcmDecoder m_decoder;
+    std::array<float, kHistory + kAdpcmBlockSamples> m_samples{};
+};
+
+}  // namespace host
