@@ -7,6 +7,20 @@ namespace {
 
 /// More threads than this find too few bands in a picture.
 constexpr uint32_t kMaxDefaultThreads = 16;
+constexpr size_t kPrefetchDistance = 16;
+
+/// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
+/// game thread a wait for each primitive.
+#ifdef __x86_64__
+[[gnu::target("prfchw"), gnu::noipa]]
+#endif
+void PrepareToWrite(const Primitive* primitive)
+{
+    constexpr size_t kCacheLine = 64;
+    for (size_t offset = 0; offset < sizeof(Primitive); offset += kCacheLine) {
+        __builtin_prefetch(reinterpret_cast<const std::byte*>(primitive) + offset, true);
+    }
+}
 
 }  // namespace
 
@@ -31,6 +45,7 @@ void Rasteriser::Add(const Primitive& primitive)
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
     const auto index = static_cast<uint16_t>(batch.primitives.size());
     batch.primitives.push_back(primitive);
+    PrepareToWrite(batch.primitives.data() + (index + kPrefetchDistance) % kBatchSize);
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
     for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);

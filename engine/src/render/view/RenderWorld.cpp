@@ -1,5 +1,6 @@
 #include "render/view/RenderWorld.h"
 
+#include "render/screen/FSFX.h"
 #include "render/screen/FullScreenPass.h"
 #include "render/view/Drawable.h"
 
@@ -16,6 +17,7 @@ RenderWorld* s_mainWorld = nullptr;
 
 RenderWorld::~RenderWorld()
 {
+    SetActiveFSFX(nullptr, this);
     SetFullScreenEffect(nullptr, nullptr);
 }
 

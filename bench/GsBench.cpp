@@ -1,0 +1,80 @@
+#include "tests/support/graphics/GsScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace host::gs {
+namespace {
+
+constexpr uint32_t kWidth = 512;
+constexpr uint32_t kHeight = 448;
+constexpr Frame kFrame{.page = 0x40, .bufferWidth = kWidth / kBufferWidthUnit};
+constexpr uint32_t kTextureBlock = 0x2800;
+constexpr uint32_t kPaletteBlock = 0x3000;
+
+/// A cleared picture, covered three times from back to front by shaded, fogged triangles with a
+/// filtered 256 x 256 texture that is uploaded with them.
+support::GsScript MakeFrame(uint32_t columns, uint32_t rows)
+{
+    std::mt19937 random;
+    std::vector<uint32_t> noise(256 * 256 / 4);
+    std::ranges::generate(noise, std::ref(random));
+
+    support::GsScript script;
+    script.SetTarget(kFrame, kWidth, kHeight);
+    script.Set(ZBuffer{0xc0, PixelFormat::Depth24},
+               Test{.testsDepth = true, .depthTest = DepthTest::Always});
+    script.Fill(0, 0, kWidth, kHeight, 0);
+    script.Upload({kTextureBlock, 4, PixelFormat::Indexed8}, 256, 256, noise);
+    script.Upload({kPaletteBlock, 1}, 16, 16, std::vector(noise.begin(), noise.begin() + 256));
+    script.Set(Tex0{kTextureBlock, 4, PixelFormat::Indexed8, 8, 8, true, {}, kPaletteBlock},
+               Tex1{.magnifyLinear = true, .minify = MinFilter::Linear},
+               Test{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual});
+    for (uint32_t layer = 1; layer <= 3; ++layer) {
+        for (uint32_t row = 0; row < rows; ++row) {
+            std::vector<support::GsVertex> strip;
+            for (uint32_t i = 0; i < 2 * (columns + 1); ++i) {
+                const float s = float(i / 2) / columns;
+                const float t = float(row + i % 2) / rows;
+                strip.push_back(
+                    {s * kWidth, t * kHeight, uint32_t(random()), s, t, 1 + t, layer, 200});
+            }
+            script.Draw({.type = PrimType::TriangleStrip,
+                         .gouraud = true,
+                         .textured = true,
+                         .fogged = true},
+                        strip);
+        }
+    }
+    return script;
+}
+
+/// From GIF packets to pixels. The argument is the number of threads.
+void DrawFrames(benchmark::State& state, uint32_t columns, uint32_t rows)
+{
+    const support::GsScript frame = MakeFrame(columns, rows);
+    SetRasteriserThreads(static_cast<uint32_t>(state.range(0)));
+    for (auto _ : state) {
+        SendToGif(frame.GetPackets());
+        benchmark::DoNotOptimize(support::ReadGsBuffer(kFrame, 1, 1));
+    }
+    SetRasteriserThreads(0);
+    ResetGraphics();
+}
+
+void GsFrameOf50000Triangles(benchmark::State& state)
+{
+    DrawFrames(state, 98, 86);
+}
+BENCHMARK(GsFrameOf50000Triangles)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void GsFrameOf6Triangles(benchmark::State& state)
+{
+    DrawFrames(state, 1, 1);
+}
+BENCHMARK(GsFrameOf6Triangles)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace host::gs
