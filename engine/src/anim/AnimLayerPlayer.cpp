@@ -424,22 +424,20 @@ RootMotion AnimLayerPlayer::MeasureMotion(const TimeStep& step) const
 
 RootMotion AnimLayerPlayer::MeasureReelMotion(float before, float now) const
 {
-    RootMotion motion;
-    for (int axis = 0; axis < kAxisCount; ++axis) {
-        const auto change = [&](BonePart part) {
-            const int index = m_rootChannels.index[part][axis];
-            return index == BoneChannels::kNone ? 0
-                                                : m_clip.reel->GetChannelDelta(index, before, now);
-        };
-        motion.translation[axis] = change(kTranslationPart);
-        motion.rotation[axis] = change(kRotationPart);
-        if (const int index = m_rootChannels.index[kScalePart][axis];
-            index != BoneChannels::kNone) {
-            const float scale = m_clip.reel->GetChannelValue(index, now);
-            motion.scale[axis] = scale == kNoValue ? 1 : scale;
-        }
-    }
-    return motion;
+    const auto change = [&](int index) {
+        return index == BoneChannels::kNone ? 0 : m_clip.reel->GetChannelDelta(index, before, now);
+    };
+    const auto scale = [&](int index) {
+        const float value =
+            index == BoneChannels::kNone ? kNoValue : m_clip.reel->GetChannelValue(index, now);
+        return value == kNoValue ? 1 : value;
+    };
+    const auto measure = [this](BonePart part, auto sample) {
+        const auto [x, y, z] = m_rootChannels.index[part];
+        return Vec4{sample(x), sample(y), sample(z)};
+    };
+    return {measure(kTranslationPart, change), measure(kRotationPart, change),
+            measure(kScalePart, scale)};
 }
 
 void AnimLayerPlayer::FireEvents(const TimeStep& step, AnimOwner* owner)

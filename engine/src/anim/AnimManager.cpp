@@ -1,8 +1,10 @@
 #include "anim/AnimManager.h"
 
 #include "anim/AnimStream.h"
+#include "core/debug/DebugSystem.h"
 #include "core/log/Log.h"
 #include "files/FileSystem.h"
+#include "files/streams/ResourcePathManager.h"
 
 namespace qelAnim {
 namespace {
@@ -18,7 +20,9 @@ void EraseValue(Map<Symbol, T*>& map, const T& value)
 std::unique_ptr<DataStream> OpenStreamFile(const Symbol& name)
 {
     FileMount* mount = FileSystem::GetDefaultMount();
-    return mount ? mount->OpenStream(name.ToString()) : nullptr;
+    const String path =
+        ResourcePathManager::Get().MakePath(PathKind::StreamedAnimation, name.ToString());
+    return mount ? mount->OpenStream(path) : nullptr;
 }
 
 }  // namespace
@@ -38,6 +42,9 @@ void AnimManager::Stop()
 AnimManager::AnimManager(const AnimFunctionTable& functions) : m_functions(functions)
 {
     m_instances.Resize(kInitialInstanceSlots);
+    if (TimerDisplay::Exists()) {
+        TimerDisplay::Get().AddTimer("Animation System"_sym);
+    }
 }
 
 AnimManager::~AnimManager()
