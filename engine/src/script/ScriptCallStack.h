@@ -14,7 +14,7 @@ class ScriptTask;
 /// Says for a scope that script code is running, so that no task is destroyed under it.
 class ScriptCallScope {
 public:
-    /// More scopes than this, one inside the other, are reported; nothing is stopped.
+    /// More threads than this, one inside the other, are reported; nothing is stopped.
     static constexpr int kMaxDepth = 100;
 
     /// Without a thread when it is a native task that runs.

@@ -84,7 +84,7 @@ public:
     }
 
     /// A new object that is not started yet, and that nothing keeps alive. Null when the class is
-    /// not linked, or its descriptor makes none.
+    /// not linked or is a value class.
     ScriptObject* CreateObject();
     /// The newest object of exactly this class; `ScriptObject::GetNextInstance` leads to the rest.
     ScriptObject* GetFirstInstance() const { return m_firstInstance; }

@@ -54,17 +54,19 @@ private:
     ScriptExec();
     ~ScriptExec() override;
 
-    void Step(float dt);
+    /// False when the thread has come to its end.
+    bool Step(float dt);
     void UpdateChildren(float dt);
     void RunFrames();
     /// Runs the top frame. False when the thread yields; true when the frame ends or calls.
     bool Interpret();
 
-    void AddChild(ScriptTask& child);
+    void StartChild(ScriptTask* child);
     void PushFrame(ScriptFrame* frame);
     void PopFrame();
+    void DestroyFrames();
     void FinishBlocksOf(const ScriptFrame& lender);
-    bool IsInside(const ScriptClass& scriptClass) const;
+    bool HasFrame(auto matches) const;
 
     static inline ScriptExec* s_newest = nullptr;
 

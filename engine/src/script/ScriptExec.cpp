@@ -1,0 +1,243 @@
+#include "script/ScriptExec.h"
+
+#include "core/math/Scalar.h"
+#include "script/ScriptCallStack.h"
+#include "script/ScriptFrame.h"
+#include "script/ScriptObject.h"
+
+namespace qelScript {
+
+ScriptExec::ScriptExec() : m_older(std::exchange(s_newest, this))
+{
+    if (m_older) {
+        m_older->m_newer = this;
+    }
+    EnableMarkReferences();
+}
+
+ScriptExec::ScriptExec(ScriptObject& object, const ScriptMethod& method, int argumentCount,
+                       const ScriptWord* arguments, void* result)
+    : ScriptExec()
+{
+    assert(!method.IsNative());
+    if (method.GetDecl()->GetKind() <= ScriptFunctionKind::Sequence) {
+        PushFrame(ScriptFrame::Create(object, method, {arguments, size_t(argumentCount)}, result));
+    }
+}
+
+ScriptExec::ScriptExec(ScriptFrame& parent) : ScriptExec()
+{
+    PushFrame(ScriptFrame::CreateBlock(parent));
+}
+
+ScriptExec::~ScriptExec()
+{
+    if (m_older) {
+        m_older->m_newer = m_newer;
+    }
+    if (m_newer) {
+        m_newer->m_older = m_older;
+    } else {
+        s_newest = m_older;
+    }
+    // The children are left to the collector, which may have deleted them already.
+    DestroyFrames();
+}
+
+void ScriptExec::MarkReferences()
+{
+    for (const ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
+        frame->MarkReferences();
+    }
+    for (ScriptTask* child : m_children) {
+        Grey(child);
+    }
+}
+
+Symbol ScriptExec::GetTypeName() const
+{
+    return "ScriptExec"_sym;
+}
+
+void ScriptExec::Abort()
+{
+    if (m_updating) {
+        return;
+    }
+    // Aborting a child can run script code, which must find this thread ended.
+    ScriptFrame* frame = std::exchange(m_topFrame, nullptr);
+    for (auto children = std::move(m_children); !children.IsEmpty();) {
+        EndTask(*children.PopFront());
+    }
+    m_topFrame = frame;
+    DestroyFrames();
+}
+
+void ScriptExec::Update(float dt)
+{
+    if (!IsRunning() || m_updating) {
+        return;
+    }
+    if (m_topFrame->IsFinished() || !Step(dt)) {
+        Abort();
+    }
+}
+
+bool ScriptExec::Step(float dt)
+{
+    const ScriptCallScope scope(this);
+    m_updating = true;
+    UpdateChildren(dt);
+    const bool cutShort = m_topFrame->IsFinished();
+    if (!cutShort && !HasChildren() && !Sleep(-dt)) {
+        RunFrames();
+        m_sleep = std::max(m_sleep, 0.0f);
+    }
+    m_updating = false;
+    return !cutShort && IsRunning();
+}
+
+void ScriptExec::UpdateChildren(float dt)
+{
+    m_children.RemoveIf([this, dt](ScriptTask* child) {
+        if (m_topFrame->IsFinished()) {
+            return false;
+        }
+        child->Update(dt);
+        if (child->IsRunning()) {
+            return false;
+        }
+        EndTask(*child);
+        return true;
+    });
+}
+
+void ScriptExec::RunFrames()
+{
+    while (ScriptFrame* frame = m_topFrame) {
+        if (!frame->IsFinished()) {
+            frame->Resume();
+            if (!Interpret()) {
+                break;
+            }
+        }
+        if (frame == m_topFrame) {
+            PopFrame();
+        }
+    }
+    for (ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
+        frame->Suspend();
+    }
+}
+
+bool ScriptExec::Sleep(float seconds)
+{
+    m_sleep = Saturate(m_sleep + seconds);
+    return m_sleep > 0.0f;
+}
+
+bool ScriptExec::Call(void* self, const ScriptMethod& method)
+{
+    ScriptFrame& caller = *m_topFrame;
+    const ScriptFunctionDecl& decl = *method.GetDecl();
+    void* result = decl.ReturnsValue() ? caller.PopOperands(1).front().AsAddress() : nullptr;
+    const auto arguments = caller.PopOperands(decl.GetParameterCount());
+    if (method.IsNative()) {
+        method.CallNative(self, static_cast<int>(arguments.size()), arguments.data(), result);
+        return !caller.IsFinished();
+    }
+    PushFrame(ScriptFrame::Create(*static_cast<ScriptObject*>(self), method, arguments, result));
+    return false;
+}
+
+void ScriptExec::Spawn(void* self, const ScriptMethod& method)
+{
+    const auto arguments = m_topFrame->PopOperands(method.GetDecl()->GetParameterCount());
+    const int count = static_cast<int>(arguments.size());
+    StartChild(method.IsNative() ? method.StartNative(self, count, arguments.data())
+                                 : new (AllocKind::ScriptInst)
+                                       ScriptExec(*static_cast<ScriptObject*>(self), method, count,
+                                                  arguments.data()));
+}
+
+void ScriptExec::SpawnBlock()
+{
+    StartChild(new (AllocKind::ScriptInst) ScriptExec(*m_topFrame));
+}
+
+void ScriptExec::StartChild(ScriptTask* child)
+{
+    if (child) {
+        m_children.PushFront(child);
+        WriteBarrier(child);
+        child->Update(0.0f);
+    }
+}
+
+void ScriptExec::PushFrame(ScriptFrame* frame)
+{
+    frame->SetCaller(std::exchange(m_topFrame, frame));
+}
+
+void ScriptExec::PopFrame()
+{
+    ScriptFrame* frame = std::exchange(m_topFrame, m_topFrame->GetCaller());
+    if (frame->LendsLocals()) {
+        FinishBlocksOf(*frame);
+    }
+    ScriptFrame::Destroy(frame);
+}
+
+void ScriptExec::DestroyFrames()
+{
+    while (m_topFrame) {
+        ScriptFrame::Destroy(std::exchange(m_topFrame, m_topFrame->GetCaller()));
+    }
+}
+
+/// A function may return while its blocks are still running; they must not outlive its locals.
+void ScriptExec::FinishBlocksOf(const ScriptFrame& lender)
+{
+    const auto borrows = [&](const ScriptFrame& frame) {
+        return frame.GetLocals() == lender.GetLocals();
+    };
+    for (ScriptTask* child : m_children) {
+        auto* block = dynamic_cast<ScriptExec*>(child);
+        if (block && block->HasFrame(borrows)) {
+            block->m_topFrame->Finish();
+        }
+    }
+}
+
+void ScriptExec::FinishFramesOf(const ScriptObject& object)
+{
+    for (ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
+        if (&frame->GetObject() == &object) {
+            frame->Finish();
+        }
+    }
+}
+
+void ScriptExec::EndThreadsIn(const ScriptClass& scriptClass)
+{
+    const auto isInside = [&](const ScriptFrame& frame) {
+        return frame.GetMethod().GetDecl()->GetOwner() == &scriptClass;
+    };
+    for (ScriptExec* thread = s_newest; thread; thread = thread->m_older) {
+        // The thread may be garbage whose children are gone, so its waiter is left to abort it.
+        if (!thread->m_updating && thread->HasFrame(isInside)) {
+            thread->DestroyFrames();
+        }
+    }
+}
+
+bool ScriptExec::HasFrame(auto matches) const
+{
+    const ScriptFrame* frame = m_topFrame;
+    while (frame && !matches(*frame)) {
+        frame = frame->GetCaller();
+    }
+    return frame != nullptr;
+}
+
+}  // namespace qelScript

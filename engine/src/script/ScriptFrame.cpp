@@ -1,0 +1,122 @@
+#include "script/ScriptFrame.h"
+
+#include "script/ScriptObject.h"
+
+namespace qelScript {
+namespace {
+
+/// The locals follow the frame, as well aligned as the block is.
+constexpr size_t kLocalsOffset = RoundUp(sizeof(ScriptFrame), 16);
+
+/// The interpreter keeps the top operand in a register, and parks that here while there is none.
+constexpr uint32_t kSpareSlots = 1;
+
+std::byte* AllocateFrame(size_t localsSize)
+{
+    return static_cast<std::byte*>(
+        AllocOrStop(GetDefaultAllocator(), kLocalsOffset + localsSize, AllocKind::ScriptInst));
+}
+
+void ForEachVariable(const ScriptMethod& method, auto visit)
+{
+    for (const ScriptMemberDecl& parameter : method.GetDecl()->GetParameters()) {
+        visit(parameter);
+    }
+    for (const ScriptMemberDecl& local : method.GetLocals()) {
+        visit(local);
+    }
+}
+
+}  // namespace
+
+ScriptFrame* ScriptFrame::Create(ScriptObject& object, const ScriptMethod& method,
+                                 std::span<const ScriptWord> arguments, void* result)
+{
+    std::byte* block = AllocateFrame(method.GetLocalsSize());
+    auto* frame = new (block) ScriptFrame(object, method, block + kLocalsOffset);
+    frame->ConstructLocals(arguments, result);
+    return frame;
+}
+
+ScriptFrame* ScriptFrame::CreateBlock(ScriptFrame& parent)
+{
+    auto* frame =
+        new (AllocateFrame(0)) ScriptFrame(parent.m_object, parent.m_method, parent.m_locals);
+    frame->m_next = parent.m_next;
+    frame->m_isBlock = true;
+    parent.m_lendsLocals = true;
+    return frame;
+}
+
+void ScriptFrame::Destroy(ScriptFrame* frame)
+{
+    frame->~ScriptFrame();
+    GetDefaultAllocator().Free(frame);
+}
+
+ScriptFrame::ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* locals)
+    : m_object(object), m_method(method), m_locals(locals), m_next(method.GetCode().data())
+{
+    WriteBarrier(&object);
+}
+
+ScriptFrame::~ScriptFrame()
+{
+    if (!m_isBlock) {
+        ForEachVariable(m_method, [this](const ScriptMemberDecl& variable) {
+            variable.GetType().Destruct(variable.GetAddress(m_locals));
+        });
+    }
+}
+
+void ScriptFrame::ConstructLocals(std::span<const ScriptWord> arguments, void* result)
+{
+    const ScriptFunctionDecl& decl = *m_method.GetDecl();
+    if (decl.ReturnsValue()) {
+        new (m_locals) ScriptWord(ScriptWord::FromAddress(result));
+    }
+    auto argument = arguments.begin();
+    for (const ScriptMemberDecl& parameter : decl.GetParameters()) {
+        const ScriptWord word = argument != arguments.end() ? *argument++ : ScriptWord();
+        parameter.GetType().ConstructFromArgument(parameter.GetAddress(m_locals), word);
+    }
+    for (const ScriptMemberDecl& local : m_method.GetLocals()) {
+        local.GetType().ConstructFrom(local.GetAddress(m_locals), local.GetInitialValue());
+    }
+}
+
+void ScriptFrame::TakeStack()
+{
+    const size_t size = (kSpareSlots + m_method.GetStackDepth()) * sizeof(ScriptWord);
+    if (!m_stack.Take(size, AllocKind::ScriptInst)) {
+        StopOutOfMemory();
+    }
+    m_stackEnd = std::ranges::copy(m_parkedOperands, m_stack.Get<ScriptWord>() + kSpareSlots).out;
+    m_parkedOperands.Clear();
+}
+
+void ScriptFrame::Suspend()
+{
+    if (!m_stackEnd) {
+        return;
+    }
+    const ScriptWord* bottom = m_stack.Get<ScriptWord>() + kSpareSlots;
+    if (m_stackEnd > bottom) {
+        m_parkedOperands.InsertRange(m_parkedOperands.end(), bottom, m_stackEnd);
+    }
+    m_stack.Release();
+    m_stackEnd = nullptr;
+}
+
+void ScriptFrame::MarkReferences() const
+{
+    if (m_isBlock) {
+        return;
+    }
+    Grey(&m_object);
+    ForEachVariable(m_method, [this](const ScriptMemberDecl& variable) {
+        variable.GetType().MarkValue(variable.GetAddress(m_locals));
+    });
+}
+
+}  // namespace qelScript

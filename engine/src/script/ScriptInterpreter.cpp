@@ -1,0 +1,611 @@
+#include "core/math/Scalar.h"
+#include "script/NativeTypeDescriptor.h"
+#include "script/ScriptArithmetic.h"
+#include "script/ScriptArray.h"
+#include "script/ScriptExec.h"
+#include "script/ScriptFrame.h"
+#include "script/ScriptIdioms.h"
+#include "script/ScriptMap.h"
+#include "script/ScriptObject.h"
+
+#include <functional>
+
+namespace qelScript {
+namespace {
+
+using Byte = uint8_t;
+using SymbolIndex = uint16_t;
+using Word = uint32_t;
+
+template <class T>
+ScriptWord Load(const void* address)
+{
+    return ScriptWord::FromBits(address ? *static_cast<const T*>(address) : 0);
+}
+
+std::byte* Offset(std::byte* base, uint32_t offset)
+{
+    return base ? base + offset : nullptr;
+}
+
+// The helpers that are out of line keep the interpreter's loop small.
+
+[[gnu::noinline]] void* FindValue(ScriptWord map, ScriptWord key)
+{
+    return map.IsNull() || key.AsSymbolIndex() == 0
+               ? nullptr
+               : map.AsAddress<ScriptMap>()->Find(key.AsSymbol());
+}
+
+[[gnu::noinline]] void* InsertValue(ScriptWord map, ScriptWord key)
+{
+    return map.IsNull() || key.AsSymbolIndex() == 0
+               ? nullptr
+               : map.AsAddress<ScriptMap>()->Insert(key.AsSymbol());
+}
+
+void* GetValueAt(ScriptWord map, ScriptWord position)
+{
+    return map.IsNull() ? nullptr : map.AsAddress<ScriptMap>()->GetValueAt(position.AsInt());
+}
+
+[[gnu::noinline]] void StoreSymbol(void* address, ScriptWord value)
+{
+    *static_cast<Symbol*>(address) = value.AsSymbol();
+}
+
+void StoreReference(void* address, ScriptWord value)
+{
+    *static_cast<ScriptRef<GCObject>*>(address) = value.AsAddress<GCObject>();
+}
+
+template <class T>
+void StorePlain(void* address, ScriptWord value)
+{
+    *static_cast<T*>(address) = static_cast<T>(value.GetBits());
+}
+
+template <class Container>
+void AssignContainer(void* address, ScriptWord source)
+{
+    Container* destination = *static_cast<ScriptRef<Container>*>(address);
+    if (destination && !source.IsNull()) {
+        destination->Assign(*source.AsAddress<Container>());
+    }
+}
+
+/// The operands of an assignment between two addresses.
+struct Transfer {
+    std::byte* destination;
+    const std::byte* source;
+
+    bool IsComplete() const { return destination && source; }
+    bool IsWorthCopying() const { return IsComplete() && destination != source; }
+};
+
+template <class T>
+[[gnu::noinline]] void CopyElements(Transfer transfer, uint32_t count)
+{
+    if (transfer.IsWorthCopying()) {
+        std::copy_n(reinterpret_cast<const T*>(transfer.source), count,
+                    reinterpret_cast<T*>(transfer.destination));
+    }
+}
+
+void Assign(NativeTypeDescriptor* descriptor, Transfer transfer)
+{
+    if (descriptor && transfer.IsComplete()) {
+        descriptor->Assign(transfer.destination, transfer.source);
+    }
+}
+
+void Assign(const ScriptStructDecl* decl, Transfer transfer)
+{
+    if (transfer.IsComplete()) {
+        decl->AssignValue(transfer.destination, transfer.source);
+    }
+}
+
+[[gnu::noinline]] void AssignElements(auto* layout, Transfer transfer, uint32_t count)
+{
+    for (uint32_t i = 0; layout && transfer.IsWorthCopying() && i < count; ++i) {
+        const uint32_t offset = i * layout->GetSize();
+        Assign(layout, {transfer.destination + offset, transfer.source + offset});
+    }
+}
+
+[[gnu::noinline]] ScriptWord Cast(ScriptWord value, ScriptWord className)
+{
+    const auto* object = value.AsAddress<ScriptObject>();
+    return object && object->IsA(className.AsSymbol()) ? value : ScriptWord();
+}
+
+/// Whether a method that the code names directly can run on this target.
+bool CanRunOn(const ScriptMethod& method, void* target)
+{
+    if (!target) {
+        return false;
+    }
+    return method.WorksOnValue() ? method.IsNative()
+                                 : static_cast<ScriptObject*>(target)->GetData() != nullptr;
+}
+
+/// A state that the class does not know falls back on the default state, except for its body.
+const ScriptMethod* FindInClass(const ScriptStateTables& tables, uint32_t state, uint32_t slot)
+{
+    if (tables.IsEmpty() || slot >= tables[ScriptObject::kDefaultState].GetSlotCount()) {
+        return nullptr;
+    }
+    if (state < tables.GetCount()) {
+        return tables[state].Get(slot);
+    }
+    return slot == ScriptStateTable::kBodySlot ? nullptr
+                                               : tables[ScriptObject::kDefaultState].Get(slot);
+}
+
+/// Runs one frame until it calls, yields or ends. It is made on the stack and inlined whole, so
+/// that its members live in registers; the frame sees them again whenever other code may look.
+class Interpreter {
+public:
+    enum class Flow { Continue, Yield, Leave };
+
+    Interpreter(ScriptExec& thread, ScriptFrame& frame)
+        : m_thread(thread), m_frame(frame), m_locals(frame.GetLocals())
+    {
+    }
+
+    Flow Run()
+    {
+        Flow flow = Reload();
+        while (flow == Flow::Continue) {
+            const Instruction instruction = Fetch();
+            if (uint32_t(instruction.GetOpcode()) < kOpcodeCount) {
+                flow = Execute(instruction.GetOpcode(), instruction);
+            } else {
+                ExecuteIdiom(instruction, std::make_index_sequence<kIdioms.size()>());
+            }
+        }
+        Save();
+        return flow;
+    }
+
+private:
+    /// What a call instruction is aimed at. There is no method when the call is to be dropped.
+    struct Callee {
+        const ScriptFunctionDecl* decl;
+        const ScriptMethod* method;
+        void* self;
+    };
+
+    Flow Execute(Opcode opcode, Instruction instruction);
+
+    template <size_t... kIndices>
+    void ExecuteIdiom(Instruction first, std::index_sequence<kIndices...>)
+    {
+        const uint32_t index = uint32_t(first.GetOpcode()) - kOpcodeCount;
+        (void)((index == kIndices && (ExecuteSteps<kIndices, 0>(first), true)) || ...);
+    }
+
+    /// With a constant opcode, all that remains of `Execute` is the one case.
+    template <size_t kIndex, size_t kStep>
+    void ExecuteSteps(Instruction instruction)
+    {
+        constexpr Idiom kIdiom = kIdioms[kIndex];
+        Execute(kIdiom[kStep], instruction);
+        if constexpr (kStep + 1 < kIdiom.size()) {
+            if constexpr (kIdiom[kStep + 1] != Opcode::Nop) {
+                ExecuteSteps<kIndex, kStep + 1>(Fetch());
+            }
+        }
+    }
+
+    // The code
+
+    Instruction Fetch() { return Instruction(*m_next++); }
+    template <class T>
+    T* FetchPointer()
+    {
+        return WordToAddress<T>(*m_next++);
+    }
+
+    // The operands
+
+    void Push(ScriptWord value) { *m_below++ = std::exchange(m_top, value); }
+    ScriptWord Pop() { return std::exchange(m_top, *--m_below); }
+
+    template <class T>
+    static T Unpack(ScriptWord word)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            return word.AsFloat();
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return word.AsBool();
+        } else {
+            return static_cast<T>(word.GetBits());
+        }
+    }
+
+    /// Floats overflow to the largest one, as on the console.
+    static ScriptWord Pack(float value) { return ScriptWord::FromFloat(Saturate(value)); }
+    static ScriptWord Pack(std::integral auto value)
+    {
+        return ScriptWord::FromBits(static_cast<Word>(value));
+    }
+
+    template <class T>
+    void Unary(auto operation)
+    {
+        m_top = Pack(operation(Unpack<T>(m_top)));
+    }
+
+    template <class T>
+    void Binary(auto operation)
+    {
+        const T right = Unpack<T>(Pop());
+        m_top = Pack(operation(Unpack<T>(m_top), right));
+    }
+
+    template <class From, class To>
+    void Convert()
+    {
+        m_top = Pack(static_cast<To>(Unpack<From>(m_top)));
+    }
+
+    // Addresses for loads, which replace the top operand with what they read
+
+    std::byte* InObject(uint32_t offset) const
+    {
+        const auto* object = m_top.AsAddress<ScriptObject>();
+        return object ? Offset(object->GetData(), offset) : nullptr;
+    }
+    std::byte* InValue(uint32_t offset) const
+    {
+        return Offset(m_top.AsAddress<std::byte>(), offset);
+    }
+    std::byte* InArray(uint32_t elementSize) { return InValue(Pop().GetBits() * elementSize); }
+    void* InMap(auto find)
+    {
+        const ScriptWord key = Pop();
+        return find(m_top, key);
+    }
+
+    template <class T>
+    void PushFrom(const std::byte* address)
+    {
+        Push(ScriptWord::FromBits(*reinterpret_cast<const T*>(address)));
+    }
+
+    void OpenArray()
+    {
+        const auto* array = m_top.AsAddress<ScriptArray>();
+        m_top = ScriptWord::FromAddress(array ? array->GetData() : nullptr);
+        Push(ScriptWord::FromInt(array ? array->GetCount() : 0));
+    }
+
+    /// Nulls the address below the index, unless that is in range.
+    void CheckIndex(uint32_t count)
+    {
+        if (m_top.GetBits() >= count) {
+            m_below[-1] = {};
+        }
+    }
+
+    // Stores
+
+    void Store(auto store)
+    {
+        const ScriptWord value = Pop();
+        if (void* address = Pop().AsAddress()) {
+            store(address, value);
+        }
+    }
+
+    Transfer PopTransfer()
+    {
+        const auto* source = Pop().AsAddress<const std::byte>();
+        return {Pop().AsAddress<std::byte>(), source};
+    }
+
+    // Calls
+
+    ScriptObject& GetSelf() const { return m_frame.GetObject(); }
+
+    Callee SelectDirect()
+    {
+        const auto* method = FetchPointer<const ScriptMethod>();
+        return {method->GetDecl(), method, &GetSelf()};
+    }
+    Callee SelectDirectOnTarget()
+    {
+        const auto* method = FetchPointer<const ScriptMethod>();
+        void* target = Pop().AsAddress();
+        return {method->GetDecl(), CanRunOn(*method, target) ? method : nullptr, target};
+    }
+    Callee SelectInClass()
+    {
+        const auto* tables = FetchPointer<const ScriptStateTables>();
+        const auto* decl = FetchPointer<const ScriptFunctionDecl>();
+        return {decl, FindInClass(*tables, GetSelf().GetState(), decl->GetEventSlot()), &GetSelf()};
+    }
+    Callee SelectVirtual(ScriptObject* object)
+    {
+        const auto* decl = FetchPointer<const ScriptFunctionDecl>();
+        if (!object || !object->GetData()) {
+            return {decl, nullptr, nullptr};
+        }
+        return {decl, object->GetMethod(object->GetState(), decl->GetEventSlot()), object};
+    }
+    Callee SelectVirtualOnTarget() { return SelectVirtual(Pop().AsAddress<ScriptObject>()); }
+
+    Flow Call(const Callee& callee)
+    {
+        Save();
+        if (!callee.method) {
+            m_frame.PopOperands(callee.decl->GetParameterCount() + callee.decl->ReturnsValue());
+            return Reload();
+        }
+        const bool runsOn = m_thread.Call(callee.self, *callee.method);
+        const Flow flow = Reload();
+        return runsOn ? flow : Flow::Leave;
+    }
+
+    Flow Start(const Callee& callee)
+    {
+        Save();
+        if (callee.method) {
+            m_thread.Spawn(callee.self, *callee.method);
+        } else {
+            m_frame.PopOperands(callee.decl->GetParameterCount());
+        }
+        return Reload();
+    }
+
+    Flow StartBlock(uint32_t length)
+    {
+        Save();
+        m_thread.SpawnBlock();
+        const Flow flow = Reload();
+        m_next += length;
+        return flow;
+    }
+
+    static Flow ThenYield(Flow flow) { return flow == Flow::Leave ? flow : Flow::Yield; }
+
+    // Control
+
+    Flow Join()
+    {
+        if (!m_thread.HasChildren()) {
+            return Flow::Leave;
+        }
+        --m_next;
+        return Flow::Yield;
+    }
+
+    Flow ChangeState()
+    {
+        const uint32_t state = Pop().AsByte();
+        Save();
+        GetSelf().ChangeState(state);
+        return Flow::Leave;
+    }
+
+    Flow New()
+    {
+        ScriptClass* scriptClass = FetchPointer<ScriptClass>();
+        ScriptObject* object = scriptClass ? scriptClass->CreateObject() : nullptr;
+        Push(ScriptWord::FromAddress(object));
+        Save();
+        if (object) {
+            object->StartObject();
+        }
+        return Reload();
+    }
+
+    void Save()
+    {
+        *m_below = m_top;
+        m_frame.SetStackEnd(m_below + 1);
+        m_frame.SetNextInstruction(m_next);
+    }
+
+    /// After other code has run, which may have changed the object's state or emptied it.
+    Flow Reload()
+    {
+        m_next = m_frame.GetNextInstruction();
+        m_below = m_frame.GetStackEnd() - 1;
+        m_top = *m_below;
+        m_data = GetSelf().GetData();
+        if (m_frame.IsFinished()) {
+            return Flow::Leave;
+        }
+        return m_data ? Flow::Continue : Flow::Yield;
+    }
+
+    ScriptExec& m_thread;
+    ScriptFrame& m_frame;
+    std::byte* const m_locals;
+    std::byte* m_data = nullptr;
+    const uint32_t* m_next = nullptr;
+    ScriptWord m_top;
+    ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
+};
+
+// clang-format off
+Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
+{
+    using Op = Opcode;
+    const uint32_t n = instruction.GetOperand();
+    const auto address = ScriptWord::FromAddress;
+
+    switch (opcode) {
+    case Op::Nop:               break;
+    case Op::Pop:               Pop(); break;
+    case Op::PushWord:          Push(Pack(Fetch().GetWord())); break;
+    case Op::PushInt:           Push(Pack(instruction.GetSignedOperand())); break;
+    case Op::PushByte:          Push(Pack(Byte(n))); break;
+    case Op::PushSymbol:        Push(Pack(SymbolIndex(n))); break;
+    case Op::PushSelf:          Push(address(&GetSelf())); break;
+
+    case Op::LocalByte:         PushFrom<Byte>(m_locals + n); break;
+    case Op::LocalSymbol:       PushFrom<SymbolIndex>(m_locals + n); break;
+    case Op::LocalWord:
+    case Op::LocalReference:    PushFrom<Word>(m_locals + n); break;
+    case Op::LocalAddress:      Push(address(m_locals + n)); break;
+
+    case Op::MemberByte:        PushFrom<Byte>(m_data + n); break;
+    case Op::MemberSymbol:      PushFrom<SymbolIndex>(m_data + n); break;
+    case Op::MemberWord:
+    case Op::MemberReference:   PushFrom<Word>(m_data + n); break;
+    case Op::MemberAddress:     Push(address(m_data + n)); break;
+
+    case Op::ObjectByte:        m_top = Load<Byte>(InObject(n)); break;
+    case Op::ObjectSymbol:      m_top = Load<SymbolIndex>(InObject(n)); break;
+    case Op::ObjectWord:
+    case Op::ObjectReference:   m_top = Load<Word>(InObject(n)); break;
+    case Op::ObjectAddress:     m_top = address(InObject(n)); break;
+
+    case Op::FieldByte:         m_top = Load<Byte>(InValue(n)); break;
+    case Op::FieldSymbol:       m_top = Load<SymbolIndex>(InValue(n)); break;
+    case Op::FieldWord:
+    case Op::FieldReference:    m_top = Load<Word>(InValue(n)); break;
+    case Op::FieldAddress:      m_top = address(InValue(n)); break;
+
+    case Op::ElementByte:       m_top = Load<Byte>(InArray(sizeof(Byte))); break;
+    case Op::ElementSymbol:     m_top = Load<SymbolIndex>(InArray(sizeof(SymbolIndex))); break;
+    case Op::ElementWord:
+    case Op::ElementReference:  m_top = Load<Word>(InArray(sizeof(Word))); break;
+    case Op::ElementAddress:    m_top = address(InArray(n)); break;
+
+    case Op::OpenArray:         OpenArray(); break;
+    case Op::CheckFixedIndex:   CheckIndex(n); break;
+    case Op::CheckDynamicIndex: CheckIndex((--m_below)->GetBits()); break;
+
+    case Op::MapByte:           m_top = Load<Byte>(InMap(FindValue)); break;
+    case Op::MapSymbol:         m_top = Load<SymbolIndex>(InMap(FindValue)); break;
+    case Op::MapWord:
+    case Op::MapReference:      m_top = Load<Word>(InMap(FindValue)); break;
+    case Op::MapAddress:        m_top = address(InMap(FindValue)); break;
+    case Op::MapInsert:         m_top = address(InMap(InsertValue)); break;
+
+    case Op::MapAtByte:         m_top = Load<Byte>(InMap(GetValueAt)); break;
+    case Op::MapAtSymbol:       m_top = Load<SymbolIndex>(InMap(GetValueAt)); break;
+    case Op::MapAtWord:
+    case Op::MapAtReference:    m_top = Load<Word>(InMap(GetValueAt)); break;
+    case Op::MapAtAddress:      m_top = address(InMap(GetValueAt)); break;
+
+    case Op::StoreByte:         Store(StorePlain<Byte>); break;
+    case Op::StoreWord:         Store(StorePlain<Word>); break;
+    case Op::StoreReference:    Store(StoreReference); break;
+    case Op::StoreSymbol:       Store(StoreSymbol); break;
+    case Op::AssignMap:         Store(AssignContainer<ScriptMap>); break;
+    case Op::AssignArray:       Store(AssignContainer<ScriptArray>); break;
+    case Op::AssignNative:      Assign(FetchPointer<NativeTypeDescriptor>(), PopTransfer()); break;
+    case Op::AssignStruct:      Assign(FetchPointer<ScriptStructDecl>(), PopTransfer()); break;
+
+    case Op::CopyBytes:         CopyElements<Byte>(PopTransfer(), n); break;
+    case Op::CopyReferences:    CopyElements<ScriptRef<GCObject>>(PopTransfer(), n); break;
+    case Op::CopySymbols:       CopyElements<Symbol>(PopTransfer(), n); break;
+    case Op::CopyInts:
+    case Op::CopyFloats:        CopyElements<Word>(PopTransfer(), n); break;
+    case Op::CopyNatives:
+        AssignElements(FetchPointer<NativeTypeDescriptor>(), PopTransfer(), n);
+        break;
+    case Op::CopyStructs:
+        AssignElements(FetchPointer<ScriptStructDecl>(), PopTransfer(), n);
+        break;
+
+    // Unsigned arithmetic wraps.
+    case Op::NegateInt:         Unary<Word>(std::negate()); break;
+    case Op::AddInt:            Binary<Word>(std::plus()); break;
+    case Op::SubtractInt:       Binary<Word>(std::minus()); break;
+    case Op::MultiplyInt:       Binary<Word>(std::multiplies()); break;
+    case Op::DivideInt:         Binary<int32_t>(DivideInts); break;
+    case Op::ModuloInt:         Binary<int32_t>(GetRemainder); break;
+    case Op::LessInt:           Binary<int32_t>(std::less()); break;
+    case Op::LessEqualInt:      Binary<int32_t>(std::less_equal()); break;
+    case Op::EqualWord:         Binary<Word>(std::equal_to()); break;
+    case Op::EqualByte:         Binary<Byte>(std::equal_to()); break;
+    case Op::EqualSymbol:       Binary<SymbolIndex>(std::equal_to()); break;
+
+    case Op::NegateFloat:       Unary<float>(std::negate()); break;
+    case Op::AddFloat:          Binary<float>(std::plus()); break;
+    case Op::SubtractFloat:     Binary<float>(std::minus()); break;
+    case Op::MultiplyFloat:     Binary<float>(std::multiplies()); break;
+    case Op::DivideFloat:       Binary<float>(DivideFloats); break;
+    case Op::LessFloat:         Binary<float>(std::less()); break;
+    case Op::LessEqualFloat:    Binary<float>(std::less_equal()); break;
+    case Op::EqualFloat:        Binary<float>(std::equal_to()); break;
+
+    case Op::Not:               Unary<bool>(std::logical_not()); break;
+    case Op::And:               Binary<bool>(std::logical_and()); break;
+    case Op::Or:                Binary<bool>(std::logical_or()); break;
+    case Op::Xor:               Binary<bool>(std::not_equal_to()); break;
+
+    case Op::BitAnd:            Binary<Word>(std::bit_and()); break;
+    case Op::BitOr:             Binary<Word>(std::bit_or()); break;
+    case Op::BitXor:            Binary<Word>(std::bit_xor()); break;
+    case Op::ShiftLeft:         Binary<int32_t>(ShiftLeft); break;
+    case Op::ShiftRight:        Binary<int32_t>(ShiftRight); break;
+    case Op::BitNot:            Unary<Word>(std::bit_not()); break;
+
+    case Op::FloatToInt:        Unary<float>(FloatToInt); break;
+    case Op::FloatToBool:       Convert<float, bool>(); break;
+    case Op::IntToFloat:        Convert<int32_t, float>(); break;
+    case Op::IntToBool:         Convert<int32_t, bool>(); break;
+    case Op::ByteToInt:         Convert<int8_t, int32_t>(); break;
+    case Op::ByteToFloat:       Convert<int8_t, float>(); break;
+    case Op::SymbolToInt:       Unary<SymbolIndex>(SymbolToInt); break;
+    case Op::SymbolToFloat:     Unary<SymbolIndex>(SymbolToFloat); break;
+    case Op::SymbolToBool:      Convert<SymbolIndex, bool>(); break;
+
+    case Op::Jump:              m_next += instruction.GetSignedOperand(); break;
+    case Op::JumpIfFalse:
+        if (!Pop().AsBool()) {
+            m_next += instruction.GetSignedOperand();
+        }
+        break;
+
+    case Op::CallDirect:        return Call(SelectDirect());
+    case Op::CallClass:         return Call(SelectInClass());
+    case Op::CallVirtual:       return Call(SelectVirtual(&GetSelf()));
+    case Op::CallNative:
+    case Op::CallDirectOn:      return Call(SelectDirectOnTarget());
+    case Op::CallVirtualOn:     return Call(SelectVirtualOnTarget());
+
+    case Op::WaitDirect:        return ThenYield(Start(SelectDirect()));
+    case Op::WaitClass:         return ThenYield(Start(SelectInClass()));
+    case Op::WaitVirtual:       return ThenYield(Start(SelectVirtual(&GetSelf())));
+    case Op::WaitNative:
+    case Op::WaitDirectOn:      return ThenYield(Start(SelectDirectOnTarget()));
+    case Op::WaitVirtualOn:     return ThenYield(Start(SelectVirtualOnTarget()));
+
+    case Op::StartDirect:       return Start(SelectDirect());
+    case Op::StartClass:        return Start(SelectInClass());
+    case Op::StartVirtual:      return Start(SelectVirtual(&GetSelf()));
+    case Op::StartNative:
+    case Op::StartDirectOn:     return Start(SelectDirectOnTarget());
+    case Op::StartVirtualOn:    return Start(SelectVirtualOnTarget());
+
+    case Op::SerialBlock:       return ThenYield(StartBlock(n));
+    case Op::ParallelBlock:     return StartBlock(n);
+    case Op::Join:              return Join();
+    case Op::Return:            return Flow::Leave;
+    case Op::Yield:             return Flow::Yield;
+    case Op::ChangeState:       return ChangeState();
+    case Op::Cast:              m_top = Cast(m_top, Pack(n)); break;
+    case Op::New:               return New();
+    case Op::Sleep:             return m_thread.Sleep(Pop().AsFloat()) ? Flow::Yield : Flow::Continue;
+    }
+    return Flow::Continue;
+}
+// clang-format on
+
+}  // namespace
+
+[[gnu::flatten]] bool ScriptExec::Interpret()
+{
+    return Interpreter(*this, *m_topFrame).Run() == Interpreter::Flow::Leave;
+}
+
+}  // namespace qelScript

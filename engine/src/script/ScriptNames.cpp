@@ -1,0 +1,123 @@
+#include "script/ScriptNames.h"
+
+namespace qelScript::keywords {
+
+const Symbol kVoid = "void"_sym;
+const Symbol kAnd = "and"_sym;
+const Symbol kOr = "or"_sym;
+const Symbol kXor = "xor"_sym;
+const Symbol kNot = "not"_sym;
+const Symbol kBool = "bool"_sym;
+const Symbol kChar = "char"_sym;
+const Symbol kInt = "int"_sym;
+const Symbol kFloat = "float"_sym;
+const Symbol kString = "string"_sym;
+const Symbol kTrue = "true"_sym;
+const Symbol kFalse = "false"_sym;
+const Symbol kEnum = "enum"_sym;
+const Symbol kStruct = "struct"_sym;
+const Symbol kStatic = "static"_sym;
+const Symbol kNative = "native"_sym;
+const Symbol kScript = "script"_sym;
+const Symbol kState = "state"_sym;
+const Symbol kData = "data"_sym;
+const Symbol kFunction = "function"_sym;
+const Symbol kEvent = "event"_sym;
+const Symbol kSequence = "sequence"_sym;
+const Symbol kArray = "array"_sym;
+const Symbol kMap = "map"_sym;
+const Symbol kWhile = "while"_sym;
+const Symbol kForEach = "foreach"_sym;
+const Symbol kIf = "if"_sym;
+const Symbol kElse = "else"_sym;
+const Symbol kSwitch = "switch"_sym;
+const Symbol kCase = "case"_sym;
+const Symbol kDefault = "default"_sym;
+const Symbol kReturn = "return"_sym;
+const Symbol kParallel = "parallel"_sym;
+const Symbol kSerial = "serial"_sym;
+const Symbol kBranch = "branch"_sym;
+const Symbol kSuper = "super"_sym;
+const Symbol kStart = "start"_sym;
+const Symbol kBreak = "break"_sym;
+const Symbol kContinue = "continue"_sym;
+const Symbol kSleep = "sleep"_sym;
+const Symbol kPrivate = "private"_sym;
+const Symbol kProtected = "protected"_sym;
+const Symbol kPersistent = "persistent"_sym;
+const Symbol kFinal = "final"_sym;
+const Symbol kConst = "const"_sym;
+const Symbol kGroup = "group"_sym;
+const Symbol kNew = "new"_sym;
+const Symbol kNull = "null"_sym;
+const Symbol kSelf = "self"_sym;
+const Symbol kDebug = "debug"_sym;
+const Symbol kAssert = "assert"_sym;
+const Symbol kWait = "wait"_sym;
+const Symbol kAt = "at"_sym;
+const Symbol kEvery = "every"_sym;
+const Symbol kPost = "post"_sym;
+const Symbol kSend = "send"_sym;
+const Symbol kCast = "cast"_sym;
+const Symbol kNoCreate = "nocreate"_sym;
+const Symbol kNoEdit = "noedit"_sym;
+const Symbol kNoDelete = "nodelete"_sym;
+const Symbol kExtends = "extends"_sym;
+const Symbol kOverride = "override"_sym;
+const Symbol kEdit = "edit"_sym;
+const Symbol kDefaultState = "Default"_sym;
+const Symbol kStartFunction = "Start"_sym;
+const Symbol kType = "type"_sym;
+const Symbol kSet = "set"_sym;
+const Symbol kSize = "size"_sym;
+
+}  // namespace qelScript::keywords
+
+namespace qelScript::names {
+
+const Symbol kAll = "all"_sym;
+const Symbol kAnimReel = "animreel"_sym;
+const Symbol kBaseCreatureScript = "basecreaturescript"_sym;
+const Symbol kBaseGunkScript = "basegunkscript"_sym;
+const Symbol kBaseScript = "basescript"_sym;
+const Symbol kChunkDeathEffect = "chunkdeatheffect"_sym;
+const Symbol kCamera = "camera"_sym;
+const Symbol kColor = "color"_sym;
+const Symbol kCreature = "creature"_sym;
+const Symbol kCreatures = "creatures"_sym;
+const Symbol kCreatureScript = "creaturescript"_sym;
+const Symbol kDefault = "default"_sym;
+const Symbol kEffect = "effect"_sym;
+const Symbol kErrorNoGameState = "error-no-gamestate"_sym;
+const Symbol kEndOfTickProcessMsg = "end_of_tick_process_msg"_sym;
+const Symbol kFont = "font"_sym;
+const Symbol kFrontEnd = "frontend"_sym;
+const Symbol kGlobal = "global"_sym;
+const Symbol kGroupName = "GroupName"_sym;
+const Symbol kLevel = "level"_sym;
+const Symbol kMemUnit = "memunit"_sym;
+const Symbol kNative = "native"_sym;
+const Symbol kNativeRegionScript = "nativeregionscript"_sym;
+const Symbol kOff = "off"_sym;
+const Symbol kOn = "on"_sym;
+const Symbol kOpaque = "opaque"_sym;
+const Symbol kOptions = "options"_sym;
+const Symbol kPlayer = "player"_sym;
+const Symbol kProcessMsg = "process_msg"_sym;
+const Symbol kStringTable = "stringtable"_sym;
+const Symbol kSound = "sound"_sym;
+const Symbol kTexture = "texture"_sym;
+const Symbol kTransparent = "transparent"_sym;
+const Symbol kTune = "tune"_sym;
+const Symbol kValue = "value"_sym;
+const Symbol kWalkerScript = "walkerscript"_sym;
+const Symbol kGame = "game"_sym;
+const Symbol kUi = "ui"_sym;
+const Symbol kPause = "pause"_sym;
+const Symbol kGameDebugScale = "gamedebugscale"_sym;
+const Symbol kEdit = "edit"_sym;
+const Symbol kBaseEnemyScript = "baseenemyscript"_sym;
+const Symbol kMadWalker = "madwalker"_sym;
+const Symbol kPowerupHelium = "powerup_helium"_sym;
+
+}  // namespace qelScript::names
