@@ -1,5 +1,6 @@
 #include "render/view/View.h"
 
+#include "qelSound/SoundListener.h"
 #include "render/view/RenderWorld.h"
 
 #include <utility>
@@ -42,7 +43,7 @@ void View::SetCameraMatrix(const Mat44& matrix)
     if (m_listenerCreature) {
         listener.SetTranslation(*m_listenerPosition);
     }
-    // TODO(qelSound): hand `listener` to SoundListener::SetMatrix.
+    m_soundListener->SetMatrix(listener);
 }
 
 void View::SetListenerCreature(RefCounted* creature, const Vec4* position)
