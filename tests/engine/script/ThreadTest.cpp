@@ -1,0 +1,218 @@
+#include "platform/kernel/Console.h"
+#include "script/ScriptExec.h"
+#include "script/ScriptHolders.h"
+#include "tests/engine/script/ScriptTest.h"
+#include "tests/support/core/CoreFixture.h"
+
+namespace qelScript {
+namespace {
+
+class ThreadTest : public ScriptTest {
+protected:
+    AsmClass& actor = world.Class("actor", "base");
+};
+
+// clang-format off
+
+TEST_F(ThreadTest, SleepCarriesItsOvershootWithinOneUpdateOnly)
+{
+    actor.Body().Sleep(0.25).Call("note", {"a"}).Sleep(0.03).Call("note", {"b"}).Yield()
+        // The time of this update is taken off first.
+        .Sleep(0.15).Call("note", {"c"});
+    ScriptObject& object = world.Start("actor");
+    for (const char* expected : {"", "", "ab", "", "c"}) {
+        EXPECT_NE(object.GetStateThread(), nullptr);
+        EXPECT_EQ(NotesAfter(0.1f), expected);
+    }
+    EXPECT_EQ(object.GetStateThread(), nullptr);
+}
+
+TEST_F(ThreadTest, WaitsForAllChildrenAndAbortsEachOnce)
+{
+    actor.Sequence("slow", {{"name", kSymbol}}).Get("name").Call("note").Sleep(3.0).Call("note", {"!"});
+    actor.Body().Start("slow", {"s"}).Call("note", {"p"}).Wait("pause", {1.0})
+        .Call("note", {"q"}).Wait("pause", {0.0}).Call("note", {"r"});
+    world.Start("actor");
+    EXPECT_EQ(Notes(), "sp");
+    for (const char* expected : {"(abort)", "", "!q", "r"}) {
+        EXPECT_EQ(NotesAfter(1.0f), expected);
+    }
+    // Finished tasks do not wait for the collector.
+    EXPECT_EQ(GarbageCollector::Get().GetCount(), 1);
+}
+
+TEST_F(ThreadTest, AParentDoesNotSleepWhileAChildRuns)
+{
+    actor.Body().Start("pause", {2.0}).Sleep(2.0).Call("note", {"awake"});
+    world.Start("actor");
+    for (const char* expected : {"", "(abort)", "awake"}) {
+        EXPECT_EQ(NotesAfter(1.0f), expected);
+    }
+}
+
+TEST_F(ThreadTest, BlocksShareTheLocals)
+{
+    actor.Member("total", kInt);
+    actor.Body().Local("n", kInt)
+        .Parallel().Yield().Yield().Increment("n", 100).EndBlock()
+        .Increment("n")
+        .Serial().Increment("n", 10).EndBlock()
+        .Get("n").Set("total");
+    ScriptObject& object = world.Start("actor");
+    world.Update(0.1f);
+    EXPECT_EQ(Member<int>(object, "total"), 0);
+    world.Update(0.1f);
+    EXPECT_EQ(Member<int>(object, "total"), 111);
+}
+
+TEST_F(ThreadTest, ABlockEndsWithTheFunctionWhoseLocalsItUses)
+{
+    actor.Function("leave").Local("name", kSymbol, "late")
+        .Parallel().Start("pause", {5.0}).Yield().Get("name").Call("note").EndBlock();
+    actor.Body().Call("leave").Yield().Call("note", {"on"});
+    world.Start("actor");
+    EXPECT_EQ(NotesAfter(0.1f), "(abort)on");
+}
+
+TEST_F(ThreadTest, FunctionsKeepTheirLocalsAndOperandsAcrossAYield)
+{
+    actor.Member("total", kInt).Member("seed", kInt);
+    actor.Function("slow", kInt, {{"n", kInt}}).Local("count", "tally").Local("list", ArrayOf(kInt))
+        .Get("n").Get("list").CallOn("push").Yield()
+        .Get("list").Push(0).At().Get("count").CallOn("add").ReturnValue();
+    actor.Body().Get("seed").Get("seed").Push(10).Multiply().Call("slow").Add().Set("total");
+    std::vector<ScriptObject*> objects;
+    for (const int seed : {1, 2}) {
+        objects.push_back(&world.Create("actor"));
+        Member<int>(*objects.back(), "seed") = seed;
+        objects.back()->StartObject();
+        EXPECT_EQ(Scratchpad::GetCursor(), 0u);
+    }
+    GarbageCollector::Get().FullCollect();
+    world.Update(0.1f);
+    EXPECT_EQ(Member<int>(*objects[0], "total"), 11);
+    EXPECT_EQ(Member<int>(*objects[1], "total"), 22);
+}
+
+TEST_F(ThreadTest, RecursionGoesOnBeyondTheScratchpad)
+{
+    actor.Function("sum", kInt, {{"n", kInt}}).Get("n").JumpIfFalse("end")
+        .Get("n").Get("n").Push(1).Subtract().Call("sum").Add().ReturnValue().Label("end");
+    EXPECT_EQ(Call<int>(world.Start("actor"), "sum", 2000), 2000 * 2001 / 2);
+}
+
+TEST_F(ThreadTest, AStateChangeEndsTheObjectsFramesAndRunsTheNewBody)
+{
+    actor.Function("inner").Call("hook").Call("note", {"never"});
+    actor.Sequence("child").Yield().Call("inner").Call("note", {"never"});
+    actor.Body().Start("pause", {9.0}).Wait("child").Call("note", {"never"});
+    actor.State("second").Body().Call("note", {"2"}).Yield().GoTo("third").Call("note", {"never"});
+    actor.State("third").Body().Call("note", {"3"}).GoTo("default").Call("note", {"never"});
+    actor.State("idle");
+    s_hook = [](ScriptObject& self) { self.ChangeState(1); };
+
+    ScriptObject& object = world.Start("actor");
+    EXPECT_EQ(NotesAfter(0.1f), "2(abort)");
+    EXPECT_EQ(NotesAfter(0.1f), "3");
+    for (const uint32_t refused : {0, 4}) {
+        object.ChangeState(refused);
+    }
+    object.StartObject();
+    EXPECT_EQ(object.GetState(), 2u);
+    EXPECT_EQ(object.GetStateThread(), nullptr);
+
+    object.ChangeState(3);
+    EXPECT_EQ(object.GetStateThread(), nullptr);
+    object.StopObject();
+    object.StartObject();
+    EXPECT_EQ(object.GetState(), 0u);
+    object.StopObject();
+    EXPECT_EQ(Notes(), "(abort)");
+}
+
+TEST_F(ThreadTest, AStateChosenDuringTheAbortWins)
+{
+    actor.Body().Wait("pause", {9.0});
+    actor.State("asked").Body().Call("note", {"asked"});
+    actor.State("chosen").Body().Call("note", {"chosen"}).Yield();
+    ScriptObject& object = world.Start("actor");
+    TimedTask::s_onAbort = [&] { object.ChangeState(2); };
+    object.ChangeState(1);
+    EXPECT_EQ(Notes(), "chosen");
+    EXPECT_EQ(object.GetState(), 2u);
+}
+
+TEST_F(ThreadTest, ARunningThreadIsNeitherAbortedNorEnteredAgain)
+{
+    actor.Body().Call("hook").Call("note", {"once"});
+    s_hook = [](ScriptObject& self) {
+        self.GetStateThread()->Abort();
+        self.Step();
+    };
+    world.Start("actor");
+    EXPECT_EQ(Notes(), "once");
+}
+
+TEST_F(ThreadTest, AnEventIsCutOffWhereItYields)
+{
+    actor.Event("poke").Local("count", "tally").Call("note", {"a"}).Sleep(0.1).Call("note", {"b"});
+    ScriptObject& object = world.Start("actor");
+    Call(object, "poke");
+    EXPECT_EQ(Tally::s_liveCount, 0);
+    EXPECT_EQ(NotesAfter(1.0f), "a");
+
+    s_hook = [](ScriptObject&) {};
+    EXPECT_EQ(object.CallMethod(GetMethodByName(object, "hook"), 0, nullptr, nullptr), 7);
+    EXPECT_EQ(object.CallMethod(object.GetMethod(0, -1), 0, nullptr, nullptr), 0);
+    object.DestroyMembers();
+    EXPECT_EQ(object.CallMethod(GetMethodByName(object, "hook"), 0, nullptr, nullptr), 0);
+}
+
+TEST_F(ThreadTest, GarbageThreadsMayOutliveTheirClass)
+{
+    actor.Sequence("linger").Local("name", kSymbol, "x").Local("counts", ArrayOf("tally"), ListOf({{}, {}}))
+        .Sleep(9.0);
+    actor.Event("poke").Start("linger");
+    Call(world.Start("actor"), "poke");
+    EXPECT_EQ(Tally::s_liveCount, 2);
+}
+
+TEST_F(ThreadTest, ReportsNestingBeyondAHundredAndGoesOn)
+{
+    actor.Event("dive").Call("hook");
+    int depth = 0;
+    s_hook = [&](ScriptObject& self) {
+        if (++depth <= 100) {
+            Call(self, "dive");
+        }
+    };
+    const host::ConsoleCapture console;
+    Call(world.Start("actor"), "dive");
+    EXPECT_EQ(depth, 101);
+    EXPECT_THAT(console.GetText(), testing::StartsWith("Script call stack:\nObj="));
+    EXPECT_THAT(console.GetText(), HasSubstr(", PC=2, Func=actor.default.dive\nFATAL ERROR: Script callstack"));
+}
+
+// clang-format on
+
+TEST_F(ThreadTest, HoldersFollowWhatTheSchedulerDrives)
+{
+    struct Idler : Thread {};
+    struct Alarm : ScheduledCallback {};
+    const CoreFixture core;
+    const RefPtr<Thread> thread = new Idler;
+    const RefPtr<ScheduledCallback> alarm = new Alarm;
+    EXPECT_FALSE((new ThreadHolder(*thread, false))->IsRunning());
+    alarm->ScheduleIn(alarm->GetTimeGroup(), 1.0f);
+
+    ScriptTask* const holders[] = {new ThreadHolder(*thread, true), new CallbackHolder(*alarm)};
+    for (ScriptTask* holder : holders) {
+        EXPECT_TRUE(holder->IsRunning());
+        holder->Abort();
+        EXPECT_FALSE(holder->IsRunning());
+    }
+    GarbageCollector::Get().FullCollect();
+}
+
+}  // namespace
+}  // namespace qelScript
