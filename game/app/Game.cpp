@@ -15,6 +15,7 @@
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
 #include "qelSound/SoundManager.h"
+#include "render/pixmap/Font.h"
 
 namespace game {
 namespace {
@@ -54,6 +55,8 @@ bool Game::Init()
     StreamManager::Create();
     ConfigureScheduler();
     ConfigureResourcePaths();
+    PixmapManager::Create(true);
+    FontManager::Create();
     StringTableManager::Create();
     CreateTimeGroups();
     CreateSoundSystem();
@@ -81,6 +84,8 @@ void Game::Destroy()
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
     DestroySoundManager();
+    PixmapManager::Destroy();
+    FontManager::Destroy();
     StringTableManager::Destroy();
     StreamManager::Destroy();
     ResourcePathManager::Destroy();
