@@ -1,0 +1,158 @@
+#include "render/texture/ImageTexture.h"
+#include "tests/engine/render/RenderTest.h"
+#include "tests/support/files/Damage.h"
+
+namespace qelRender {
+namespace {
+
+using support::TextureWriter;
+using TextureTest = RenderTest;
+
+TEST_F(TextureTest, DrawsEachFormat)
+{
+    using enum FormatClass;
+    const struct {
+        FormatClass texels, palette;
+        int code;
+    } cases[] = {{Indexed4, Colour32, 8}, {Indexed4, Colour16, 6}, {Indexed8, Colour32, 9},
+                 {Indexed8, Colour16, 7}, {Colour16, None, 1},     {Colour24, None, 3},
+                 {Colour32, None, 5}};
+    for (const auto& [texels, palette, code] : cases) {
+        // As many colours as the palette holds.
+        const int size = texels == Indexed4 ? 4 : 16;
+        const Image image = Image::Make(64, 64, [&](int x, int y) {
+            return Rgba{uint8_t(x * size / 64 * 16), uint8_t(y * size / 64 * 16), 200};
+        });
+        Texture* texture =
+            MakeTexture(TextureWriter(image, texels).SetPaletteFormat(palette).SetFiltered(false));
+        const Image picture = Render(
+            [&] { Draw(MakeSquare(0, 0, 64, kDistance, kWhite), Material::kAlphaBlend, texture); });
+
+        EXPECT_EQ(int(texture->GetFormatCode()), code);
+        const Image shown = Image::Make(
+            64, 64, [&](int x, int y) { return At(picture, 2 * x + 1 - 64, 64 - 2 * y - 1); });
+        EXPECT_TRUE(std::ranges::equal(shown.GetPixels(), image.GetPixels(), [](Rgba a, Rgba b) {
+            return GetColourDistance(a, b) == 0;
+        })) << code;
+    }
+}
+
+TEST_F(TextureTest, ReadsABlockSpelledOutInWords)
+{
+    // 2 x 2 texels of 32 bits, in one page.
+    uint32_t words[44] = {2, 2, 0, 1, 0, 0x50, /* TEX0 */ 1 << 14 | 1 << 26 | 1 << 30, 1 << 2};
+    words[14] = 1;
+    words[15] = 128, words[16] = 1 << 16;
+    words[32] = 0x1000'0001;
+    words[36] = 0x80ff0000, words[37] = 0x8000ffff, words[38] = 0x800000ff, words[39] = 0x8000ff00;
+    words[40] = 0x6000'0000;
+    const auto block =
+        CopyToRenderMemory(support::ChunkWriter().Raw(words, sizeof words).GetBytes());
+    ASSERT_TRUE(IsSoundImageBlock(block));
+
+    Texture* texture = Device().CreateTexture(block.data());
+    ExpectQuadrants(Render([&] { Draw(MakeSquare(0, 0, 50, kDistance, kWhite), 0, texture); }), 0,
+                    0, 25);
+    texture->Release();
+}
+
+TEST_F(TextureTest, FollowsPerspective)
+{
+    // A floor from 100 to 400 ahead and 50 below: its middle, at 250, shows at y = -44.8 and not
+    // half way between its ends at -112 and -28.
+    const uint32_t white = ToWord(kWhite);
+    const Quad floor{{{-100, -50, -100, white, 0, 0},
+                      {100, -50, -100, white, 1, 0},
+                      {100, -50, -400, white, 1, 1},
+                      {-100, -50, -400, white, 0, 1}}};
+    Texture* texture = MakeTexture(MakeQuadrants());
+    ExpectQuadrants(Render([&] { Draw(floor, Material::kClamp, texture); }), 0, -45, 2);
+}
+
+TEST_F(TextureTest, RepeatsUnlessClamped)
+{
+    Texture* texture = MakeTexture(MakeQuadrants());
+    Quad quad = MakeSquare(0, 0, 100, kDistance, kWhite);
+    for (PrimitiveVertex& vertex : quad) {
+        vertex.u = 4 * vertex.u - 2;
+    }
+    EXPECT_THAT(At(Render([&] { Draw(quad, 0, texture); }), -10, 50), IsColour(kGreen));
+    EXPECT_THAT(At(Render([&] { Draw(quad, Material::kClamp, texture); }), -10, 50),
+                IsColour(kRed));
+}
+
+TEST_F(TextureTest, ChoosesMipmapLevelsByDistance)
+{
+    Texture* texture = MakeTexture(TextureWriter(Image(32, 32, kRed), FormatClass::Indexed8)
+                                       .AddLevel(Image(16, 16, kGreen), 128)
+                                       .AddLevel(Image(8, 8, kBlue), 128));
+    const struct {
+        float distance;
+        Rgba colour;
+        uint32_t firstUploaded;
+    } cases[] = {
+        {64, kRed, 0}, {128, kRed, 0}, {256, kGreen, 1}, {512, kBlue, 2}, {3000, kBlue, 2}};
+    for (const auto& [distance, colour, first] : cases) {
+        const Image picture =
+            Render([&] { Draw(MakeSquare(0, 0, 50, distance, kWhite), 0, texture); });
+        EXPECT_THAT(At(picture, 0, 0), IsColour(colour)) << distance;
+        EXPECT_EQ(static_cast<ImageTexture*>(texture)->GetFirstLevel(distance), first);
+    }
+}
+
+TEST_F(TextureTest, MoreTexturesThanGsMemoryHoldsPassThroughItInTurn)
+{
+    // Three fill a half of the ring, and under the lower top each is larger than a half.
+    std::vector<Texture*> textures;
+    const auto colourOf = [](int i) { return Rgba{uint8_t(25 * i), uint8_t(255 - 25 * i), 90}; };
+    for (int i = 0; i < 10; ++i) {
+        textures.push_back(MakeTexture(Image(256, 256, colourOf(i))));
+    }
+    const auto expectAll = [&](size_t count) {
+        const Image picture = RenderFrame([&] {
+            SceneParams params = WorldScene();
+            for (const float y : {100, -100}) {
+                Device().DrawScene(params);
+                for (size_t i = 0; i < count; ++i) {
+                    Draw(MakeSquare(50.0f * i - 225, y + 30, 20, kDistance, kWhite), 0,
+                         textures[i]);
+                    Draw(MakeSquare(50.0f * i - 225, y - 30, 20, kDistance, kWhite),
+                         Material::kAlphaBlend, textures[i]);
+                }
+                Device().EndScene();
+                params.mode = SceneMode::Keep;
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(picture.Count(colourOf(i)), 4 * 40 * 40) << i << " of " << count;
+        }
+    };
+    expectAll(10);
+    Device().SetVramTop(FrameList::kFirstFreeBlock + 48 * 32);
+    expectAll(1);
+    expectAll(1);
+}
+
+TEST_F(TextureTest, SurvivesDamagedBlocks)
+{
+    const support::Bytes valid =
+        TextureWriter(MakeQuadrants(), FormatClass::Indexed4).AddMipmaps(100).Write();
+    SceneParams params = WorldScene();
+    params.mode = SceneMode::Keep;
+    support::ExpectSurvivesDamage(valid, [&](const support::Bytes& bytes) {
+        const std::span<std::byte> block = CopyToRenderMemory(bytes);
+        if (!IsSoundImageBlock(block)) {
+            RenderFree(block.data());
+            return false;
+        }
+        const std::unique_ptr<Texture> texture(Device().CreateTexture(block.data()));
+        Device().BeginFrame();
+        Device().DrawScene(params);
+        Draw(MakeSquare(0, 0, 4, kDistance, kWhite), 0, texture.get());
+        ShowAndForgetFrame();
+        return true;
+    });
+}
+
+}  // namespace
+}  // namespace qelRender
