@@ -16,6 +16,7 @@
 #include "files/tuning/TuningDataLoader.h"
 #include "qelSound/SoundManager.h"
 #include "render/pixmap/Font.h"
+#include "script/ScriptManager.h"
 
 namespace game {
 namespace {
@@ -55,6 +56,7 @@ bool Game::Init()
     StreamManager::Create();
     ConfigureScheduler();
     ConfigureResourcePaths();
+    CreateScriptManager();
     PixmapManager::Create(true);
     FontManager::Create();
     StringTableManager::Create();
@@ -84,6 +86,9 @@ void Game::Destroy()
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
     DestroySoundManager();
+    GarbageCollector::Get().FullCollect();
+    ScriptManager::Destroy();
+    GarbageCollector::Get().FullCollect();
     PixmapManager::Destroy();
     FontManager::Destroy();
     StringTableManager::Destroy();
@@ -102,6 +107,14 @@ void Game::ConfigureScheduler()
     scheduler.EnableBudget(true);
     scheduler.SetUpdateBudget(kUpdateBudget);
     scheduler.SetPostUpdateBudget(kPostUpdateBudget);
+}
+
+void Game::CreateScriptManager()
+{
+    ScriptManager::Create();
+    ScriptManager::Get().SetFlag(0);
+    // TODO(natives): register the engine's native types.
+    // TODO(bindings): then register the game's.
 }
 
 void Game::CreateSoundSystem()

@@ -29,6 +29,7 @@ public:
 private:
     // Start-up and shutdown: Game.cpp.
     static void ConfigureScheduler();
+    static void CreateScriptManager();
     static void CreateSoundSystem();
     static void PrintMemorySummary();
     void ReadFramePeriod();

@@ -17,6 +17,13 @@ std::byte* AllocateFrame(size_t localsSize)
         AllocOrStop(GetDefaultAllocator(), kLocalsOffset + localsSize, AllocKind::ScriptInst));
 }
 
+/// Most variables are, and a call spares them the general operations.
+bool IsPlainWord(const ScriptMemberDecl& variable)
+{
+    const ScriptTypeKind kind = variable.GetType().GetKind();
+    return kind == ScriptTypeKind::Int || kind == ScriptTypeKind::Float;
+}
+
 void ForEachVariable(const ScriptMethod& method, auto visit)
 {
     for (const ScriptMemberDecl& parameter : method.GetDecl()->GetParameters()) {
@@ -64,7 +71,9 @@ ScriptFrame::~ScriptFrame()
 {
     if (!m_isBlock) {
         ForEachVariable(m_method, [this](const ScriptMemberDecl& variable) {
-            variable.GetType().Destruct(variable.GetAddress(m_locals));
+            if (!IsPlainWord(variable)) {
+                variable.GetType().Destruct(variable.GetAddress(m_locals));
+            }
         });
     }
 }
@@ -78,19 +87,25 @@ void ScriptFrame::ConstructLocals(std::span<const ScriptWord> arguments, void* r
     auto argument = arguments.begin();
     for (const ScriptMemberDecl& parameter : decl.GetParameters()) {
         const ScriptWord word = argument != arguments.end() ? *argument++ : ScriptWord();
-        parameter.GetType().ConstructFromArgument(parameter.GetAddress(m_locals), word);
+        if (IsPlainWord(parameter)) {
+            new (parameter.GetAddress(m_locals)) ScriptWord(word);
+        } else {
+            parameter.GetType().ConstructFromArgument(parameter.GetAddress(m_locals), word);
+        }
     }
     for (const ScriptMemberDecl& local : m_method.GetLocals()) {
-        local.GetType().ConstructFrom(local.GetAddress(m_locals), local.GetInitialValue());
+        if (IsPlainWord(local)) {
+            new (local.GetAddress(m_locals)) ScriptWord(local.GetInitialValue());
+        } else {
+            local.GetType().ConstructFrom(local.GetAddress(m_locals), local.GetInitialValue());
+        }
     }
 }
 
 void ScriptFrame::TakeStack()
 {
     const size_t size = (kSpareSlots + m_method.GetStackDepth()) * sizeof(ScriptWord);
-    if (!m_stack.Take(size, AllocKind::ScriptInst)) {
-        StopOutOfMemory();
-    }
+    m_stack.Take(size, AllocKind::ScriptInst);
     m_stackEnd = std::ranges::copy(m_parkedOperands, m_stack.Get<ScriptWord>() + kSpareSlots).out;
     m_parkedOperands.Clear();
 }

@@ -12,12 +12,13 @@
 namespace qelScript {
 
 /// A run of instructions of which only the last may jump. Unused places hold `Nop`.
-using Idiom = std::array<Opcode, 5>;
+using Idiom = std::array<Opcode, 6>;
 
 /// The first that fits is taken. Idiom i has the opcode `kOpcodeCount + i`.
 inline constexpr auto kIdioms = [] {
     using enum Opcode;
     return std::to_array<Idiom>({
+        {LocalAddress, LocalWord, PushInt, AddInt, StoreWord, Jump},
         {LocalAddress, LocalWord, PushInt, AddInt, StoreWord},
         {MemberAddress, MemberWord, PushInt, AddInt, StoreWord},
         {LocalWord, PushInt, LessInt, JumpIfFalse},
@@ -25,9 +26,12 @@ inline constexpr auto kIdioms = [] {
         {LocalWord, LocalWord, LessInt, JumpIfFalse},
         {LocalWord, PushInt, AddInt},
         {LocalWord, PushInt, SubtractInt},
+        {LocalWord, PushInt, MultiplyInt, AddInt},
         {LocalWord, PushInt, MultiplyInt},
         {LocalAddress, LocalWord},
-        {PushInt, ModuloInt},
+        {LocalWord, LocalWord, StoreWord},
+        {PushInt, ModuloInt, StoreWord},
+        {AddInt, StoreWord},
         {EqualWord, JumpIfFalse},
         {Not, JumpIfFalse},
     });

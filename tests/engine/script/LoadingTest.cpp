@@ -153,7 +153,13 @@ TEST_F(LoadingTest, DamagedGroupsAndPackagesFailCleanly)
     WriteHive(world);
     world.Class("shed", "base").Member("count", "tally", TallyDescriptor::Initial(1));
     const Resource group = LoadAllButLast();
-    ExpectLoaderSurvivesDamage(GroupLoader(), group.payload);
+    ExpectLoaderSurvivesDamage(GroupLoader(), group.payload, [](RefCounted& first) {
+        for (ScriptClass* loaded : static_cast<ScriptClass&>(first).GetGroup()->GetClasses()) {
+            const GCPin object = loaded->CreateObject();
+            GarbageCollector::Get().FullCollect();
+        }
+        GarbageCollector::Get().FullCollect();
+    });
     EXPECT_EQ(Find("hive", "level"), nullptr);
 
     const Resource package = world.Assemble()[1];
@@ -171,6 +177,12 @@ TEST_F(LoadingTest, RefusesMembersOutsideTheirObject)
     bytes[kDataSize] = 7;
     MemoryInput input(bytes, group.payload.GetSymbols());
     EXPECT_EQ(GroupLoader().Load(input, {}).Get(), nullptr);
+}
+
+TEST_F(LoadingTest, RefusesAnObjectThatStartsWithOneOfItsOwnKind)
+{
+    world.Group().Class("doll").Member("inner", ArrayOf("doll"), ListOf({"doll"}));
+    EXPECT_FALSE(LoadScriptResource(LoadAllButLast()));
 }
 
 TEST_F(LoadingTest, WaitsForWholeRecordsAndWorksInSlices)
