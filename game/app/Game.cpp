@@ -1,5 +1,6 @@
 #include "game/app/Game.h"
 
+#include "anim/AnimManager.h"
 #include "core/app/PS2Platform.h"
 #include "core/config/Settings.h"
 #include "core/debug/DebugSystem.h"
@@ -14,6 +15,7 @@
 #include "files/streams/ResourcePathManager.h"
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
+#include "game/app/GameAnimFunctionTable.h"
 #include "qelSound/SoundManager.h"
 #include "render/pixmap/Font.h"
 #include "script/ScriptManager.h"
@@ -59,6 +61,7 @@ bool Game::Init()
     CreateScriptManager();
     PixmapManager::Create(true);
     FontManager::Create();
+    StartAnimation();
     StringTableManager::Create();
     CreateTimeGroups();
     CreateSoundSystem();
@@ -85,6 +88,7 @@ void Game::Destroy()
 
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
+    AnimManager::Stop();
     DestroySoundManager();
     GarbageCollector::Get().FullCollect();
     ScriptManager::Destroy();

@@ -1,8 +1,10 @@
 #include "game/app/Game.h"
 
+#include "anim/AnimManager.h"
 #include "core/app/LauncherArguments.h"
 #include "core/app/PS2Platform.h"
 #include "core/tasks/Scheduler.h"
+#include "core/tasks/TimeGroup.h"
 #include "core/time/FrameNumber.h"
 #include "qelSound/SoundManager.h"
 
@@ -43,7 +45,9 @@ void Game::MainLoop()
 
 void Game::Update(float dt)
 {
-    // TODO(anim): advance the animation manager while game time runs.
+    if (dt * TimeGroups::Get().GetGame().GetEffectiveScale() > 0) {
+        AnimManager::Get().Update(dt);
+    }
     UpdateWorld(dt);
 }
 

@@ -200,6 +200,11 @@ void AnimationInst::Update(float& dt, RootMotion* motion, AnimOwner* owner)
         }
     }
 
+    // Callers go on updating until the first layer says that it is done.
+    if (!m_layers[0]) {
+        m_layerResults[0] |= kNothingPlaying;
+    }
+
     ResetBoneCache();
     if (std::exchange(m_flagsStale, false)) {
         RefreshFlags();

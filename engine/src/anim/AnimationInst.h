@@ -70,7 +70,8 @@ public:
     // Each frame.
 
     /// Advances every layer by up to `dt`, and leaves in it the least time that a layer did not
-    /// use. `motion` may be null.
+    /// use. `motion` may be null. Clips without length and filters may use none, so a caller that
+    /// loops on the rest must limit its passes.
     void Update(float& dt, RootMotion* motion, AnimOwner* owner);
     bool IsUpdating() const { return m_updating; }
     /// Ignores a layer that does not exist. Falls back to the first when that layer stops.

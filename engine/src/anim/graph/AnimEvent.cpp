@@ -1,6 +1,21 @@
 #include "anim/graph/AnimEvent.h"
 
 namespace qelAnim {
+namespace {
+
+bool s_eventsEnabled = true;
+
+}  // namespace
+
+bool AnimEventsEnabled()
+{
+    return s_eventsEnabled;
+}
+
+void SetAnimEventsEnabled(bool enabled)
+{
+    s_eventsEnabled = enabled;
+}
 
 bool AnimEvent::FireInWindow(AnimOwner* owner, float now, float before) const
 {

@@ -5,6 +5,10 @@
 
 namespace qelAnim {
 
+/// The switch that the game's event functions obey: on, except while a cinematic plays.
+bool AnimEventsEnabled();
+void SetAnimEventsEnabled(bool enabled);
+
 /// Whether a time lies between `before` (included) and `now` (excluded), whichever is earlier.
 constexpr bool IsInWindow(float time, float now, float before)
 {
