@@ -3,6 +3,7 @@
 #include "core/object/GarbageCollector.h"
 #include "core/tasks/Scheduler.h"
 #include "qelSound/SoundManager.h"
+#include "render/Bendies.h"
 
 namespace game {
 namespace {
@@ -56,6 +57,7 @@ constexpr FrameJobDescription kFrameJobs[] = {
     {"UpdateSound", JobTime::Root, RunPhase::Update, [](float) { SoundManager::Get().Update(); },
      [] { SoundManager::Get().MusicStep(); }},
     {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
+    {"Bendies", JobTime::Game, RunPhase::Update, UpdateBendies},
 };
 
 }  // namespace

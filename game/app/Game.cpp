@@ -17,7 +17,9 @@
 #include "files/tuning/TuningDataLoader.h"
 #include "game/app/GameAnimFunctionTable.h"
 #include "qelSound/SoundManager.h"
+#include "render/device/PS2RenderDevice.h"
 #include "render/pixmap/Font.h"
+#include "render/view/RenderWorld.h"
 #include "script/ScriptManager.h"
 
 namespace game {
@@ -57,10 +59,12 @@ bool Game::Init()
     StartScheduler();
     StreamManager::Create();
     ConfigureScheduler();
+    CreateRenderWorld();
     ConfigureResourcePaths();
     CreateScriptManager();
     PixmapManager::Create(true);
     FontManager::Create();
+    PS2RenderDevice::Create();
     StartAnimation();
     StringTableManager::Create();
     CreateTimeGroups();
@@ -93,6 +97,8 @@ void Game::Destroy()
     GarbageCollector::Get().FullCollect();
     ScriptManager::Destroy();
     GarbageCollector::Get().FullCollect();
+    DestroyRenderWorld();
+    PS2RenderDevice::Destroy();
     PixmapManager::Destroy();
     FontManager::Destroy();
     StringTableManager::Destroy();

@@ -44,6 +44,9 @@ private:
     // FrameJobs.cpp.
     static void CreateFrameJobs();
 
+    // GameRender.cpp.
+    static void Render();
+
     // The frame: GameLoop.cpp.
     static void Update(float dt);
     static void UpdateWorld(float dt);

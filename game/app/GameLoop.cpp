@@ -7,6 +7,7 @@
 #include "core/tasks/TimeGroup.h"
 #include "core/time/FrameNumber.h"
 #include "qelSound/SoundManager.h"
+#include "render/RenderDevice.h"
 
 namespace game {
 namespace {
@@ -35,7 +36,10 @@ void Game::MainLoop()
             if (dt > 0.0f) {
                 Update(dt);
             }
-            // TODO(render): draw the frame, then update the frame statistics.
+            if (RenderDevice::Exists()) {
+                Render();
+                UpdateFrameStats();
+            }
             dt = FinishFrame();
             UpdateIdleTime(dt);
         }

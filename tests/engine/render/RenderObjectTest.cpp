@@ -1,3 +1,4 @@
+#include "render/Bendies.h"
 #include "render/model/RenderBatch.h"
 #include "tests/engine/render/RenderTest.h"
 
@@ -301,6 +302,25 @@ TEST_F(RenderObjectTest, BendsByTheDevicesVectors)
             EXPECT_THAT(At(picture, 0, -19), IsColour(kWhite));
         }
     }
+}
+
+TEST_F(RenderObjectTest, TheWindSwingsEachSetByItsOwnAmplitude)
+{
+    // At a speed of 0, vector 4 stands at 15 along x.
+    const Mesh leaf = MakeSheet(5).Changed([](MeshVertex& vertex) {
+        vertex.bendVector = 4;
+        vertex.bendWeight = 1;
+    });
+    RenderObject* object = MakeUnlit({.mesh = leaf, .flags = PartFlag::kBends});
+    SetBendyData(0, 0, 2);
+    SetBendyData(1, 0, -4);
+    SetBendyData(8, 1, 1);
+    UpdateBendies(1);
+    EXPECT_THAT(At(RenderAt(object), 30, 0), IsColour(kWhite));
+    object->SetConstantIndex(8);
+    EXPECT_THAT(At(RenderAt(object), -60, 0), IsColour(kWhite));
+    SetBendyData(0, 1, 1);
+    SetBendyData(1, 1, 1);
 }
 
 TEST_F(RenderObjectTest, ChannelsLiftShiftAndBrightenAnAnimatedMaterial)

@@ -165,7 +165,11 @@ RenderModel::RenderModel(std::span<std::byte> data) : m_data(data.data()), m_siz
 
 void RenderModel::Release()
 {
-    PS2RenderDevice::Get().QueueModelRelease(this);
+    if (RenderDevice::Exists()) {
+        PS2RenderDevice::Get().QueueModelRelease(this);
+    } else {
+        delete this;
+    }
 }
 
 uint32_t RenderModel::GetMemoryUsage() const

@@ -6,7 +6,11 @@ namespace qelRender {
 
 void Texture::Release()
 {
-    PS2RenderDevice::Get().QueueTextureRelease(this);
+    if (RenderDevice::Exists()) {
+        PS2RenderDevice::Get().QueueTextureRelease(this);
+    } else {
+        delete this;
+    }
 }
 
 TextureFormatCode Texture::GetFormatCode() const

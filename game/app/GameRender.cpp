@@ -1,0 +1,75 @@
+#include "game/app/Game.h"
+
+#include "render/RenderDevice.h"
+#include "render/screen/FSFX.h"
+#include "render/view/RenderWorld.h"
+#include "render/view/View.h"
+
+namespace game {
+namespace {
+
+/// The directions are not all of unit length, which makes the two side lights stronger.
+constexpr DirectionalLight kDefaultLights[kDirectionalLightCount] = {
+    {.colour = {0.75f, 0.75f, 0.75f}, .direction = {0, 0, -1}},
+    {.colour = {0.35f, 0.35f, 0.35f}, .direction = {-1, 1, -0.5f}},
+    {.colour = {0.35f, 0.35f, 0.35f}, .direction = {-1, -1, -0.5f}},
+};
+constexpr float kAmbientLevel = 0.2f;
+
+/// The interface has the depth range up to here, in front of everything else.
+constexpr float kInterfaceDepth = 0.001f;
+
+void SetDefaultLights(RenderDevice& device)
+{
+    for (int i = 0; i < kDirectionalLightCount; ++i) {
+        device.SetDirectionalLight(i, &kDefaultLights[i]);
+    }
+    device.SetAmbientLight(kAmbientLevel, kAmbientLevel, kAmbientLevel);
+}
+
+void DrawFullScreenEffect(FSFXMode now)
+{
+    if (GetFSFXMode() == now) {
+        GetMainRenderWorld()->UpdateFullScreenEffect();
+    }
+}
+
+void DrawWorld(RenderDevice& device)
+{
+    if (View* view = GetMainView()) {
+        view->Render();
+    }
+    if (device.IsInScene()) {
+        DrawFullScreenEffect(FSFXMode::AfterView);
+        device.EndScene();
+    }
+}
+
+void DrawInterface(RenderDevice& device)
+{
+    SceneParams params{.depthFar = kInterfaceDepth};
+    if (const View* view = GetMainView()) {
+        params.nearClip = view->GetCamera()->GetNear();
+        params.farClip = view->GetCamera()->GetFar();
+    }
+    device.DrawScene(params);
+    // TODO(ui): draw the screens, then the 2D overlays.
+    DrawFullScreenEffect(FSFXMode::AfterInterface);
+    device.EndScene();
+}
+
+}  // namespace
+
+void Game::Render()
+{
+    RenderDevice& device = RenderDevice::Get();
+    // TODO(world): reset the view counter, so that the frame's first view clears the screen.
+    device.BeginFrame();
+    SetDefaultLights(device);
+    // TODO(ui): while a map is shown, push the world back in depth and draw the map in front of it.
+    DrawWorld(device);
+    DrawInterface(device);
+    device.EndFrame();
+}
+
+}  // namespace game
