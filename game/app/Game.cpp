@@ -17,6 +17,7 @@
 #include "files/tuning/TuningDataLoader.h"
 #include "game/app/GameAnimFunctionTable.h"
 #include "qelSound/SoundManager.h"
+#include "qelSound/types/ScriptedSound.h"
 #include "render/device/PS2RenderDevice.h"
 #include "render/pixmap/Font.h"
 #include "render/view/RenderWorld.h"
@@ -131,6 +132,7 @@ void Game::CreateSoundSystem()
 {
     // TODO(world): pass CreateSoundPathDistance, which measures through the cells' portals.
     CreateSoundManager(nullptr);
+    SoundManager::Get().RegisterType(MakeRef<ScriptedSoundType>(AllocKind::Sound));
 }
 
 void Game::PrintMemorySummary()

@@ -31,6 +31,17 @@ TEST_F(CommandLineTest, RunsItsFramesAndRepeatsExactly)
     EXPECT_EQ(Run({"--headless", "--frames", "60", "--", "one", "--two"}).output, first.output);
 }
 
+TEST_F(CommandLineTest, WritesTheSoundOfAllItsFrames)
+{
+    constexpr size_t kHeaderSize = 44;
+    constexpr size_t kBytesPerFrame = 800 * 4;
+    EXPECT_EQ(Run({"--headless", "--frames", "60", "--audio", "out.wav"}).status, 0);
+    const std::string file = ReadFile(folder / "out.wav");
+    ASSERT_GE(file.size(), kHeaderSize + 59 * kBytesPerFrame);
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(&file[kHeaderSize - 4]),
+              file.size() - kHeaderSize);
+}
+
 TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
 {
     WriteFile(folder / "bad.pad", "1 start\n2 jump\n");
@@ -45,6 +56,7 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
         {{"--headless", "--disc", "nowhere"}, "no disc folder at nowhere"},
         {{"--headless", "--pad", "nowhere"}, "cannot read the pad script"},
         {{"--headless", "--pad", "bad.pad"}, "bad.pad: line 2: \"jump\""},
+        {{"--headless", "--audio", "nowhere/out.wav"}, "cannot write sound to nowhere/out.wav"},
         {{"--frames", "1"}, "no display"},
     };
     for (const auto& [arguments, message] : cases) {

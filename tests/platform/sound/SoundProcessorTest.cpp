@@ -1,0 +1,212 @@
+#include "platform/sound/SoundProcessor.h"
+
+#include "tests/support/sound/Recording.h"
+
+#include <gmock/gmock.h>
+
+namespace host {
+namespace {
+
+using support::MakeTone;
+using support::Recording;
+using Register = SoundRegister;
+
+constexpr uint32_t kFirstSample = 0x5020;
+
+TEST(Adpcm, DecodesBlocksSpelledOutInBytes)
+{
+    std::array<int16_t, kAdpcmBlockSamples> samples;
+    const auto first = [&](size_t count) { return std::vector(&samples[0], &samples[count]); };
+    AdpcmDecoder decoder;
+
+    // Shift 4 and no filter: each nibble counts 256, and the low one comes first.
+    decoder.Decode({0x04, 0, {0x71, 0x8F}}, samples);
+    EXPECT_THAT(first(5), testing::ElementsAre(256, 7 * 256, -256, -8 * 256, 0));
+
+    // Filter 2: 4096, then 4096 * 115 / 64, then (7360 * 115 - 4096 * 52) / 64.
+    decoder.Decode({0x20, 0, {0x01}}, samples);
+    EXPECT_THAT(first(3), testing::ElementsAre(4096, 7360, 9897));
+
+    // Filter 1 carries 60 / 64 of the last sample into the next block, and the sum is clamped.
+    decoder.Decode({0x00, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10}}, samples);
+    decoder.Decode({0x10, 0, {0x70, 0x07}}, samples);
+    EXPECT_THAT(first(3), testing::ElementsAre(3840, 28672 + 3600, 32767));
+}
+
+class SoundProcessorTest : public testing::Test {
+protected:
+    SoundProcessorTest()
+    {
+        for (const int core : {0, 1}) {
+            Set(Register::MasterVolumeLeft, core, kFullVolume);
+            Set(Register::MasterVolumeRight, core, kFullVolume);
+        }
+    }
+
+    void Set(Register target, int unit, uint32_t value)
+    {
+        processor->Execute(SoundCommand::Make(target, unit, value));
+    }
+
+    void Upload(const support::Bytes& blocks)
+    {
+        processor->WriteMemory(kFirstSample, std::as_bytes(std::span(blocks)));
+    }
+
+    void KeyOn(int voice, uint32_t pitch = kUnitPitch, uint32_t right = kFullVolume)
+    {
+        Set(Register::StartAddress, voice, kFirstSample);
+        Set(Register::LoopAddress, voice, kSilentBlockAddress);
+        Set(Register::VolumeLeft, voice, kFullVolume);
+        Set(Register::VolumeRight, voice, right);
+        Set(Register::Pitch, voice, pitch);
+        Set(Register::KeyOn, GetVoiceCore(voice), GetVoiceBit(voice));
+    }
+
+    Recording Mix(size_t count)
+    {
+        std::vector<StereoFrame> frames(count);
+        processor->Mix(frames);
+        Recording recording;
+        recording.Append(frames);
+        return recording;
+    }
+
+    bool IsParked(int voice) const
+    {
+        const uint32_t address = processor->GetPlayAddress(voice);
+        return address >= kSilentBlockAddress && address <= kSilentBlockEnd;
+    }
+
+    const support::Bytes endlessTone = support::EncodeAdpcm(MakeTone(500, 1344), 672);
+    std::unique_ptr<SoundProcessor> processor = std::make_unique<SoundProcessor>();
+};
+
+TEST_F(SoundProcessorTest, PlaysALoopSmoothlyAtAnyPitch)
+{
+    Upload(endlessTone);
+    for (const uint32_t pitch : {kUnitPitch, kUnitPitch / 3, kUnitPitch * 5 / 2}) {
+        KeyOn(47, pitch);
+        const support::Signal tone = Mix(24000).left.Slice(0.1f, 0.5f);
+        const float hertz = 500.0f * pitch / kUnitPitch;
+        EXPECT_NEAR(tone.GetFrequency(), hertz, 0.5f);
+        EXPECT_NEAR(tone.GetLevel(), 1, 0.01f);
+    }
+    // Without interpolation, a third of the speed would make steps of 6 % of the amplitude.
+    Upload(support::EncodeAdpcm(MakeTone(500, 4800)));
+    KeyOn(47, kUnitPitch / 3);
+    EXPECT_LT(Mix(9600).left.Slice(0.05f, 0.2f).GetLargestBreak(500 / 3.0f), 0.005f);
+}
+
+TEST_F(SoundProcessorTest, ReportsAnAddressInsideItsBlockUntilTheSampleEnds)
+{
+    Upload(support::EncodeAdpcm(MakeTone(1000, 3 * 28)));
+    EXPECT_TRUE(IsParked(4));
+    KeyOn(4);
+    for (uint32_t frame = 0; frame < 3 * 28; ++frame) {
+        const uint32_t block = kFirstSample + frame / 28 * 16;
+        ASSERT_GT(processor->GetPlayAddress(4), block) << frame;
+        ASSERT_LT(processor->GetPlayAddress(4), block + 16) << frame;
+        Mix(1);
+    }
+    EXPECT_TRUE(IsParked(4));
+    EXPECT_TRUE(Mix(100).IsSilent());
+}
+
+TEST_F(SoundProcessorTest, HaltsReleasesAndParksVoices)
+{
+    Upload(endlessTone);
+    KeyOn(2);
+    Mix(100);
+    const uint32_t address = processor->GetPlayAddress(2);
+    Set(Register::Pitch, 2, 0);
+    EXPECT_TRUE(Mix(1000).IsSilent());
+    EXPECT_EQ(processor->GetPlayAddress(2), address);
+
+    Set(Register::Pitch, 2, kUnitPitch);
+    Set(Register::KeyOff, 0, GetVoiceBit(2));
+    const auto fade = Mix(1000).left.FindBursts();
+    ASSERT_EQ(fade.size(), 1u);
+    EXPECT_NEAR(fade[0].end, 0.005f, 0.001f);
+    EXPECT_TRUE(IsParked(2));
+
+    KeyOn(2);
+    Set(Register::NextAddress, 2, kSilentBlockAddress);
+    EXPECT_TRUE(Mix(100).IsSilent());
+}
+
+TEST_F(SoundProcessorTest, NegativeVolumeInvertsAndLoudMixesClip)
+{
+    Upload(endlessTone);
+    KeyOn(0, kUnitPitch, 0x4000);
+    const Recording one = Mix(96);
+    for (size_t i = 0; i < 96; ++i) {
+        ASSERT_NEAR(one.left.GetSamples()[i], -one.right.GetSamples()[i], 2);
+    }
+
+    for (const int voice : {0, 1, 2}) {
+        KeyOn(voice);
+    }
+    const auto [lowest, highest] = std::ranges::minmax(Mix(96).left.GetSamples());
+    EXPECT_EQ(lowest, INT16_MIN);
+    EXPECT_EQ(highest, INT16_MAX);
+}
+
+TEST_F(SoundProcessorTest, SentVoicesRingOnInTheirOwnCoresEffect)
+{
+    Upload(support::EncodeAdpcm(MakeTone(700, 2400)));
+    const auto tailOf = [&](int voice, EffectType type) {
+        processor->SetEffectType(1, EffectType::Off);
+        processor->SetEffectType(1, type);
+        KeyOn(voice);
+        return Mix(5 * kSoundRate).left;
+    };
+    Set(Register::EffectVolumeLeft, 1, kFullEffectVolume);
+    Set(Register::EffectSendLeft, 0, GetVoiceBit(0));
+    Set(Register::EffectSendLeft, 1, GetVoiceBit(1));
+
+    const support::Signal hall = tailOf(1, EffectType::Hall);
+    const support::Signal room = tailOf(1, EffectType::Room);
+    EXPECT_GT(room.Slice(0.06f, 0.15f).GetLevel(), 0.01f);
+    EXPECT_GT(hall.Slice(0.5f, 0.8f).GetLevel(), 10 * room.Slice(0.5f, 0.8f).GetLevel());
+    EXPECT_TRUE(hall.Slice(4.5f, 5).IsSilent());
+
+    EXPECT_TRUE(tailOf(1, EffectType::Off).Slice(0.06f, 1).IsSilent());
+    EXPECT_TRUE(tailOf(3, EffectType::Hall).Slice(0.06f, 1).IsSilent()) << "not sent";
+    EXPECT_TRUE(tailOf(0, EffectType::Hall).Slice(0.06f, 1).IsSilent()) << "on the other core";
+}
+
+TEST_F(SoundProcessorTest, MixesTheSameHoweverTheFramesAreAskedFor)
+{
+    Upload(endlessTone);
+    const auto play = [&](size_t step) {
+        KeyOn(5, 3001);
+        support::Wave samples;
+        for (size_t frame = 0; frame < 2100; frame += step) {
+            if (frame == 1400) {
+                Set(Register::KeyOff, 1, GetVoiceBit(5));
+            }
+            const support::Wave part = Mix(step).left.GetSamples();
+            samples.insert(samples.end(), part.begin(), part.end());
+        }
+        return samples;
+    };
+    EXPECT_EQ(play(700), play(7));
+}
+
+TEST_F(SoundProcessorTest, SurvivesAnyCommandOverAnyMemory)
+{
+    const std::string noise(4096, '\xF8');
+    processor->WriteMemory(kSoundMemorySize - 1024, std::as_bytes(std::span(noise)));
+    for (const uint32_t value : {kSoundMemorySize - 32, UINT32_MAX}) {
+        for (uint16_t entry = 0x2300; entry-- > 0;) {
+            processor->Execute({SoundFunction::SetParameter, entry, value});
+        }
+        Set(Register::KeyOn, 0, UINT32_MAX);
+        Mix(500);
+        EXPECT_LT(processor->GetPlayAddress(0), kSoundMemorySize);
+    }
+}
+
+}  // namespace
+}  // namespace host
