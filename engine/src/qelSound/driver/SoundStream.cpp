@@ -332,7 +332,7 @@ void SoundStream::OnPieceRead(host::IoAddress piece, int32_t size)
     const bool first = m_channelCount == 0;
     const auto hasMemory = [this](Channel& channel) { return AllocChannelMemory(channel); };
     if (first && !(ReadHeader(piece) && std::ranges::all_of(GetChannels(), hasMemory))) {
-        m_owner->OnStreamRefused();
+        m_owner->StopStreamInstance();
         return;
     }
     size = std::min(size, m_fileEnd - m_filePosition);
@@ -482,7 +482,7 @@ void SoundStream::StartVoices()
         channel.voice = SND_AllocChannel(kAnyCore, kVoicePriority, StreamChannelLost);
         if (channel.voice == kNoVoice) {
             ReleaseVoices();
-            m_owner->OnStreamRefused();
+            m_owner->StopStreamInstance();
             return;
         }
     }

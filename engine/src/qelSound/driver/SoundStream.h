@@ -22,7 +22,7 @@ public:
     /// I/O memory has run out: stops a less important stream, or returns false.
     virtual bool MakeRoomForStream() = 0;
     /// The stream cannot start, and the owner must free it.
-    virtual void OnStreamRefused() = 0;
+    virtual void StopStreamInstance() = 0;
 
 protected:
     ~SoundStreamOwner() = default;

@@ -84,12 +84,46 @@ void MUSSCRIPT_GetTempo(Context& c)
     }
 }
 
+// Transport
+
+void MUSSCRIPT_StartSlot(Context& c)
+{
+    MIDI_StartSong(*c.song);
+}
+
+void MUSSCRIPT_StopSlot(Context& c)
+{
+    MIDI_StopSong(*c.song);
+}
+
+void MUSSCRIPT_PauseSlot(Context& c)
+{
+    MIDI_PauseSong(*c.song);
+}
+
+constexpr auto MUSSCRIPT_ResumeSlot = MUSSCRIPT_StartSlot;
+
 // Volume and pan
 
 void MUSSCRIPT_SetSlotVolume(Context& c)
 {
     c.song->volume = c.data[0] / kMaxValue;
     MUSBANK_MarkForVolume(*c.song);
+}
+
+void MUSSCRIPT_SetSlotPan(Context& c)
+{
+    c.song->pan = c.data[0] / kMaxValue;
+}
+
+void MUSSCRIPT_GetSlotVolume(Context& c)
+{
+    c.Variable(0) = FloatToInt(c.song->volume * kMaxValue);
+}
+
+void MUSSCRIPT_GetSlotPan(Context& c)
+{
+    c.Variable(0) = FloatToInt(c.song->pan * kMaxValue);
 }
 
 void SetChannelVolume(Context& c)
@@ -131,6 +165,13 @@ void LinkChannels(Context& c)
     });
 }
 
+constexpr auto MUSSCRIPT_SlotVolumeFade = FadeSong<&MidiSong::fadedVolume>;
+constexpr auto MUSSCRIPT_SlotPanFade = FadeSong<&MidiSong::fadedPan>;
+constexpr auto MUSSCRIPT_ChannelVolumeFade = FadeChannel<&MidiChannel::volumeFade, kChannelVolume>;
+constexpr auto MUSSCRIPT_ChannelPanFade = FadeChannel<&MidiChannel::panFade, kChannelPan>;
+constexpr auto MUSSCRIPT_LinkChannelsToMusic = LinkChannels<VolumeType::Music>;
+constexpr auto MUSSCRIPT_LinkChannelsToSfx = LinkChannels<VolumeType::Sfx>;
+
 // Muting
 
 /// A change to a deferred channel only becomes pending.
@@ -148,6 +189,16 @@ void SetMuted(Context& c, uint16_t mask, bool muted)
             MUSBANK_AllNotesOff(channel);
         }
     });
+}
+
+void MUSSCRIPT_MuteChannel(Context& c)
+{
+    SetMuted(c, 1 << c.selection.channel, true);
+}
+
+void MUSSCRIPT_UnMuteChannel(Context& c)
+{
+    SetMuted(c, 1 << c.selection.channel, false);
 }
 
 void MUSSCRIPT_SetChannelMute(Context& c)
@@ -267,21 +318,17 @@ constexpr void AddSongCommands(HandlerTableBuilder& table)
     table.OnSong(Command::ChangeTempo, MUSSCRIPT_ChangeTempo,
                  "ChangeTempo: cannot change the tempo on");
 
-    constexpr auto start = [](Context& c) { MIDI_StartSong(*c.song); };
-    constexpr auto stop = [](Context& c) { MIDI_StopSong(*c.song); };
-    constexpr auto pause = [](Context& c) { MIDI_PauseSong(*c.song); };
-    table.OnSong(Command::StartSlot, start, "StartSlot: cannot start");
-    table.OnSong(Command::StopSlot, stop, "StopSlot: cannot stop");
-    table.OnSong(Command::PauseSlot, pause, "PauseSlot: cannot pause");
-    table.OnSong(Command::ResumeSlot, start, "ResumeSlot: cannot resume");
+    table.OnSong(Command::StartSlot, MUSSCRIPT_StartSlot, "StartSlot: cannot start");
+    table.OnSong(Command::StopSlot, MUSSCRIPT_StopSlot, "StopSlot: cannot stop");
+    table.OnSong(Command::PauseSlot, MUSSCRIPT_PauseSlot, "PauseSlot: cannot pause");
+    table.OnSong(Command::ResumeSlot, MUSSCRIPT_ResumeSlot, "ResumeSlot: cannot resume");
 
-    constexpr auto setPan = [](Context& c) { c.song->pan = c.data[0] / kMaxValue; };
     table.OnSong(Command::SetSlotVolume, MUSSCRIPT_SetSlotVolume,
                  "SetSlotVolume: cannot set the volume of");
-    table.OnSong(Command::SetSlotPan, setPan, "SetSlotPan: cannot set the pan of");
-    table.OnSong(Command::SlotVolumeFade, FadeSong<&MidiSong::fadedVolume>,
+    table.OnSong(Command::SetSlotPan, MUSSCRIPT_SetSlotPan, "SetSlotPan: cannot set the pan of");
+    table.OnSong(Command::SlotVolumeFade, MUSSCRIPT_SlotVolumeFade,
                  "SlotVolumeFade: cannot fade the volume on");
-    table.OnSong(Command::SlotPanFade, FadeSong<&MidiSong::fadedPan>,
+    table.OnSong(Command::SlotPanFade, MUSSCRIPT_SlotPanFade,
                  "SlotPanFade: cannot fade the pan on");
 }
 
@@ -291,30 +338,27 @@ constexpr void AddChannelCommands(HandlerTableBuilder& table)
     table.OnChannel(Command::SetChannelVolume, SetChannelVolume);
     table.OnChannel(Command::SetChannelPan,
                     [](Context& c) { c.channel->controllers[kChannelPan] = c.data[0]; });
-    table.OnChannel(Command::ChannelVolumeFade,
-                    FadeChannel<&MidiChannel::volumeFade, kChannelVolume>,
+    table.OnChannel(Command::ChannelVolumeFade, MUSSCRIPT_ChannelVolumeFade,
                     "ChannelVolumeFade: cannot fade the volume on");
-    table.OnChannel(Command::ChannelPanFade, FadeChannel<&MidiChannel::panFade, kChannelPan>,
+    table.OnChannel(Command::ChannelPanFade, MUSSCRIPT_ChannelPanFade,
                     "ChannelPanFade: cannot fade the pan on");
     table.OnChannel(Command::SetProgram, [](Context& c) { c.channel->program = c.data[0]; });
     table.OnChannel(Command::SetTranspose, [](Context& c) { c.channel->transpose = c.data[0]; });
     table.OnChannel(Command::TransposeOff, [](Context& c) { c.channel->noTranspose = true; });
     table.OnChannel(Command::TransposeOn, [](Context& c) { c.channel->noTranspose = false; });
-    table.OnSong(Command::LinkChannelsToMusic, LinkChannels<VolumeType::Music>,
+    table.OnSong(Command::LinkChannelsToMusic, MUSSCRIPT_LinkChannelsToMusic,
                  "LinkChannelsToMusic: cannot link channels on");
-    table.OnSong(Command::LinkChannelsToSfx, LinkChannels<VolumeType::Sfx>,
+    table.OnSong(Command::LinkChannelsToSfx, MUSSCRIPT_LinkChannelsToSfx,
                  "LinkChannelsToSfx: cannot link channels on");
 }
 
 constexpr void AddMuteCommands(HandlerTableBuilder& table)
 {
     using Command = MusicCommand;
-    constexpr auto mute = [](Context& c) { SetMuted(c, 1 << c.selection.channel, true); };
-    constexpr auto unmute = [](Context& c) { SetMuted(c, 1 << c.selection.channel, false); };
     constexpr auto muteMask = [](Context& c) { SetMuted(c, c.GetMask(), true); };
     constexpr auto unmuteMask = [](Context& c) { SetMuted(c, c.GetMask(), false); };
-    table.OnChannel(Command::MuteChannel, mute, kCannotMute);
-    table.OnChannel(Command::UnmuteChannel, unmute, kCannotUnmute);
+    table.OnChannel(Command::MuteChannel, MUSSCRIPT_MuteChannel, kCannotMute);
+    table.OnChannel(Command::UnmuteChannel, MUSSCRIPT_UnMuteChannel, kCannotUnmute);
     table.OnSong(Command::MuteByMask, muteMask, kCannotMute);
     table.OnSong(Command::UnmuteByMask, unmuteMask, kCannotUnmute);
     table.OnSong(Command::SetChannelMute, MUSSCRIPT_SetChannelMute,
@@ -330,13 +374,10 @@ constexpr void AddQueries(HandlerTableBuilder& table)
              [](Context& c) { c.Variable(0) = c.song ? c.song->sequenceId : kNoSequence; });
     table.On(Command::GetPlaying, [](Context& c) { c.Variable(0) = c.song && c.song->playing; });
 
-    constexpr auto getVolume = [](Context& c) {
-        c.Variable(0) = FloatToInt(c.song->volume * kMaxValue);
-    };
-    constexpr auto getPan = [](Context& c) { c.Variable(0) = FloatToInt(c.song->pan * kMaxValue); };
     table.OnSong(Command::GetTempo, MUSSCRIPT_GetTempo, "GetTempo: cannot get the tempo on");
-    table.OnSong(Command::GetSlotVolume, getVolume, "GetSlotVolume: cannot get the volume of");
-    table.OnSong(Command::GetSlotPan, getPan, "GetSlotPan: cannot get the pan of");
+    table.OnSong(Command::GetSlotVolume, MUSSCRIPT_GetSlotVolume,
+                 "GetSlotVolume: cannot get the volume of");
+    table.OnSong(Command::GetSlotPan, MUSSCRIPT_GetSlotPan, "GetSlotPan: cannot get the pan of");
     table.OnSong(Command::GetChannelMute, MUSSCRIPT_GetChannelMute,
                  "GetChannelMute: cannot get the channel mute on");
 

@@ -81,7 +81,7 @@ private:
     void OnStreamStarted(int voice) override;
     void OnStreamStopped(int voice) override;
     bool MakeRoomForStream() override;
-    void OnStreamRefused() override { Stop(); }
+    void StopStreamInstance() override { Stop(); }
 
     bool ClaimStreamCapacity();
     SoundStream* OpenStream();
