@@ -7,6 +7,7 @@
 #include "tests/support/sound/Recording.h"
 #include "tests/support/storage/TempStorage.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +139,7 @@ TEST(SoundOutput, SaysOnceThatThereIsNoDevice)
     EXPECT_EQ(OpenAudioDevice(), nullptr);
     EXPECT_EQ(std::ranges::count(console.GetText(), '\n'), 1);
     unsetenv("SDL_AUDIODRIVER");
+    SDL_TLSCleanup();  // its error text, which it keeps for each thread
 }
 
 }  // namespace
