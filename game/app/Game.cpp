@@ -21,6 +21,7 @@
 #include "render/device/PS2RenderDevice.h"
 #include "render/pixmap/Font.h"
 #include "render/view/RenderWorld.h"
+#include "scene/collision/CollisionSystem.h"
 #include "script/ScriptManager.h"
 
 namespace game {
@@ -66,6 +67,7 @@ bool Game::Init()
     PixmapManager::Create(true);
     FontManager::Create();
     PS2RenderDevice::Create();
+    CollisionSystem::Start();
     StartAnimation();
     StringTableManager::Create();
     CreateTimeGroups();
@@ -98,6 +100,7 @@ void Game::Destroy()
     GarbageCollector::Get().FullCollect();
     ScriptManager::Destroy();
     GarbageCollector::Get().FullCollect();
+    CollisionSystem::Stop();
     DestroyRenderWorld();
     PS2RenderDevice::Destroy();
     PixmapManager::Destroy();

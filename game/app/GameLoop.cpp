@@ -8,12 +8,16 @@
 #include "core/time/FrameNumber.h"
 #include "qelSound/SoundManager.h"
 #include "render/RenderDevice.h"
+#include "scene/collision/CollisionSystem.h"
 
 namespace game {
 namespace {
 
 /// Also the length of the first frame, before anything has been measured.
 constexpr float kLongestFrameTime = 0.1f;
+
+/// Collision counts in frames, not in seconds.
+constexpr float kCollisionStep = 1.0f;
 
 float ToFps(float frameTime)
 {
@@ -58,7 +62,7 @@ void Game::Update(float dt)
 void Game::UpdateWorld(float dt)
 {
     Scheduler::Get().Update(dt);
-    // TODO(scene): step the collision system.
+    CollisionSystem::Get().Step(kCollisionStep);
     Scheduler::Get().PostUpdate();
 }
 

@@ -91,7 +91,7 @@ private:
         const Vec4 centre = MatrixTransformPoint(m_mover.GetTransform(), sphere.centre);
         const Vec4 turning = GetTurningVelocity(m_mover, centre, m_interval);
         const SphereSweep sweep =
-            GetRelativeSweep(centre, m_mover.GetVelocity() + turning, sphere.radius);
+            GetRelativeSweep(centre, m_mover.GetMotion().velocity + turning, sphere.radius);
         if (!SweepModel({sweep, sphere.kinds, m_params}, m_target, impact)) {
             return false;
         }

@@ -14,6 +14,8 @@ constexpr float kSameNormalDistanceSquared = 1e-8f;
 constexpr float kSlideLift = 0.01f;
 /// And by the spacing of floats at 150,000, so that rounding never takes it inside.
 constexpr float kContactGap = 1.0f / 64.0f;
+/// No test looks along that nudge, so it stays well within the overlap that still counts as a hit.
+constexpr float kLongestNudge = 2 * kContactGap;
 
 }  // namespace
 
@@ -42,6 +44,12 @@ void Collideable::SetFlags(uint32_t flags, uint32_t mask)
     m_mask = mask;
 }
 
+void Collideable::ResetMotion()
+{
+    m_motion = {};
+    m_velocity = m_motion.velocity;
+}
+
 void Collideable::SetPartBit(uint32_t sphereId)
 {
     if (AsDynamic()) {
@@ -68,44 +76,55 @@ DynamicCollideable::~DynamicCollideable() = default;
 void DynamicCollideable::BeginStep(float dt)
 {
     m_planeCount = 0;
+    m_hasNewContact = false;
     m_motion = m_owner->GetMotion(m_model.GetBinding(), m_resolved, dt);
     // A motion beyond the range of floats would leave the body nowhere for good.
     if (!std::isfinite(LengthSquared(m_motion.velocity) +
                        LengthSquared(m_motion.angularVelocity))) {
         ResetMotion();
     }
+    m_velocity = m_motion.velocity;
     m_resting = m_motion.IsStill();
 }
 
 void DynamicCollideable::ClampSleep()
 {
-    if (Length(m_motion.velocity) < kSleepSpeed &&
-        Length(m_motion.angularVelocity) < kSleepAngularSpeed) {
+    if (Length(m_velocity) < kSleepSpeed && Length(m_motion.angularVelocity) < kSleepAngularSpeed) {
         ResetMotion();
     }
 }
 
 void DynamicCollideable::Advance(float time, const Vec4* impactNormal)
 {
-    Vec4 velocity = AsDirection(m_motion.velocity);
-    if ((m_planeCount > 0 || impactNormal) && velocity != g_vecZero) {
-        const float gap = kContactGap / time;
-        std::array<ContactPlane, kMaxContactPlanes + 1> planes;
-        size_t count = 0;
-        for (const auto& [normal, offset] : GetContactPlanes()) {
-            planes[count++] = {
-                normal, offset - kSlideLift * Length(ProjectOnPlane(velocity, normal)) - gap};
-        }
-        if (impactNormal) {
-            planes[count++] = {*impactNormal, -Dot(velocity, *impactNormal) - gap};
-        }
-        velocity = SolveVelocity(velocity, std::span(planes).first(count));
-    }
+    const bool keepsGap = (std::exchange(m_hasNewContact, false) || impactNormal) &&
+                          AsDirection(m_motion.velocity) != g_vecZero;
+    const Vec4 nudge = keepsGap ? GetGapNudge(time, impactNormal) : g_vecZero;
+    m_transform = m_motion.Advance(m_transform, time);
+    m_transform.SetTranslation(m_transform.GetTranslation() + nudge);
+}
 
-    m_transform.SetTranslation(m_transform.GetTranslation() + velocity * time);
-    if (m_motion.IsTurning()) {
-        MatrixMultiply3x3(m_transform, m_motion.GetRotation(time));
+/// What it takes for a move to end a gap away from the planes, and from the one ahead.
+Vec4 DynamicCollideable::GetGapNudge(float time, const Vec4* impactNormal) const
+{
+    PlaneBuffer planes;
+    size_t count = GetLiftedPlanes(planes).size();
+    if (impactNormal) {
+        planes[count++] = {*impactNormal, -Dot(m_motion.velocity, *impactNormal)};
     }
+    for (ContactPlane& plane : std::span(planes).first(count)) {
+        plane.offset -= kContactGap / time;
+    }
+    const Vec4 velocity = SolveVelocity(m_motion.velocity, std::span(planes).first(count));
+    return ClampLength((velocity - m_motion.velocity) * time, kLongestNudge);
+}
+
+std::span<const ContactPlane> DynamicCollideable::GetLiftedPlanes(PlaneBuffer& buffer) const
+{
+    std::ranges::transform(GetContactPlanes(), buffer.begin(), [this](const ContactPlane& plane) {
+        const float lift = kSlideLift * Length(ProjectOnPlane(m_velocity, plane.normal));
+        return ContactPlane{plane.normal, plane.offset - lift};
+    });
+    return std::span(buffer).first(m_planeCount);
 }
 
 void DynamicCollideable::AddContact(const ContactPlane& plane)
@@ -117,11 +136,15 @@ void DynamicCollideable::AddContact(const ContactPlane& plane)
     if (!AddPlane(plane)) {
         ResetMotion();
     }
-    m_motion.velocity = SolveVelocity(m_motion.velocity, GetContactPlanes());
-    if (VectorIsNearZero(m_motion.velocity)) {
-        m_motion.angularVelocity = kOrigin;
+    m_hasNewContact = true;
+    m_velocity = SolveVelocity(m_velocity, GetContactPlanes());
+    if (VectorIsNearZero(m_velocity)) {
+        ResetMotion();
         m_resting = true;
+        return;
     }
+    PlaneBuffer planes;
+    m_motion.velocity = SolveVelocity(m_velocity, GetLiftedPlanes(planes));
 }
 
 /// False when there is no room for it.

@@ -59,10 +59,11 @@ public:
     /// Where the last step left it.
     virtual const Mat44& GetResolvedTransform() const { return m_transform; }
 
+    /// The way it really goes, and is tested along: its velocity, lifted off what it slides on.
     const BodyMotion& GetMotion() const { return m_motion; }
-    const Vec4& GetVelocity() const { return m_motion.velocity; }
+    const Vec4& GetVelocity() const { return m_velocity; }
     const Vec4& GetAngularVelocity() const { return m_motion.angularVelocity; }
-    void ResetMotion() { m_motion = {}; }
+    void ResetMotion();
 
     // A dynamic body can switch each of its first 16 spheres off, by the sphere's id.
     bool TestPartBit(uint32_t sphereId) const { return m_partMask & GetPartBit(sphereId); }
@@ -90,6 +91,7 @@ private:
 
     Mat44 m_transform;
     BodyMotion m_motion;
+    Vec4 m_velocity = kOrigin;
     const CollisionModel& m_model;
     CollisionOwner* m_owner;
     uint32_t m_flags;
@@ -144,10 +146,15 @@ public:
 private:
     friend class CollisionSystem;
 
+    using PlaneBuffer = std::array<ContactPlane, kMaxContactPlanes + 1>;
+
     bool AddPlane(const ContactPlane& plane);
+    std::span<const ContactPlane> GetLiftedPlanes(PlaneBuffer& buffer) const;
+    Vec4 GetGapNudge(float time, const Vec4* impactNormal) const;
 
     bool m_resting = true;
     bool m_stopOnContact;
+    bool m_hasNewContact = false;
     size_t m_planeCount = 0;
     std::array<ContactPlane, kMaxContactPlanes> m_planes;
     Mat44 m_resolved;
