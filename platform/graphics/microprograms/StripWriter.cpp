@@ -8,6 +8,10 @@ constexpr Float4 kLargestPosition{0xffff, 0xffff, 0xff'ffff, 0xff};
 constexpr Float4 kLargestColour{0xff, 0xff, 0xff, 0xff};
 constexpr float kRounding = 0.5f;
 
+/// The GS samples a pixel at its corner. Moving everything by this samples it at its centre, so
+/// that a texture drawn at its own size is not blurred.
+constexpr Float4 kToPixelCentres{-0.5f, -0.5f};
+
 /// Without a texel to modulate, the GS takes 255 as full and not 128.
 constexpr Float4 kTexturedScale{1, 1, 1, 1};
 constexpr Float4 kUntexturedScale{2, 2, 2, 1};
@@ -17,7 +21,7 @@ constexpr Float4 kUntexturedScale{2, 2, 2, 1};
 StripWriter::StripWriter(Vu1& vu, GifTag pattern, const ScreenMapping& screen)
     : m_vu(vu),
       m_sendsAttributes(pattern.registerCount != 1),
-      m_screen{screen.scale * kToFixedPoint, screen.offset * kToFixedPoint}
+      m_screen{screen.scale * kToFixedPoint, (screen.offset + kToPixelCentres) * kToFixedPoint}
 {
     gs::Prim prim = pattern.GetPrim();
     prim.type = gs::PrimType::TriangleStrip;

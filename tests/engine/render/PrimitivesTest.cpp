@@ -32,6 +32,15 @@ TEST_F(PrimitivesTest, ScreenQuadsCoverExactPixelsInEitherProjection)
     }
 }
 
+TEST_F(PrimitivesTest, AFilteredTextureAtItsOwnSizeIsSharp)
+{
+    Texture* texture = MakeTexture(support::TextureWriter(Image::Checkered(64, 64, kRed, kGreen)));
+    const Image picture =
+        Render([&] { Draw(MakeSquare(0, 0, 32, kDistance, kWhite), Material::kOpaque, texture); });
+    EXPECT_EQ(picture.Count(kRed), 64 * 64 / 2);
+    EXPECT_EQ(picture.Count(kGreen), 64 * 64 / 2);
+}
+
 TEST_F(PrimitivesTest, LongListsAreDrawnWholeAndWorldPositionsTruncated)
 {
     std::vector<PrimitiveVertex> quads, triangles;

@@ -51,6 +51,30 @@ TEST_F(RenderObjectTest, ShowsOnlyItsFrontUnlessTwoSided)
     EXPECT_EQ(CountDrawn(RenderAt(twoSided, turned)), 100 * 100);
 }
 
+TEST_F(RenderObjectTest, ClosedShapesShowTheirNearSidesFromAllAround)
+{
+    // Were a face or its normal inside out, the light from the camera would leave a black spot.
+    const DirectionalLight fromCamera{{1, 1, 1}, -kAxisZ};
+    Device().SetDirectionalLight(0, &fromCamera);
+    for (const Mesh& mesh : {Mesh::Box(g_vecOne * -50, g_vecOne * 50), Mesh::Sphere(50),
+                             Mesh::Cylinder(60, 40, 100).Moved({0, 0, -50})}) {
+        RenderObject* object = MakeObject(ModelWriter().Add({.mesh = mesh}));
+        for (int i = 0; i < 6; ++i) {
+            const Vec4 angles = (i < 4 ? kAxisX * i : kAxisY * (2 * i - 7)) * kQuarterTurn;
+            EXPECT_GT(At(RenderAt(object, EulerToMatrix(angles) * Place()), 5, 5).red, 220) << i;
+        }
+    }
+}
+
+TEST_F(RenderObjectTest, ATextureMayRepeatMoreOftenThanAPacketsCoordinatesReach)
+{
+    const Image picture = RenderAt(
+        MakeUnlit({.mesh = MakeSheet(200, 10).Tiled(50, 50)}, {MakeTexture(MakeQuadrants())}));
+    for (const int place : {-196, 4, 196}) {
+        ExpectQuadrants(picture, place, place, 2);
+    }
+}
+
 TEST_F(RenderObjectTest, IsLitByAmbientAndDirectionalLights)
 {
     RenderObject* sphere = MakeObject(ModelWriter().Add({.mesh = Mesh::Sphere(1, 48)}));
@@ -374,6 +398,23 @@ TEST_F(RenderObjectTest, AScreenCopyShowsWhatIsBehindItTinted)
         EXPECT_THAT(At(picture, 30, -30), IsColour({124, 124, 0}));
         EXPECT_THAT(At(picture, 100, -30), IsColour(kYellow));
     }
+}
+
+TEST_F(RenderObjectTest, AScreenCopyLooksAsideAlongItsNormals)
+{
+    Texture* texture = MakeTexture(MakeQuadrants());
+    const auto countRed = [&](const Vec4& normal) {
+        const Mesh pane =
+            MakeSheet(50).Changed([&](MeshVertex& vertex) { vertex.normal = normal; });
+        RenderObject* object = MakeUnlit({.mesh = pane, .flags = PartFlag::kScreenCopy});
+        const Image picture = Render([&] {
+            object->Draw(Place(0, 100));
+            Draw(MakeSquare(0, 0, 400, 400, kWhite), 0, texture);
+        });
+        return picture.Count(kRed, 127);
+    };
+    // A 256th of the picture is two pixels, either way, on each of the pane's 100 lines.
+    EXPECT_EQ(countRed(-kAxisX) - countRed(kAxisX), 4 * 100);
 }
 
 TEST_F(RenderObjectTest, ABatchDrawsWhatTouchesTheClipRectangleOncePerStamp)

@@ -201,6 +201,28 @@ TEST_F(SceneTest, ScenesOfTheirOwnBecomeTextures)
     EXPECT_THAT(At(picture, 100, 0), IsColour(kGreen));
 }
 
+TEST_F(SceneTest, TheDepthBufferCanBeCopiedAsColours)
+{
+    // Half way through the depth range, the top byte of the depth is about 0x7f.
+    SceneParams params = ScreenScene();
+    params.depthNear = params.depthFar = 0.5f;
+    const Quad left{{{0, 0, 10}, {0.5f, 0, 10}, {0.5f, 1, 10}, {0, 1, 10}}};
+    const Image picture = RenderFrame([&] {
+        Device().DrawScene(params);
+        Device().DrawQuads2D(nullptr, left.data(), 1, Material::kOpaque);
+        params.mode = SceneMode::CopyDepthBuffer;
+        params.ownTarget = true;
+        params.width = params.height = 64;
+        RenderTarget* depths = Device().DrawScene(params);
+        params = WorldScene();
+        Device().DrawScene(params);
+        Draw(MakeSquare(0, 0, 50, kDistance, kWhite), Material::kClamp, depths);
+    });
+    // The target shows the picture's middle, where the quad ends.
+    EXPECT_NEAR(At(picture, -25, 0).blue, 0x7f, 8);
+    EXPECT_THAT(At(picture, 25, 0), IsColour(kBlack, 0));
+}
+
 TEST_F(SceneTest, TheViewOverrideLastsForOneScene)
 {
     const auto draw = [] { Draw(MakeSquare(0, 0, 10, kDistance, kRed)); };
