@@ -1,0 +1,60 @@
+#include "world/models/Model.h"
+
+#include "anim/Skeleton.h"
+#include "render/model/RenderModel.h"
+#include "scene/collision/CollisionModel.h"
+#include "world/models/ModelManager.h"
+
+namespace qelScene {
+
+Model::Model(const Symbol& name, ModelManager* owner) : m_name(name), m_hasOwner(owner != nullptr)
+{
+    if (owner) {
+        owner->AddModel(*this);
+    }
+}
+
+Model::~Model()
+{
+    if (m_hasOwner && ModelManager::Exists()) {
+        ModelManager::Get().RemoveModel(*this);
+    }
+}
+
+void Model::SetName(const Symbol& name)
+{
+    if (!m_hasOwner) {
+        m_name = name;
+    }
+}
+
+void Model::SetCollisionModel(std::unique_ptr<CollisionModel> collisionModel)
+{
+    if (auto replaced = std::exchange(m_collisionModel, std::move(collisionModel))) {
+        m_replacedCollisionModels.PushBack(std::move(replaced));
+    }
+}
+
+bool Model::GetBounds(Vec4& centre, float& radius) const
+{
+    return GetRenderModel() && GetRenderModel()->GetBounds(centre, radius);
+}
+
+void Model::SetRenderModel(RenderData renderData)
+{
+    std::swap(m_renderData, renderData);
+    if (const RefPtr<ModelListener> listener = m_listener) {
+        listener->OnRenderModelChanged(*this);
+    }
+}
+
+void Model::ReleaseRenderData()
+{
+    if (const RefPtr<ModelListener> listener = m_listener) {
+        listener->OnModelReleased(*this);
+    }
+    m_renderData.renderModel.reset();
+    m_renderData.textures = {};
+}
+
+}  // namespace qelScene
