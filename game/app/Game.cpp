@@ -16,6 +16,7 @@
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
 #include "game/app/GameAnimFunctionTable.h"
+#include "natives/EngineNativeTypes.h"
 #include "qelSound/SoundManager.h"
 #include "qelSound/types/ScriptedSound.h"
 #include "render/device/PS2RenderDevice.h"
@@ -127,8 +128,8 @@ void Game::CreateScriptManager()
 {
     ScriptManager::Create();
     ScriptManager::Get().SetFlag(0);
-    // TODO(natives): register the engine's native types.
-    // TODO(bindings): then register the game's.
+    RegisterEngineNativeTypes();
+    // TODO(bindings): register the game's native types.
 }
 
 void Game::CreateSoundSystem()

@@ -63,13 +63,13 @@ struct StructRow {
 /// nothing to linking.
 class BindingTableReader {
 public:
-    virtual void OnNative(const NativeRow& row) = 0;
-    virtual void OnEvent(const EventRow& row) = 0;
-    virtual void OnFunction(const FunctionRow& row) = 0;
-    virtual void OnMember(const VariableRow& row) = 0;
-    virtual void OnEnum(const EnumRow& row) = 0;
-    virtual void OnStruct(const StructRow& row) = 0;
-    virtual void OnField(const VariableRow& row) = 0;
+    virtual void OnNative(const NativeRow&) {}
+    virtual void OnEvent(const EventRow&) {}
+    virtual void OnFunction(const FunctionRow&) {}
+    virtual void OnMember(const VariableRow&) {}
+    virtual void OnEnum(const EnumRow&) {}
+    virtual void OnStruct(const StructRow&) {}
+    virtual void OnField(const VariableRow&) {}
 
 protected:
     ~BindingTableReader() = default;

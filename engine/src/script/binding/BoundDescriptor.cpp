@@ -130,11 +130,11 @@ bool BoundDescriptor::Bind(ScriptClass* scriptClass)
     return IsBound();
 }
 
-void RegisterNativeTypes(std::span<const DescriptorFactory> types, Guard guard)
+void RegisterNativeTypes(const NativeTypeSet& set)
 {
-    for (const DescriptorFactory make : types) {
+    for (const DescriptorFactory make : set.types) {
         const RefPtr<BoundDescriptor> descriptor = make();
-        descriptor->SetGuard(guard);
+        descriptor->SetGuard(set.guard);
         ScriptManager::Get().RegisterNativeType(descriptor);
     }
 }

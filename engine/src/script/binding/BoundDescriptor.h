@@ -50,9 +50,15 @@ RefPtr<BoundDescriptor> MakeDescriptor()
     return new (AllocKind::QelScript) Descriptor;
 }
 
-/// Hands the types to the `ScriptManager` in order. Their natives get `guard`, unless a row names
-/// its own.
-void RegisterNativeTypes(std::span<const DescriptorFactory> types, Guard guard);
+/// The engine's types, or the game's.
+struct NativeTypeSet {
+    std::span<const DescriptorFactory> types;
+    /// That of their natives, unless a row names its own.
+    Guard guard = Guard::AnyNull;
+};
+
+/// Hands the types to the `ScriptManager` in order.
+void RegisterNativeTypes(const NativeTypeSet& set);
 
 /// For the typed factories: a new object, not yet started, of a class that is or extends the type.
 /// An empty name stands for the type's own key or package. Null for any other class, or none.
