@@ -1,8 +1,15 @@
 #include "scene/script/BaseCreatureScript.h"
 
 #include "scene/Creature.h"
+#include "script/ScriptNames.h"
 
 namespace qelScene {
+
+const BaseCreatureScript* BaseCreatureScript::From(const ScriptObject& object)
+{
+    const bool fits = object.IsA(names::kBaseCreatureScript);
+    return fits ? static_cast<const BaseCreatureScript*>(&object) : nullptr;
+}
 
 void BaseCreatureScript::StartObject()
 {
@@ -20,6 +27,12 @@ void BaseCreatureScript::SetTimeScaleGroup(TimeGroup& group)
     if (m_creature) {
         m_creature->SetTimeGroup(group);
     }
+}
+
+Creature* GetCreatureOf(const ScriptObject& object)
+{
+    const BaseCreatureScript* script = BaseCreatureScript::From(object);
+    return script ? script->GetCreature() : nullptr;
 }
 
 }  // namespace qelScene

@@ -12,8 +12,13 @@ class BaseCreatureScript : public BaseScript {
 public:
     explicit BaseCreatureScript(ScriptClass* scriptClass) : BaseScript(scriptClass, false) {}
 
+    /// Null for an object of another class.
+    static const BaseCreatureScript* From(const ScriptObject& object);
+
     /// Null until the creature binds it, and after the creature has let it go.
     Creature* GetCreature() const { return m_creature; }
+    /// Lets its natives work on the creature directly.
+    Creature* GetNativeTarget() const { return m_creature; }
 
     void StartObject() override;
     Thread* GetThread() const override;
@@ -31,5 +36,8 @@ private:
 
     Creature* m_creature = nullptr;
 };
+
+/// Null unless the object is the script of a creature.
+Creature* GetCreatureOf(const ScriptObject& object);
 
 }  // namespace qelScene

@@ -56,6 +56,13 @@ concept InitialValue = requires(const char* text, ResourceInput& input)
         } -> std::same_as<T>;
 };
 
+/// The base of a value that belongs to its variable: a script's assignment leaves it as it is.
+struct Unassignable {
+    Unassignable() = default;
+    Unassignable(const Unassignable&) = delete;
+    Unassignable& operator=(const Unassignable&) = delete;
+};
+
 /// A value type: a `Self` that lies in the scripts' own memory, in the room that they were compiled
 /// with. It is constructed, assigned and destroyed as C++ does it, and never moved bytewise.
 ///
@@ -87,10 +94,12 @@ public:
 
     void Destruct(void* value) override { static_cast<Self*>(value)->~Self(); }
 
-    void Assign(void* destination, const void* source) override
+    void Assign([[maybe_unused]] void* destination, [[maybe_unused]] const void* source) override
     {
-        if (source && source != destination) {
-            *static_cast<Self*>(destination) = *static_cast<const Self*>(source);
+        if constexpr (!std::is_base_of_v<Unassignable, Self>) {
+            if (source && source != destination) {
+                *static_cast<Self*>(destination) = *static_cast<const Self*>(source);
+            }
         }
     }
 
