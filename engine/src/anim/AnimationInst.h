@@ -109,6 +109,7 @@ public:
     void LinkToBone(AnimationInst& target, int targetBoneId, int ownBoneId,
                     const Vec4* offsetPosition = nullptr, const Vec4* offsetRotation = nullptr);
     void Unlink() { m_link = {}; }
+    bool IsLinked() const { return static_cast<bool>(m_link.target); }
 
     // What the playing reels hold.
 

@@ -36,6 +36,7 @@ class RegionDBase;
 class ShadowComponent;
 class SoundComponent;
 class SurroundHolder;
+enum class EtpFlag;
 struct CreatureBirth;
 
 enum class BoneSpace { World, Model };
@@ -192,8 +193,8 @@ public:
     /// Whether the lights of its cell shade it.
     void SetLighting(bool on);
     void ApplyLighting();
-    /// Takes it out of the animated-material manager, if it is in there.
-    void StopAnimatedMaterials();
+    /// Withdraws its render objects from whatever else uses them, before they are destroyed.
+    void WithdrawRenderObjects();
 
     /// A shadow that is rendered from the models of its casters, of which this creature is the
     /// first. Each is taken at the level of detail that it has at `distance`.
@@ -217,10 +218,11 @@ public:
     /// Hands it over to the caller.
     ComponentPtr RemoveComponent(ComponentKind kind);
 
-    // The kinds that have a flag, or need the thread, must be set through these.
-    void SetComponent0(std::unique_ptr<ShadowComponent> shadow);
+    // These two also start the thread.
     void SetFadeComponent(std::unique_ptr<FadeComponent> fade);
     void SetHighlightComponent(std::unique_ptr<HighlightComponent> highlight);
+
+    void SetComponent0(std::unique_ptr<ShadowComponent> shadow);
     void SetPhysicsController(std::unique_ptr<MoverHolder> mover);
     void SetSurroundComponent(std::unique_ptr<SurroundHolder> surround);
     void SetProximityComponent(std::unique_ptr<ProximityHolder> proximity);
@@ -268,14 +270,16 @@ private:
         ComponentPtr component;
     };
 
-    Creature(const CreatureBirth& birth, CreatureFactory* factory, TuningData* introData,
-             std::unique_ptr<ModelSet> ownModels);
+    Creature(const CreatureBirth& birth, CreatureFactory* factory, TuningData* introData);
     ~Creature() override;
 
     void OnLastRelease() override { delete this; }
 
     void EnterWorld(const CreatureBirth& birth);
+    bool HasClassFlag(EtpFlag flag) const;
     void TakeClassFlags();
+    /// Whether its model has any geometry but what meets only its own kind.
+    bool HasOrdinaryCollision() const;
     void CreateBodies();
     void ChooseUpdateInterval();
     void SetIntervalProvider(float minimum, RefPtr<UpdateIntervalProvider> provider);
@@ -283,6 +287,7 @@ private:
     void ApplyClassLighting();
     void Teardown();
 
+    void UpdateLocomotion(float dt);
     bool IsFarAndUndrawn() const;
     bool UpdateComponents(float dt);
     bool UpdateBehavior(float dt);
@@ -295,11 +300,14 @@ private:
     void Rebirth();
     String TranslateSoundName(const String& name);
 
+    void TakePlacement(const Mat44& matrix);
+
     void Hibernate();
     void Unhibernate();
     void MoveOutOfTheWay();
 
     void AddComponent(ComponentKind kind, ComponentPtr component);
+    void SetTimedComponent(ComponentKind kind, ComponentPtr component);
     void DestroyComponents();
 
     Vec4 m_position;
@@ -312,7 +320,6 @@ private:
     uint32_t m_lastDrawnFrame = 0;
 
     RefPtr<CreatureFactory> m_factory;
-    std::unique_ptr<ModelSet> m_ownModels;  ///< Null when it shows those of its class.
     RefPtr<TuningData> m_introData;
     WeakPtr<RegionDBase> m_homeRegion;
     WeakPtr<RegionDBase> m_currentRegion;
@@ -328,6 +335,10 @@ private:
     float m_updateInterval = 0;
     RefPtr<UpdateIntervalProvider> m_intervalProvider;
 };
+
+/// Has the creature follow a model whose render data come and go with its cells. This replaces the
+/// model's listener.
+void CreateCreatureModelLink(Creature& creature, Model& model);
 
 /// The name of the first cell that it lies in; empty for none, and for no creature.
 Symbol GetCellNameOfCreature(const Creature* creature);

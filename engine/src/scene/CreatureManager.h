@@ -17,7 +17,7 @@ class RegionDBase;
 class CreatureManager {
 public:
     static void Create();
-    /// Removes the creatures that are left.
+    /// Removes the creatures that are left, and their classes.
     static void Destroy();
     static bool Exists() { return s_instance != nullptr; }
     static CreatureManager& Get()
@@ -40,12 +40,15 @@ public:
     void SetPlayerCreature(Creature* creature);
 
     void Kill(Creature& creature);
-    void QueueHibernate(Creature& creature) { m_hibernateQueue.PushBack(&creature); }
-    void QueueUnhibernate(Creature& creature) { m_unhibernateQueue.PushBack(&creature); }
+    void QueueHibernate(Creature& creature) { Enqueue(m_hibernateQueue, creature); }
+    void QueueUnhibernate(Creature& creature) { Enqueue(m_unhibernateQueue, creature); }
 
     /// Kills, then hibernates, then wakes.
     void UpdateQueues();
     void DeleteKilledCreatures();
+    /// False when there was none.
+    bool DeleteOneKilledCreature();
+    Array<Creature*>& GetHibernateQueue() { return m_hibernateQueue; }
     /// For start-up.
     void ClearQueues();
 
@@ -64,6 +67,7 @@ private:
 
     void Add(Creature& creature) { m_awake.PushBack(&creature); }
     void Remove(Creature& creature);
+    static void Enqueue(CreatureList& queue, Creature& creature);
     void Hibernate(Creature& creature);
     void Unhibernate(Creature& creature);
 

@@ -3,7 +3,7 @@
 #include "core/containers/SList.h"
 #include "core/object/WeakPtr.h"
 #include "world/cells/CellDrawable.h"
-#include "world/model/ModelInst.h"
+#include "world/models/ModelInst.h"
 
 namespace qelRender {
 class EffectInst;
@@ -24,7 +24,7 @@ public:
     void SetOwner(SceneObject* owner) { m_owner = owner; }
 
     void Draw(int32_t frame) override;
-    void DrawInCell(int32_t frame, int32_t mainPassFrame) override;
+    void DrawInCell(int32_t frame, int32_t mainFrame) override;
 
 private:
     SceneObject* m_owner = nullptr;
@@ -74,9 +74,7 @@ public:
     bool IsGetHitSphereEnabled(uint32_t key) const { return !m_disabledGetHits.Contains(key); }
 
 protected:
-    /// The models and the distances must last until `ReleaseModel`.
-    SceneObject(const Mat44& matrix, const ModelSet& models, AnimationDef* animation,
-                const LodDistances* distances);
+    SceneObject(const Mat44& matrix, RefPtr<const ModelSet> models, AnimationDef* animation);
     ~SceneObject() override;
 
     /// Leaves it without a model. Later calls do nothing.

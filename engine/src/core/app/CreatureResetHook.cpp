@@ -5,7 +5,6 @@ namespace {
 
 constinit CreatureResetHook* s_hook = nullptr;
 
-// TODO(scene): hand ResetCreatures to SetDefaultCreatureReset when the creature manager starts.
 void (*s_defaultReset)() = nullptr;
 
 }  // namespace

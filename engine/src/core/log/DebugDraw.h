@@ -35,4 +35,11 @@ struct DebugText3D {
 std::span<const DebugText3D> GetDebugTexts();
 void ClearDebugTexts();
 
+/// Where text for a pixel of the screen goes: nowhere.
+inline void DebugPrintfStub([[maybe_unused]] int style, [[maybe_unused]] int x,
+                            [[maybe_unused]] int y, [[maybe_unused]] const char* text,
+                            [[maybe_unused]] const Vec4& colour)
+{
+}
+
 }  // namespace qelSys

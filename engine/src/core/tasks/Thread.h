@@ -43,6 +43,7 @@ public:
     /// Whenever one of two linked threads runs, the other follows in the same frame.
     void Link(Thread& other);
     void Unlink(Thread& other);
+    bool HasLinks() const { return !m_links.IsEmpty(); }
 
     /// Makes the step of an update that follows come to `seconds` after the group's own scale.
     void SetUnscaledStep(float seconds);

@@ -2,7 +2,7 @@
 
 #include "scene/behavior/Behavior.h"
 #include "scene/classes/EtpData.h"
-#include "world/model/ModelInst.h"
+#include "world/models/ModelInst.h"
 
 #include <span>
 
@@ -50,9 +50,7 @@ public:
     const String& GetPropertyName() const { return GetProperties().propertyName; }
     const EtpProperties& GetProperties() const { return m_etpData->GetProperties(); }
 
-    const ModelSet& GetModels() const { return m_models; }
-    /// Null unless some part has several levels of detail.
-    const LodDistances* GetLodDistances() const;
+    const ModelSet& GetModels() const { return *m_models; }
     /// Empty unless the class has `EtpFlag::KeepReels`.
     std::span<const RefPtr<AnimReel>> GetReels() const { return m_reels; }
 
@@ -65,7 +63,6 @@ public:
 private:
     friend CreatureFactory* LoadCreatureFactory(const String& className);
     friend bool ReleasePendingCreatureFactory();
-    friend void RemoveCreatureFactories();
 
     CreatureFactory(const String& name, RefPtr<EtpData> etpData);
     ~CreatureFactory() override;
@@ -80,8 +77,7 @@ private:
     String m_name;
     RefPtr<EtpData> m_etpData;
     Array<RefPtr<AnimReel>> m_reels{AllocKind::CreatureFactories};
-    ModelSet m_models{AllocKind::CreatureFactories};
-    LodDistances m_lodDistances{AllocKind::CreatureFactories};
+    RefPtr<ModelSet> m_models;
     RefPtr<AnimationDef> m_animation;
     BehaviorFactory m_behaviorFactory = nullptr;
     RefPtr<ScriptClass> m_scriptClass;

@@ -1,5 +1,6 @@
 #include "scene/collision/CollisionModel.h"
 
+#include "anim/AnimationInst.h"
 #include "files/resource/ResourceInput.h"
 
 namespace qelScene {
@@ -230,6 +231,21 @@ CollisionModel::FoundSphere CollisionModel::FindSphere(uint32_t id) const
         }
     }
     return {};
+}
+
+const CollisionSphere* CollisionModel::FindPart(uint32_t id, AnimationInst* animation,
+                                                const Mat44& world, Vec4& centre) const
+{
+    const auto [part, sphere] = FindSphere(id);
+    if (!sphere) {
+        return nullptr;
+    }
+    const PartBinding binding = part->GetBinding();
+    const bool posed = animation && binding.animated;
+    centre = MatrixTransformPoint(
+        posed ? animation->GetBoneMatrix(animation->FindBone(binding.bone)) : world,
+        sphere->centre);
+    return sphere;
 }
 
 CFace CollisionModel::GetWorldTriangle(const CollisionFace& face, const Mat44& matrix,

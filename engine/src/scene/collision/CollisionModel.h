@@ -8,6 +8,10 @@
 #include <optional>
 #include <variant>
 
+namespace qelAnim {
+class AnimationInst;
+}
+
 namespace qelScene {
 
 class CollisionModel;
@@ -98,7 +102,10 @@ public:
 
     /// The first sphere with the id, in this part or a later one.
     FoundSphere FindSphere(uint32_t id) const;
-    // TODO(scene): FindPart, which poses that sphere by an animation instance or a world matrix.
+    /// That sphere, or null, and its centre in the world: by its bone if the part is animated and
+    /// there is an animation, else by `world`.
+    const CollisionSphere* FindPart(uint32_t id, AnimationInst* animation, const Mat44& world,
+                                    Vec4& centre) const;
 
     CFace GetWorldTriangle(const CollisionFace& face, const Mat44& matrix,
                            CollisionOwner* owner) const;

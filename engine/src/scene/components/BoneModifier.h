@@ -13,6 +13,9 @@ class Creature;
 /// The mask that gives the listed bones one value and all others another.
 BoneMask MakeBoneMask(std::span<const int32_t> bones, int listedValue, int defaultValue);
 
+/// Null without a creature or its animation, and for a layer that cannot exist.
+AnimationInst* FindAnimationWithLayer(const Creature* creature, int layer);
+
 /// Stops the layer, unless something else has taken it from the filter.
 void RemoveOwnFilter(AnimationInst* inst, int layer, const AnimFilter* filter);
 

@@ -57,10 +57,13 @@ private:
     void Update(Creature& creature, float dt);
     void ShiftQuads();
     void FadeOlderEdges();
+    void MapTexture();
 
     uint32_t m_id;
     int m_boneA;
     int m_boneB;
+    uint32_t m_colourA;
+    uint32_t m_colourB;
     float m_alphaFade;
     float m_time = kSamplePeriod;
     MaterialFlags m_material;

@@ -54,6 +54,7 @@ private:
     class Filter;
     enum class Mode { Rest, Creature, Position };
 
+    void Track(Mode mode);
     void Apply(float dt);
     void Follow(float dt);
     Quat GetTargetOrientation() const;

@@ -29,6 +29,11 @@ enum class ComponentKind : uint32_t {
     Proximity = 24,
 };
 
+inline constexpr ComponentKind kBoneModifierKinds[] = {
+    ComponentKind{12}, ComponentKind{13}, ComponentKind{14}, ComponentKind{15}, ComponentKind{16}};
+inline constexpr ComponentKind kBoneTrackerKinds[] = {
+    ComponentKind{17}, ComponentKind{18}, ComponentKind{19}, ComponentKind{20}, ComponentKind{21}};
+
 /// An optional part of a creature, which owns it. A class that belongs under one kind names it as
 /// `kKind`, and is then found by `creature.GetComponent<Class>()`.
 class CreatureComponent {

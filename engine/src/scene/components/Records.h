@@ -32,8 +32,8 @@ class SoundComponent final : public CreatureComponent {
 public:
     static constexpr ComponentKind kKind = ComponentKind::Sound;
 
-    /// Takes the instance over.
-    explicit SoundComponent(SoundInst& instance) : m_instance(&instance) {}
+    /// Leaves the started instance to the sound manager, and watches it.
+    explicit SoundComponent(SoundInst& instance);
     /// Lets the sound ring out.
     ~SoundComponent() override;
 

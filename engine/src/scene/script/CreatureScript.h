@@ -64,7 +64,7 @@ public:
     static inline CreatureSensorEvent Send_onlastcreatureoutofrange;
 
     static inline ScriptEvent<void(int channel, int value, float distance)> Send_onrangesignal;
-    static inline ScriptEvent<void(int sensor, int message, float distance)> Send_onheardsound;
+    static inline ScriptEvent<void(int value)> Send_onheardsound;
     static inline ScriptEvent<void(int code)> Send_onplayerbehavior;
 
     static inline ScriptEvent<void()> Send_oncreatureattackdone;

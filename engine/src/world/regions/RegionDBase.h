@@ -68,6 +68,7 @@ public:
     /// Keeps every loaded class of the first package for as long as the region lives.
     void HoldPackageClasses();
     std::span<const RefPtr<RefCounted>> GetResources() const { return m_resources; }
+    void KeepResource(RefCounted& resource) { m_resources.PushBack(&resource); }
 
     /// Null when the package has no "regionscript".
     NativeRegionScript* GetRegionScript() const;
