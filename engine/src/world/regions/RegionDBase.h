@@ -7,6 +7,7 @@
 #include "core/object/WeakPtr.h"
 #include "core/text/SymbolTable.h"
 #include "files/tuning/ActorRecord.h"
+#include "scene/navigation/NavSet.h"
 
 #include <span>
 
@@ -56,6 +57,12 @@ public:
     /// The region whose script asked for this one as its overlay, while that lives; else null.
     RegionDBase* GetBaseRegion() const { return m_baseRegion; }
     void SetBaseRegion(RegionDBase* region) { m_baseRegion = region; }
+
+    /// An overlay goes by those of its base region.
+    NavSetManager& GetNavSetManager()
+    {
+        return (m_baseRegion ? m_baseRegion.Get() : this)->m_navSetManager;
+    }
 
     // Scripts.
 
@@ -158,6 +165,7 @@ private:
     Array<RefPtr<RefCounted>> m_resources{AllocKind::Region};
     Array<CellGroupEntry> m_cellGroups{AllocKind::Region};
     Map<Symbol, MarkerInstance*> m_markers;
+    NavSetManager m_navSetManager;
     SymbolTable m_symbols;
     Map<String, Gang> m_gangs;
     Map<String, String> m_classOfActor;

@@ -34,11 +34,9 @@ public:
 protected:
     explicit RegionStreamThread(const String& regionName);
 
-    /// False when it has to wait, or has stopped.
+    /// Called only once no older thread works on the region. False when it waits for data.
     virtual bool Step() = 0;
 
-    /// Whether an older thread still works on the region.
-    bool MustWait() const;
     void SetResult(Result result) { m_result = result; }
 
     RunPhase OnStart(StartMode mode) override;
@@ -46,6 +44,9 @@ protected:
     bool Update(float dt) override;
 
 private:
+    /// Whether an older thread still works on the region.
+    bool MustWait() const;
+    /// False when it has to wait, or has stopped.
     bool RunStep();
 
     String m_regionName;

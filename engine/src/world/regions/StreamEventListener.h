@@ -26,6 +26,7 @@ public:
 void AddStreamEventListener(StreamEventListener* listener);
 /// Removes every entry of it. Safe while an event is being sent.
 void RemoveStreamEventListener(StreamEventListener* listener);
+bool IsStreamEventListener(const StreamEventListener* listener);
 
 // The senders, for the region threads.
 void NotifyLoadStarted(const String& name);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "world/map/LevelMap.h"
+#include "world/models/Model.h"
+
+#include <array>
+
+namespace qelScene {
+
+/// Holds the loaded level maps, and the icons that all of them draw with.
+class LevelMapManager {
+public:
+    using LoadedHook = void (*)(LevelMap& map);
+
+    static void Create();
+    /// Before the model manager and the render device.
+    static void Destroy();
+    static bool Exists() { return s_instance != nullptr; }
+    static LevelMapManager& Get()
+    {
+        assert(s_instance);
+        return *s_instance;
+    }
+
+    /// Gets each map that is newly read: the save system restores its visited bits. May be null.
+    static void SetLoadedHook(LoadedHook hook) { s_loadedHook = hook; }
+
+    /// Reads the map's file at once, unless the map is loaded. Null when there is no such map.
+    LevelMap* Load(const Symbol& name);
+    void Unload(const Symbol& name);
+    void Clear() { m_maps.Clear(); }
+    /// Null when it is not loaded.
+    LevelMap* Find(const Symbol& name) const;
+
+    /// Takes the icons from among the loaded models.
+    void LoadMapIcons();
+    /// Null for one that is missing or unknown.
+    Model* GetIcon(MapIcon icon) const;
+    /// All are visible at first.
+    bool IsIconVisible(MapIcon icon) const;
+    void SetIconVisible(MapIcon icon, bool visible);
+
+private:
+    struct Icon {
+        RefPtr<Model> model;
+        bool visible = true;
+    };
+
+    LevelMapManager() = default;
+
+    static inline LevelMapManager* s_instance = nullptr;
+    static inline LoadedHook s_loadedHook = nullptr;
+
+    Array<RefPtr<LevelMap>> m_maps{AllocKind::LevelMap};
+    std::array<Icon, kMapIconCount> m_icons;
+};
+
+}  // namespace qelScene
