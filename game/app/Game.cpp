@@ -4,6 +4,7 @@
 #include "core/app/PS2Platform.h"
 #include "core/config/Settings.h"
 #include "core/debug/DebugSystem.h"
+#include "core/input/PadWarningLogDevice.h"
 #include "core/log/Log.h"
 #include "core/memory/Heap.h"
 #include "core/object/GarbageCollector.h"
@@ -16,6 +17,7 @@
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
 #include "game/app/GameAnimFunctionTable.h"
+#include "game/app/input/GameInput.h"
 #include "natives/EngineNativeTypes.h"
 #include "qelSound/SoundManager.h"
 #include "qelSound/types/ScriptedSound.h"
@@ -73,6 +75,8 @@ bool Game::Init()
     StringTableManager::Create();
     CreateTimeGroups();
     CreateSoundSystem();
+    CreateInputSystems();
+    CreateWarningPrompt();
     StartTuningDataLoader();
     StartDefIntroTuneDataLoader();
     OpenArchive();
@@ -91,6 +95,7 @@ void Game::Destroy()
     SoundManager::Get().Flush();
     Scheduler::Get().StopAll();
     GarbageCollector::Get().FullCollect();
+    DestroyGameInput();
     SoundManager::Get().Flush();
     GarbageCollector::Get().FullCollect();
 
@@ -102,6 +107,8 @@ void Game::Destroy()
     ScriptManager::Destroy();
     GarbageCollector::Get().FullCollect();
     CollisionSystem::Stop();
+    DestroyWarningPrompt();
+    DestroyGameInputDevice();
     DestroyRenderWorld();
     PS2RenderDevice::Destroy();
     PixmapManager::Destroy();
@@ -137,6 +144,31 @@ void Game::CreateSoundSystem()
     // TODO(world): pass CreateSoundPathDistance, which measures through the cells' portals.
     CreateSoundManager(nullptr);
     SoundManager::Get().RegisterType(MakeRef<ScriptedSoundType>(AllocKind::Sound));
+}
+
+void Game::CreateInputSystems()
+{
+    CreateGameInputDevice();
+    CreateGameInput();
+    // TODO(player): create the player's input object.
+}
+
+void Game::CreateWarningPrompt()
+{
+    if (!IsBackgroundMode()) {
+        m_previousWarningDevice = GetWarningDevice();
+        m_warningDevice.reset(new (AllocKind::Debug)
+                                  PadWarningLogDevice(&RenderDevice::Get(), GetGamePad()));
+        SetWarningDevice(m_warningDevice.get());
+    }
+}
+
+void Game::DestroyWarningPrompt()
+{
+    if (m_warningDevice) {
+        SetWarningDevice(m_previousWarningDevice);
+        m_warningDevice.reset();
+    }
 }
 
 void Game::PrintMemorySummary()

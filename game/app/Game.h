@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/app/Application.h"
+#include "core/log/LogDevice.h"
 #include "core/time/CycleTimer.h"
 #include "game/app/FrameStats.h"
+
+#include <memory>
 
 namespace game {
 
@@ -31,6 +34,9 @@ private:
     static void ConfigureScheduler();
     static void CreateScriptManager();
     static void CreateSoundSystem();
+    static void CreateInputSystems();
+    void CreateWarningPrompt();
+    void DestroyWarningPrompt();
     static void PrintMemorySummary();
     void ReadFramePeriod();
 
@@ -49,10 +55,14 @@ private:
 
     // The frame: GameLoop.cpp.
     static void Update(float dt);
+    static void UpdateInput(float dt);
     static void UpdateWorld(float dt);
     void UpdateFrameStats() { m_frameStats.AddFrame(m_fps); }
     float FinishFrame();
     void UpdateIdleTime(float dt);
+
+    std::unique_ptr<LogDevice> m_warningDevice;
+    LogDevice* m_previousWarningDevice = nullptr;
 
     float m_fps = 0.0f;
     /// How long a frame lasts at least.

@@ -6,6 +6,7 @@
 #include "core/tasks/Scheduler.h"
 #include "core/tasks/TimeGroup.h"
 #include "core/time/FrameNumber.h"
+#include "game/app/input/GameInput.h"
 #include "qelSound/SoundManager.h"
 #include "render/RenderDevice.h"
 #include "scene/collision/CollisionSystem.h"
@@ -53,10 +54,17 @@ void Game::MainLoop()
 
 void Game::Update(float dt)
 {
+    UpdateInput(dt);
     if (dt * TimeGroups::Get().GetGame().GetEffectiveScale() > 0) {
         AnimManager::Get().Update(dt);
     }
     UpdateWorld(dt);
+}
+
+void Game::UpdateInput(float dt)
+{
+    UpdateGameInputDevice(dt);
+    GameInput::Get().Dispatch();
 }
 
 void Game::UpdateWorld(float dt)

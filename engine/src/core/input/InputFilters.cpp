@@ -126,6 +126,13 @@ void InputHandlerSet::ConsumeAll()
     }
 }
 
+void InputHandlerSet::ReleaseAll()
+{
+    for (const Symbol& action : Set<Symbol>(m_held)) {
+        OnActionReleased({action});
+    }
+}
+
 void InputHandlerSet::Reset()
 {
     ConsumeAll();
