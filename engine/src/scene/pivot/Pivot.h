@@ -37,7 +37,7 @@ protected:
     explicit Pivot(const Mat44* matrix = nullptr) : m_matrix(matrix) {}
 
     /// The newest first, and each one's own listeners before the next.
-    void NotifyListeners();
+    virtual void NotifyListeners();
 
 private:
     bool IsOrFollows(const Pivot& other) const;

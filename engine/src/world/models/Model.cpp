@@ -43,6 +43,7 @@ bool Model::GetBounds(Vec4& centre, float& radius) const
 void Model::SetRenderModel(RenderData renderData)
 {
     std::swap(m_renderData, renderData);
+    ++m_renderDataVersion;
     if (const RefPtr<ModelListener> listener = m_listener) {
         listener->OnRenderModelChanged(*this);
     }
@@ -53,6 +54,7 @@ void Model::ReleaseRenderData()
     if (const RefPtr<ModelListener> listener = m_listener) {
         listener->OnModelReleased(*this);
     }
+    ++m_renderDataVersion;
     m_renderData.renderModel.reset();
     m_renderData.textures = {};
 }

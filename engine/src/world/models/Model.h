@@ -44,6 +44,8 @@ public:
     void SetRenderModel(RenderData renderData);
     /// Drops the render model and the textures; all else stays.
     void ReleaseRenderData();
+    /// Changes whenever the render data do, which ends the render objects that were made of them.
+    uint32_t GetRenderDataVersion() const { return m_renderDataVersion; }
 
     /// There is one listener at most.
     void SetListener(RefPtr<ModelListener> listener) { m_listener = std::move(listener); }
@@ -59,6 +61,7 @@ private:
     Symbol m_name;
     bool m_hasOwner;
     uint32_t m_activePlacements = 0;
+    uint32_t m_renderDataVersion = 0;
     RefPtr<ModelListener> m_listener;
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<CollisionModel> m_collisionModel;
