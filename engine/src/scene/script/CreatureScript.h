@@ -26,6 +26,8 @@ public:
     /// times, or for good at 0. Null without a name or without animation.
     virtual ScriptTask* PlayAnimation(const Symbol& name, int count);
     virtual void StartAnimation(const Symbol& name);
+    /// Scales the time of its animation waits. A walker answers with its "getsimspeed".
+    virtual float GetAnimationSpeed() { return 1.0f; }
     /// A region that the object waits for is ready.
     virtual void HandleNamedEvent([[maybe_unused]] const Symbol& name) {}
 
