@@ -30,7 +30,7 @@ ModelInst::~ModelInst()
 void ModelInst::Clear()
 {
     m_animation.Reset();
-    m_renderObjects.Clear();
+    ReleaseParts();
     m_parts = {};
     m_squaredDistances = {};
     m_models.Reset();
@@ -67,7 +67,7 @@ void ModelInst::SetLod(int entry)
 
 void ModelInst::CreateRenderObjects()
 {
-    m_renderObjects.Clear();
+    ReleaseParts();
     m_renderObjects.Reserve(GetPartCount());
     for (const RefPtr<Model>& part : m_parts) {
         const RenderModel* renderModel = part->GetRenderModel();
@@ -106,6 +106,7 @@ void ModelInst::ForcePart(int part)
 void ModelInst::ReleaseParts()
 {
     m_renderObjects.Clear();
+    m_trackPixmaps.clear();
 }
 
 void ModelInst::SetPartOption(bool on)
@@ -249,6 +250,13 @@ void ModelInst::SetTextureColor(int32_t track, const Vec4& rgba)
     ChangeTrack(track, [&](RenderObject& object) {
         object.SetColour(track, 0, rgba.w, rgba.x, rgba.y, rgba.z);
     });
+}
+
+void ModelInst::SetTexture(int32_t track, Pixmap& pixmap)
+{
+    ChangeTrack(track,
+                [&](RenderObject& object) { object.SetTexture(track, pixmap.GetTexture(), 0); });
+    m_trackPixmaps[track] = &pixmap;
 }
 
 void WalkNodeHierarchy(ModelInst& inst)

@@ -2,6 +2,7 @@
 
 #include "core/math/Mat44.h"
 #include "render/model/RenderObject.h"
+#include "render/pixmap/Pixmap.h"
 #include "render/textureanim/TextureTracks.h"
 #include "world/models/Model.h"
 
@@ -100,6 +101,8 @@ public:
     void SetTextureFrame(int32_t track, int32_t frame) override;
     void SetTextureScroll(int32_t track, float u, float v) override;
     void SetTextureColor(int32_t track, const Vec4& rgba);
+    /// Keeps the pixmap for as long as the track may show it.
+    void SetTexture(int32_t track, Pixmap& pixmap);
 
 private:
     void CreateRenderObjects();
@@ -121,6 +124,7 @@ private:
     RefPtr<AnimationInst> m_animation;
     std::span<const Mat44> m_nodeMatrices;
     Array<Mat44> m_ownNodeMatrices{AllocKind::RenderInst};
+    Map<int32_t, RefPtr<Pixmap>> m_trackPixmaps;
     Array<RenderObjectPtr> m_renderObjects{AllocKind::RenderInst};
 };
 

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace qelNatives {
+
+/// For the natives that scripts may call, but that have no effect in a retail build.
+template <class... Arguments>
+void Ignore(Arguments...)
+{
+}
+
+}  // namespace qelNatives
