@@ -4,6 +4,9 @@
 #include "core/tasks/Scheduler.h"
 #include "qelSound/SoundManager.h"
 #include "render/Bendies.h"
+#include "world/cells/CellAnimAttr.h"
+#include "world/cells/visibility/FogFader.h"
+#include "world/models/VMOManager.h"
 
 namespace game {
 namespace {
@@ -52,12 +55,21 @@ void CollectGarbage(float)
     collector.Update(std::max(collector.GetCount() / kFramesPerPass, kLeastWork));
 }
 
+void AnimateMaterials(float dt)
+{
+    AdvanceCellTime(dt);
+    VMOManager::Instance().Update(dt);
+}
+
 /// In the order in which they run.
 constexpr FrameJobDescription kFrameJobs[] = {
     {"UpdateSound", JobTime::Root, RunPhase::Update, [](float) { SoundManager::Get().Update(); },
      [] { SoundManager::Get().MusicStep(); }},
     {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
     {"Bendies", JobTime::Game, RunPhase::Update, UpdateBendies},
+    {"RenderManager", JobTime::Root, RunPhase::Update,
+     [](float dt) { FogFader::Get().Update(dt); }},
+    {"VMOManager", JobTime::Game, RunPhase::Update, AnimateMaterials},
 };
 
 }  // namespace

@@ -26,6 +26,10 @@
 #include "render/view/RenderWorld.h"
 #include "scene/collision/CollisionSystem.h"
 #include "script/ScriptManager.h"
+#include "world/cells/CellManager.h"
+#include "world/cells/CellRoute.h"
+#include "world/cells/visibility/FogFader.h"
+#include "world/models/ModelManager.h"
 
 namespace game {
 namespace {
@@ -67,13 +71,16 @@ bool Game::Init()
     CreateRenderWorld();
     ConfigureResourcePaths();
     CreateScriptManager();
+    FogFader::Create();
     PixmapManager::Create(true);
     FontManager::Create();
     PS2RenderDevice::Create();
+    ModelManager::Create();
     CollisionSystem::Start();
     StartAnimation();
     StringTableManager::Create();
     CreateTimeGroups();
+    CreateCellManager(Settings::Get().GetInt("streamcells"_sym, 1) != 0);
     CreateSoundSystem();
     CreateInputSystems();
     CreateWarningPrompt();
@@ -106,13 +113,16 @@ void Game::Destroy()
     GarbageCollector::Get().FullCollect();
     ScriptManager::Destroy();
     GarbageCollector::Get().FullCollect();
+    DestroyCellManager();
     CollisionSystem::Stop();
+    ModelManager::Destroy();
     DestroyWarningPrompt();
     DestroyGameInputDevice();
     DestroyRenderWorld();
     PS2RenderDevice::Destroy();
     PixmapManager::Destroy();
     FontManager::Destroy();
+    FogFader::Destroy();
     StringTableManager::Destroy();
     StreamManager::Destroy();
     ResourcePathManager::Destroy();
@@ -141,8 +151,7 @@ void Game::CreateScriptManager()
 
 void Game::CreateSoundSystem()
 {
-    // TODO(world): pass CreateSoundPathDistance, which measures through the cells' portals.
-    CreateSoundManager(nullptr);
+    CreateSoundManager(CreateSoundPathDistance);
     SoundManager::Get().RegisterType(MakeRef<ScriptedSoundType>(AllocKind::Sound));
 }
 

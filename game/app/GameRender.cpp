@@ -4,6 +4,7 @@
 #include "render/screen/FSFX.h"
 #include "render/view/RenderWorld.h"
 #include "render/view/View.h"
+#include "world/cells/visibility/CellRenderer.h"
 
 namespace game {
 namespace {
@@ -63,7 +64,7 @@ void DrawInterface(RenderDevice& device)
 void Game::Render()
 {
     RenderDevice& device = RenderDevice::Get();
-    // TODO(world): reset the view counter, so that the frame's first view clears the screen.
+    ResetViewCounter();
     device.BeginFrame();
     SetDefaultLights(device);
     // TODO(ui): while a map is shown, push the world back in depth and draw the map in front of it.

@@ -10,7 +10,6 @@ namespace qelAnim {
 /// How a definition finds what other systems own. Each gives null for a name it does not know; a
 /// missing function knows none.
 struct AnimLookups {
-    // TODO(world): fill this in when the cell manager starts.
     RefPtr<AnimReel> (*findCellGroupReel)(const Symbol& cellGroup, const Symbol& name) = nullptr;
     RefPtr<RefCounted> (*findSound)(const Symbol& name) = nullptr;
     RefPtr<RefCounted> (*findEffect)(const Symbol& name) = nullptr;

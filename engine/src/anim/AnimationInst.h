@@ -178,7 +178,6 @@ private:
 };
 
 /// Has the instance compute the bone, its later siblings and everything below them.
-// TODO(world): ModelInst::UpdateHierarchy (WalkNodeHierarchy) calls this with its first bone.
 void EvaluateBoneTree(const Bone* first, AnimationInst& inst);
 
 }  // namespace qelAnim

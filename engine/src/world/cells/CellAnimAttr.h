@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/object/RefPtr.h"
 
 namespace qelResource {
 class ResourceInput;
@@ -25,7 +26,7 @@ public:
     /// In the group's list of instances.
     uint32_t GetInstanceIndex() const { return m_instanceIndex; }
 
-    /// Appends a copy to a cell's list, which the instance must outlive.
+    /// Appends a copy that animates the instance to a cell's list.
     void Bind(TerrainInstance& instance, Array<CellAnimAttr>& list) const;
     /// Sets the instance's render object up; it must have one.
     void Apply();
@@ -41,7 +42,7 @@ private:
     int GetArgument() const { return static_cast<int>(GetParameters() >> kArgumentShift); }
 
     uint32_t m_instanceIndex = 0;
-    TerrainInstance* m_target = nullptr;
+    RefPtr<TerrainInstance> m_target;
     uint32_t m_word = 0;
     float m_rate = 0;  ///< Cycles, texture lengths or frames per second.
     bool m_applied = false;

@@ -23,7 +23,7 @@ public:
     CellDrawable& operator=(const CellDrawable&) = delete;
 
     /// Called in each shadow's pass, for the owner to receive that shadow. `mainFrame` is the pass
-    /// in which the view itself was drawn.
+    /// in which the view itself was drawn. It must not change the drawable's cells.
     virtual void DrawInCell([[maybe_unused]] int32_t frame, [[maybe_unused]] int32_t mainFrame) {}
 
     /// In the order of joining.

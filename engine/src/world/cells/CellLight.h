@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/math/Bounds.h"
-#include "core/object/RefCounted.h"
+#include "core/object/RefPtr.h"
 
 namespace qelScene {
+
+struct EditLight;
 
 enum class LightKind { Directed, Omni, Spot };
 
@@ -137,6 +139,9 @@ private:
     float m_innerCosine = 1;
     float m_outerCosine = 1;
 };
+
+/// Null for a record of an unknown type.
+RefPtr<CellLight> CreateLight(const EditLight& record);
 
 /// Null for a directed light.
 inline const PositionalLight* AsPositionalLight(const CellLight& light)

@@ -73,7 +73,7 @@ private:
     explicit CellManager(bool streamCells);
     ~CellManager() override;
 
-    /// Points all that leads to the name at the cell, or at nothing.
+    /// Points the portals that lead to the name at the cell, or at nothing.
     void SetDestinations(const Symbol& name, Cell* cell);
     void MeasureWorld();
 
@@ -83,6 +83,7 @@ private:
     float m_worldExtent = 0;
     CellGroupMap m_groups;
     CellMap m_cells;
+    MultiMap<Symbol, Portal*> m_portalsByDestination;  ///< Of all the cells in the map.
     Array<Cell*> m_foundCells{AllocKind::Cell};
     std::unique_ptr<DebugTable> m_debugTables[3];
 };
