@@ -19,6 +19,7 @@
 #include "game/app/GameAnimFunctionTable.h"
 #include "game/app/input/GameInput.h"
 #include "natives/EngineNativeTypes.h"
+#include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
 #include "qelSound/types/ScriptedSound.h"
 #include "render/device/PS2RenderDevice.h"
@@ -86,6 +87,7 @@ bool Game::Init()
     CreateWarningPrompt();
     StartTuningDataLoader();
     StartDefIntroTuneDataLoader();
+    CreateSoundSensorManager();
     OpenArchive();
     IopFile::Init();
     // TODO(app): open the bundle "Code", and keep its script packages and resources.
@@ -106,6 +108,7 @@ void Game::Destroy()
     SoundManager::Get().Flush();
     GarbageCollector::Get().FullCollect();
 
+    DestroySoundSensorManager();
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
     AnimManager::Stop();

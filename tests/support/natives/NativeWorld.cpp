@@ -1,6 +1,7 @@
 #include "tests/support/natives/NativeWorld.h"
 
 #include "natives/EngineNativeTypes.h"
+#include "natives/sound/SoundSensorManager.h"
 
 #include <cmath>
 
@@ -16,11 +17,17 @@ std::vector<NativeTypeSet> RegisterWithEngineTypes(std::vector<NativeTypeSet> se
 
 }  // namespace
 
-SchedulerScope::SchedulerScope()
+NativeServices::NativeServices()
 {
     if (!TimeGroups::Exists()) {
         m_core.emplace();
     }
+    qelNatives::CreateSoundSensorManager();
+}
+
+NativeServices::~NativeServices()
+{
+    qelNatives::DestroySoundSensorManager();
 }
 
 NativeWorld::NativeWorld(std::vector<NativeTypeSet> moreTypes)

@@ -6,10 +6,12 @@
 
 namespace support {
 
-/// The scheduler and the time groups, unless another fixture has made them.
-class SchedulerScope {
+/// What native values need in any case: the sound sensors' manager and, unless another fixture has
+/// made them, the scheduler and the time groups.
+class NativeServices {
 protected:
-    SchedulerScope();
+    NativeServices();
+    ~NativeServices();
 
 private:
     std::optional<CoreFixture> m_core;
@@ -24,7 +26,7 @@ private:
 ///
 /// Classes of your own extend the native ones by their keys: `Class("door", "basescript")`. Declare
 /// it after the fixtures of the engine's other systems, so that the scripts die first.
-class NativeWorld : private SchedulerScope, public ScriptWorld, public NativePackages {
+class NativeWorld : private NativeServices, public ScriptWorld, public NativePackages {
 public:
     using ScriptWorld::Name;
 
