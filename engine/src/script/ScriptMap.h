@@ -9,6 +9,9 @@ namespace qelScript {
 /// place until its key is erased. Make one with `new (AllocKind::ScriptInst)`.
 class ScriptMap final : public ScriptContainer {
 public:
+    /// The addresses of the values, by key.
+    using Entries = Map<Symbol, void*>;
+
     explicit ScriptMap(const ScriptType& valueType) : ScriptContainer(valueType) {}
     ScriptMap(const ScriptMap& other);
 
@@ -16,6 +19,7 @@ public:
     void Finalize() override { ClearAll(); }
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
+    const Entries& GetEntries() const { return m_entries; }
     /// The value's address, or null.
     void* Find(const Symbol& key) const;
     /// Null outside the map. It steps from the position asked for last, so walking is cheap.
@@ -31,8 +35,6 @@ public:
     void ClearAll();
 
 private:
-    using Entries = Map<Symbol, void*>;
-
     ~ScriptMap() override { ClearAll(); }
 
     void CopyFrom(const ScriptMap& other);

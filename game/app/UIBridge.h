@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/math/Vec4.h"
+#include "core/text/Symbol.h"
+#include "game/Namespace.h"
+
+// How the game talks to its user interface, which is a script: the manager of a stack of screens.
+// While there is no manager, these do nothing and answer null.
+
+namespace qelScript {
+class BaseScript;
+}
+
+namespace game {
+
+/// What native code asks the interface to refresh.
+namespace topics {
+inline const Symbol kMemoryUnit = "memunit"_sym;
+inline const Symbol kPlayer = "player"_sym;
+inline const Symbol kPowerupCharge = "hudpowerupcharge"_sym;
+inline const Symbol kContextAction = "hudcontextaction"_sym;
+inline const Symbol kHintBox = "hudhintbox"_sym;
+}  // namespace topics
+
+/// As scripts see them.
+enum class CardOperation { Load = 0, Save = 1 };
+
+/// Makes and starts the manager that the game flow names, unless there is one already.
+void AcquireUIManager(const Symbol& packageName);
+void ReleaseUIManager();
+// TODO(ui): make this a UIManagerScript.
+BaseScript* GetUIManager();
+
+void UpdateUI(const Symbol& topic);
+void ShowMemoryCardActivity(bool on);
+void ReportMemoryCardError(CardOperation operation);
+
+// The scripts alone know what the numbers mean.
+void OpenConversation(int first, const Symbol& key, int second);
+void OpenTextMessageBox(const Symbol& key, int number, bool flag, float first, float second);
+void PushLiveText(const Symbol& key, const Vec4& colour);
+
+/// Pauses or resumes a cinematic; otherwise opens the menu, if the game flow allows it.
+void HandlePauseRequest();
+void HandleBackRequest();
+/// Opens the menu during play.
+void HandleControllerMissing();
+
+void RenderUI();
+
+// TODO(ui): add GetPreviousScreen, AddPartToScreen, OpenCinematicScreen, CloseCinematicScreen,
+// AddCinematicTextPart and RemoveCinematicTextPart, which work on screens and parts alone.
+
+}  // namespace game
