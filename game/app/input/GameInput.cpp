@@ -1,5 +1,7 @@
 #include "game/app/input/GameInput.h"
 
+#include "natives/script/SystemNatives.h"
+
 namespace game {
 namespace {
 
@@ -51,7 +53,7 @@ void GameInputListener::OnActionPressed(const InputEvent& event)
 void GameInputListener::OnPressedWithSelect(const Symbol& button)
 {
     if (button == PS2Controller::StartButtonId) {
-        // TODO(natives): NTSystem::Restart(false).
+        NTSystem::Restart(/*quit=*/false);
     } else if (button == PS2Controller::LeftButtonId) {
         EmitPressed(SwitchSlowMotionButtonId);
     } else if (button == PS2Controller::DownButtonId) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/app/camera/CamSeq.h"
+
+namespace game {
+
+/// Leaves the view to a cinematic, and keeps the player's hands off the hero until it ends.
+class CinematicCamSeq final : public CamSeq {
+public:
+    explicit CinematicCamSeq(BaseCameraScript& script) : CamSeq(script, CamMode::Cinematic)
+    {
+        SetPlayerInput(false);
+    }
+
+    void Update(float) override {}
+    bool AllowsAutoCombat() const override { return false; }
+    void Abort() override
+    {
+        if (IsRunning()) {
+            SetPlayerInput(true);
+        }
+        CamSeq::Abort();
+    }
+
+private:
+    static void SetPlayerInput(bool enabled)
+    {
+        if (CameraHero* hero = CameraHero::Get()) {
+            hero->SetInputEnabled(enabled);
+        }
+    }
+};
+
+}  // namespace game

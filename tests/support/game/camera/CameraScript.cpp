@@ -1,0 +1,103 @@
+#include "tests/support/game/camera/CameraScript.h"
+
+namespace support {
+namespace {
+
+constexpr const char* kBaseClass = "basecamerascript";
+
+struct ModeState {
+    int mode;
+    const char* state;
+    const char* runNative;
+    bool takesTarget = false;
+};
+
+constexpr ModeState kModeStates[] = {
+    {1, "chasecamstate", "runchasecamseq"},
+    {2, "cheatcamstate", "runcheatcamseq"},
+    {3, "combatcamstate", "runcombatcamseq"},
+    {4, "freecamrespondtogamepadstate", "runfreecamseq", true},
+    {5, "freecamignorethegamepadstate", "runfreecamseq", true},
+    {6, "splinecamstate", "runsplinecamseq"},
+    {7, "cinematiccamstate", "runcinematiccamseq"},
+};
+
+AsmValue MapOfRecords(const CameraPresets& records)
+{
+    std::vector<AsmEntry> entries;
+    for (const auto& [name, fields] : records) {
+        entries.push_back({name, EntriesOf(fields)});
+    }
+    return EntriesOf(entries);
+}
+
+void SetInitial(AsmClass& owner, const std::string& member, AsmValue initial)
+{
+    std::ranges::find(owner.members, member, &AsmVariable::name)->initial = std::move(initial);
+}
+
+void AssembleModes(const NativePackages& natives)
+{
+    AsmClass& base = natives.GetNativeClass(kBaseClass);
+    AsmCode& goToMode = natives.GetFunctionBody(kBaseClass, "gotocammode");
+    goToMode.Get("p1").Set("camtgt");
+
+    for (const auto& [mode, state, runNative, takesTarget] : kModeStates) {
+        goToMode.Get("p0").Push(mode).Equal().JumpIfFalse(state).GoTo(state).Return().Label(state);
+        AsmCode& body = base.State(state).Body();
+        (takesTarget ? body.Get("camtgt") : body).Wait(runNative);
+    }
+    base.State(AsmClass::kDefaultState);
+
+    for (const std::string camera : {"chase", "combat", "spline", "cinematic"}) {
+        natives.GetFunctionBody(kBaseClass, "enter" + camera + "cammode").GoTo(camera + "camstate");
+    }
+}
+
+/// An unknown preset leaves the settings as they are.
+void AssemblePresets(AsmClass& script, const std::string& camera, const std::string& settings)
+{
+    const std::string presets = camera + "presets";
+    script.Function("canenter" + camera + "cam", kBool).Push(true).ReturnValue();
+    script.Event("set" + camera + "preset", {{"name", kSymbol}})
+        .Get("name")
+        .Get("presets")
+        .Field(presets)
+        .CallOn("find")
+        .JumpIfFalse("unknown")
+        .Get("presets")
+        .Field(presets)
+        .Get("name")
+        .At()
+        .Set(settings)
+        .Label("unknown");
+}
+
+}  // namespace
+
+void AssembleCameraScript(ScriptAssembler& scripts, const NativePackages& natives,
+                          const CameraTuning& tuning)
+{
+    AssembleModes(natives);
+
+    AsmClass& presets = natives.GetNativeClass("basecamerapresets");
+    SetInitial(presets, "chasepresets", MapOfRecords(tuning.chase));
+    SetInitial(presets, "combatpresets", MapOfRecords(tuning.combat));
+    SetInitial(presets, "splinepresets", MapOfRecords(tuning.spline));
+    SetInitial(natives.GetNativeClass("basecamerajitters"), "jitters",
+               MapOfRecords(tuning.jitters));
+
+    AsmClass& base = natives.GetNativeClass(kBaseClass);
+    SetInitial(base, "free", EntriesOf(tuning.free));
+    SetInitial(base, "cheat", EntriesOf(tuning.cheat));
+    SetInitial(base, "presets", "basecamerapresets");
+    SetInitial(base, "jitters", "basecamerajitters");
+
+    scripts.Package("camera");
+    AsmClass& script = scripts.Class("camerascript", kBaseClass);
+    AssemblePresets(script, "chase", "chase");
+    AssemblePresets(script, "combat", "combatdata");
+    AssemblePresets(script, "spline", "splinedata");
+}
+
+}  // namespace support
