@@ -1,6 +1,7 @@
 #include "game/app/Game.h"
 
 #include "anim/AnimManager.h"
+#include "anim/cinematic/CinematicManager.h"
 #include "core/app/PS2Platform.h"
 #include "core/config/Settings.h"
 #include "core/debug/DebugSystem.h"
@@ -88,6 +89,7 @@ bool Game::Init()
     StartTuningDataLoader();
     StartDefIntroTuneDataLoader();
     CreateSoundSensorManager();
+    StartCinematics();
     OpenArchive();
     IopFile::Init();
     // TODO(app): open the bundle "Code", and keep its script packages and resources.
@@ -100,6 +102,7 @@ bool Game::Init()
 
 void Game::Destroy()
 {
+    CinematicManager::Stop();
     IopFile::Close();
     SoundManager::Get().Flush();
     Scheduler::Get().StopAll();
@@ -181,6 +184,19 @@ void Game::DestroyWarningPrompt()
         SetWarningDevice(m_previousWarningDevice);
         m_warningDevice.reset();
     }
+}
+
+void Game::StartCinematics()
+{
+    CinematicManager::Start();
+    CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);
+    // TODO(ui): RegisterGameCinematicCommands, which also needs the heroes' chain.
+}
+
+void Game::AttachCinematicEffectOwner([[maybe_unused]] EffectInst& effect,
+                                      [[maybe_unused]] ActorTrack& actor)
+{
+    // TODO(effects): the effect is a GameEffectInst; make actor.GetDouble(), or null, its owner.
 }
 
 void Game::PrintMemorySummary()

@@ -7,6 +7,13 @@
 
 #include <memory>
 
+namespace qelRender {
+class EffectInst;
+}
+namespace qelScene {
+class ActorTrack;
+}
+
 namespace game {
 
 /// The application: builds every system in a fixed order, runs the frames, and takes the systems
@@ -37,6 +44,8 @@ private:
     static void CreateInputSystems();
     void CreateWarningPrompt();
     void DestroyWarningPrompt();
+    static void StartCinematics();
+    static void AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor);
     static void PrintMemorySummary();
     void ReadFramePeriod();
 

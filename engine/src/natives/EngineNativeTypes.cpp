@@ -1,5 +1,6 @@
 #include "natives/EngineNativeTypes.h"
 
+#include "natives/cinematic/CinematicNatives.h"
 #include "natives/creature/CreatureNatives.h"
 #include "natives/script/BaseScriptNatives.h"
 #include "natives/script/CreatureScriptDescriptor.h"
@@ -20,6 +21,7 @@ constexpr DescriptorFactory kEngineTypes[] = {
     MakeDescriptor<SoundDescriptor>,
     MakeDescriptor<SystemDescriptor>,
     MakeDescriptor<AnimReelDescriptor>,
+    MakeDescriptor<CinematicDescriptor>,
     MakeDescriptor<ColorDescriptor>,
     MakeDescriptor<CreatureDescriptor>,
     MakeDescriptor<PivotDescriptor>,

@@ -3,6 +3,7 @@
 #include "anim/AnimationInst.h"
 #include "anim/cinematic/CinematicManager.h"
 #include "anim/cinematic/CinematicPlayer.h"
+#include "scene/AttrDrawable.h"
 #include "scene/Creature.h"
 #include "scene/CreatureManager.h"
 #include "scene/classes/CreatureFactory.h"
@@ -20,8 +21,6 @@ constexpr int kFirstSequence = 0;
 
 /// How far below its path an actor looks for the floor.
 constexpr float kFloorReach = 150;
-/// A double that moves further from one pose to the next has been cut there.
-constexpr float kLongestStep = 72;
 /// More clips without length than any sequence has in a row.
 constexpr int kMaxIdlePasses = 32;
 
@@ -43,6 +42,14 @@ Vec4 GetRotationAlong(const Vec4& direction, float roll)
         return {roll, -std::atan2(direction.z, level), std::atan2(direction.y, direction.x)};
     }
     return g_vecZero;
+}
+
+/// A long way is a cut and no motion, and leads into other cells.
+void SettleAfterJump(Creature& creature)
+{
+    if (HasLeftItsCells(creature.GetPreviousPosition(), creature.GetPosition())) {
+        creature.StorePreviousPosition();
+    }
 }
 
 }  // namespace
@@ -138,7 +145,10 @@ void ActorTrack::Unbind()
 {
     if (std::exchange(m_isReplacing, false) && m_replaced) {
         const RefPtr<Creature> replaced = m_replaced.Get();
-        MoveReplacedToDouble(*replaced);
+        if (m_double) {
+            replaced->SetTransform(m_double->GetPosition(), m_double->GetRotation());
+            SettleAfterJump(*replaced);
+        }
         if (CreatureScript* script = CreatureScript::Of(replaced)) {
             CreatureScript::Send_oncinematicunlink(*script);
         }
@@ -174,22 +184,6 @@ void ActorTrack::DestroyDouble()
     if (Creature* creature = std::exchange(m_double, nullptr)) {
         creature->Destroy();
     }
-}
-
-void ActorTrack::MoveReplacedToDouble(Creature& replaced) const
-{
-    if (!m_double) {
-        return;
-    }
-    const Collideable* body = replaced.GetFirstCollideable();
-    CollisionOwner* colliding =
-        body && !body->IsSuspended() ? replaced.GetCollisionOwner() : nullptr;
-
-    SuspendCollision(colliding);
-    replaced.SetPosition(m_double->GetPosition());
-    replaced.SetRotation(m_double->GetRotation());
-    replaced.UpdateWorldMatrix();
-    ResumeCollision(colliding);
 }
 
 // The pose
@@ -233,11 +227,7 @@ void ActorTrack::PoseDouble(ActorPose& pose) const
     creature->SetRotation(pose.rotation);
     creature->SetScale(g_vecOne * pose.scale);
     creature->UpdateWorldMatrix();
-
-    const float squaredStep = DistanceSquared(pose.position, creature->GetPreviousPosition());
-    if (squaredStep > kLongestStep * kLongestStep) {
-        creature->StorePreviousPosition();
-    }
+    SettleAfterJump(*creature);
 }
 
 // Animation

@@ -95,7 +95,6 @@ private:
 
     void SpawnDouble();
     void DestroyDouble();
-    void MoveReplacedToDouble(Creature& replaced) const;
     AnimationInst* GetAnimInst() const;
     bool PlayQueuedAnimation();
 
