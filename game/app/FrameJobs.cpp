@@ -4,6 +4,7 @@
 #include "core/tasks/Scheduler.h"
 #include "qelSound/SoundManager.h"
 #include "render/Bendies.h"
+#include "scene/senses/ProximitySet.h"
 #include "world/cells/CellAnimAttr.h"
 #include "world/cells/visibility/FogFader.h"
 #include "world/models/VMOManager.h"
@@ -70,6 +71,7 @@ constexpr FrameJobDescription kFrameJobs[] = {
     {"RenderManager", JobTime::Root, RunPhase::Update,
      [](float dt) { FogFader::Get().Update(dt); }},
     {"VMOManager", JobTime::Game, RunPhase::Update, AnimateMaterials},
+    {"Radar", JobTime::Root, RunPhase::PostUpdate, [](float) { ProximitySet::Get().Update(); }},
 };
 
 }  // namespace

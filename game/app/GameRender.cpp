@@ -4,6 +4,7 @@
 #include "render/screen/FSFX.h"
 #include "render/view/RenderWorld.h"
 #include "render/view/View.h"
+#include "scene/senses/LineOfSight.h"
 #include "world/cells/visibility/CellRenderer.h"
 
 namespace game {
@@ -69,6 +70,7 @@ void Game::Render()
     SetDefaultLights(device);
     // TODO(ui): while a map is shown, push the world back in depth and draw the map in front of it.
     DrawWorld(device);
+    LOSMap::Get().DebugReport();
     DrawInterface(device);
     device.EndFrame();
 }

@@ -1,7 +1,13 @@
 #include "natives/EngineNativeTypes.h"
 
 #include "natives/cinematic/CinematicNatives.h"
+#include "natives/creature/BoneNatives.h"
+#include "natives/creature/ControllerNatives.h"
 #include "natives/creature/CreatureNatives.h"
+#include "natives/creature/GroupNatives.h"
+#include "natives/creature/SpawnerNatives.h"
+#include "natives/navigation/NavigationNatives.h"
+#include "natives/render/TextureNatives.h"
 #include "natives/script/BaseScriptNatives.h"
 #include "natives/script/CreatureScriptDescriptor.h"
 #include "natives/script/SystemNatives.h"
@@ -18,19 +24,31 @@ namespace {
 
 // clang-format off
 constexpr DescriptorFactory kEngineTypes[] = {
+    MakeDescriptor<BoneTrackerDescriptor>,
+    MakeDescriptor<BoneModifierDescriptor>,
     MakeDescriptor<SoundDescriptor>,
     MakeDescriptor<SystemDescriptor>,
+    MakeDescriptor<WaypointsDescriptor>,
     MakeDescriptor<AnimReelDescriptor>,
     MakeDescriptor<CinematicDescriptor>,
     MakeDescriptor<ColorDescriptor>,
     MakeDescriptor<CreatureDescriptor>,
+    MakeDescriptor<CreatureControllerDescriptor>,
+    MakeDescriptor<CreatureSensorDescriptor>,
+    MakeDescriptor<CreatureListDescriptor>,
+    MakeDescriptor<CreatureGroupDescriptor>,
+    MakeDescriptor<CreatureSpawnerDescriptor>,
+    MakeDescriptor<NavPointDescriptor>,
+    MakeDescriptor<NavSetDescriptor>,
     MakeDescriptor<PivotDescriptor>,
     MakeDescriptor<PositionDescriptor>,
     MakeDescriptor<RotationDescriptor>,
+    MakeDescriptor<SimGroupDescriptor>,
     MakeDescriptor<SoundGroupDescriptor>,
     MakeDescriptor<SoundSensorDescriptor>,
     MakeDescriptor<StringListDescriptor>,
     MakeDescriptor<StringTableDescriptor>,
+    MakeDescriptor<TextureDescriptor>,
     MakeDescriptor<TerrainDescriptor>,
     MakeDescriptor<TimerDescriptor>,
     MakeDescriptor<BaseCreatureScriptDescriptor>,

@@ -2,7 +2,7 @@
 
 namespace qelNatives {
 
-/// For the natives that scripts may call, but that have no effect in a retail build.
+/// For the natives that scripts may call, but that have no effect.
 template <class... Arguments>
 void Ignore(Arguments...)
 {

@@ -1,6 +1,7 @@
 #include "natives/script/BaseScriptNatives.h"
 
 #include "core/math/Random.h"
+#include "natives/Ignore.h"
 #include "natives/script/TimerNatives.h"
 #include "natives/values/VectorValues.h"
 #include "natives/world/TerrainNatives.h"
@@ -20,12 +21,6 @@ namespace qelNatives {
 namespace {
 
 using BaseScriptBinder = Binder<BaseScript>;
-
-/// For the natives that scripts may call, but that have no effect.
-template <class... Arguments>
-void Ignore(Arguments...)
-{
-}
 
 // Objects
 

@@ -1,5 +1,6 @@
 #include "natives/script/CreatureScriptDescriptor.h"
 
+#include "natives/creature/CreatureScriptNatives.h"
 #include "scene/script/CreatureScriptRecords.h"
 
 namespace qelNatives {
@@ -91,7 +92,7 @@ void DescribeDeclaredTypes(Binder<CreatureScript>& bind)
 
 void CreatureScriptDescriptor::Describe(Binder& bind) const
 {
-    // TODO(natives): BindCreatureScriptNatives(bind).
+    BindCreatureScriptNatives(bind);
     DescribeEvents(bind);
     DescribeMembers(bind);
     DescribeDeclaredTypes(bind);

@@ -32,14 +32,6 @@ bool HasReachedTarget(const AnimationInst& animation)
     return animation.GetLayerResult(kMainLayer) & kSequenceEnded;
 }
 
-RefPtr<AnimSeqHandle> AskForAnimation(Creature& source, const Symbol& name)
-{
-    const String text = name.ToString();
-    ExternAnimationMessage message(text.CStr());
-    source.SendMessage(message);
-    return message.answer;
-}
-
 /// Returns whether it has started.
 bool Play(AnimationInst& animation, Creature& creature, const AnimationRequest& request)
 {
@@ -69,6 +61,14 @@ void MoveByRoot(Creature& creature, const CreatureScript& script, const RootMoti
 }
 
 }  // namespace
+
+RefPtr<AnimSeqHandle> AskForAnimation(Creature& source, const Symbol& name)
+{
+    const String text = name.ToString();
+    ExternAnimationMessage message(text.CStr());
+    source.SendMessage(message);
+    return message.answer;
+}
 
 AnimationWait::AnimationWait(Creature& creature, const AnimationRequest& request)
     : m_creature(&creature), m_count(std::max(request.count, 0))

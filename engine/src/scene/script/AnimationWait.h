@@ -8,6 +8,7 @@
 namespace qelAnim {
 class AnimationInst;
 class AnimReel;
+class AnimSeqHandle;
 struct RootMotion;
 }  // namespace qelAnim
 
@@ -15,6 +16,9 @@ namespace qelScene {
 
 class Creature;
 class CreatureScript;
+
+/// The animation that the creature has by that name, for another to play; null for none.
+RefPtr<AnimSeqHandle> AskForAnimation(Creature& source, const Symbol& name);
 
 /// What to play: the animation that `source` has by that name, else `reel`, else the creature's own
 /// sequence of that name.
