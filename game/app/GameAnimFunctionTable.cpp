@@ -2,6 +2,7 @@
 
 #include "anim/AnimManager.h"
 #include "anim/graph/AnimEvent.h"
+#include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundDef.h"
 #include "qelSound/SoundManager.h"
 
@@ -53,14 +54,18 @@ void StartEffect(AnimParams, AnimOwner*)
     // the owner with GetInt(1), GetVector(3) and EulerToMatrix(GetVector(2)), and start it.
 }
 
-void StartRumble(AnimParams, AnimOwner*)
+void StartRumble(AnimParams params, AnimOwner*)
 {
-    // TODO(app): RumbleManager::PlayEffect(params.GetText()).
+    if (RumbleManager* rumble = GetRumbleManager()) {
+        rumble->PlayEffect(Symbol(params.GetText()));
+    }
 }
 
-void StopRumble(AnimParams, AnimOwner*)
+void StopRumble(AnimParams params, AnimOwner*)
 {
-    // TODO(app): RumbleManager::StopEffect(params.GetText()).
+    if (RumbleManager* rumble = GetRumbleManager()) {
+        rumble->StopEffect(Symbol(params.GetText()));
+    }
 }
 
 /// Cinematics switch all of the game's events off.

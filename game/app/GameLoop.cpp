@@ -6,7 +6,10 @@
 #include "core/tasks/Scheduler.h"
 #include "core/tasks/TimeGroup.h"
 #include "core/time/FrameNumber.h"
+#include "game/app/UIBridge.h"
+#include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/GameInput.h"
+#include "natives/script/SystemNatives.h"
 #include "qelSound/SoundManager.h"
 #include "render/RenderDevice.h"
 #include "scene/collision/CollisionSystem.h"
@@ -20,12 +23,35 @@ constexpr float kLongestFrameTime = 0.1f;
 /// Collision counts in frames, not in seconds.
 constexpr float kCollisionStep = 1.0f;
 
+/// A stick that is pushed no further than this is taken to be at rest.
+constexpr float kIdleStickLimit = 0.3f;
+
 float ToFps(float frameTime)
 {
     if (frameTime > 1000.0f) {
         return 0.001f;
     }
     return frameTime < 0.0001f ? 10000.0f : 1.0f / frameTime;
+}
+
+bool IsHeld(const PadState& pad, PadButton button)
+{
+    return pad.GetButtonState(button) == ButtonState::Held;
+}
+
+bool IsInUse(const PadState& pad)
+{
+    for (int button = 0; button < kPadButtonCount; ++button) {
+        if (IsHeld(pad, static_cast<PadButton>(button))) {
+            return true;
+        }
+    }
+    for (int axis = 0; axis < kPadAxisCount; ++axis) {
+        if (std::abs(pad.GetAxis(static_cast<PadAxis>(axis))) > kIdleStickLimit) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -49,6 +75,9 @@ void Game::MainLoop()
             UpdateIdleTime(dt);
         }
         PS2Platform::Get().Update();
+        if (!GetGamePad() || !GetGamePad()->IsReady()) {
+            HandleControllerMissing();
+        }
     }
 }
 
@@ -94,8 +123,20 @@ void Game::UpdateIdleTime(float dt)
         launcher.exitCode = ExitCode::IdleTimeout;
         PS2Platform::Get().Exec({}, {});
     }
-    // TODO(app): while the game flow can pause, reset only on input, and watch for the soft reset.
-    m_idleTime = 0.0f;
+
+    // The player can be idle, or reset the game, only while it may be paused.
+    const GameFlowBase* flow = GetGameFlow();
+    if (!flow || !flow->CanPause()) {
+        m_idleTime = 0.0f;
+    } else if (const PS2Controller* controller = GetGamePad()) {
+        const PadState& pad = controller->GetPadState();
+        if (IsInUse(pad)) {
+            m_idleTime = 0.0f;
+        }
+        if (IsHeld(pad, PadButton::Start) && IsHeld(pad, PadButton::Select)) {
+            NTSystem::Restart(/*quit=*/false);
+        }
+    }
 }
 
 }  // namespace game

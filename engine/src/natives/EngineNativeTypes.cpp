@@ -17,6 +17,7 @@
 #include "natives/values/PivotNatives.h"
 #include "natives/values/StringNatives.h"
 #include "natives/values/VectorNatives.h"
+#include "natives/world/RegionNatives.h"
 #include "natives/world/TerrainNatives.h"
 
 namespace qelNatives {
@@ -41,6 +42,7 @@ constexpr DescriptorFactory kEngineTypes[] = {
     MakeDescriptor<NavPointDescriptor>,
     MakeDescriptor<NavSetDescriptor>,
     MakeDescriptor<PivotDescriptor>,
+    MakeDescriptor<RegionDescriptor>,
     MakeDescriptor<PositionDescriptor>,
     MakeDescriptor<RotationDescriptor>,
     MakeDescriptor<SimGroupDescriptor>,

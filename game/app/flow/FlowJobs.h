@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text/String.h"
 #include "game/Namespace.h"
 #include "script/ScriptTask.h"
 

@@ -1,0 +1,128 @@
+#include "game/app/flow/Stage.h"
+
+#include "effects/EffectManager.h"
+#include "game/app/camera/BaseCameraScript.h"
+#include "game/app/camera/CameraManager.h"
+#include "game/app/input/RumbleManager.h"
+#include "game/app/state/GameState.h"
+#include "qelSound/SoundManager.h"
+#include "render/RenderDevice.h"
+#include "scene/Creature.h"
+#include "scene/CreatureManager.h"
+#include "scene/classes/CreatureFactory.h"
+#include "world/cells/CellScheduler.h"
+#include "world/cells/visibility/CellRenderer.h"
+#include "world/map/LevelMapManager.h"
+#include "world/regions/RegionWaiter.h"
+#include "world/regions/RegionWaiterManager.h"
+
+namespace game {
+namespace {
+
+/// By the scripts' numbers.
+constexpr CameraManager::Mode kCameraModes[] = {CameraManager::kChase, CameraManager::kParkedFree,
+                                                CameraManager::kFree};
+
+/// Enough for the device to let go of all that the level's last frame used.
+constexpr int kEmptyFrameCount = 5;
+
+void DrawEmptyFrame(RenderDevice& device)
+{
+    SceneParams scene{.mode = SceneMode::Clear};
+    ResetViewCounter();
+    device.BeginFrame();
+    device.DrawScene(scene);
+    device.EndScene();
+    device.EndFrame();
+}
+
+}  // namespace
+
+void MakeNewPlayer(bool keep)
+{
+    if (keep && GetPlayerCreature()) {
+        return;
+    }
+    DestroyPlayer();
+    SetPlayerCreature(BirthCreature("dorsk", {.name = "spawned dorsk"}));
+}
+
+void DestroyPlayer()
+{
+    SetPlayerCreature(nullptr);
+}
+
+void PlacePlayer(const Vec4& position, const Vec4& rotation)
+{
+    const RefPtr<Creature> player = GetPlayerCreature();
+    if (!player) {
+        return;
+    }
+    // TODO(player): move the rabbit's creature by as much as the player's, give it the same
+    // rotation, and update its world matrix and previous position.
+    player->SetTransform(position, rotation);
+    if (BaseCameraScript* camera = GetCameraScript()) {
+        camera->PopAllPresets();
+    }
+    UpdateCamera();
+    player->UpdateWorldMatrix();
+    player->StorePreviousPosition();
+}
+
+RegionWaiter* SendPlayerToRegionWaiter(const Symbol& region)
+{
+    const GCRootPtr<RegionWaiter> waiter = RegionWaiterManager::Get().Find(region);
+    if (const Creature* marker = waiter ? waiter->GetCreature() : nullptr) {
+        CellScheduler::Get().SetVisibleCellsAt(marker->GetPosition());
+        PlacePlayer(marker->GetPosition(), marker->GetRotation());
+        RegionWaiter::Send_ongotcritter(*waiter, GetPlayerCreature());
+    }
+    return waiter;
+}
+
+void DoneWaitingForLoad()
+{
+    // TODO(player): set that flag of the player's behaviour, if there is one.
+}
+
+void SetCameraMode(int scriptMode)
+{
+    CameraManager* cameras = CameraManager::Get();
+    if (cameras && scriptMode >= 0 && scriptMode < std::ssize(kCameraModes)) {
+        cameras->SetMode(kCameraModes[scriptMode]);
+    }
+}
+
+void UpdateCamera()
+{
+    if (BaseCameraScript* camera = GetCameraScript()) {
+        camera->CancelCameraBlend();
+        camera->Update(0.0f);
+    }
+}
+
+void PlayMovie(const Symbol&)
+{
+    // TODO(render): hand "movies/" and the name to the movie player.
+}
+
+void PreloadFrontEndCleanup()
+{
+    GameState::ReleaseMission();
+    if (BaseCameraScript* camera = GetCameraScript()) {
+        camera->StopAllJitter();
+        camera->PopAllPresets();
+    }
+    LevelMapManager::Get().Clear();
+    SoundManager::Get().Flush();
+    if (RumbleManager* rumble = GetRumbleManager()) {
+        rumble->StopAll();
+    }
+    EffectManager::Get().StopAll();
+    for (int frame = 0; frame < kEmptyFrameCount; ++frame) {
+        DrawEmptyFrame(RenderDevice::Get());
+    }
+    DestroyPlayer();
+}
+
+}  // namespace game

@@ -1,0 +1,429 @@
+#include "game/app/save/SaveManager.h"
+
+#include "core/config/Settings.h"
+#include "core/log/Log.h"
+#include "files/FileSystem.h"
+#include "game/app/UIBridge.h"
+#include "game/app/flow/GameFlowBase.h"
+#include "game/bindings/globals/GlobalScriptClasses.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptPackage.h"
+#include "world/map/LevelMapManager.h"
+#include "world/regions/WorldStreaming.h"
+
+namespace game {
+namespace {
+
+/// What the card's transfers need.
+constexpr uint32_t kBlobAlignment = 64;
+
+RefPtr<SaveManager> s_manager;
+
+class SaveGameUpdater final : public Thread {
+public:
+    explicit SaveGameUpdater(SaveManager& manager) : m_manager(manager) {}
+
+    const char* GetName() const override { return "SaveGameUpdater"; }
+
+private:
+    bool Update(float) override
+    {
+        m_manager.Update();
+        return false;
+    }
+
+    SaveManager& m_manager;
+};
+
+/// The card and the disc are not to be at work together.
+void SetStreamingEnabled(bool enabled)
+{
+    if (!WorldStreaming::Exists()) {
+        return;
+    }
+    if (enabled) {
+        WorldStreaming::Get().Enable();
+    } else {
+        WorldStreaming::Get().Disable();
+    }
+}
+
+bool IsStreamingBusy()
+{
+    return WorldStreaming::Exists() && WorldStreaming::Get().IsBusy();
+}
+
+LevelMap* FindCurrentLevelMap()
+{
+    const GameFlowBase* flow = GetGameFlow();
+    return flow ? LevelMapManager::Get().Find(flow->GetCurrentLevelName()) : nullptr;
+}
+
+void OnLevelMapLoaded(LevelMap& map)
+{
+    if (s_manager) {
+        s_manager->RestoreLevelMap(map.GetName(), map.GetVisitedBits());
+    }
+}
+
+}  // namespace
+
+SaveManager::SaveManager() : m_updater(MakeRef<SaveGameUpdater>(AllocKind::QelThread, *this))
+{
+    m_updater->Start();
+}
+
+SaveManager::~SaveManager()
+{
+    m_updater->Stop();
+}
+
+SaveManager::State SaveManager::GetState() const
+{
+    if (IsTransferring()) {
+        return m_file->GetMode() == OpenMode::Read ? State::Loading : State::Saving;
+    }
+    return m_blob ? State::Idle : State::NoGame;
+}
+
+PersistentData* SaveManager::GetData(const Symbol& region)
+{
+    return HasData() ? m_blob->GetRegionData(region) : nullptr;
+}
+
+// The held game
+
+bool SaveManager::LoadNewGameTemplate()
+{
+    FinishTransfer();
+    m_blob = nullptr;
+
+    const Symbol key = "newgame.dat"_sym;
+    const String path(Settings::Get().GetSymbol(key, key));
+    const auto file = FileSystem::GetDefaultMount()->OpenFile(path, OpenMode::Read);
+    if (!file) {
+        return false;
+    }
+    const int32_t size = std::max(file->GetSize(), 0);
+    ByteBuffer bytes(size, kBlobAlignment);
+    const bool complete = bytes.GetData() && file->Read(size, bytes.GetData()) == size;
+    ParseBlob(complete ? bytes : ByteBuffer(), path.CStr());
+    return ApplyGame();
+}
+
+void SaveManager::ParseBlob(const ByteBuffer& bytes, const char* origin)
+{
+    m_blob = SaveBlob::Parse(bytes);
+    m_failed = !m_blob;
+    if (m_failed) {
+        LogPrintf("ERROR: The saved game in %s is damaged.\n", origin);
+    }
+}
+
+bool SaveManager::ApplyGame()
+{
+    const ScriptPackage* globals = ScriptManager::Get().FindPackage(Symbol(kGlobalPackage));
+    if (m_failed || !m_blob || !globals) {
+        m_failed = true;
+    } else if (!m_blob->GetGlobalData().Apply(*globals)) {
+        // Its regions must not go on to mix with the globals of another game.
+        m_blob = nullptr;
+        m_failed = true;
+    }
+    return !m_failed;
+}
+
+void SaveManager::CaptureGame()
+{
+    const Symbol globalPackage(kGlobalPackage);
+    m_failed = !m_blob || !ScriptManager::Get().FindPackage(globalPackage);
+    if (!m_blob) {
+        return;
+    }
+    Capture(globalPackage, m_blob->GetGlobalData());
+    if (LevelMap* map = FindCurrentLevelMap()) {
+        m_blob->StoreLevelMap(map->GetName(), map->GetVisitedBits());
+    }
+    for (const Symbol& region : m_blob->GetRegions()) {
+        Capture(region, *m_blob->GetRegionData(region));
+    }
+}
+
+/// The block of a package that is not loaded keeps what its region's dump wrote.
+void SaveManager::Capture(const Symbol& packageName, PersistentData& data)
+{
+    if (const ScriptPackage* package = ScriptManager::Get().FindPackage(packageName)) {
+        m_failed |= !data.Capture(*package);
+    }
+}
+
+void SaveManager::SetIcon(uint32_t icon)
+{
+    if (m_blob) {
+        m_blob->SetIcon(icon);
+    }
+}
+
+void SaveManager::SetPercentComplete(float percent)
+{
+    if (m_blob) {
+        m_blob->SetPercentComplete(percent);
+    }
+}
+
+int SaveManager::RegionToIndex(const Symbol& region) const
+{
+    return m_blob ? m_blob->RegionToIndex(region) : -1;
+}
+
+Symbol SaveManager::IndexToRegion(int index) const
+{
+    return m_blob ? m_blob->IndexToRegion(index) : Symbol();
+}
+
+void SaveManager::RestoreLevelMap(const Symbol& level, BitArray& visited) const
+{
+    if (m_blob) {
+        m_blob->RestoreLevelMap(level, visited);
+    } else {
+        visited.Resize(0);
+    }
+}
+
+// Transfers
+
+bool SaveManager::BeginLoad(int slot)
+{
+    return !IsTransferring() && OpenDirectory() && OpenSlot(slot, OpenMode::Read);
+}
+
+bool SaveManager::BeginSave(int slot)
+{
+    if (!CanSave(slot)) {
+        return false;
+    }
+    if (!OpenDirectory() || !StartWriting(slot)) {
+        ReportMemoryCardError(CardOperation::Save);
+        return false;
+    }
+    ShowMemoryCardActivity(true);
+    return true;
+}
+
+bool SaveManager::SaveFirst(int slot)
+{
+    if (!CanSave(slot)) {
+        return false;
+    }
+    if (!m_card.CreateDirectory()) {
+        m_error = Error::NoCard;
+        return false;
+    }
+    return StartWriting(slot);
+}
+
+bool SaveManager::OpenDirectory()
+{
+    if (m_card.OpenDirectory()) {
+        return true;
+    }
+    m_error = m_card.IsCardReady() ? Error::OpenFailed : Error::NoCard;
+    return false;
+}
+
+bool SaveManager::OpenSlot(int slot, OpenMode mode)
+{
+    m_phase = Phase::Opening;
+    m_file = m_card.OpenSlot(slot, mode);
+    if (!m_file) {
+        m_error = Error::OpenFailed;
+        m_card.ReleaseDirectory();
+    }
+    return IsTransferring();
+}
+
+bool SaveManager::StartWriting(int slot)
+{
+    // Polling the card may have run scripts, so the blob is looked at again.
+    if (!CanSave(slot)) {
+        return false;
+    }
+    const std::span<const uint8_t> bytes = m_blob->UpdateChecksums();
+    m_transferBytes = ByteBuffer(bytes.size(), kBlobAlignment);
+    if (m_transferBytes.GetSize() != bytes.size() || !OpenSlot(slot, OpenMode::Write)) {
+        return false;
+    }
+    std::ranges::copy(bytes, m_transferBytes.GetData());
+    SetStreamingEnabled(false);
+    return true;
+}
+
+void SaveManager::Update()
+{
+    m_card.IsCardReady();
+    if (!IsTransferring()) {
+        return;
+    }
+    switch (m_phase) {
+    case Phase::Opening:
+        if (const AsyncStatus status = m_file->GetStatus(); status == AsyncStatus::Done) {
+            OnOpened();
+        } else if (status == AsyncStatus::Failed) {
+            EndTransfer(Error::OpenFailed);
+        }
+        break;
+    case Phase::AwaitingStreaming:
+        if (!IsStreamingBusy()) {
+            m_phase = Phase::Moving;
+        }
+        break;
+    case Phase::Moving:
+        if (const AsyncStatus status = m_request->GetStatus(); status != AsyncStatus::Pending) {
+            OnMoved(status == AsyncStatus::Done &&
+                    std::cmp_equal(m_request->GetResult(), m_transferBytes.GetSize()));
+        }
+        break;
+    }
+}
+
+SaveManager::Error SaveManager::FinishTransfer()
+{
+    while (IsTransferring()) {
+        // Only the scheduler moves streaming on, and it does not run meanwhile.
+        if (m_phase == Phase::AwaitingStreaming) {
+            m_phase = Phase::Moving;
+        }
+        Update();
+    }
+    return m_transferError;
+}
+
+void SaveManager::OnOpened()
+{
+    if (GetState() == State::Saving) {
+        m_request = m_file->Write(0, m_transferBytes.GetSize(), m_transferBytes.GetData());
+        m_phase = IsStreamingBusy() ? Phase::AwaitingStreaming : Phase::Moving;
+    } else {
+        m_transferBytes = ByteBuffer(std::max(m_file->GetSize(), 0), kBlobAlignment);
+        if (m_transferBytes.GetSize() > 0) {
+            m_request = m_file->Read(0, m_transferBytes.GetSize(), m_transferBytes.GetData());
+        }
+        m_phase = Phase::Moving;
+    }
+    if (!m_request) {
+        OnMoved(false);
+    }
+}
+
+void SaveManager::OnMoved(bool complete)
+{
+    m_failed = !complete;
+    if (GetState() == State::Loading) {
+        ParseBlob(complete ? m_transferBytes : ByteBuffer(), "the card's slot");
+    }
+    EndTransfer(m_failed ? Error::Corrupt : Error::None);
+}
+
+/// The interface hears of it last, since its scripts may start the next transfer.
+void SaveManager::EndTransfer(Error error)
+{
+    const bool saving = GetState() == State::Saving;
+    m_error = m_transferError = error;
+    m_request = nullptr;
+    m_file = nullptr;
+    m_transferBytes = {};
+    if (error != Error::None) {
+        m_card.ReleaseDirectory();
+    }
+
+    if (saving) {
+        SetStreamingEnabled(true);
+        ShowMemoryCardActivity(false);
+    } else if (error == Error::OpenFailed) {
+        return;  // An empty slot is the caller's news.
+    }
+    if (error != Error::None) {
+        ReportMemoryCardError(saving ? CardOperation::Save : CardOperation::Load);
+    }
+    UpdateUI(topics::kMemoryUnit);
+}
+
+// Slots
+
+bool SaveManager::DeleteSlot(int slot)
+{
+    if (IsTransferring() || !m_card.OpenDirectory()) {
+        return false;
+    }
+    const bool deleted = m_card.DeleteSlot(slot);
+    m_card.ReleaseDirectory();
+    m_failed = false;
+    return deleted;
+}
+
+bool SaveManager::ScanSlots(int count)
+{
+    const bool opened = OpenDirectory();
+    m_slots.Clear();
+    m_slots.Resize(std::max(count, 0));
+    if (!opened) {
+        return false;
+    }
+    for (int slot = 0; slot < count; ++slot) {
+        if (!m_card.ReadSlotInfo(slot, m_slots[slot])) {
+            m_error = Error::OpenFailed;
+            return false;
+        }
+    }
+    m_error = Error::None;
+    return true;
+}
+
+void CreateSaveManager()
+{
+    s_manager = new (AllocKind::RefCountObj) SaveManager;
+    LevelMapManager::SetLoadedHook(OnLevelMapLoaded);
+}
+
+void DestroySaveManager()
+{
+    if (s_manager) {
+        // Closing a slot's file before it is written would leave it empty.
+        s_manager->FinishTransfer();
+        s_manager = nullptr;
+    }
+}
+
+SaveManager* GetSaveManager()
+{
+    return s_manager;
+}
+
+bool LoadGameFromSlot(int slot)
+{
+    if (slot < 0) {
+        return true;
+    }
+    return s_manager && s_manager->BeginLoad(slot) &&
+           s_manager->FinishTransfer() == SaveManager::Error::None && s_manager->ApplyGame();
+}
+
+void SaveGameToSlot(int slot)
+{
+    if (slot >= 0 && s_manager && s_manager->IsReady()) {
+        s_manager->CaptureGame();
+        s_manager->BeginSave(slot);
+    }
+}
+
+int RegionToIndex(const Symbol& region)
+{
+    return s_manager ? s_manager->RegionToIndex(region) : -1;
+}
+
+Symbol IndexToRegion(int index)
+{
+    return s_manager ? s_manager->IndexToRegion(index) : Symbol();
+}
+
+}  // namespace game

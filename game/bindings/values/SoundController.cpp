@@ -1,0 +1,63 @@
+#include "game/bindings/values/SoundController.h"
+
+#include "qelSound/SoundListener.h"
+#include "qelSound/SoundManager.h"
+#include "scene/Creature.h"
+
+namespace game {
+namespace {
+
+SoundListener* s_frontEndListener = nullptr;
+
+/// Scripts call it, but music is played as a sound.
+void Native_startsong(const Symbol&) {}
+
+}  // namespace
+
+void SoundController::EnableReverb(Creature*, bool)
+{
+    // TODO(player): for the hero's creature, set its behaviour's reverb parameter to 1 or 0.
+}
+
+void SoundController::SetReverbType(int type)
+{
+    SoundManager::Get().SetReverbType(type);
+}
+
+void SoundController::CreateFrontEndListener()
+{
+    if (!s_frontEndListener) {
+        s_frontEndListener = new (AllocKind::SoundInst) SoundListener;
+    }
+}
+
+void SoundController::SetFrontEndListenerPosition(const Vec4& position)
+{
+    if (s_frontEndListener) {
+        s_frontEndListener->SetMatrix(MatrixTranslation(position));
+    }
+}
+
+void SoundController::SetMute(bool mute)
+{
+    if (s_frontEndListener) {
+        s_frontEndListener->SetInactive(mute);
+    }
+}
+
+void SoundController::DestroyFrontEndListener()
+{
+    delete std::exchange(s_frontEndListener, nullptr);
+}
+
+void SoundControllerDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&SoundController::EnableReverb>("enablereverb");
+    bind.Native<&SoundController::SetReverbType>("setreverbtype");
+    bind.Native<&SoundController::CreateFrontEndListener>("createfrontendlistener");
+    bind.Native<&SoundController::SetFrontEndListenerPosition>("setfrontendlistenerposition");
+    bind.Native<&SoundController::SetMute>("setmute");
+    bind.Native<&Native_startsong>("startsong");
+}
+
+}  // namespace game
