@@ -1,5 +1,6 @@
 #include "files/tuning/TuningDataLoader.h"
 #include "sample/Disc.h"
+#include "sample/MapIcons.h"
 #include "tests/support/files/ArchiveWriter.h"
 #include "tests/support/files/BundleWriter.h"
 #include "tests/support/files/TuningWriter.h"
@@ -13,6 +14,7 @@ BundleWriter MakeCodeBundle()
     BundleWriter bundle;
     // An empty block is a database without effects.
     bundle.Add(TuningDataLoader::kTag, "rumbleDataBase", TuningWriter().GetPayload());
+    AddMapIcons(bundle);
     return bundle;
 }
 

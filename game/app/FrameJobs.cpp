@@ -8,6 +8,7 @@
 #include "world/cells/CellAnimAttr.h"
 #include "world/cells/visibility/FogFader.h"
 #include "world/models/VMOManager.h"
+#include "world/regions/WorldStreaming.h"
 
 namespace game {
 namespace {
@@ -67,6 +68,8 @@ constexpr FrameJobDescription kFrameJobs[] = {
     {"UpdateSound", JobTime::Root, RunPhase::Update, [](float) { SoundManager::Get().Update(); },
      [] { SoundManager::Get().MusicStep(); }},
     {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
+    {"Prediction", JobTime::Root, RunPhase::Update, [](float) { WorldStreaming::Get().Update(); }},
+    // TODO(app): "StreamEvent", which tells scripts of the regions that have been loaded.
     {"Bendies", JobTime::Game, RunPhase::Update, UpdateBendies},
     {"RenderManager", JobTime::Root, RunPhase::Update,
      [](float dt) { FogFader::Get().Update(dt); }},

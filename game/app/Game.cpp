@@ -31,7 +31,14 @@
 #include "world/cells/CellManager.h"
 #include "world/cells/CellRoute.h"
 #include "world/cells/visibility/FogFader.h"
+#include "world/map/LevelMapManager.h"
 #include "world/models/ModelManager.h"
+#include "world/regions/RegionBigfile.h"
+#include "world/regions/RegionLoader.h"
+#include "world/regions/RegionRequests.h"
+#include "world/regions/RegionWaiterManager.h"
+#include "world/regions/WorldStreaming.h"
+#include "world/splines/SplineManager.h"
 
 namespace game {
 namespace {
@@ -75,6 +82,7 @@ bool Game::Init()
     CreateScriptManager();
     FogFader::Create();
     PixmapManager::Create(true);
+    RegionWaiterManager::Create();
     FontManager::Create();
     PS2RenderDevice::Create();
     ModelManager::Create();
@@ -83,16 +91,21 @@ bool Game::Init()
     StringTableManager::Create();
     CreateTimeGroups();
     CreateCellManager(Settings::Get().GetInt("streamcells"_sym, 1) != 0);
+    WorldStreaming::Create();
     CreateSoundSystem();
+    SplineManager::Create();
     CreateInputSystems();
     CreateWarningPrompt();
+    LevelMapManager::Create();
     StartTuningDataLoader();
     StartDefIntroTuneDataLoader();
+    RegionLoader::Create();
+    AddStreamEventListener(this);
     CreateSoundSensorManager();
     StartCinematics();
     OpenArchive();
     IopFile::Init();
-    // TODO(app): open the bundle "Code", and keep its script packages and resources.
+    LoadScriptPackages();
 
     PrintMemorySummary();
     ReadFramePeriod();
@@ -102,6 +115,12 @@ bool Game::Init()
 
 void Game::Destroy()
 {
+    StopRegionRequests();
+    WorldStreaming::Destroy();
+    RegionLoader::Destroy();
+    RemoveStreamEventListener(this);
+    DestroyAllRegions();
+    RegionWaiterManager::Destroy();
     CinematicManager::Stop();
     IopFile::Close();
     SoundManager::Get().Flush();
@@ -114,6 +133,7 @@ void Game::Destroy()
     DestroySoundSensorManager();
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
+    LevelMapManager::Destroy();
     AnimManager::Stop();
     DestroySoundManager();
     GarbageCollector::Get().FullCollect();
@@ -122,6 +142,7 @@ void Game::Destroy()
     DestroyCellManager();
     CollisionSystem::Stop();
     ModelManager::Destroy();
+    SplineManager::Destroy();
     DestroyWarningPrompt();
     DestroyGameInputDevice();
     DestroyRenderWorld();
@@ -153,6 +174,28 @@ void Game::CreateScriptManager()
     ScriptManager::Get().SetFlag(0);
     RegisterEngineNativeTypes();
     // TODO(bindings): register the game's native types.
+}
+
+/// What is not kept before the bundle is closed goes with it.
+void Game::LoadScriptPackages()
+{
+    OpenRegionBigfile("Code");
+    // TODO(app): keep its script packages and resources.
+    LevelMapManager::Get().LoadMapIcons();
+    // TODO(app): create the game flow and the global scripts.
+    CloseRegionBigfile();
+}
+
+void Game::OnLoaded(RegionDBase&)
+{
+    // TODO(player): add the region's scurry, rail and wind splines to the spline registry.
+    // TODO(creatures): then build its signal volumes.
+}
+
+void Game::OnDumpStarted(RegionDBase&)
+{
+    // TODO(player): take the region's splines out of the spline registry.
+    // TODO(creatures): then drop its signal volumes.
 }
 
 void Game::CreateSoundSystem()

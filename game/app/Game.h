@@ -4,6 +4,7 @@
 #include "core/log/LogDevice.h"
 #include "core/time/CycleTimer.h"
 #include "game/app/FrameStats.h"
+#include "world/regions/StreamEventListener.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ namespace game {
 
 /// The application: builds every system in a fixed order, runs the frames, and takes the systems
 /// down again. `main` owns it.
-class Game final : public Application {
+class Game final : public Application, public StreamEventListener {
 public:
     static Game& Get() { return static_cast<Game&>(Application::Get()); }
 
@@ -41,6 +42,7 @@ private:
     static void ConfigureScheduler();
     static void CreateScriptManager();
     static void CreateSoundSystem();
+    static void LoadScriptPackages();
     static void CreateInputSystems();
     void CreateWarningPrompt();
     void DestroyWarningPrompt();
@@ -48,6 +50,8 @@ private:
     static void AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor);
     static void PrintMemorySummary();
     void ReadFramePeriod();
+    void OnLoaded(RegionDBase& region) override;
+    void OnDumpStarted(RegionDBase& region) override;
 
     // GameConfiguration.cpp.
     static void RegisterMemoryTags();

@@ -18,6 +18,7 @@
 #include "natives/values/StringNatives.h"
 #include "natives/values/VectorNatives.h"
 #include "natives/world/RegionNatives.h"
+#include "natives/world/RegionScriptNatives.h"
 #include "natives/world/TerrainNatives.h"
 
 namespace qelNatives {
@@ -30,6 +31,7 @@ constexpr DescriptorFactory kEngineTypes[] = {
     MakeDescriptor<SoundDescriptor>,
     MakeDescriptor<SystemDescriptor>,
     MakeDescriptor<WaypointsDescriptor>,
+    MakeDescriptor<NativeRegionScriptDescriptor>,
     MakeDescriptor<AnimReelDescriptor>,
     MakeDescriptor<CinematicDescriptor>,
     MakeDescriptor<ColorDescriptor>,
@@ -56,6 +58,7 @@ constexpr DescriptorFactory kEngineTypes[] = {
     MakeDescriptor<BaseCreatureScriptDescriptor>,
     MakeDescriptor<BaseScriptDescriptor>,
     MakeDescriptor<CreatureScriptDescriptor>,
+    MakeDescriptor<RegionWaiterDescriptor>,
     MakeDescriptor<SoundScriptDescriptor>,
 };
 // clang-format on

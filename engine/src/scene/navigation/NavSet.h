@@ -39,6 +39,9 @@ struct NavPoint {
 /// point.
 class NavSet {
 public:
+    /// Among the flags in its file.
+    static constexpr uint32_t kLoop = 1 << 3;
+
     explicit NavSet(Symbol name = {}) : m_name(std::move(name)) {}
 
     void Read(ResourceInput& input);
@@ -65,8 +68,6 @@ public:
     int32_t FindClosestWithUserData(const Vec4& position, const Symbol& type, int32_t value) const;
 
 private:
-    static constexpr uint32_t kLoop = 1 << 3;
-
     Symbol m_name;
     uint32_t m_flags = 0;
     Array<NavPoint> m_points;

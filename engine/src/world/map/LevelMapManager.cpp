@@ -11,14 +11,6 @@ namespace {
 
 constexpr int32_t kReadBufferSize = 128 << 10;
 
-/// In the order of `MapIcon`.
-constexpr const char* kIconModels[kMapIconCount] = {
-    "map/icons/MapItemMarker",     "map/icons/MapItemAnimals", "map/icons/MapItemPowerup",
-    "map/icons/MapItemDoor",       "map/icons/MapItemSwitch",  "map/icons/MapItemSecurity",
-    "map/icons/MapItemEnemy",      "map/icons/MapItemMouse",   "map/icons/MapItemSignal",
-    "map/icons/MapItemMapStation",
-};
-
 RefPtr<LevelMap> ReadMap(const Symbol& name)
 {
     const String path = "vantorel/map/" + SymbolConcat(name, ".mp2");
@@ -80,7 +72,7 @@ LevelMap* LevelMapManager::Find(const Symbol& name) const
 void LevelMapManager::LoadMapIcons()
 {
     for (size_t i = 0; i < kMapIconCount; ++i) {
-        m_icons[i].model = ModelManager::Get().GetModel(Symbol(kIconModels[i]));
+        m_icons[i].model = ModelManager::Get().GetModel(Symbol(kMapIconModels[i]));
     }
 }
 

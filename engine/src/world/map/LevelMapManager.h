@@ -7,6 +7,14 @@
 
 namespace qelScene {
 
+/// The names of the icons' models, in the order of `MapIcon`.
+inline constexpr const char* kMapIconModels[kMapIconCount] = {
+    "map/icons/MapItemMarker",     "map/icons/MapItemAnimals", "map/icons/MapItemPowerup",
+    "map/icons/MapItemDoor",       "map/icons/MapItemSwitch",  "map/icons/MapItemSecurity",
+    "map/icons/MapItemEnemy",      "map/icons/MapItemMouse",   "map/icons/MapItemSignal",
+    "map/icons/MapItemMapStation",
+};
+
 /// Holds the loaded level maps, and the icons that all of them draw with.
 class LevelMapManager {
 public:

@@ -45,7 +45,8 @@ void RegionStreamThread::OnStop()
 /// Takes at least one step while any budget is left, so a long one overruns it.
 bool RegionStreamThread::Update(float)
 {
-    if (m_inStep || !CellScheduler::Exists() || CellScheduler::Get().GetBudget() == kZeroTicks) {
+    const bool hasBudget = CellScheduler::Exists() && CellScheduler::Get().GetBudget() > kZeroTicks;
+    if (!hasBudget || m_inStep || MustWait()) {
         return false;
     }
     CellScheduler& scheduler = CellScheduler::Get();
@@ -58,9 +59,6 @@ bool RegionStreamThread::Update(float)
 
 bool RegionStreamThread::RunStep()
 {
-    if (MustWait()) {
-        return false;
-    }
     m_inStep = true;
     const bool progressed = Step();
     m_inStep = false;

@@ -46,7 +46,7 @@ protected:
 private:
     /// Whether an older thread still works on the region.
     bool MustWait() const;
-    /// False when it has to wait, or has stopped.
+    /// False when it waits for data, or has stopped.
     bool RunStep();
 
     String m_regionName;
