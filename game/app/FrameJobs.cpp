@@ -4,6 +4,8 @@
 #include "core/tasks/Scheduler.h"
 #include "qelSound/SoundManager.h"
 #include "render/Bendies.h"
+#include "scene/CreatureManager.h"
+#include "scene/components/LightingComponent.h"
 #include "scene/senses/ProximitySet.h"
 #include "world/cells/CellAnimAttr.h"
 #include "world/cells/visibility/FogFader.h"
@@ -63,11 +65,18 @@ void AnimateMaterials(float dt)
     VMOManager::Instance().Update(dt);
 }
 
+void UpdateCreatureState(float)
+{
+    CreatureManager::Get().UpdateQueues();
+    UpdateCellGroups();
+}
+
 /// In the order in which they run.
 constexpr FrameJobDescription kFrameJobs[] = {
     {"UpdateSound", JobTime::Root, RunPhase::Update, [](float) { SoundManager::Get().Update(); },
      [] { SoundManager::Get().MusicStep(); }},
     {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
+    {"CreatureState", JobTime::Root, RunPhase::Update, UpdateCreatureState},
     {"Prediction", JobTime::Root, RunPhase::Update, [](float) { WorldStreaming::Get().Update(); }},
     // TODO(app): "StreamEvent", which tells scripts of the regions that have been loaded.
     {"Bendies", JobTime::Game, RunPhase::Update, UpdateBendies},

@@ -26,6 +26,10 @@
 #include "render/device/PS2RenderDevice.h"
 #include "render/pixmap/Font.h"
 #include "render/view/RenderWorld.h"
+#include "scene/CreatureManager.h"
+#include "scene/behavior/CreatureBehavior.h"
+#include "scene/behavior/LevelKeeper.h"
+#include "scene/classes/CreatureFactory.h"
 #include "scene/collision/CollisionSystem.h"
 #include "script/ScriptManager.h"
 #include "world/cells/CellManager.h"
@@ -72,7 +76,7 @@ bool Game::Init()
     RegisterMemoryTags();
     ReadConfiguration();
     OpenLogFile();
-    DebugSystem::Init();
+    CreateCreatureList();
     GarbageCollector::Create();
     StartScheduler();
     StreamManager::Create();
@@ -97,15 +101,19 @@ bool Game::Init()
     CreateInputSystems();
     CreateWarningPrompt();
     LevelMapManager::Create();
+    StartEtpDataLoader();
     StartTuningDataLoader();
     StartDefIntroTuneDataLoader();
     RegionLoader::Create();
     AddStreamEventListener(this);
+    InitCreatureMessageTable();
     CreateSoundSensorManager();
+    CreatureManager::Get().ClearQueues();
     StartCinematics();
     OpenArchive();
     IopFile::Init();
     LoadScriptPackages();
+    FindAndApplyLevelKeeperData();
 
     PrintMemorySummary();
     ReadFramePeriod();
@@ -118,6 +126,7 @@ void Game::Destroy()
     StopRegionRequests();
     WorldStreaming::Destroy();
     RegionLoader::Destroy();
+    RemoveCreatures();
     RemoveStreamEventListener(this);
     DestroyAllRegions();
     RegionWaiterManager::Destroy();
@@ -127,12 +136,15 @@ void Game::Destroy()
     Scheduler::Get().StopAll();
     GarbageCollector::Get().FullCollect();
     DestroyGameInput();
+    ForgetLevelKeeperData();
+    RemoveCreatureFactories();
     SoundManager::Get().Flush();
     GarbageCollector::Get().FullCollect();
 
     DestroySoundSensorManager();
     StopDefIntroTuneDataLoader();
     StopTuningDataLoader();
+    StopEtpDataLoader();
     LevelMapManager::Destroy();
     AnimManager::Stop();
     DestroySoundManager();
@@ -156,6 +168,7 @@ void Game::Destroy()
     DestroyTimeGroups();
     StopScheduler();
     GarbageCollector::Destroy();
+    CreatureManager::Destroy();
     DebugSystem::Shutdown();
     FileSystem::Destroy();
 }
@@ -166,6 +179,22 @@ void Game::ConfigureScheduler()
     scheduler.EnableBudget(true);
     scheduler.SetUpdateBudget(kUpdateBudget);
     scheduler.SetPostUpdateBudget(kPostUpdateBudget);
+}
+
+void Game::CreateCreatureList()
+{
+    DebugSystem::Init();
+    CreatureManager::Create();
+    m_creatureTable.reset(new (AllocKind::Debug) CreatureDebugTable);
+}
+
+void Game::RemoveCreatures()
+{
+    m_creatureTable.reset();
+    RemoveAllCreatures();
+    while (ReleasePendingCreatureFactory()) {
+    }
+    GarbageCollector::Get().FullCollect();
 }
 
 void Game::CreateScriptManager()

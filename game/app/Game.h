@@ -3,6 +3,7 @@
 #include "core/app/Application.h"
 #include "core/log/LogDevice.h"
 #include "core/time/CycleTimer.h"
+#include "game/app/CreatureDebugTable.h"
 #include "game/app/FrameStats.h"
 #include "world/regions/StreamEventListener.h"
 
@@ -40,6 +41,8 @@ public:
 private:
     // Start-up and shutdown: Game.cpp.
     static void ConfigureScheduler();
+    void CreateCreatureList();
+    void RemoveCreatures();
     static void CreateScriptManager();
     static void CreateSoundSystem();
     static void LoadScriptPackages();
@@ -76,6 +79,8 @@ private:
 
     std::unique_ptr<LogDevice> m_warningDevice;
     LogDevice* m_previousWarningDevice = nullptr;
+
+    std::unique_ptr<CreatureDebugTable> m_creatureTable;
 
     float m_fps = 0.0f;
     /// How long a frame lasts at least.

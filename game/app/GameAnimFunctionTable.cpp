@@ -2,24 +2,26 @@
 
 #include "anim/AnimManager.h"
 #include "anim/graph/AnimEvent.h"
+#include "effects/EffectType.h"
 #include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundDef.h"
 #include "qelSound/SoundManager.h"
+#include "scene/CreatureAnimEvents.h"
+#include "scene/script/CreatureScript.h"
 
 namespace game {
 namespace {
 
 // An event's owner is a creature, or null.
 
-void PlaySound(AnimParams, AnimOwner*)
+void PlaySound(AnimParams params, AnimOwner* owner)
 {
-    // TODO(scene): if the owner is nearer to the listener than GetLevelKeeperValue(), play
-    // params.GetSound(), a SoundDef, at its position with volume 1.
+    PlayAnimSound(static_cast<SoundDef*>(params.GetSound()), static_cast<Creature*>(owner));
 }
 
-void PlayNamedSound(AnimParams, AnimOwner*)
+void PlayNamedSound(AnimParams params, AnimOwner* owner)
 {
-    // TODO(scene): within the same distance, Creature::PlaySound(params.GetText()).
+    PlayAnimCreatureSound(params.GetText(), static_cast<Creature*>(owner));
 }
 
 void FootDown(AnimParams, AnimOwner*)
@@ -33,25 +35,22 @@ void Attack(AnimParams, AnimOwner*)
     // TODO(player): hand both parameters to Player::OnAttackAnimEvent, if there is a player.
 }
 
-void AttackDone(AnimParams, AnimOwner*)
+template <auto& kEvent>
+void TellScript(AnimParams, AnimOwner* owner)
 {
-    // TODO(natives): send "oncreatureattackdone" to the owner's CreatureScript, if it has one.
+    if (CreatureScript* script = CreatureScript::Of(static_cast<Creature*>(owner))) {
+        kEvent(*script);
+    }
 }
 
-void GetUpDone(AnimParams, AnimOwner*)
-{
-    // TODO(natives): likewise "oncreaturegetupdone".
-}
+constexpr auto AttackDone = TellScript<CreatureScript::Send_oncreatureattackdone>;
+constexpr auto GetUpDone = TellScript<CreatureScript::Send_oncreaturegetupdone>;
+constexpr auto FireGun = TellScript<CreatureScript::Send_oncreaturefiregun>;
 
-void FireGun(AnimParams, AnimOwner*)
+void StartEffect(AnimParams params, AnimOwner* owner)
 {
-    // TODO(natives): likewise "oncreaturefiregun".
-}
-
-void StartEffect(AnimParams, AnimOwner*)
-{
-    // TODO(scene): make an instance of params.GetEffect(0), have the CreatureResetHook place it on
-    // the owner with GetInt(1), GetVector(3) and EulerToMatrix(GetVector(2)), and start it.
+    StartAnimEffect(static_cast<EffectType*>(params.GetEffect(0)), params.GetInt(1),
+                    params.GetVector(3), params.GetVector(2), static_cast<Creature*>(owner));
 }
 
 void StartRumble(AnimParams params, AnimOwner*)

@@ -1,6 +1,5 @@
 #include "scene/behavior/LevelKeeper.h"
 
-#include "files/tuning/TuningData.h"
 #include "scene/Creature.h"
 #include "scene/classes/CreatureFactory.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/tuning/TuningData.h"
 #include "scene/behavior/CreatureBehavior.h"
 
 namespace qelScene {

@@ -117,7 +117,7 @@ bool Creature::Update(float dt)
     }
 
     const bool isFirst = std::exchange(m_lastUpdateFrame, g_frameNumber) == 0;
-    if (m_intervalProvider) {
+    if (m_intervalProvider && GetMainView()) {
         m_updateInterval = m_intervalProvider->Compute(dt);
     }
     if (!isFirst && IsFarAndUndrawn()) {
