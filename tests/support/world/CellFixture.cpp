@@ -1,6 +1,6 @@
 #include "tests/support/world/CellFixture.h"
 
-#include "render/RenderDevice.h"
+#include "render/device/PS2RenderDevice.h"
 #include "render/pixmap/Pixmap.h"
 #include "render/view/RenderWorld.h"
 #include "scene/collision/CollisionSystem.h"
@@ -92,6 +92,12 @@ Image CellFixture::Look(const Vec4& position, float heading)
         RenderCells(Viewport(0, 0, 1, 1, 0, 1), &camera, *GetMainRenderWorld(), nullptr);
         RenderDevice::Get().EndScene();
     });
+}
+
+void CellFixture::FlushReleasedRenderData()
+{
+    PS2RenderDevice::Destroy();
+    PS2RenderDevice::Create().SetFog({});
 }
 
 }  // namespace support

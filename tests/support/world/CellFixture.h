@@ -36,6 +36,9 @@ public:
     /// Draws a frame of the main render world as seen from there, level, with a quarter turn of
     /// vertical view and square pixels. At heading 0 it looks along +x.
     static Image Look(const Vec4& position, float heading = 0);
+    /// The device keeps released models and textures for some frames. This makes it anew, so no
+    /// render model may be alive.
+    static void FlushReleasedRenderData();
 
 private:
     AnimFixture m_anim;

@@ -2,6 +2,7 @@
 
 // What a `CellGroupWriter` is told. Places are in the world, where z is up.
 
+#include "core/math/Colors.h"
 #include "tests/support/world/CookedModelWriter.h"
 #include "world/cells/CellAnimAttr.h"
 #include "world/cells/loading/GroupRecords.h"

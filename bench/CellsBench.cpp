@@ -1,0 +1,132 @@
+// Loading a group of ever more rooms, and making each of them resident and absent. The time for one
+// cell should not grow with the group, and no step should take over 2 ms.
+
+#include "tests/support/world/CellFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace qelScene {
+namespace {
+
+using namespace support;
+
+/// Finds the longest step of a procedure. Each step counts with its best time over all the runs,
+/// which leaves out what the machine did besides.
+class StepTimer {
+public:
+    void BeginRun() { m_next = 0; }
+
+    template <class Step>
+    void Time(Step step)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const Milliseconds time = std::chrono::steady_clock::now() - start;
+        m_times.resize(std::max(m_times.size(), m_next + 1), time);
+        m_times[m_next] = std::min(m_times[m_next], time);
+        ++m_next;
+    }
+
+    double GetLongest() const { return std::ranges::max(m_times).count(); }
+
+private:
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+
+    std::vector<Milliseconds> m_times;
+    size_t m_next = 0;
+};
+
+/// A row of lit rooms with doors between them and eight solid crates in each.
+CellGroupWriter MakeLevel(int cellCount)
+{
+    constexpr float kSize = 512;
+    constexpr int kCratesPerRoom = 8;
+
+    CellGroupWriter level("level");
+    level.AddTexture("tiles", TextureWriter(Image(128, 128)));
+    const int32_t crate =
+        level.AddModel({.render = ModelWriter().Add({Mesh::Box({}, {32, 32, 32}), {"tiles"}}),
+                        .collision = CollisionShape().AddFloor({0, 0, 32}, {32, 32, 32})});
+    CellSpec* previous = nullptr;
+    for (int i = 0; i < cellCount; ++i) {
+        const std::string name = "room" + std::to_string(i);
+        const Box3 box{{i * kSize, 0, 0}, {(i + 1) * kSize, kSize, 256}};
+        CellSpec& room = level.AddRoom(name, box, {.floor = {"tiles"}, .walls = {"tiles"}});
+        level.AddLight(MakeOmniLight(box.GetCentre(), ColorWhite, kSize));
+        for (int j = 0; j < kCratesPerRoom; ++j) {
+            level.AddInstance(
+                room, {name + "_" + std::to_string(j), crate, box.min + kAxisX * (60.0f * j)});
+        }
+        if (previous) {
+            Connect(*previous, room);
+        }
+        previous = &room;
+    }
+    level.AddBSP();
+    return level;
+}
+
+void Report(benchmark::State& state, const StepTimer& steps)
+{
+    using benchmark::Counter;
+    state.counters["per_cell"] =
+        Counter(state.range(0), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["longest_step_ms"] = steps.GetLongest();
+}
+
+void LoadCellGroup(benchmark::State& state)
+{
+    const CellFixture fixture;
+    BundleWriter bundle;
+    MakeLevel(state.range(0)).AddGroupTo(bundle);
+    fixture.AddDiscFile("level.bg2", bundle.GetBytes());
+
+    StepTimer steps;
+    for (auto _ : state) {
+        steps.BeginRun();
+        const std::unique_ptr<StreamLoader> stream = StreamManager::Get().OpenBigfile("level.bg2");
+        while (!stream->IsFinished()) {
+            steps.Time([&] { stream->Update(); });
+        }
+        if (std::ssize(CellManager::Get().GetCells()) != state.range(0)) {
+            state.SkipWithError("the group did not load");
+        }
+    }
+    Report(state, steps);
+}
+BENCHMARK(LoadCellGroup)->RangeMultiplier(4)->Range(8, 128)->Unit(benchmark::kMillisecond);
+
+void StreamEveryCell(benchmark::State& state)
+{
+    CellFixture fixture;
+    const RefPtr<CellGroup> level = fixture.LoadGroup(MakeLevel(state.range(0)));
+
+    StepTimer steps;
+    const auto streamUntil = [&](Cell& cell, CellState goal) {
+        while (cell.GetState() != goal) {
+            steps.Time([&] { cell.Stream(); });
+        }
+    };
+    for (auto _ : state) {
+        steps.BeginRun();
+        for (Cell* cell : level->GetCells()) {
+            cell->RequestLoad();
+            streamUntil(*cell, CellState::Resident);
+            if (!cell->GetInstances().Front()->GetRenderObject()) {
+                state.SkipWithError("a cell did not load");
+            }
+            cell->RequestDump();
+            streamUntil(*cell, CellState::Absent);
+        }
+        state.PauseTiming();
+        fixture.FlushReleasedRenderData();
+        state.ResumeTiming();
+    }
+    Report(state, steps);
+}
+BENCHMARK(StreamEveryCell)->RangeMultiplier(4)->Range(8, 128)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qelScene
