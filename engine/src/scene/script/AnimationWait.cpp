@@ -75,6 +75,9 @@ AnimationWait::AnimationWait(Creature& creature, const AnimationRequest& request
 {
     const RefPtr<AnimationInst> animation = creature.GetAnimInst();
     SetAnimating(&creature, animation && Play(*animation, creature, request));
+    if (const CreatureScript* script = CreatureScript::Of(&creature)) {
+        m_animationNumber = script->GetAnimationNumber();
+    }
 
     AnimationInst* followed = request.linked ? request.linked->GetAnimInst() : nullptr;
     if (animation && followed) {
@@ -90,7 +93,7 @@ bool AnimationWait::IsRunning() const
 
 void AnimationWait::Abort()
 {
-    SetAnimating(m_creature, false);
+    Finish();
     m_creature.Reset();
 }
 
@@ -106,9 +109,15 @@ void AnimationWait::Update(float dt)
     }
 }
 
-CreatureScript* AnimationWait::GetUnpausedScript() const
+CreatureScript* AnimationWait::GetOwnScript() const
 {
     CreatureScript* script = CreatureScript::Of(m_creature);
+    return script && script->GetAnimationNumber() == m_animationNumber ? script : nullptr;
+}
+
+CreatureScript* AnimationWait::GetUnpausedScript() const
+{
+    CreatureScript* script = GetOwnScript();
     const bool runs = script && script->IsAnimating() && script->GetAnimInst();
     return runs && !CreatureScript::s_animIsPaused.Get(*script) ? script : nullptr;
 }
@@ -122,7 +131,7 @@ void AnimationWait::Advance(CreatureScript& script, float& time)
     animation->Update(time, &motion, creature.Get());
     creature->UpdateBounds();
     MoveByRoot(*creature, script, motion);
-    if (m_creature && HasReachedTarget(*animation)) {
+    if (GetOwnScript() && HasReachedTarget(*animation)) {
         OnTargetReached(script);
     }
 }
@@ -130,9 +139,15 @@ void AnimationWait::Advance(CreatureScript& script, float& time)
 void AnimationWait::OnTargetReached(CreatureScript& script)
 {
     CreatureScript::Send_targetreached(script);
-    // If the handler has aborted the wait, the flag may be another's by now.
     if (m_count > 0 && --m_count == 0) {
-        SetAnimating(m_creature, false);
+        Finish();
+    }
+}
+
+void AnimationWait::Finish()
+{
+    if (CreatureScript* script = GetOwnScript()) {
+        script->SetAnimating(false);
     }
 }
 

@@ -37,6 +37,9 @@ struct AnimationRequest {
 
 /// Starts an animation of a creature that has a `CreatureScript`, and then drives it for as long as
 /// that script's animating flag stays set. Aborting it clears the flag, and leaves the pose.
+///
+/// Once a later wait has started another animation, this one only watches the flag: a handler of
+/// "targetreached" may enter a state that does so before this wait is aborted.
 class AnimationWait final : public ScriptTask {
 public:
     AnimationWait(Creature& creature, const AnimationRequest& request);
@@ -46,13 +49,17 @@ public:
     void Update(float dt) override;
 
 private:
-    /// The script while the animation is to advance, else null.
+    /// The script while the animation that it plays is this wait's, else null.
+    CreatureScript* GetOwnScript() const;
+    /// The same while that is to advance.
     CreatureScript* GetUnpausedScript() const;
     void Advance(CreatureScript& script, float& time);
     void OnTargetReached(CreatureScript& script);
+    void Finish();
 
     WeakPtr<Creature> m_creature;
     int m_count;
+    uint32_t m_animationNumber = 0;
 };
 
 /// Moves a creature from its initial placement by the root bone of a sequence. While something

@@ -37,7 +37,13 @@ public:
 
     /// Whether an animation wait's animation is running.
     bool IsAnimating() const { return m_animating; }
-    void SetAnimating(bool animating) { m_animating = animating; }
+    void SetAnimating(bool animating)
+    {
+        m_animating = animating;
+        m_animationNumber += animating;
+    }
+    /// Rises with each animation that sets the flag.
+    uint32_t GetAnimationNumber() const { return m_animationNumber; }
 
     // Events. A sensor or a channel is known to scripts by a number.
 
@@ -82,6 +88,7 @@ public:
 
 private:
     bool m_animating = false;
+    uint32_t m_animationNumber = 0;
 };
 
 }  // namespace qelScene
