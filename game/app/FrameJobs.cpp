@@ -2,6 +2,7 @@
 
 #include "core/object/GarbageCollector.h"
 #include "core/tasks/Scheduler.h"
+#include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundManager.h"
 #include "render/Bendies.h"
 #include "scene/CreatureManager.h"
@@ -10,6 +11,7 @@
 #include "world/cells/CellAnimAttr.h"
 #include "world/cells/visibility/FogFader.h"
 #include "world/models/VMOManager.h"
+#include "world/regions/ScriptStreamEventForwarder.h"
 #include "world/regions/WorldStreaming.h"
 
 namespace game {
@@ -71,6 +73,13 @@ void UpdateCreatureState(float)
     UpdateCellGroups();
 }
 
+void UpdateRumble(float dt)
+{
+    const TimeGroups& time = TimeGroups::Get();
+    GetRumbleManager()->Update(dt * time.GetGame().GetEffectiveScale(),
+                               dt * time.GetUI().GetEffectiveScale());
+}
+
 /// In the order in which they run.
 constexpr FrameJobDescription kFrameJobs[] = {
     {"UpdateSound", JobTime::Root, RunPhase::Update, [](float) { SoundManager::Get().Update(); },
@@ -78,10 +87,12 @@ constexpr FrameJobDescription kFrameJobs[] = {
     {"GC", JobTime::Root, RunPhase::Update, CollectGarbage},
     {"CreatureState", JobTime::Root, RunPhase::Update, UpdateCreatureState},
     {"Prediction", JobTime::Root, RunPhase::Update, [](float) { WorldStreaming::Get().Update(); }},
-    // TODO(app): "StreamEvent", which tells scripts of the regions that have been loaded.
+    {"StreamEvent", JobTime::Root, RunPhase::Update,
+     [](float) { ScriptStreamEventForwarder::Get().FlushLoaded(); }},
     {"Bendies", JobTime::Game, RunPhase::Update, UpdateBendies},
     {"RenderManager", JobTime::Root, RunPhase::Update,
      [](float dt) { FogFader::Get().Update(dt); }},
+    {"RumbleManager", JobTime::Root, RunPhase::Update, UpdateRumble},
     {"VMOManager", JobTime::Game, RunPhase::Update, AnimateMaterials},
     {"Radar", JobTime::Root, RunPhase::PostUpdate, [](float) { ProximitySet::Get().Update(); }},
 };

@@ -18,7 +18,18 @@
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
 #include "game/app/GameAnimFunctionTable.h"
+#include "game/app/UIBridge.h"
+#include "game/app/camera/CameraManager.h"
+#include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/GameInput.h"
+#include "game/app/input/RumbleManager.h"
+#include "game/app/input/UIInput.h"
+#include "game/app/save/SaveManager.h"
+#include "game/app/state/DoorRegistry.h"
+#include "game/app/state/GameState.h"
+#include "game/app/state/GlobalScripts.h"
+#include "game/bindings/GameNativeTypes.h"
+#include "game/bindings/values/SoundController.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
@@ -37,10 +48,10 @@
 #include "world/cells/visibility/FogFader.h"
 #include "world/map/LevelMapManager.h"
 #include "world/models/ModelManager.h"
-#include "world/regions/RegionBigfile.h"
 #include "world/regions/RegionLoader.h"
 #include "world/regions/RegionRequests.h"
 #include "world/regions/RegionWaiterManager.h"
+#include "world/regions/ScriptStreamEventForwarder.h"
 #include "world/regions/WorldStreaming.h"
 #include "world/splines/SplineManager.h"
 
@@ -86,7 +97,9 @@ bool Game::Init()
     CreateScriptManager();
     FogFader::Create();
     PixmapManager::Create(true);
+    DoorRegistry::Create();
     RegionWaiterManager::Create();
+    ScriptStreamEventForwarder::Create();
     FontManager::Create();
     PS2RenderDevice::Create();
     ModelManager::Create();
@@ -113,7 +126,17 @@ bool Game::Init()
     OpenArchive();
     IopFile::Init();
     LoadScriptPackages();
+    LoadRumbleDataBase();
+    CreateCameraManager();
     FindAndApplyLevelKeeperData();
+    // TODO(ui): acquire the map camera's script.
+    // TODO(creatures): acquire the surface script.
+    CreateSaveManager();
+    GetSaveManager()->LoadNewGameTemplate();
+    ApplyOptions();
+    if (GameFlowBase* flow = GetGameFlow()) {
+        flow->StartObject();
+    }
 
     PrintMemorySummary();
     ReadFramePeriod();
@@ -123,16 +146,30 @@ bool Game::Init()
 
 void Game::Destroy()
 {
+    GameState::ReleaseMission();
     StopRegionRequests();
     WorldStreaming::Destroy();
     RegionLoader::Destroy();
+    ReleaseScriptPackages();
+    DestroyGameFlowScript();
+    GameState::RemoveAllCombatants();
+    DestroyGlobalScripts();
+    DestroySaveManager();
+    // TODO(ui): release the map camera's script.
+    // TODO(creatures): release the surface script.
     RemoveCreatures();
     RemoveStreamEventListener(this);
     DestroyAllRegions();
+    ScriptStreamEventForwarder::Destroy();
     RegionWaiterManager::Destroy();
+    DoorRegistry::Destroy();
+    ReleaseUIManager();
+    DestroyMainView();
     CinematicManager::Stop();
     IopFile::Close();
+    UIInput::Destroy();
     SoundManager::Get().Flush();
+    DestroyRumbleManager();
     Scheduler::Get().StopAll();
     GarbageCollector::Get().FullCollect();
     DestroyGameInput();
@@ -147,6 +184,7 @@ void Game::Destroy()
     StopEtpDataLoader();
     LevelMapManager::Destroy();
     AnimManager::Stop();
+    SoundController::DestroyFrontEndListener();
     DestroySoundManager();
     GarbageCollector::Get().FullCollect();
     ScriptManager::Destroy();
@@ -202,17 +240,7 @@ void Game::CreateScriptManager()
     ScriptManager::Create();
     ScriptManager::Get().SetFlag(0);
     RegisterEngineNativeTypes();
-    // TODO(bindings): register the game's native types.
-}
-
-/// What is not kept before the bundle is closed goes with it.
-void Game::LoadScriptPackages()
-{
-    OpenRegionBigfile("Code");
-    // TODO(app): keep its script packages and resources.
-    LevelMapManager::Get().LoadMapIcons();
-    // TODO(app): create the game flow and the global scripts.
-    CloseRegionBigfile();
+    RegisterGameNativeTypes();
 }
 
 void Game::OnLoaded(RegionDBase&)
@@ -238,6 +266,7 @@ void Game::CreateInputSystems()
     CreateGameInputDevice();
     CreateGameInput();
     // TODO(player): create the player's input object.
+    UIInput::Create();
 }
 
 void Game::CreateWarningPrompt()

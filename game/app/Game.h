@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/app/Application.h"
+#include "core/containers/Array.h"
 #include "core/log/LogDevice.h"
+#include "core/object/RefPtr.h"
+#include "core/text/Symbol.h"
 #include "core/time/CycleTimer.h"
 #include "game/app/CreatureDebugTable.h"
 #include "game/app/FrameStats.h"
+#include "game/app/GameCreatureResetHook.h"
 #include "world/regions/StreamEventListener.h"
 
 #include <memory>
@@ -45,7 +49,6 @@ private:
     void RemoveCreatures();
     static void CreateScriptManager();
     static void CreateSoundSystem();
-    static void LoadScriptPackages();
     static void CreateInputSystems();
     void CreateWarningPrompt();
     void DestroyWarningPrompt();
@@ -62,6 +65,13 @@ private:
     static void OpenLogFile();
     static void ConfigureResourcePaths();
     static void OpenArchive();
+
+    // GameScripts.cpp.
+    void LoadScriptPackages();
+    void KeepPackage(const Symbol& name, std::initializer_list<Symbol> classNames = {});
+    void ReleaseScriptPackages();
+    static void CreateGameFlowScript();
+    static void DestroyGameFlowScript();
 
     // FrameJobs.cpp.
     static void CreateFrameJobs();
@@ -81,6 +91,13 @@ private:
     LogDevice* m_previousWarningDevice = nullptr;
 
     std::unique_ptr<CreatureDebugTable> m_creatureTable;
+
+    GameCreatureResetHook m_creatureResetHook;
+
+    // What stays loaded for the whole run.
+    Array<RefPtr<RefCounted>> m_keptPackages{AllocKind::Game};
+    Array<RefPtr<RefCounted>> m_keptClasses{AllocKind::Game};
+    Array<RefPtr<RefCounted>> m_keptResources{AllocKind::Game};
 
     float m_fps = 0.0f;
     /// How long a frame lasts at least.

@@ -1,5 +1,6 @@
 #include "game/app/Game.h"
 
+#include "game/app/UIBridge.h"
 #include "render/RenderDevice.h"
 #include "render/screen/FSFX.h"
 #include "render/view/RenderWorld.h"
@@ -55,7 +56,8 @@ void DrawInterface(RenderDevice& device)
         params.farClip = view->GetCamera()->GetFar();
     }
     device.DrawScene(params);
-    // TODO(ui): draw the screens, then the 2D overlays.
+    RenderUI();
+    // TODO(ui): draw the 2D overlays.
     DrawFullScreenEffect(FSFXMode::AfterInterface);
     device.EndScene();
 }

@@ -6,6 +6,7 @@
 #include "game/app/flow/FlowJobs.h"
 #include "game/app/flow/Stage.h"
 #include "game/app/save/SaveManager.h"
+#include "natives/Ignore.h"
 #include "natives/world/RegionNatives.h"
 #include "world/cells/CellScheduler.h"
 #include "world/map/LevelMapManager.h"
@@ -14,12 +15,6 @@
 
 namespace game {
 namespace {
-
-/// For the natives that only the editor serves.
-template <class... Parameters>
-void Ignore(Parameters...)
-{
-}
 
 // These three are latent in name only: they are done when they return.
 

@@ -1,12 +1,8 @@
 #include "game/bindings/flow/GameFlowBindings.h"
 
+#include "natives/Ignore.h"
+
 namespace game {
-namespace {
-
-/// Scripts call it, but the game never unformats a player's card.
-void Native_unformat() {}
-
-}  // namespace
 
 void MemoryUnitDescriptor::Describe(Binder& bind) const
 {
@@ -17,7 +13,7 @@ void MemoryUnitDescriptor::Describe(Binder& bind) const
     bind.Native<&MemoryUnit::GetGameSpaceNeeded>("gamespaceneeded");
     bind.Native<&MemoryUnit::GetFreeSpace>("freespace");
     bind.Native<&MemoryUnit::Format>("format");
-    bind.Native<&Native_unformat>("unformat");
+    bind.Native<&Ignore<>>("unformat");
     bind.Native<&MemoryUnit::GetSlotIcon>("getgameinstanceicon");
     bind.Native<&MemoryUnit::GetSlotPercentDone>("getgameinstancepercentdone");
     bind.Native<&MemoryUnit::GetSlotTime>("getgameinstancetime");

@@ -1,5 +1,6 @@
 #include "game/bindings/values/SoundController.h"
 
+#include "natives/Ignore.h"
 #include "qelSound/SoundListener.h"
 #include "qelSound/SoundManager.h"
 #include "scene/Creature.h"
@@ -8,9 +9,6 @@ namespace game {
 namespace {
 
 SoundListener* s_frontEndListener = nullptr;
-
-/// Scripts call it, but music is played as a sound.
-void Native_startsong(const Symbol&) {}
 
 }  // namespace
 
@@ -57,7 +55,7 @@ void SoundControllerDescriptor::Describe(Binder& bind) const
     bind.Native<&SoundController::CreateFrontEndListener>("createfrontendlistener");
     bind.Native<&SoundController::SetFrontEndListenerPosition>("setfrontendlistenerposition");
     bind.Native<&SoundController::SetMute>("setmute");
-    bind.Native<&Native_startsong>("startsong");
+    bind.Native<&Ignore<Symbol>>("startsong");
 }
 
 }  // namespace game
