@@ -40,10 +40,10 @@ protected:
     /// "walk" takes the root 60 units along x in a second, again and again.
     AnimationWaits() : StageTest(kActorType)
     {
-        cells.Anim().LoadReel("idle", ReelWriter(31).Constant(TranslationKey(kRoot, kX), 0));
+        scene.Anim().LoadReel("idle", ReelWriter(31).Constant(TranslationKey(kRoot, kX), 0));
         reel =
-            &cells.Anim().LoadReel("walk", ReelWriter(31).Ramp(TranslationKey(kRoot, kX), 0, 60));
-        animation = &cells.Anim().LoadDef(
+            &scene.Anim().LoadReel("walk", ReelWriter(31).Ramp(TranslationKey(kRoot, kX), 0, 60));
+        animation = &scene.Anim().LoadDef(
             "actor", {.states = {Playing("idle", {"idle"}), Playing("walk", {"walk"})}});
 
         AsmClass& walker = world.Class("walker", "actor").Member("reached", kInt);
@@ -67,7 +67,7 @@ protected:
 
     static const Vec4& Where(const Actor& actor) { return actor.GetCreature()->GetPosition(); }
 
-    RefPtr<Model> model = cells.LoadModel(
+    RefPtr<Model> model = scene.LoadModel(
         "actor", {.joints = {{.id = kRoot}, {.id = kHand, .parent = 0, .pivot = {5, 0, 0}}}});
     AnimReel* reel;
     AnimationDef* animation;

@@ -1,4 +1,6 @@
+#include "natives/EngineNativeTypes.h"
 #include "natives/values/VectorValues.h"
+#include "platform/kernel/Console.h"
 #include "script/BaseScript.h"
 #include "script/BaseScriptRecords.h"
 #include "script/ScriptWaits.h"
@@ -297,6 +299,18 @@ TEST_F(BindingFrame, TheFactoryMakesOnlyClassesOfItsType)
     EXPECT_EQ(make("gate", "nowhere"), nullptr);
 }
 
+TEST(EngineNativeTypes, AllLinkAndOnlyValuesAreFoundByTheirKeyAlone)
+{
+    NativeWorld world;
+    for (const DescriptorFactory make : GetEngineNativeTypes().types) {
+        const Symbol key = make()->GetClassName().key;
+        const ScriptClass& linked = world.GetLoadedClass(key.GetText());
+        NativeTypeDescriptor* type = ScriptManager::Get().FindNativeType("native"_sym, key);
+        EXPECT_TRUE(linked.IsLinked() && linked.GetDescriptor() == type) << key.GetText();
+        EXPECT_EQ(ScriptManager::Get().FindValueType(key), type->IsValueType() ? type : nullptr);
+    }
+}
+
 TEST(BindingFailure, AClassThatLacksAnyRowStaysUnlinked)
 {
     static const auto named = [](const char* name) {
@@ -316,6 +330,7 @@ TEST(BindingFailure, AClassThatLacksAnyRowStaysUnlinked)
     };
     for (const auto& damage : damages) {
         NativeWorld world({{kTypes}});
+        const host::ConsoleCapture log;
         damage(world.GetNativeClass("door"));
         EXPECT_FALSE(world.GetLoadedClass("door").IsLinked()) << &damage - damages;
     }

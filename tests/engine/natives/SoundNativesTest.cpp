@@ -193,7 +193,7 @@ TEST_F(SoundNatives, FollowsItsCreatureForAsLongAsThatLives)
 
 TEST_F(SoundNatives, ASpokenLineIsOfferedToTheSpeakerAtEveryStart)
 {
-    cells.AddDiscFile(ResourcePathManager::Get().MakePath(PathKind::SoundStream, "hello").View(),
+    scene.AddDiscFile(ResourcePathManager::Get().MakePath(PathKind::SoundStream, "hello").View(),
                       WriteStream({MakeTone(500, 48000)}));
     sounds.Load("lipsync", "hello", WriteLipSync({Bytes(12)}, 30));
     ASSERT_TRUE(sounds.AddSound("hello", LipStreamKeywords("hello", 48000)));
@@ -372,7 +372,7 @@ TEST_F(SoundScriptNatives, MusicVariablesTakeOnlyBytes)
 TEST_F(SoundNatives, RestartingSilencesTheGameAndTellsTheLauncherWhy)
 {
     Settings::Get().SetInt("RunningExclusively"_sym, 0);
-    const char* arguments[] = {"game"};
+    static const char* const arguments[] = {"game"};
     PS2Platform::Get().Init(1, arguments);
 
     const Probe system = world.Value("system");

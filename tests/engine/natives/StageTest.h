@@ -1,13 +1,9 @@
 #pragma once
 
-#include "scene/CreatureManager.h"
-#include "scene/classes/CreatureFactory.h"
 #include "scene/script/CreatureScript.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/core/MathMatchers.h"
-#include "tests/support/natives/NativeWorld.h"
-#include "tests/support/sound/SoundFixture.h"
-#include "tests/support/world/CellFixture.h"
+#include "tests/support/scene/SceneFixture.h"
 
 namespace qelNatives {
 
@@ -17,35 +13,30 @@ using namespace support;
 class StageTest : public testing::Test {
 protected:
     explicit StageTest(std::span<const DescriptorFactory> moreTypes = {})
-        : world({NativeTypeSet{moreTypes}})
+        : scene({NativeTypeSet{moreTypes}})
     {
-        CreatureManager::Create();
     }
-    ~StageTest() override { CreatureManager::Destroy(); }
 
     /// One of no class, with a script of that name.
     Creature& AddCreature(const char* scriptClass, CreatureBirth birth = {})
     {
         birth.scriptClass = &world.GetLoadedClass(scriptClass);
-        Creature& creature = *Creature::Create(birth);
-        creature.SetUpdateInterval(0);
-        return creature;
+        return scene.Birth(birth);
     }
 
     static void Run(float seconds)
     {
         for (long frames = std::lround(seconds / kFrameTime); frames > 0; --frames) {
-            Scheduler::Get().Update(kFrameTime);
-            Scheduler::Get().PostUpdate();
-            CreatureManager::Get().UpdateQueues();
-            SoundFixture::RunFrame();
+            SceneFixture::RunFrame();
+            SoundManager::Get().Update();
+            SoundManager::Get().MusicStep();
         }
     }
 
     LeakCheck leaks;
-    CellFixture cells;
-    SoundFixture sounds;
-    NativeWorld world;
+    SceneFixture scene;
+    SoundFixture& sounds = scene.sound;
+    NativeWorld& world = scene.scripts;
 };
 
 }  // namespace qelNatives

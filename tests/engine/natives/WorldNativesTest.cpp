@@ -39,6 +39,16 @@ TEST_F(WorldNatives, ScriptsFindCreaturesAndEndThemAtTheEndOfTheFrame)
     script.Call("killcreature", found);
 }
 
+TEST_F(WorldNatives, ACreatureIsOfTheClassThatMadeIt)
+{
+    scene.AddClass("crate");
+    scene.AddClass("barrel");
+    Creature& crate = scene.Birth("crate");
+    const Probe script = world.Object("basescript");
+    EXPECT_TRUE(script.Call<bool>("iscreatureoftype", &crate, "crate"));
+    EXPECT_FALSE(script.Call<bool>("iscreatureoftype", &crate, "barrel"));
+}
+
 TEST_F(WorldNatives, EachFullScreenEffectReplacesTheOneBefore)
 {
     const Probe script = world.Object("basescript");
@@ -100,7 +110,7 @@ TEST_F(WorldNatives, PivotsShareTheirNodeAndFollowTheirParents)
 
 TEST_F(WorldNatives, AReelIsFoundByName)
 {
-    AnimReel& reel = cells.Anim().LoadReel("walk", ReelWriter(2));
+    AnimReel& reel = scene.Anim().LoadReel("walk", ReelWriter(2));
     EXPECT_EQ(world.Value("animreel", NativeName("walk")).Get<RefPtr<AnimReel>>().Get(), &reel);
     EXPECT_FALSE(world.Value("animreel", NativeName("fly")).Get<RefPtr<AnimReel>>());
     EXPECT_EQ(AnimReelInit::ParseText("$walk")->reel.Get(), &reel);
