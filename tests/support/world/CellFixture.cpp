@@ -31,9 +31,8 @@ CellFixture::~CellFixture()
     FogFader::Destroy();
 }
 
-RefPtr<CellGroup> CellFixture::LoadGroup(const CellGroupWriter& group)
+void CellFixture::AddCellGroup(BundleWriter& bundle, const CellGroupWriter& group)
 {
-    BundleWriter bundle;
     if (CellManager::Get().StreamsCells()) {
         group.AddCellBundlesTo(m_archive);
         OpenArchive(m_archive.GetBytes());
@@ -41,7 +40,12 @@ RefPtr<CellGroup> CellFixture::LoadGroup(const CellGroupWriter& group)
         group.AddTerrainTo(bundle);
     }
     group.AddGroupTo(bundle);
+}
 
+RefPtr<CellGroup> CellFixture::LoadGroup(const CellGroupWriter& group)
+{
+    BundleWriter bundle;
+    AddCellGroup(bundle, group);
     const RefPtr<BigfileResourceList> resources = Stream(bundle);
     CellGroup* loaded = CellManager::Get().FindGroup(Symbol(group.GetName().c_str()));
     if (loaded) {

@@ -21,8 +21,9 @@ public:
 
     AnimFixture& Anim() { return m_anim; }
 
-    /// Streams the group into the main render world; null when that fails. If cells stream, their
-    /// bundles are added to the archive, which must not be in use.
+    /// If cells stream, their own bundles are added to the archive, which must not be in use.
+    void AddCellGroup(BundleWriter& bundle, const CellGroupWriter& group);
+    /// Streams the group, added as above, into the main render world; null when that fails.
     RefPtr<CellGroup> LoadGroup(const CellGroupWriter& group);
     static RefPtr<Model> LoadModel(const char* name, const ModelSpec& model);
 
