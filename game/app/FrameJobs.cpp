@@ -2,6 +2,7 @@
 
 #include "core/object/GarbageCollector.h"
 #include "core/tasks/Scheduler.h"
+#include "effects/EffectManager.h"
 #include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundManager.h"
 #include "render/Bendies.h"
@@ -95,6 +96,8 @@ constexpr FrameJobDescription kFrameJobs[] = {
     {"RumbleManager", JobTime::Root, RunPhase::Update, UpdateRumble},
     {"VMOManager", JobTime::Game, RunPhase::Update, AnimateMaterials},
     {"Radar", JobTime::Root, RunPhase::PostUpdate, [](float) { ProximitySet::Get().Update(); }},
+    {"EffectManager", JobTime::Game, RunPhase::PostUpdate,
+     [](float dt) { EffectManager::Get().Update(dt); }},
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "core/object/GarbageCollector.h"
 #include "core/object/WeakHandleTable.h"
 #include "core/tasks/Scheduler.h"
+#include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
 #include "files/FileSystem.h"
 #include "files/disc/IopFile.h"
 #include "files/loaders/StringTable.h"
@@ -34,7 +36,10 @@
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
 #include "qelSound/types/ScriptedSound.h"
+#include "render/RenderMemory.h"
 #include "render/device/PS2RenderDevice.h"
+#include "render/movie/MoviePlayer.h"
+#include "render/movie/TempDataHeap.h"
 #include "render/pixmap/Font.h"
 #include "render/view/RenderWorld.h"
 #include "scene/CreatureManager.h"
@@ -61,6 +66,7 @@ namespace {
 constexpr uint32_t kWeakHandleCount = 8192;
 constexpr Microseconds kUpdateBudget = 19'000;
 constexpr Microseconds kPostUpdateBudget = 25'000;
+constexpr int32_t kParticleBudget = 500;
 constexpr uint32_t kReportedStackSize = 0x11000;
 
 }  // namespace
@@ -85,6 +91,7 @@ bool Game::Init()
     PS2Platform::Get().InitDevices();
     FileSystem::Create();
     RegisterMemoryTags();
+    m_tempDataHeap = CreateTempDataHeap();
     ReadConfiguration();
     OpenLogFile();
     CreateCreatureList();
@@ -105,7 +112,9 @@ bool Game::Init()
     ModelManager::Create();
     CollisionSystem::Start();
     StartAnimation();
+    CreateEffectSystem();
     StringTableManager::Create();
+    CreateMovieSystem();
     CreateTimeGroups();
     CreateCellManager(Settings::Get().GetInt("streamcells"_sym, 1) != 0);
     WorldStreaming::Create();
@@ -138,6 +147,7 @@ bool Game::Init()
         flow->StartObject();
     }
 
+    InstallRenderHeap();
     PrintMemorySummary();
     ReadFramePeriod();
     CreateFrameJobs();
@@ -163,11 +173,13 @@ void Game::Destroy()
     ScriptStreamEventForwarder::Destroy();
     RegionWaiterManager::Destroy();
     DoorRegistry::Destroy();
+    MoviePlayer::Destroy();
     ReleaseUIManager();
     DestroyMainView();
     CinematicManager::Stop();
     IopFile::Close();
     UIInput::Destroy();
+    EffectManager::Get().StopAll();
     SoundManager::Get().Flush();
     DestroyRumbleManager();
     Scheduler::Get().StopAll();
@@ -184,11 +196,16 @@ void Game::Destroy()
     StopEtpDataLoader();
     LevelMapManager::Destroy();
     AnimManager::Stop();
+    ParticleManager::Stop();
+    EffectManager::Stop();
     SoundController::DestroyFrontEndListener();
     DestroySoundManager();
     GarbageCollector::Get().FullCollect();
     ScriptManager::Destroy();
     GarbageCollector::Get().FullCollect();
+    // They stay while scripts still hold effects, and scripts have only gone now.
+    ParticleManager::Stop();
+    EffectManager::Stop();
     DestroyCellManager();
     CollisionSystem::Stop();
     ModelManager::Destroy();
@@ -197,6 +214,8 @@ void Game::Destroy()
     DestroyGameInputDevice();
     DestroyRenderWorld();
     PS2RenderDevice::Destroy();
+    // Not before the device has freed what it holds of the heap.
+    DestroyRenderHeap();
     PixmapManager::Destroy();
     FontManager::Destroy();
     FogFader::Destroy();
@@ -253,6 +272,38 @@ void Game::OnDumpStarted(RegionDBase&)
 {
     // TODO(player): take the region's splines out of the spline registry.
     // TODO(creatures): then drop its signal volumes.
+}
+
+void Game::CreateEffectSystem()
+{
+    EffectManager::Start();
+    ParticleManager::Start();
+    // TODO(effects): hand the game's module registry to ParticleManager::SetModuleRegistry.
+    EffectManager::Get().SetParticleBudget(kParticleBudget);
+}
+
+void Game::CreateMovieSystem()
+{
+    CreateMoviePlayer();
+    if (m_tempDataHeap) {
+        MoviePlayer::Get().SetHeap(*m_tempDataHeap);
+    }
+}
+
+/// Between movies, "TempData" holds the render data of whoever lifts the bypass.
+void Game::InstallRenderHeap()
+{
+    if (m_tempDataHeap) {
+        SetRenderHeap(m_tempDataHeap);
+        SetRenderHeapBypass(true);
+    }
+}
+
+void Game::DestroyRenderHeap()
+{
+    SetRenderHeap(nullptr);
+    DestroyTempDataHeap();
+    m_tempDataHeap = nullptr;
 }
 
 void Game::CreateSoundSystem()

@@ -13,6 +13,9 @@
 
 #include <memory>
 
+namespace qelSys {
+class HeapAllocator;
+}
 namespace qelRender {
 class EffectInst;
 }
@@ -48,6 +51,10 @@ private:
     void CreateCreatureList();
     void RemoveCreatures();
     static void CreateScriptManager();
+    static void CreateEffectSystem();
+    void CreateMovieSystem();
+    void InstallRenderHeap();
+    void DestroyRenderHeap();
     static void CreateSoundSystem();
     static void CreateInputSystems();
     void CreateWarningPrompt();
@@ -91,6 +98,7 @@ private:
     LogDevice* m_previousWarningDevice = nullptr;
 
     std::unique_ptr<CreatureDebugTable> m_creatureTable;
+    HeapAllocator* m_tempDataHeap = nullptr;
 
     GameCreatureResetHook m_creatureResetHook;
 

@@ -2,6 +2,7 @@
 
 #include "anim/AnimManager.h"
 #include "anim/graph/AnimEvent.h"
+#include "effects/EffectManager.h"
 #include "effects/EffectType.h"
 #include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundDef.h"
@@ -94,6 +95,11 @@ constexpr AnimQueryFunction kQueries[] = {[] { return 0; }};
 constexpr AnimObjectBuilder kObjectBuilders[] = {
     [](ResourceInput&) { return std::unique_ptr<AnimObject>(); }};
 
+RefPtr<RefCounted> FindEffect(const Symbol& name)
+{
+    return EffectManager::Get().FindEffect(name);
+}
+
 RefPtr<RefCounted> FindSound(const Symbol& name)
 {
     return SoundManager::Get().FindSound(name);
@@ -115,7 +121,7 @@ void StartAnimation()
     static const GameAnimFunctionTable table;
     AnimManager::Start(&table);
     AnimManager::Get().GetLookups().findSound = FindSound;
-    // TODO(effects): let findEffect ask the effect manager.
+    AnimManager::Get().GetLookups().findEffect = FindEffect;
 }
 
 }  // namespace game

@@ -174,6 +174,8 @@ bool PadRead(PadAddress address, PadData& data)
     if (mode == PadMode::None) {
         return false;
     }
+    // A movie reads the pad without ever asking for its status.
+    ApplyPlayingPadScript();
     const PadInput input = GetPadInput(address.port);
     data = {.id = static_cast<uint8_t>(static_cast<int>(mode) << 4),
             .buttonsHigh = static_cast<uint8_t>(~input.buttons >> 8),

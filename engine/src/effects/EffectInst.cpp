@@ -22,7 +22,11 @@ EffectInst::~EffectInst()
     if (m_type->GetSharedSlotCount() > 0 && m_type->GetSharedInstance(m_sharedSlot) == this) {
         m_type->SetSharedInstance(m_sharedSlot, nullptr);
     }
-    m_emitter.reset();
+    if (m_emitter) {
+        // Particles are bound to their emitter as they go, so it must still be whole.
+        m_emitter->KillAllParticles();
+        m_emitter.reset();
+    }
     ParticleManager::Get().RemoveInstance(*this);
 }
 

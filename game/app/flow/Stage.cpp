@@ -7,6 +7,7 @@
 #include "game/app/state/GameState.h"
 #include "qelSound/SoundManager.h"
 #include "render/RenderDevice.h"
+#include "render/movie/MoviePlayer.h"
 #include "scene/Creature.h"
 #include "scene/CreatureManager.h"
 #include "scene/classes/CreatureFactory.h"
@@ -101,9 +102,9 @@ void UpdateCamera()
     }
 }
 
-void PlayMovie(const Symbol&)
+void PlayMovie(const Symbol& name)
 {
-    // TODO(render): hand "movies/" and the name to the movie player.
+    MoviePlayer::Get().Play(SymbolConcatAfter("movies/", name));
 }
 
 void PreloadFrontEndCleanup()

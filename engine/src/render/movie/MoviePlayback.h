@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/memory/Heap.h"
+#include "files/DataStream.h"
+
+#include <optional>
+
+namespace qelMovie {
+
+/// Plays an open stream to its end, until the player skips it, or until the program is asked to
+/// quit. The render device must be suspended and the sound system silent.
+///
+/// Returns the buttons that were down at the end, or nothing when the heap lacks the buffers.
+std::optional<uint16_t> RunMovie(DataStream& stream, HeapAllocator& heap, int audioChannel);
+
+}  // namespace qelMovie

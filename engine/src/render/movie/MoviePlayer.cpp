@@ -1,0 +1,59 @@
+#include "render/movie/MoviePlayer.h"
+
+#include "files/FileMount.h"
+#include "files/FileSystem.h"
+#include "files/streams/StreamManager.h"
+#include "files/streams/TocArchive.h"
+#include "qelSound/SoundManager.h"
+#include "render/device/PS2RenderDevice.h"
+#include "render/movie/MoviePlayback.h"
+
+namespace qelMovie {
+namespace {
+
+std::unique_ptr<DataStream> OpenMovie(const String& path)
+{
+    FileMount& mount = *FileSystem::GetDefaultMount();
+    const TocArchive* const archive = StreamManager::Get().GetArchive();
+    return archive ? mount.OpenStreamFrom(archive->OpenEntryByName(path)) : mount.OpenStream(path);
+}
+
+}  // namespace
+
+void CreateMoviePlayer()
+{
+    MoviePlayer::Destroy();
+    MoviePlayer::s_instance = new (AllocKind::QelMovie) MoviePlayer();
+}
+
+void MoviePlayer::Destroy()
+{
+    delete std::exchange(s_instance, nullptr);
+}
+
+MovieResult MoviePlayer::Play(const String& name)
+{
+    const bool hasDevice = RenderDevice::Exists();
+    if (hasDevice) {
+        PS2RenderDevice::Get().Suspend();
+    }
+    const MovieResult result = PlayFile(name + ".pss");
+    if (hasDevice) {
+        PS2RenderDevice::Get().Resume();
+    }
+    return result;
+}
+
+MovieResult MoviePlayer::PlayFile(const String& path)
+{
+    const std::unique_ptr<DataStream> stream = OpenMovie(path);
+    if (!stream || !stream->WaitUntilOpen()) {
+        return MovieResult::Interrupted;
+    }
+    SoundManager::Get().StopForMovie();
+    const std::optional<uint16_t> buttons = RunMovie(*stream, *m_heap, m_audioChannel);
+    SoundManager::Get().StopForMovie();
+    return buttons == 0 ? MovieResult::Finished : MovieResult::Interrupted;
+}
+
+}  // namespace qelMovie
