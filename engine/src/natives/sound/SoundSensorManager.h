@@ -3,17 +3,14 @@
 #include "core/containers/Array.h"
 #include "core/math/Vec4.h"
 #include "core/tasks/Thread.h"
-#include "script/ScriptObject.h"
+#include "script/binding/Descriptor.h"
 
 namespace qelNatives {
 
 /// The ears of the creature script that has it as a member. Anywhere else it hears nothing.
-class NTSoundSensor {
+class NTSoundSensor : public Unassignable {
 public:
     NTSoundSensor();
-    NTSoundSensor(const NTSoundSensor&) = delete;
-    /// It stays its own object's.
-    NTSoundSensor& operator=(const NTSoundSensor&) { return *this; }
     ~NTSoundSensor();
 
     const GCHandle<ScriptObject>& GetOwner() const { return m_owner; }
