@@ -4,6 +4,7 @@
 #include "files/streams/StreamLoader.h"
 #include "files/streams/StreamManager.h"
 #include "world/cells/Cell.h"
+#include "world/cells/CellManager.h"
 #include "world/cells/MarkerInstance.h"
 #include "world/cells/TerrainInstance.h"
 
@@ -94,11 +95,14 @@ bool CellStreamer::Enter(CellState state, Stage stage)
 
 bool CellStreamer::ReadBundle()
 {
-    if (m_stream && m_stream->Update()) {
-        return true;
-    }
-    if (m_stream && !m_stream->IsFinished()) {
-        return false;
+    // What came for a cell that has outlived its group would be parked, and never asked for.
+    if (m_stream && CellManager::Get().FindGroup(m_cell.GetGroupName())) {
+        if (m_stream->Update()) {
+            return true;
+        }
+        if (!m_stream->IsFinished()) {
+            return false;
+        }
     }
     // Without its bundle the cell lacks its looks, but the game goes on.
     m_stream.reset();

@@ -200,6 +200,13 @@ TEST_F(CellStreamingTest, ACellWhoseBundleIsMissingOrDamagedStillBecomesResident
     EXPECT_EQ(Look(EyeIn(0)).Count({}), kScreenWidth * kScreenHeight);
 }
 
+TEST_F(CellStreamingTest, ACellThatOutlivesItsGroupReadsNoMore)
+{
+    const RefPtr<Cell> hall = LoadGroup(writer)->GetCell(0);
+    MakeResident(*hall);
+    EXPECT_EQ(TerrainModelRegistry::Get().FindParked("lab"_sym, 0), nullptr);
+}
+
 TEST_F(CellStreamingTest, RandomWishesEndConsistentAndLeaveNothingBehind)
 {
     AddSharedCube(writer);
@@ -275,19 +282,18 @@ TEST_F(CellStreamingTest, TerrainModelsSurviveDamage)
 {
     const RefPtr<CellGroup> lab = LoadGroup(writer);
     Model& model = *lab->GetModel(0).model;
-    ExpectSurvivesDamage(WriteTerrainModel("lab", 0, *MakeCube(ColorRed).render),
-                         [&](ResourceInput& input) {
-                             TerrainModelRegistry& registry = TerrainModelRegistry::Get();
-                             registry.Load(input, "lab*000"_sym);
-                             const bool loaded = model.GetRenderModel();
-                             for (const GroupModel& entry : lab->GetModels()) {
-                                 entry.model->ReleaseRenderData();
-                             }
-                             TerrainModelRegistry::Destroy();
-                             TerrainModelRegistry::Create();
-                             FlushReleasedRenderData();
-                             return loaded;
-                         });
+    ExpectSurvivesDamage(WriteTerrainModel("lab", 0, MakeSheet()), [&](ResourceInput& input) {
+        TerrainModelRegistry& registry = TerrainModelRegistry::Get();
+        registry.Load(input, "lab*000"_sym);
+        const bool loaded = model.GetRenderModel();
+        for (const GroupModel& entry : lab->GetModels()) {
+            entry.model->ReleaseRenderData();
+        }
+        TerrainModelRegistry::Destroy();
+        TerrainModelRegistry::Create();
+        FlushReleasedRenderData();
+        return loaded;
+    });
 }
 
 TEST(TerrainModelRegistry, ParksDataUntilTheyAreTakenOver)

@@ -26,6 +26,12 @@ inline ModelSpec MakeCube(const Vec4& colour, float halfSize = 16, std::string t
     return {.render = render};
 }
 
+/// About the fewest bytes that render data can have.
+inline ModelWriter MakeSheet()
+{
+    return ModelWriter().Add({Mesh::Grid({}, kAxisX, kAxisY)});
+}
+
 /// A red hall, a green vault and a blue cellar, joined by the doors "gate" and "hatch".
 struct ThreeRooms : CellGroupWriter {
     ThreeRooms() : CellGroupWriter("lab")

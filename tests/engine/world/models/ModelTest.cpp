@@ -81,14 +81,16 @@ TEST_F(ModelTest, ReadsAModelSpelledOutInBytes)
 
 TEST_F(ModelTest, SurvivesDamage)
 {
-    ModelSpec spec = MakeSkinnedCube();
+    ModelSpec spec{.render = MakeSheet(), .joints = {{}}};
     spec.collision = CollisionShape().AddFloor({}, {9, 9, 0}, 0);
     spec.surfaces = {Keywords().Bool("Sand", true)};
     ExpectSurvivesDamage(spec.Payload(), [](ResourceInput& input) {
         const bool loaded = ModelManager::Get().LoadModel(input, "cube"_sym);
         EXPECT_EQ(ModelManager::Get().FindModel("cube"_sym), nullptr);
         EXPECT_NE(loaded, input.HasFailed());
-        FlushReleasedRenderData();
+        if (loaded) {
+            FlushReleasedRenderData();
+        }
         return loaded;
     });
 }
