@@ -1,3 +1,4 @@
+#include "anim/AnimationInst.h"
 #include "core/math/Colors.h"
 #include "core/time/FrameNumber.h"
 #include "scene/CellLookup.h"
@@ -228,6 +229,41 @@ TEST_F(DrawingTest, ARenderedShadowLosesCastersThatDieAndGoesWithHibernation)
     QueueHibernate(&owner);
     RunFrames();
     EXPECT_FALSE(shadow.IsDrawn());
+}
+
+TEST_F(DrawingTest, ARenderedShadowFallsFromTheMainLight)
+{
+    support::CellGroupWriter lab("lab");
+    lab.AddLight(support::MakeOmniLight({200, 500, 150}, ColorWhite, 2000));
+    lab.AddRoom("hall", {{0, 0, 0}, {600, 600, 200}});
+    const RefPtr<CellGroup> group = LoadGroup(lab);
+    Creature& creature = Birth({.position = {200, 200, 100, 1}});
+    creature.CreateRenderedShadow(0);
+    creature.BuildShadowTexture();
+    RenderedShadowTexture& shadow = *creature.GetComponent<ShadowComponent>()->AsRendered();
+
+    const struct {
+        RenderedShadowTexture::LightSource source;
+        Vec4 light;
+    } cases[] = {{{false, false, {10, 20, 30}}, {210, 220, 130}},
+                 {{true, false, {10, 20, 30}}, {200, 500, 150}},
+                 {{true, false, {10, 20, 80}}, {200, 500, 180}},
+                 {{false, true, {10, 20, 30}}, {200, 210, 130}}};
+    for (const auto& [source, light] : cases) {
+        shadow.SetLightSource(source);
+        Look({100, 200, 100});
+        EXPECT_TRUE(Near(shadow.GetShadow()->GetParams().volume.lightPosition, light, 0.01f));
+    }
+}
+
+TEST_F(DrawingTest, OneThatRidesOnAnothersBoneIsLeftWhereItIsDrawn)
+{
+    AddFigureClass();
+    const Creature& mount = Birth("figure", {.position = kInView});
+    Creature& rider = Birth("figure", {.position = kInView + kAxisY * 50});
+    rider.GetAnimInst()->LinkToBone(*mount.GetAnimInst(), kHead, 0);
+    Render();
+    EXPECT_TRUE(Near(rider.GetPosition(), mount.GetBonePosition(kHead), 0.01f));
 }
 
 TEST_F(DrawingTest, ALinkedCreatureDropsItsRenderObjectsWithItsModel)
