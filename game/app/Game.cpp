@@ -135,6 +135,7 @@ bool Game::Init()
     OpenArchive();
     IopFile::Init();
     LoadScriptPackages();
+    InstallRenderHeap();
     LoadRumbleDataBase();
     CreateCameraManager();
     FindAndApplyLevelKeeperData();
@@ -147,7 +148,6 @@ bool Game::Init()
         flow->StartObject();
     }
 
-    InstallRenderHeap();
     PrintMemorySummary();
     ReadFramePeriod();
     CreateFrameJobs();
