@@ -3,6 +3,7 @@
 #include "scene/Creature.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
+#include "scene/CreatureReset.h"
 #include "scene/classes/CreatureFactory.h"
 #include "script/PersistentData.h"
 #include "script/ScriptManager.h"
@@ -93,6 +94,7 @@ RegionDumpThread::State RegionDumpThread::DestroyNextCreature()
 RegionDumpThread::State RegionDumpThread::DestroyDatabase()
 {
     TakeOverResources();
+    OnRegionReleasesCreatureResources();
     m_region.Reset();
     return State::Resources;
 }

@@ -1,5 +1,6 @@
 #include "core/memory/Heap.h"
 #include "platform/kernel/Console.h"
+#include "scene/CreatureReset.h"
 #include "scene/collision/PlannerService.h"
 #include "script/PersistentData.h"
 #include "tests/engine/world/regions/RegionTest.h"
@@ -260,6 +261,23 @@ TEST_F(RegionLoadTest, ThePlannerGetsBackWhatItGaveForTheRegion)
     DumpRegion("vault");
     EXPECT_EQ(planner->held, nullptr);
     PlannerService::Install(nullptr);
+}
+
+TEST_F(RegionLoadTest, AResetBirthsTheActorsAnewAndRemovesTheVisitors)
+{
+    InstallPlain("vault", {"a", "b"});
+    RegionDBase* region = LoadRegion("vault");
+    const WeakPtr<Creature> old = Find("a");
+    Find("b")->Destroy();
+    Birth({.name = "visitor"}).SetCurrentRegion(region);
+    Birth({.name = "stranger"});
+    creatureLog.Take();
+    creatureLog.onLine = [](const std::string&) { EXPECT_TRUE(Find("a") && Find("b")); };
+
+    ResetAllCreatures();
+    EXPECT_THAT(creatureLog.Take(), ElementsAre("start a", "start b"));
+    EXPECT_FALSE(old || Find("visitor"));
+    EXPECT_NE(Find("stranger"), nullptr);
 }
 
 TEST_F(RegionLoadTest, ADumpTakesTheCreaturesThatAreInTheRegion)
