@@ -125,10 +125,14 @@ bool VMOManager::Remove(const RenderObject* object, int channel)
     if (!entry) {
         return true;
     }
-    if (std::ranges::none_of(entry->channels, &std::optional<VMOChannel>::has_value)) {
-        entry->object = nullptr;
+    if (std::ranges::any_of(entry->channels, &std::optional<VMOChannel>::has_value)) {
+        return false;
     }
-    return !entry->object;
+    entry->object = nullptr;
+    if (std::ranges::none_of(m_entries, &Entry::object)) {
+        m_entries = Array<Entry>(AllocKind::QelScene);  // The manager itself is never destroyed.
+    }
+    return true;
 }
 
 const VMOChannel* VMOManager::GetChannel(const RenderObject* object, int channel)

@@ -52,7 +52,7 @@ ChunkWriter RegionWriter::GetPayload() const
     }
     out.EndChunk();
     WriteActors(out);
-    WriteNavSets(out);
+    WriteNavSets(out.BeginChunk("navpnts"), m_navSets).EndChunk();
     return out.EndChunk().EndChunk();
 }
 
@@ -77,19 +77,6 @@ void RegionWriter::WriteActors(ChunkWriter& out) const
     out.BeginChunk("entities").U16(0).U16(m_actors.size());
     for (const ActorRecordWriter& actor : m_actors) {
         actor.Write(out);
-    }
-    out.EndChunk();
-}
-
-void RegionWriter::WriteNavSets(ChunkWriter& out) const
-{
-    out.BeginChunk("navpnts").U16(m_navSets.size());
-    for (const auto& [name, isLoop, points] : m_navSets) {
-        out.Name(name).U32(isLoop ? qelScene::NavSet::kLoop : 0).U16(points.size());
-        for (const NavPointWriter& point : points) {
-            out.Name(point.type).Name(point.name).U32(point.userData);
-            out.Vector3(point.position).Vector3(point.rotation);
-        }
     }
     out.EndChunk();
 }

@@ -2,24 +2,11 @@
 
 #include "tests/support/files/BundleWriter.h"
 #include "tests/support/files/TuningWriter.h"
+#include "tests/support/scene/NavSetWriter.h"
 
 #include <deque>
 
 namespace support {
-
-struct NavPointWriter {
-    Vec4 position;
-    Vec4 rotation;
-    std::string type = "DefaultPoint";
-    std::string name;
-    uint32_t userData = 0;
-};
-
-struct NavSetWriter {
-    std::string name;
-    bool isLoop = false;
-    std::vector<NavPointWriter> points;
-};
 
 /// Writes a region's database (".rdb"). It goes into the region's bundle behind the scripts, and
 /// the bundle also carries the cell groups and the creature classes that it names.
@@ -58,7 +45,6 @@ private:
 
     void WritePackages(ChunkWriter& out) const;
     void WriteActors(ChunkWriter& out) const;
-    void WriteNavSets(ChunkWriter& out) const;
 
     std::string m_name;
     std::vector<PackageEntry> m_packages;
