@@ -9,6 +9,7 @@
 #include "script/ScriptManager.h"
 #include "script/ScriptPackage.h"
 #include "world/map/LevelMapManager.h"
+#include "world/regions/RegionRequests.h"
 #include "world/regions/WorldStreaming.h"
 
 namespace game {
@@ -107,16 +108,16 @@ bool SaveManager::LoadNewGameTemplate()
     const int32_t size = std::max(file->GetSize(), 0);
     ByteBuffer bytes(size, kBlobAlignment);
     const bool complete = bytes.GetData() && file->Read(size, bytes.GetData()) == size;
-    ParseBlob(complete ? bytes : ByteBuffer(), path.CStr());
+    ParseBlob(complete ? bytes : ByteBuffer(), path);
     return ApplyGame();
 }
 
-void SaveManager::ParseBlob(const ByteBuffer& bytes, const char* origin)
+void SaveManager::ParseBlob(const ByteBuffer& bytes, const String& fileName)
 {
     m_blob = SaveBlob::Parse(bytes);
     m_failed = !m_blob;
     if (m_failed) {
-        LogPrintf("ERROR: The saved game in %s is damaged.\n", origin);
+        LogPrintf("ERROR: The saved game '%s' is damaged.\n", fileName.CStr());
     }
 }
 
@@ -145,7 +146,10 @@ void SaveManager::CaptureGame()
         m_blob->StoreLevelMap(map->GetName(), map->GetVisitedBits());
     }
     for (const Symbol& region : m_blob->GetRegions()) {
-        Capture(region, *m_blob->GetRegionData(region));
+        // Half loaded, its scripts may not have been given their saved values yet.
+        if (!IsRegionInTransit(region.ToString())) {
+            Capture(region, *m_blob->GetRegionData(region));
+        }
     }
 }
 
@@ -194,7 +198,9 @@ void SaveManager::RestoreLevelMap(const Symbol& level, BitArray& visited) const
 
 bool SaveManager::BeginLoad(int slot)
 {
-    return !IsTransferring() && OpenDirectory() && OpenSlot(slot, OpenMode::Read);
+    // Polling the card may run scripts, which may start a transfer of their own.
+    return !IsTransferring() && OpenDirectory() && !IsTransferring() &&
+           OpenSlot(slot, OpenMode::Read);
 }
 
 bool SaveManager::BeginSave(int slot)
@@ -233,6 +239,7 @@ bool SaveManager::OpenDirectory()
 
 bool SaveManager::OpenSlot(int slot, OpenMode mode)
 {
+    m_slot = slot;
     m_phase = Phase::Opening;
     m_file = m_card.OpenSlot(slot, mode);
     if (!m_file) {
@@ -244,7 +251,7 @@ bool SaveManager::OpenSlot(int slot, OpenMode mode)
 
 bool SaveManager::StartWriting(int slot)
 {
-    // Polling the card may have run scripts, so the blob is looked at again.
+    // Polling the card may have run scripts since the caller asked.
     if (!CanSave(slot)) {
         return false;
     }
@@ -319,7 +326,7 @@ void SaveManager::OnMoved(bool complete)
 {
     m_failed = !complete;
     if (GetState() == State::Loading) {
-        ParseBlob(complete ? m_transferBytes : ByteBuffer(), "the card's slot");
+        ParseBlob(complete ? m_transferBytes : ByteBuffer(), SaveCard::GetSlotFileName(m_slot));
     }
     EndTransfer(m_failed ? Error::Corrupt : Error::None);
 }

@@ -84,7 +84,7 @@ private:
     void OnOpened();
     void OnMoved(bool complete);
     void EndTransfer(Error error);
-    void ParseBlob(const ByteBuffer& bytes, const char* origin);
+    void ParseBlob(const ByteBuffer& bytes, const String& fileName);
     void Capture(const Symbol& packageName, PersistentData& data);
 
     std::unique_ptr<SaveBlob> m_blob;
@@ -95,6 +95,7 @@ private:
     RefPtr<Thread> m_updater;
 
     // The transfer. It has bytes of its own, as scripts go on using the blob.
+    int m_slot = 0;
     Phase m_phase = Phase::Opening;
     Error m_transferError = Error::None;  ///< Unlike `m_error`, a scan leaves it alone.
     ByteBuffer m_transferBytes;

@@ -90,6 +90,12 @@ RefPtr<RegionStreamThread> RequestRegionDump(const String& name, bool unlock)
     return StartRegionThread(NormalizeRegionName(name), Kind::Dump);
 }
 
+bool IsRegionInTransit(const String& name)
+{
+    const String key = NormalizeRegionName(name);
+    return !FindLoadedRegion(key) && (g_current.contains(key) || g_superseded.contains(key));
+}
+
 void StopRegionRequests()
 {
     for (Requests* requests : {&g_current, &g_superseded}) {

@@ -14,6 +14,9 @@ RefPtr<RegionStreamThread> RequestRegionLoad(const String& name, bool lock = fal
 /// With `unlock`, the region is unlocked first.
 RefPtr<RegionStreamThread> RequestRegionDump(const String& name, bool unlock = false);
 
+/// Whether the region is neither wholly there nor wholly gone.
+bool IsRegionInTransit(const String& name);
+
 /// For shutdown: ends every request where it stands, without any event.
 void StopRegionRequests();
 

@@ -8,7 +8,8 @@
 
 namespace support {
 
-RegionFixture::RegionFixture(std::vector<NativeTypeSet> moreTypes, bool streamCells)
+RegionFixture::RegionFixture(std::vector<NativeTypeSet> moreTypes, bool streamCells,
+                             void (*completeNatives)(NativeWorld&))
     : SceneFixture(std::move(moreTypes), streamCells)
 {
     ResourcePathManager& paths = ResourcePathManager::Get();
@@ -17,6 +18,9 @@ RegionFixture::RegionFixture(std::vector<NativeTypeSet> moreTypes, bool streamCe
     RegionWaiterManager::Create();
     WorldStreaming::Create();
     RegionLoader::Create();
+    if (completeNatives) {
+        completeNatives(scripts);
+    }
     scripts.Load();
 }
 

@@ -18,7 +18,9 @@ namespace support {
 ///     RegionDBase* vault = world.LoadRegion("vault");
 class RegionFixture : public SceneFixture {
 public:
-    explicit RegionFixture(std::vector<NativeTypeSet> moreTypes = {}, bool streamCells = false);
+    /// The native classes are loaded at once; `completeNatives` may add to them before that.
+    explicit RegionFixture(std::vector<NativeTypeSet> moreTypes = {}, bool streamCells = false,
+                           void (*completeNatives)(NativeWorld&) = nullptr);
     ~RegionFixture();
 
     /// Without parts it shows `kCube`.

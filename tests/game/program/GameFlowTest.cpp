@@ -1,0 +1,146 @@
+#include "game/bindings/GameNativeTypes.h"
+#include "natives/EngineNativeTypes.h"
+#include "tests/support/files/ArchiveWriter.h"
+#include "tests/support/game/GameProcess.h"
+#include "tests/support/game/save/SaveWriter.h"
+#include "tests/support/natives/NativeWorld.h"
+#include "tests/support/storage/TempStorage.h"
+#include "tests/support/world/regions/RegionWriter.h"
+
+#include <gmock/gmock.h>
+
+namespace support {
+namespace {
+
+/// The real program on a disc that has only a game flow, the global scripts and an empty region.
+class GameFlowProgramTest : public testing::Test {
+protected:
+    GameFlowProgramTest()
+    {
+        scripts.Package("global")
+            .Class("playerglobalscript", "baseplayerglobalscript")
+            .Persistent("starts", kInt);
+        scripts.Package("gameflow");
+    }
+
+    /// What the game-flow script does when the game starts.
+    AsmCode& AddFlow()
+    {
+        return scripts.Class("dorskgameflow", "gameflowbase")
+            .Member("card", "memoryunit")
+            .Member("state", "gamestate")
+            .Member("sound", "soundcontroller")
+            .Member("hall", "region", NativeName("hall"))
+            .Body();
+    }
+
+    void WriteDisc()
+    {
+        BundleWriter code;
+        scripts.AddTo(code);
+        BundleWriter hall;
+        RegionWriter("hall").AddTo(hall);
+        ArchiveWriter archive;
+        archive.Add("code", code.GetBytes());
+        archive.Add("hall", hall.GetBytes());
+
+        storage.AddDiscFile("data.arc", archive.GetBytes());
+        storage.AddDiscFile("newgame.dat", SaveWriter(scripts).Region("hall").GetBytes());
+        storage.AddDiscFile("vantorel/game.ini", R"({ symbol "ArchivePs2" = "data.arc"; })");
+    }
+
+    GameResult Run(int frames, const std::string& pad = "0\n", int idleSeconds = 0)
+    {
+        WriteFile(folder / "test.pad", pad);
+        std::vector<std::string> arguments = {
+            "--headless",    "--frames", std::to_string(frames),  "--pad",
+            "test.pad",      "--disc",   storage.GetDiscFolder(), "--card",
+            folder / "card", "--"};
+        // What the launcher passes; the fourth is the idle time-out.
+        for (const int value : {0, 0, 0, idleSeconds, 0, 0, 0, 0, 0}) {
+            arguments.push_back(std::to_string(value));
+        }
+        return GameProcess(folder, arguments).Wait();
+    }
+
+    TempStorage storage;
+    std::filesystem::path folder = storage.GetHostFolder();
+    ScriptAssembler scripts;
+    NativePackages natives{scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()}};
+};
+
+TEST_F(GameFlowProgramTest, AScriptCountsItsStartsOnTheCard)
+{
+    AddFlow()
+        .Local("player", "playerglobalscript")
+        .Get("sound")
+        .CallOn("createfrontendlistener")
+        .Get("hall")
+        .Push(false)
+        .Wait("loadregion")
+        .Push(0)
+        .Get("card")
+        .CallOn("loadgame")
+        .Not()
+        .JumpIfFalse("loaded")
+        .Push(0)
+        .Push(0)
+        .Get("card")
+        .CallOn("savefirstgame")
+        .Pop()
+        .Label("loaded")
+        .Get("state")
+        .CallOn("getplayerglobals")
+        .Cast("playerglobalscript")
+        .Set("player")
+        .Get("player")
+        .FieldRef("starts")
+        .Get("player")
+        .Field("starts")
+        .Push(1)
+        .Add()
+        .Store()
+        .Push(0)
+        .Get("card")
+        .CallOn("savegame");
+    WriteDisc();
+
+    for (int starts = 1; starts <= 3; ++starts) {
+        const GameResult result = Run(30);
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(result.errors, "");
+
+        // The count is the last word of the global data.
+        SaveWriter expected(scripts);
+        expected.Region("hall").globalData.end()[-4] = starts;
+        const std::string slot = ReadFile(folder / "card/card0/dorsksave/game00.dat");
+        EXPECT_EQ(Bytes(slot.begin(), slot.end()), expected.GetBytes());
+    }
+}
+
+TEST_F(GameFlowProgramTest, IdlingAndTheResetButtonsCountOnlyWhileTheGameCanPause)
+{
+    AddFlow().Sleep(2.0).Call("setcanpause", {true});
+    WriteDisc();
+
+    const struct {
+        const char* pad;
+        int idleSeconds;
+        int frames;
+        int status;
+    } cases[] = {
+        {"0\n", 1, 150, 0},
+        {"0\n", 1, 240, 2},
+        {"0 lx=0.2\n", 1, 240, 2},
+        {"0 ry=-0.5\n", 1, 240, 0},
+        {"0 r3\n", 1, 240, 0},
+        {"20 start\n30 start select\n", 0, 100, 0},
+        {"20 start\n30 start select\n", 0, 150, 5},
+    };
+    for (const auto& [pad, idleSeconds, frames, status] : cases) {
+        EXPECT_EQ(Run(frames, pad, idleSeconds).status, status) << pad << frames;
+    }
+}
+
+}  // namespace
+}  // namespace support
