@@ -87,7 +87,9 @@ void Game::Deactivate()
 
 bool Game::Init()
 {
+    // A weak reference taken any earlier would have made a table of half the size.
     WeakHandleTable::Init(kWeakHandleCount);
+    assert(WeakHandleTable::GetEntryCount() == kWeakHandleCount);
     PS2Platform::Get().InitDevices();
     FileSystem::Create();
     RegisterMemoryTags();

@@ -5,10 +5,10 @@ namespace qelSys {
 bool PointMass::Advance(float dt)
 {
     m_accumulator += dt;
-    const bool steps = m_step > 0 && m_step <= m_accumulator;
+    const bool steps = IsStepDue();
     if (steps) {
         m_savedVelocity = velocity;
-        for (; m_step <= m_accumulator; m_accumulator -= m_step) {
+        for (; IsStepDue(); m_accumulator -= m_step) {
             Step();
         }
     }
@@ -24,6 +24,12 @@ void PointMass::Step()
     ApplyLimits();
     // The velocity holds this step's acceleration already; jumps are tuned to the extra half step.
     *m_position += velocity * m_step + AsDirection(acceleration) * (0.5f * m_step * m_step);
+}
+
+/// A step that takes nothing off the accumulator would be due for ever.
+bool PointMass::IsStepDue() const
+{
+    return m_step <= m_accumulator && m_accumulator - m_step < m_accumulator;
 }
 
 void PointMass::ApplyLimits()

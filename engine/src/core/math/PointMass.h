@@ -11,7 +11,8 @@ namespace qelSys {
 /// by writing the public members.
 class PointMass {
 public:
-    /// The position must outlive the mass. With a step of 0 or less it never moves.
+    /// The position must outlive the mass. With a step of 0 or less, or one so short that it is
+    /// lost in rounding, it never moves.
     PointMass(Vec4& position, float step) : m_position(&position), m_step(step) {}
 
     /// Runs the whole steps that fit and keeps the rest of the time. Returns whether any ran.
@@ -36,6 +37,7 @@ public:
     bool limitHorizontal = false;
 
 private:
+    bool IsStepDue() const;
     void ApplyLimits();
 
     Vec4* m_position;

@@ -22,8 +22,9 @@ TEST(PointMass, RunsWholeStepsWithAnExtraHalfStepOfAcceleration)
     EXPECT_TRUE(mass.Advance(0.125f));
     EXPECT_EQ(position.x, 6);
 
-    EXPECT_FALSE(PointMass(position, 0).Advance(1));
-    EXPECT_FALSE(PointMass(position, -1).Advance(1));
+    for (const float endlessStep : {0.0f, -1.0f, 1e-10f}) {
+        EXPECT_FALSE(PointMass(position, endlessStep).Advance(1)) << endlessStep;
+    }
 }
 
 TEST(PointMass, LimitsHoldForOneAdvance)
