@@ -21,7 +21,9 @@ extern "C" const char* __ubsan_default_options()
 
 namespace host {
 
-constinit thread_local bool detail::t_usesEngineHeap = false;
+// Aligned like the section that follows it. Otherwise mold 1.10 may place it in the unmapped page
+// before that one, and about one executable in 600 cannot be loaded.
+alignas(8) constinit thread_local bool detail::t_usesEngineHeap = false;
 
 namespace {
 

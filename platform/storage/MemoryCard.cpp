@@ -19,6 +19,8 @@ struct Port {
     std::optional<CardFolder> card;
     /// Whether an information query has reported this card.
     bool known = false;
+    /// It has been unformatted since the last query, which is news as much as another card is.
+    bool justUnformatted = false;
 };
 
 /// An open file lies in memory whole: the card sees nothing of it until it is committed.
@@ -149,7 +151,8 @@ int32_t QueryInfo(Port& port, CardInfo& info)
     }
     const bool formatted = port.card->IsFormatted();
     info = {CardType::Standard, formatted ? port.card->GetFreeKilobytes() : 0, formatted};
-    if (std::exchange(port.known, true)) {
+    const bool justUnformatted = std::exchange(port.justUnformatted, false);
+    if (std::exchange(port.known, true) && !justUnformatted) {
         return kCardOk;
     }
     return formatted ? kCardChanged : kCardUnformatted;
@@ -162,6 +165,7 @@ bool StartErase(int port, int slot, bool formatted)
                    return result;
                }
                SpoilFiles(port, kCardNoEntry);
+               g_ports[port].justUnformatted = !formatted;
                return g_ports[port].card->Erase(formatted);
            });
 }

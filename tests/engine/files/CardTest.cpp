@@ -136,7 +136,6 @@ TEST_F(Card, FormattingAndUnformattingEmptyTheCard)
 
     EXPECT_TRUE(GetCard().Unformat());
     EXPECT_EQ(GetCard().GetState(), State::Gone);
-    InsertCard();
     EXPECT_TRUE(PollCards());
     EXPECT_EQ(GetCard().GetState(), State::Unformatted);
     EXPECT_FALSE(GetCard().CreateDirectory(kSaves));

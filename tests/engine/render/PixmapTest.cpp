@@ -5,6 +5,7 @@
 #include "files/streams/StreamManager.h"
 #include "platform/kernel/Console.h"
 #include "tests/support/files/Damage.h"
+#include "tests/support/files/TuningWriter.h"
 #include "tests/support/render/PixmapWriter.h"
 #include "tests/support/render/RenderFixture.h"
 
@@ -186,6 +187,23 @@ TEST_F(Pixmaps, AFontIsReadFromItsBytes)
     EXPECT_EQ(Load<Font>(FontManager::Get(), "small", {}).Get(), font);
     loaded = nullptr;
     EXPECT_FALSE(FindFont("small"_sym));
+}
+
+TEST_F(Pixmaps, TuningDataKeepsTheFontsAndPixmapsThatItNames)
+{
+    const RefPtr<Pixmap> sheet = LoadPixmap("sheet");
+    RefPtr<Font> font = Load<Font>(FontManager::Get(), "small", FontWriter{"sheet"}.Write());
+    RefPtr<Pixmap> icon = LoadPixmap("icon");
+    MemoryInput input(TuningWriter()
+                          .Reference(TuningReference::Font, "small")
+                          .Reference(TuningReference::Pixmap, "icon")
+                          .GetPayload());
+    const RefPtr<TuningData> tuning = ReadPropertyBlock(input);
+
+    font = nullptr;
+    icon = nullptr;
+    EXPECT_TRUE(FindFont("small"_sym));
+    EXPECT_TRUE(PixmapManager::Get().GetPixmap("icon"_sym));
 }
 
 TEST_F(Pixmaps, AFontOfCapitalsLendsThemToMissingSmallLetters)

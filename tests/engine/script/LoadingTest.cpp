@@ -1,3 +1,4 @@
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Console.h"
 #include "script/PersistentData.h"
 #include "script/ScriptGroup.h"
@@ -6,6 +7,8 @@
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/files/Damage.h"
 #include "tests/support/files/StreamFixture.h"
+
+#include <set>
 
 namespace qelScript {
 namespace {
@@ -185,7 +188,7 @@ TEST_F(LoadingTest, RefusesAnObjectThatStartsWithOneOfItsOwnKind)
     EXPECT_FALSE(LoadScriptResource(LoadAllButLast()));
 }
 
-TEST_F(LoadingTest, WaitsForWholeRecordsAndWorksInSlices)
+TEST_F(LoadingTest, WaitsForWholeRecords)
 {
     AsmClass& wide = world.Group().Class("wide");
     for (int i = 0; i < 300; ++i) {
@@ -216,6 +219,35 @@ TEST_F(LoadingTest, WaitsForWholeRecordsAndWorksInSlices)
     MemoryInput again(group.payload);
     EXPECT_EQ(GroupLoader().Load(again, {}).Get(), Find("wide"));
     EXPECT_EQ(again.GetPosition(), 6u);
+}
+
+TEST_F(LoadingTest, StopsWhenItsMillisecondIsSpent)
+{
+    struct SlowDescriptor final : NativeTypeDescriptor {
+        using NativeTypeDescriptor::NativeTypeDescriptor;
+        bool Bind(ScriptClass* scriptClass) override
+        {
+            host::WaitCycles(host::kCyclesPerSecond * 6 / 10'000);
+            return NativeTypeDescriptor::Bind(scriptClass);
+        }
+    };
+    const char* const names[] = {"a", "b", "c", "d", "e"};
+    world.Group();
+    for (const char* name : names) {
+        world.Class(name);
+        ScriptManager::Get().RegisterNativeType(
+            new SlowDescriptor(SymbolPair("test"_sym), SymbolPair(Symbol(name))));
+    }
+    const auto isLinked = [](const char* name) { return Find(name) && Find(name)->IsLinked(); };
+
+    MemoryInput input(LoadAllButLast().payload);
+    const LoaderContextPtr context = GroupLoader().CreateContext(input, {});
+    std::set<ptrdiff_t> linkedAtPauses;
+    while (context->Update() == LoadStatus::Working) {
+        linkedAtPauses.insert(std::ranges::count_if(names, isLinked));
+    }
+    EXPECT_THAT(linkedAtPauses, ElementsAre(0, 2, 4));
+    EXPECT_TRUE(isLinked("e"));
 }
 
 TEST_F(LoadingTest, AnAbandonedGroupGoes)

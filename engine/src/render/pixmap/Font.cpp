@@ -2,6 +2,7 @@
 
 #include "files/resource/ResourceInput.h"
 #include "files/streams/StreamManager.h"
+#include "files/tuning/TuningData.h"
 
 namespace qelRender {
 namespace {
@@ -60,10 +61,14 @@ void FontManager::Create()
 {
     assert(!s_instance);
     s_instance = new (AllocKind::QelRender) FontManager;
+    SetTuningReferenceLookup(TuningReference::Font, [](const String& name) -> RefPtr<RefCounted> {
+        return FindFont(Symbol(name));
+    });
 }
 
 void FontManager::Destroy()
 {
+    SetTuningReferenceLookup(TuningReference::Font, nullptr);
     delete std::exchange(s_instance, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "core/debug/DebugRegistry.h"
 #include "files/resource/ResourceInput.h"
 #include "files/streams/StreamManager.h"
+#include "files/tuning/TuningData.h"
 #include "render/RenderDevice.h"
 #include "render/RenderMemory.h"
 #include "render/texture/Texture.h"
@@ -149,10 +150,14 @@ void PixmapManager::Create(bool withDebugTable)
 {
     assert(!s_instance);
     s_instance = new (AllocKind::Texture) PixmapManager(withDebugTable);
+    SetTuningReferenceLookup(TuningReference::Pixmap, [](const String& name) -> RefPtr<RefCounted> {
+        return Get().GetPixmap(Symbol(name));
+    });
 }
 
 void PixmapManager::Destroy()
 {
+    SetTuningReferenceLookup(TuningReference::Pixmap, nullptr);
     delete std::exchange(s_instance, nullptr);
 }
 
