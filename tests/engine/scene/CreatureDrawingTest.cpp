@@ -127,6 +127,20 @@ TEST_F(DrawingTest, AHighlightRemovesItselfAtZero)
     EXPECT_EQ(creature.GetComponent<HighlightComponent>(), nullptr);
 }
 
+TEST_F(DrawingTest, AHighlightGlowsOnTopOfTheLight)
+{
+    Creature& creature = Birth({.position = kInView});
+    const Rgba plain = Render().At(256, 224);
+
+    creature.SetHighlight(ColorGreen, 0.5f);
+    const Rgba glowing = Render().At(256, 224);
+    EXPECT_EQ(glowing.red, plain.red);
+    EXPECT_NEAR(glowing.green, plain.red / 2, 3);
+
+    creature.SetHighlight(ColorGreen, 0);
+    EXPECT_EQ(Render().At(256, 224).green, plain.green);
+}
+
 TEST_F(DrawingTest, ATextureBlendRemovesItselfUnlessItHasNoDuration)
 {
     Creature& creature = Birth();

@@ -1,8 +1,10 @@
 #include "anim/AnimSeqHandle.h"
 #include "anim/AnimationInst.h"
 #include "anim/graph/AnimEvent.h"
+#include "core/app/CreatureResetHook.h"
 #include "core/tasks/TimeGroup.h"
 #include "core/time/FrameNumber.h"
+#include "effects/EffectInst.h"
 #include "qelSound/SoundListener.h"
 #include "scene/CreatureAnimEvents.h"
 #include "scene/behavior/LevelKeeper.h"
@@ -12,6 +14,7 @@
 #include "scene/components/Records.h"
 #include "scene/pivot/CreatureBonePivot.h"
 #include "tests/engine/scene/SceneTest.h"
+#include "tests/support/effects/EffectFixture.h"
 #include "tests/support/files/TuningWriter.h"
 
 namespace qelScene {
@@ -192,6 +195,23 @@ TEST_F(CreatureTest, JumpsThroughWallsAndDropsOntoTheGround)
     EXPECT_TRUE(ball.GetFirstCollideable()->IsSuspended());
 }
 
+TEST_F(CreatureTest, AStaticOneBornWhileSceneryLoadsIsSolidAtOnceAndAfterThatHasGone)
+{
+    const auto isInTheWay = [] {
+        Vec4 end = kOrigin;
+        return CollisionRayCast({0, 0, 50, 1}, end, nullptr, nullptr, CollisionFlag::kSolid,
+                                ProbeMode::kSolid);
+    };
+    AddClass("post", {.spheres = {{0, 10, 0, 1}}, .flags = {EtpFlag::Static}});
+
+    CollisionSystem::Get().BeginStaticBatch();
+    Birth("post");
+    EXPECT_TRUE(isInTheWay());
+    CollisionSystem::Get().EndStaticBatch(this);
+    CollisionSystem::Get().RemoveStaticTree(this);
+    EXPECT_TRUE(isInTheWay());
+}
+
 TEST_F(CreatureTest, OnlyACreatureWithoutBodiesCanBeScaled)
 {
     Creature& ghost = Birth();
@@ -303,6 +323,35 @@ TEST_F(CreatureTest, ItsAnimationsPlaySoundsOnlyNearTheListenerAndWhileEnabled)
         PlayAnimCreatureSound("$step", &creature);
         EXPECT_EQ(creature.GetComponent<SoundComponent>() != nullptr, plays) << distance;
     }
+}
+
+TEST_F(CreatureTest, ItsAnimationsHaveEffectsPlacedAndThenStartedWhileEnabled)
+{
+    struct Hook : CreatureResetHook {
+        void PlaceEffect(EffectInst& effect, int32_t bone, const Vec4& offset,
+                         const Mat44& rotation, Creature* owner) override
+        {
+            EXPECT_FALSE(effect.IsRunning());
+            EXPECT_TRUE(Near(owner->GetBonePosition(bone) + offset, {1, 2, 13}));
+            EXPECT_TRUE(Near(rotation[0], kAxisY));
+            placed = &effect;
+        }
+
+        RefPtr<EffectInst> placed;
+    };
+    support::EffectFixture effects;
+    EffectType* spark = effects.AddEffect("spark");
+    AddFigureClass();
+    Creature& figure = Birth("figure");
+    Hook hook;
+    SetCreatureResetHook(&hook);
+
+    for (const bool enabled : {false, true}) {
+        SetAnimEventsEnabled(enabled);
+        StartAnimEffect(spark, kNeck, {1, 2, 3}, {0, 0, kPi / 2}, &figure);
+        EXPECT_EQ(hook.placed && hook.placed->IsRunning(), enabled);
+    }
+    SetCreatureResetHook(nullptr);
 }
 
 TEST_F(CreatureTest, HibernatesOutOfTheWorldAndComesBackLast)

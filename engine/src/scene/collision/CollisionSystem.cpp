@@ -129,7 +129,10 @@ Collideable& CollisionSystem::AddCollideable(CollisionOwner& owner, const Collis
     }
     body->m_placeInSystem = m_bodies.insert(m_bodies.end(), body);
 
-    if (m_batchOpen && (description.flags & Flag::kStatic) && !body->AsDynamic()) {
+    // A batch stays open over many frames, and a creature born meanwhile outlives its tree.
+    const bool isScenery = (description.flags & Flag::kStatic) && !body->AsDynamic() &&
+                           owner.GetKind() != CollisionOwnerKind::Creature;
+    if (m_batchOpen && isScenery) {
         m_batch.PushBack(body);
     } else {
         m_extents.AddBox(*body);

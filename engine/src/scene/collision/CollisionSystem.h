@@ -38,7 +38,8 @@ public:
     /// static or dynamic.
     static void SetCollisionFlags(CollisionOwner& owner, uint32_t addedFlags, uint32_t addedMask);
 
-    /// The static bodies made between these two go into a box tree, which `treeOwner` names.
+    /// The static bodies made between these two, but for those of creatures, go into a box tree,
+    /// which `treeOwner` names.
     void BeginStaticBatch() { m_batchOpen = true; }
     void EndStaticBatch(const void* treeOwner);
     void RemoveStaticTree(const void* treeOwner);

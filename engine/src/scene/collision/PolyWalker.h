@@ -21,6 +21,9 @@ using Corridor = Array<CorridorPoint>;
 
 /// Moves a point over the walkable faces of the collision world: across edges, up and down low
 /// ledges, and along what stands in its way. It changes nothing in that world.
+///
+/// One that follows faces looks into the body that it stands on: place it anew in each frame, since
+/// that body may have gone.
 class PolyWalker {
 public:
     enum class Mode {

@@ -25,6 +25,11 @@ void StepPhase(uint8_t& phase)
 
 }  // namespace
 
+void AddAmbientToCoefficients(LightCoefficients& coefficients, const Vec4& colour)
+{
+    coefficients[0] += AsDirection(colour) * kAmbientWeight;
+}
+
 void AddLightToCoefficients(LightCoefficients& coefficients, const Vec4& direction,
                             const Vec4& colour)
 {
@@ -66,7 +71,7 @@ CellLight* ComputeLightCoefficients(const Vec4& ambient, std::span<const RefPtr<
             mainStrength = strength;
         }
     }
-    coefficients[0] += AsDirection(ambient) * kAmbientWeight;
+    AddAmbientToCoefficients(coefficients, ambient);
     return mainLight;
 }
 

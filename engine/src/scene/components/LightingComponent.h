@@ -15,6 +15,7 @@ class Creature;
 /// The light at a point, as spherical harmonics with red, green and blue in x, y and z.
 using LightCoefficients = std::array<Vec4, kSHCoefficientCount>;
 
+void AddAmbientToCoefficients(LightCoefficients& coefficients, const Vec4& colour);
 /// `direction` is the one in which the light travels.
 void AddLightToCoefficients(LightCoefficients& coefficients, const Vec4& direction,
                             const Vec4& colour);

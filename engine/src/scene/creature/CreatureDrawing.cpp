@@ -159,12 +159,20 @@ void Creature::SetLighting(bool on)
 
 void Creature::ApplyLighting()
 {
-    if (auto* lighting = GetComponent<LightingComponent>()) {
-        if (lighting->NeedsRefresh(*this)) {
-            lighting->Refresh(*this);
-        }
-        RenderDevice::Get().SetSHLighting(lighting->GetCoefficients());
+    auto* lighting = GetComponent<LightingComponent>();
+    if (!lighting) {
+        return;
     }
+    if (lighting->NeedsRefresh(*this)) {
+        lighting->Refresh(*this);
+    }
+    LightCoefficients coefficients = lighting->GetCoefficients();
+    // A highlight is a glow from all sides, which reaches its full colour at a value of 1.
+    if (const auto* highlight = GetComponent<HighlightComponent>()) {
+        const auto& [colour, value] = highlight->GetOutput();
+        AddAmbientToCoefficients(coefficients, colour * std::min(value, 1.0f));
+    }
+    RenderDevice::Get().SetSHLighting(coefficients);
 }
 
 void Creature::WithdrawRenderObjects()

@@ -132,6 +132,7 @@ void Creature::PlaySound(const String& name, bool force)
     if (name.IsEmpty() || (playing && playing->IsPlaying() && !force)) {
         return;
     }
+    const RefPtr hold = this;
     SetSoundComponent(nullptr);
 
     SoundDef* sound = SoundManager::Get().FindSound(Symbol(TranslateSoundName(name)));
