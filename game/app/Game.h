@@ -46,25 +46,40 @@ public:
     const FrameStats& GetFrameStats() const { return m_frameStats; }
 
 private:
-    // Start-up and shutdown: Game.cpp.
-    static void ConfigureScheduler();
+    void OnLoaded(RegionDBase& region) override;
+    void OnDumpStarted(RegionDBase& region) override;
+
+    // The phases of `Init`, and their steps: GameStartup.cpp.
+    void StartPlatform();
+    void StartCore();
     void CreateCreatureList();
-    void RemoveCreatures();
+    static void ConfigureScheduler();
     static void CreateScriptManager();
+    static void StartRenderingAndRegistries();
+    void StartSimulation();
     static void CreateEffectSystem();
-    void CreateMovieSystem();
-    void InstallRenderHeap();
-    void DestroyRenderHeap();
+    static void StartWorldServices();
     static void CreateSoundSystem();
     static void CreateInputSystems();
     void CreateWarningPrompt();
-    void DestroyWarningPrompt();
-    static void StartCinematics();
+    void StartLevelLoaders();
+    static void StartGameplayServices();
     static void AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor);
+    void LoadGameData();
+    static void StartGameFlow();
     static void PrintMemorySummary();
     void ReadFramePeriod();
-    void OnLoaded(RegionDBase& region) override;
-    void OnDumpStarted(RegionDBase& region) override;
+
+    // The phases of `Destroy`: GameShutdown.cpp.
+    void StopGameFlow();
+    void EmptyWorld();
+    static void ShutdownSubsystems();
+    static void StopTasks();
+    static void StopLevelLoaders();
+    static void StopScriptsAndTheirServices();
+    static void StopWorldServices();
+    void StopDevices();
+    static void StopCore();
 
     // GameConfiguration.cpp.
     static void RegisterMemoryTags();

@@ -8,6 +8,7 @@
 #include "platform/pad/PadScript.h"
 #include "platform/pad/devices/PadDevices.h"
 #include "platform/sound/SoundSystem.h"
+#include "platform/storage/DeviceFiles.h"
 #include "platform/storage/Disc.h"
 #include "platform/storage/MemoryCard.h"
 #include "platform/window/Screenshot.h"
@@ -28,6 +29,10 @@ namespace fs = std::filesystem;
 constexpr int kCannotStartStatus = 64;
 
 constexpr const char* kBootPath = "cdrom0:\\VANTOREL.ELF;1";
+/// The game finds its scripts through the one or in the other. Without both there is nothing to
+/// run.
+constexpr const char* kConfigurationPath = "cdrom0:\\VANTOREL\\GAME.INI;1";
+constexpr const char* kCodeBundlePath = "cdrom0:\\CODE.BG2;1";
 constexpr size_t kMaxGameArguments = 64;
 
 /// Static, so that its address, which the game logs, is the same in every run.
@@ -57,6 +62,10 @@ bool SetUpStorage(const Options& options, std::string& error)
         return false;
     }
     SetDiscFolder(disc.native());
+    if (!OpenDeviceFile(kConfigurationPath) && !OpenDeviceFile(kCodeBundlePath)) {
+        error = disc.string() + " is no game disc: it has no vantorel/game.ini";
+        return false;
+    }
     SetHostFolder(".");
     // Formatting empties a card's folder, so that is one of our own inside the user's.
     const fs::path cards = options.card.empty() ? GetDefaultCard() : options.card;

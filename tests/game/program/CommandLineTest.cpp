@@ -54,6 +54,7 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
         {{"--frames", "1x"}, "--frames needs a number"},
         {{"--disc"}, "--disc needs a path"},
         {{"--headless", "--disc", "nowhere"}, "no disc folder at nowhere"},
+        {{"--headless", "--disc", "."}, ". is no game disc"},
         {{"--headless", "--pad", "nowhere"}, "cannot read the pad script"},
         {{"--headless", "--pad", "bad.pad"}, "bad.pad: line 2: \"jump\""},
         {{"--headless", "--audio", "nowhere/out.wav"}, "cannot write sound to nowhere/out.wav"},

@@ -1,0 +1,257 @@
+#include "game/app/Game.h"
+
+#include "anim/cinematic/CinematicManager.h"
+#include "core/app/PS2Platform.h"
+#include "core/config/Settings.h"
+#include "core/debug/DebugSystem.h"
+#include "core/input/PadWarningLogDevice.h"
+#include "core/log/Log.h"
+#include "core/memory/Heap.h"
+#include "core/object/GarbageCollector.h"
+#include "core/object/WeakHandleTable.h"
+#include "core/tasks/Scheduler.h"
+#include "effects/EffectManager.h"
+#include "effects/ParticleManager.h"
+#include "files/FileSystem.h"
+#include "files/disc/IopFile.h"
+#include "files/loaders/StringTable.h"
+#include "files/streams/ResourcePathManager.h"
+#include "files/streams/StreamManager.h"
+#include "files/tuning/TuningDataLoader.h"
+#include "game/app/GameAnimFunctionTable.h"
+#include "game/app/camera/CameraManager.h"
+#include "game/app/flow/GameFlowBase.h"
+#include "game/app/input/GameInput.h"
+#include "game/app/input/RumbleManager.h"
+#include "game/app/input/UIInput.h"
+#include "game/app/save/SaveManager.h"
+#include "game/app/state/DoorRegistry.h"
+#include "game/app/state/GlobalScripts.h"
+#include "game/bindings/GameNativeTypes.h"
+#include "natives/EngineNativeTypes.h"
+#include "natives/sound/SoundSensorManager.h"
+#include "qelSound/SoundManager.h"
+#include "qelSound/types/ScriptedSound.h"
+#include "render/RenderMemory.h"
+#include "render/device/PS2RenderDevice.h"
+#include "render/movie/MoviePlayer.h"
+#include "render/movie/TempDataHeap.h"
+#include "render/pixmap/Font.h"
+#include "render/view/RenderWorld.h"
+#include "scene/CreatureManager.h"
+#include "scene/behavior/CreatureBehavior.h"
+#include "scene/behavior/LevelKeeper.h"
+#include "scene/classes/CreatureFactory.h"
+#include "scene/collision/CollisionSystem.h"
+#include "script/ScriptManager.h"
+#include "world/cells/CellManager.h"
+#include "world/cells/CellRoute.h"
+#include "world/cells/visibility/FogFader.h"
+#include "world/map/LevelMapManager.h"
+#include "world/models/ModelManager.h"
+#include "world/regions/RegionLoader.h"
+#include "world/regions/RegionWaiterManager.h"
+#include "world/regions/ScriptStreamEventForwarder.h"
+#include "world/regions/WorldStreaming.h"
+#include "world/splines/SplineManager.h"
+
+namespace game {
+namespace {
+
+constexpr uint32_t kWeakHandleCount = 8192;
+constexpr Microseconds kUpdateBudget = 19'000;
+constexpr Microseconds kPostUpdateBudget = 25'000;
+constexpr int32_t kParticleBudget = 500;
+constexpr uint32_t kReportedStackSize = 0x11000;
+
+}  // namespace
+
+void Game::StartPlatform()
+{
+    // A weak reference taken any earlier would have made a table of half the size.
+    WeakHandleTable::Init(kWeakHandleCount);
+    assert(WeakHandleTable::GetEntryCount() == kWeakHandleCount);
+    PS2Platform::Get().InitDevices();
+    FileSystem::Create();
+    RegisterMemoryTags();
+    m_tempDataHeap = CreateTempDataHeap();
+    ReadConfiguration();
+    OpenLogFile();
+}
+
+void Game::StartCore()
+{
+    CreateCreatureList();
+    GarbageCollector::Create();
+    StartScheduler();
+    StreamManager::Create();
+    ConfigureScheduler();
+    CreateRenderWorld();
+    ConfigureResourcePaths();
+    CreateScriptManager();
+}
+
+void Game::CreateCreatureList()
+{
+    DebugSystem::Init();
+    CreatureManager::Create();
+    m_creatureTable.reset(new (AllocKind::Debug) CreatureDebugTable);
+}
+
+void Game::ConfigureScheduler()
+{
+    Scheduler& scheduler = Scheduler::Get();
+    scheduler.EnableBudget(true);
+    scheduler.SetUpdateBudget(kUpdateBudget);
+    scheduler.SetPostUpdateBudget(kPostUpdateBudget);
+}
+
+void Game::CreateScriptManager()
+{
+    ScriptManager::Create();
+    ScriptManager::Get().SetFlag(0);
+    RegisterEngineNativeTypes();
+    RegisterGameNativeTypes();
+}
+
+void Game::StartRenderingAndRegistries()
+{
+    FogFader::Create();
+    PixmapManager::Create(true);
+    DoorRegistry::Create();
+    RegionWaiterManager::Create();
+    ScriptStreamEventForwarder::Create();
+    FontManager::Create();
+    PS2RenderDevice::Create();
+    ModelManager::Create();
+}
+
+void Game::StartSimulation()
+{
+    CollisionSystem::Start();
+    StartAnimation();
+    CreateEffectSystem();
+    StringTableManager::Create();
+    CreateMoviePlayer();
+    if (m_tempDataHeap) {
+        MoviePlayer::Get().SetHeap(*m_tempDataHeap);
+    }
+}
+
+void Game::CreateEffectSystem()
+{
+    EffectManager::Start();
+    ParticleManager::Start();
+    // TODO(effects): hand the game's module registry to ParticleManager::SetModuleRegistry.
+    EffectManager::Get().SetParticleBudget(kParticleBudget);
+}
+
+void Game::StartWorldServices()
+{
+    CreateTimeGroups();
+    CreateCellManager(Settings::Get().GetInt("streamcells"_sym, 1) != 0);
+    WorldStreaming::Create();
+    CreateSoundSystem();
+    SplineManager::Create();
+}
+
+void Game::CreateSoundSystem()
+{
+    CreateSoundManager(CreateSoundPathDistance);
+    SoundManager::Get().RegisterType(MakeRef<ScriptedSoundType>(AllocKind::Sound));
+}
+
+void Game::CreateInputSystems()
+{
+    CreateGameInputDevice();
+    CreateGameInput();
+    // TODO(player): create the player's input object.
+    UIInput::Create();
+}
+
+void Game::CreateWarningPrompt()
+{
+    if (!IsBackgroundMode()) {
+        m_previousWarningDevice = GetWarningDevice();
+        m_warningDevice.reset(new (AllocKind::Debug)
+                                  PadWarningLogDevice(&RenderDevice::Get(), GetGamePad()));
+        SetWarningDevice(m_warningDevice.get());
+    }
+}
+
+void Game::StartLevelLoaders()
+{
+    LevelMapManager::Create();
+    StartEtpDataLoader();
+    StartTuningDataLoader();
+    StartDefIntroTuneDataLoader();
+    RegionLoader::Create();
+    AddStreamEventListener(this);
+}
+
+void Game::StartGameplayServices()
+{
+    // TODO(planner): create the planner manager, and install it as the engine's planner service.
+    InitCreatureMessageTable();
+    // TODO(player): create the spline registry.
+    // TODO(creatures): create the signal manager, then the registry of channels and groups.
+    CreateSoundSensorManager();
+    // TODO(creatures): create the registries of player behaviour events and of auto-targets.
+    CreatureManager::Get().ClearQueues();
+    CinematicManager::Start();
+    CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);
+    // TODO(ui): RegisterGameCinematicCommands, which also needs the heroes' chain.
+}
+
+void Game::AttachCinematicEffectOwner([[maybe_unused]] EffectInst& effect,
+                                      [[maybe_unused]] ActorTrack& actor)
+{
+    // TODO(effects): the effect is a GameEffectInst; make actor.GetDouble(), or null, its owner.
+}
+
+void Game::LoadGameData()
+{
+    OpenArchive();
+    IopFile::Init();
+    LoadScriptPackages();
+    // Between movies, "TempData" holds the render data of whoever lifts the bypass.
+    if (m_tempDataHeap) {
+        SetRenderHeap(m_tempDataHeap);
+        SetRenderHeapBypass(true);
+    }
+    LoadRumbleDataBase();
+}
+
+void Game::StartGameFlow()
+{
+    CreateCameraManager();
+    FindAndApplyLevelKeeperData();
+    // TODO(ui): acquire the map camera's script.
+    // TODO(creatures): acquire the surface script.
+    CreateSaveManager();
+    GetSaveManager()->LoadNewGameTemplate();
+    ApplyOptions();
+    if (GameFlowBase* flow = GetGameFlow()) {
+        flow->StartObject();
+    }
+}
+
+void Game::PrintMemorySummary()
+{
+    const uint32_t heapSize = GetMainHeap().GetTotalSize();
+    const uint32_t codeSize = AddressToWord(GetMainHeap().GetEnd()) - heapSize;
+    const String rule(63, '#');
+    ConsolePrintf("%s\n", rule.CStr());
+    ConsolePrintf("Memory Summary: Code: %uK, Heap: %uK, Stack: %uK\n", codeSize / 1024,
+                  heapSize / 1024, kReportedStackSize / 1024);
+    ConsolePrintf("%s\n", rule.CStr());
+}
+
+void Game::ReadFramePeriod()
+{
+    if (const int32_t maxFps = Settings::Get().GetInt("maxfps"_sym, 0); maxFps > 0) {
+        m_framePeriod = MicrosecondsToTicks(SecondsToMicroseconds(1.0f / maxFps));
+    }
+}
+
+}  // namespace game

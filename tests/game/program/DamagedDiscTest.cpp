@@ -1,0 +1,76 @@
+#include "tests/support/game/GameProcess.h"
+#include "tests/support/storage/TempStorage.h"
+
+#include <gmock/gmock.h>
+
+namespace support {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCannotStart = 64;
+
+/// The real program on a copy of the sample disc.
+class DamagedDiscTest : public testing::Test {
+protected:
+    DamagedDiscTest()
+    {
+        fs::copy(GetSampleDisc(), disc, fs::copy_options::recursive);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(disc)) {
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path());
+            }
+        }
+    }
+
+    /// A program that hangs is killed, which shows in its status.
+    GameResult Run() const
+    {
+        return GameProcess(storage.GetHostFolder(),
+                           {"--headless", "--frames", "30", "--disc", disc},
+                           {"timeout", "--signal=KILL", "60"})
+            .Wait();
+    }
+
+    TempStorage storage;
+    fs::path disc = storage.GetDiscFolder();
+    std::vector<fs::path> files;
+};
+
+TEST_F(DamagedDiscTest, AnyOneFileMayBeMissing)
+{
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        const std::string whole = ReadFile(file);
+        fs::remove(file);
+        const GameResult result = Run();
+        // Only the configuration leads to the sample's archive.
+        EXPECT_EQ(result.status, file.filename() == "game.ini" ? kCannotStart : 0)
+            << file << result.errors;
+        WriteFile(file, whole);
+    }
+}
+
+TEST_F(DamagedDiscTest, AnyOneFileMayBeCutShort)
+{
+    for (const fs::path& file : files) {
+        const std::string whole = ReadFile(file);
+        for (const size_t size : {size_t{0}, whole.size() / 7, whole.size() / 2}) {
+            WriteFile(file, whole.substr(0, size));
+            const GameResult result = Run();
+            EXPECT_EQ(result.status, 0) << file << " cut to " << size;
+            EXPECT_EQ(result.errors, "") << file << " cut to " << size;
+        }
+        WriteFile(file, whole);
+    }
+}
+
+TEST_F(DamagedDiscTest, ALooseCodeBundleNeedsNoConfiguration)
+{
+    fs::remove(disc / "vantorel/game.ini");
+    WriteFile(disc / "Code.bg2", "");
+    EXPECT_EQ(Run().status, 0);
+}
+
+}  // namespace
+}  // namespace support
