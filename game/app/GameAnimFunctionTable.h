@@ -28,7 +28,8 @@ public:
     GameAnimFunctionTable();
 };
 
-/// Starts the animation manager with that table, and tells it where definitions find their sounds.
+/// Starts the animation manager with that table, and tells it where definitions find their sounds
+/// and effects.
 void StartAnimation();
 
 }  // namespace game

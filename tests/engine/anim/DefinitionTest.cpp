@@ -135,7 +135,7 @@ TEST_F(Definitions, SurviveDamage)
     const ActionSpec other{.type = ActionType::EnterStateOnLayer, .state = 1, .layer = 1};
     const AnimDefSpec definition{
         .states = {{"first", {{either, {other, PlayAction(rich), GoToAction(1)}}}, either, 1},
-                   Doing("second", {CallAction(kActionContinueWithin, {0.0f, 1.0f}),
+                   Doing("second", {CallAction(kActionContinueWithin, {0.0f, 0.0f, 1.0f}),
                                     PlayAction({.reel = "a", .blend = blend})})},
         .namedMasks = {{"arm", {0, {1, 2, 3}}}}};
 

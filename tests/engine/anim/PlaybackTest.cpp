@@ -207,7 +207,7 @@ TEST_F(Playback, ActionsReachOtherLayersAndTheNextClip)
 {
     const ActionSpec restart{
         .type = ActionType::RestartLayer, .steps = {{{"walk", 0, 0.5f}}}, .layer = 4};
-    Start({{idle, Doing("resume", {CallAction(kActionContinueWithin, {-0.125f, 0.25f}),
+    Start({{idle, Doing("resume", {CallAction(kActionContinueWithin, {-0.125f, 0.0f, 0.25f}),
                                    PlayAction({"walk"}), restart})}});
     Play("idle", 4);
     Step(0.5f);
@@ -218,6 +218,9 @@ TEST_F(Playback, ActionsReachOtherLayersAndTheNextClip)
     EXPECT_EQ(Step(1), 0.5f);
     EXPECT_EQ(TimeOf(), 0.75f);
     EXPECT_TRUE(inst->GetLayerResult(4) & kNothingPlaying);
+    Play("idle");
+    Step(0.125f);
+    EXPECT_EQ(TimeOf(4), 0.5f) << "without a state, nothing starts the sequence again";
 }
 
 TEST_F(Playback, IgnoredRequestsChangeNothing)

@@ -1,4 +1,5 @@
 #include "anim/filter/TransitionFilter.h"
+#include "core/memory/Heap.h"
 #include "tests/engine/anim/AnimTest.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/files/Damage.h"
@@ -140,22 +141,29 @@ TEST_F(Poses, AKeptSnapshotServesLaterBlends)
     EXPECT_TRUE(Near(PositionOf(kHand), HandAt(kHalfPi)));
 }
 
-TEST_F(Poses, LoopingBlendsNeedNoNewMemory)
+TEST_F(Poses, LoopingBlendsAllocateNothing)
 {
-    Start({{Playing("swing", {.reel = "bent", .out = 0.1f, .blend = BlendSpec{0.1f}})}});
-    const auto runFrame = [&] {
-        Step(0.03f);
-        PositionOf(kHand);
-        AnimManager::Get().Update(0.03f);
+    // One layer plays a cached reel, and the other a long one, which needs cursors.
+    anim.LoadReel("long", ReelWriter(91).Cubic(RotationKey(kHand, kZ), {{91, {0, 1, 0, 0}}}));
+    Start({{Playing("swing", {.reel = "bent", .out = 0.1f, .blend = BlendSpec{0.1f}}),
+            Playing("wave", {.reel = "long",
+                             .out = 0.2f,
+                             .blend = BlendSpec{0.1f},
+                             .mask = MaskSpec{.animatedBonesOnly = true}})}});
+    Play("wave", 1);
+    const auto runFrames = [&] {
+        for (int frame = 0; frame < 30; ++frame) {
+            Step(0.03f);
+            PositionOf(kHand);
+            AnimManager::Get().Update(0.03f);
+        }
     };
-    for (int frame = 0; frame < 30; ++frame) {
-        runFrame();
-    }
+    runFrames();
     const MemoryUse settled = MemoryUse::Measure();
-    for (int frame = 0; frame < 30; ++frame) {
-        runFrame();
-        ASSERT_EQ(MemoryUse::Measure(), settled);
-    }
+    const uint32_t allocations = GetMainHeap().GetAllocCount();
+    runFrames();
+    EXPECT_EQ(GetMainHeap().GetAllocCount(), allocations);
+    EXPECT_EQ(MemoryUse::Measure(), settled);
 }
 
 TEST_F(Poses, MasksShareTheBonesOutAmongLayers)

@@ -17,7 +17,8 @@ void Continue(AnimParams, AnimLayerPlayer& player, AnimOwner*)
 
 void ContinueWithin(AnimParams params, AnimLayerPlayer& player, AnimOwner*)
 {
-    player.ContinueInNextClip(params.GetFloat(0), params.GetFloat(1));
+    constexpr size_t kInOffset = 0, kOutOffset = 2;
+    player.ContinueInNextClip(params.GetFloat(kInOffset), params.GetFloat(kOutOffset));
 }
 
 void SetSnapshotMode(AnimParams params, AnimLayerPlayer& player, AnimOwner*)

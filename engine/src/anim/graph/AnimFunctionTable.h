@@ -40,8 +40,9 @@ using AnimQueryFunction = int (*)();
 using AnimObjectBuilder = std::unique_ptr<AnimObject> (*)(ResourceInput& input);
 
 enum EngineAction {
-    kActionContinue,        ///< The next clip starts at the present clip time.
-    kActionContinueWithin,  ///< The same, with its ends at offsets from that time.
+    kActionContinue,  ///< The next clip starts at the present clip time.
+    /// The same, with its ends at offsets from that time: the first and the third parameter.
+    kActionContinueWithin,
     kActionSetSnapshotMode,
     kActionSetRootMotionLayer,
     kActionNothing,

@@ -36,6 +36,7 @@ void* HeapAllocator::Count(void* block, size_t requestedSize)
 {
     if (block) [[likely]] {
         ++m_liveBlocks;
+        ++m_allocCount;
         m_bytesInUse += m_core->UsableSize(block) + HeapCore::kSizeWordBytes;
     } else if (this == &GetMainHeap()) {
         LogError("ERROR: Out of memory requesting %d bytes\n", static_cast<int>(requestedSize));

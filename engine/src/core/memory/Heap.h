@@ -32,6 +32,8 @@ public:
     uint32_t GetObtained() const { return m_core->GetObtained(); }
     void* GetEnd() const { return m_core->GetAnchor() + GetObtained(); }
     uint32_t GetLiveBlocks() const { return m_liveBlocks; }
+    /// Every block that it has ever handed out. It wraps.
+    uint32_t GetAllocCount() const { return m_allocCount; }
     /// With each block's rounding and size word.
     uint32_t GetBytesInUse() const { return m_bytesInUse; }
     const HeapCore& GetCore() const { return *m_core; }
@@ -45,6 +47,7 @@ private:
 
     HeapCore* m_core;
     uint32_t m_liveBlocks = 0;
+    uint32_t m_allocCount = 0;
     uint32_t m_bytesInUse = 0;
 };
 
