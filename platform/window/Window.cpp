@@ -85,8 +85,7 @@ void Window::HandleEvent(const SDL_Event& event)
 
 void Window::ToggleFullScreen()
 {
-    const bool fullScreen = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(m_window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(m_window, IsFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace host

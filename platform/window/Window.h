@@ -22,6 +22,8 @@ public:
     /// a quit.
     void Update();
 
+    bool IsFullScreen() const { return SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN; }
+
 private:
     Window(SDL_Window* window, std::unique_ptr<Screen> screen);
 

@@ -62,11 +62,6 @@ PadInput ReadController(SDL_GameController* controller)
 
 void AddKeyboard(PadInput& input)
 {
-    input.kind = PadKind::Analog;
-    // Keys with Alt are the window's.
-    if (SDL_GetModState() & KMOD_ALT) {
-        return;
-    }
     const uint8_t* keys = SDL_GetKeyboardState(nullptr);
     for (const ButtonBinding& binding : kButtonBindings) {
         input.buttons |= keys[binding.key] ? binding.button : 0;
@@ -106,6 +101,8 @@ PadDevices::~PadDevices()
 void PadDevices::Update()
 {
     UpdateConnections();
+    m_windowHasKeys = (SDL_GetModState() & KMOD_ALT) ||
+                      (m_windowHasKeys && SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_RETURN]);
     for (int index = 0; index < kPadPortCount; ++index) {
         Port& port = m_ports[index];
         PadInput input = kNoPad;
@@ -114,7 +111,10 @@ void PadDevices::Update()
             UpdateRumble(port, GetPadRumble(index));
         }
         if (index == 0) {
-            AddKeyboard(input);
+            input.kind = PadKind::Analog;
+            if (!m_windowHasKeys) {
+                AddKeyboard(input);
+            }
         }
         SetPadInput(index, input);
     }

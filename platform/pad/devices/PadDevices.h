@@ -31,6 +31,8 @@ private:
     static void UpdateRumble(Port& port, PadRumble rumble);
 
     std::array<Port, kPadPortCount> m_ports;
+    /// Keys with Alt are the window's, and so is the Enter of an Alt+Enter that outlasts the Alt.
+    bool m_windowHasKeys = false;
 };
 
 }  // namespace host

@@ -100,6 +100,48 @@ TEST_F(TextureTest, ChoosesMipmapLevelsByDistance)
     }
 }
 
+TEST_F(TextureTest, UploadsTheLevelsThatTheNearestPointOfADrawSamples)
+{
+    // A colour to each texture, so that none can pass on what another left in GS memory.
+    const auto makeTexture = [&](Rgba finest) {
+        return MakeTexture(
+            TextureWriter(Image(32, 32, finest)).AddLevel(Image(16, 16, kGrey), 200));
+    };
+    // Each draw is a floor 50 below the eye from 100 to 900 ahead; at y = -100 it is 112 away.
+    const auto expectFloor = [&](Rgba finest, const std::function<void(Texture*)>& draw) {
+        Texture* texture = makeTexture(finest);
+        // Only a batch that fills up among the opaque draws goes without any levels.
+        const uint32_t halfSize = texture->GetData().pageCount * host::gs::kBlocksPerPage;
+        Device().SetVramTop(FrameList::kFirstFreeBlock + 2 * halfSize);
+        const Image picture = Render([&] {
+            draw(texture);
+            Draw(MakeSquare(0, 100, 10, kDistance, kWhite), 0, Device().GetDefaultTexture());
+        });
+        EXPECT_THAT(At(picture, 0, -100), IsColour(finest));
+        EXPECT_THAT(At(picture, 0, -15), IsColour(kGrey));
+    };
+    const Mesh floor = Mesh::Grid({-100, -50, -100}, {200}, {0, 0, -800});
+    const auto drawModel = [&](const Mesh& mesh, uint32_t flags, const Mat44& matrix) {
+        return [&, flags](Texture* texture) {
+            ModelWriter writer(ModelType::Rigid, ModelFlag::kUnlit | flags);
+            MakeObject(writer.Add({.mesh = mesh}), {texture})->Draw(matrix);
+        };
+    };
+
+    expectFloor(kRed, [](Texture* texture) {
+        const uint32_t white = ToWord(kWhite);
+        Draw({{{100, -50, -900, white},
+               {-100, -50, -900, white},
+               {-100, -50, -100, white},
+               {100, -50, -100, white}}},
+             0, texture);
+    });
+    expectFloor(kGreen, drawModel(floor.Transformed(MatrixScaling(g_vecOne / 10)), 0,
+                                  MatrixScaling(g_vecOne * 10)));
+    expectFloor(kBlue,
+                drawModel(floor, ModelFlag::kFollowsCamera, MatrixTranslation({0, 0, -2000})));
+}
+
 TEST_F(TextureTest, MoreTexturesThanGsMemoryHoldsPassThroughItInTurn)
 {
     // Three fill a half of the ring, and under the lower top each is larger than a half.
@@ -130,7 +172,32 @@ TEST_F(TextureTest, MoreTexturesThanGsMemoryHoldsPassThroughItInTurn)
     expectAll(10);
     Device().SetVramTop(FrameList::kFirstFreeBlock + 48 * 32);
     expectAll(1);
-    expectAll(1);
+    expectAll(10);
+}
+
+TEST_F(TextureTest, ATextureLargerThanAHalfOfTheRingKeepsClearOfItsNeighbours)
+{
+    const struct {
+        int size;
+        Rgba colour;
+    } images[] = {{64, kRed}, {256, kGreen}, {64, kBlue}, {256, kYellow}, {64, kGrey}};
+    constexpr uint32_t kRingPages = 40;
+    constexpr uint32_t kTop = FrameList::kFirstFreeBlock + kRingPages * host::gs::kBlocksPerPage;
+    Device().SetVramTop(kTop);
+    const Image picture = Render([&] {
+        for (float x = -200; const auto& [size, colour] : images) {
+            Draw(MakeSquare(x, 0, 20, kDistance, kWhite), 0,
+                 MakeTexture(Image(size, size, colour)));
+            x += 100;
+        }
+    });
+    for (const auto& [size, colour] : images) {
+        EXPECT_EQ(picture.Count(colour), 40 * 40) << colour;
+    }
+
+    uint32_t aboveTop = 0;
+    host::ReadGsImage({.block = kTop, .bufferWidth = 1, .width = 1, .height = 1}, {&aboveTop, 1});
+    EXPECT_EQ(aboveTop, 0u);
 }
 
 TEST_F(TextureTest, SurvivesDamagedBlocks)

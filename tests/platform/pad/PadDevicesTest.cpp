@@ -36,7 +36,13 @@ struct VirtualController {
     std::pair<int, int> motors;
 };
 
-TEST(PadDevices, FollowControllersAsTheyComeAndGo)
+class PadDevicesTest : public testing::Test {
+protected:
+    /// Frees what SDL keeps for this thread, which is not the one that ends the process.
+    ~PadDevicesTest() override { SDL_Quit(); }
+};
+
+TEST_F(PadDevicesTest, FollowControllersAsTheyComeAndGo)
 {
     const HostHeapScope hostHeap;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -70,6 +76,28 @@ TEST(PadDevices, FollowControllersAsTheyComeAndGo)
     update();
     EXPECT_EQ(GetPadInput(1).kind, PadKind::None);
     EXPECT_EQ(first.motors, std::pair(0, 0));
+}
+
+TEST_F(PadDevicesTest, AltEnterIsNotStartWhicheverKeyIsLetGoFirst)
+{
+    const HostHeapScope hostHeap;
+    PadDevices devices;
+    uint8_t& enterKey = const_cast<uint8_t*>(SDL_GetKeyboardState(nullptr))[SDL_SCANCODE_RETURN];
+    const struct {
+        SDL_Keymod modifiers;
+        bool enter, start;
+    } steps[] = {{KMOD_LALT, true, false},
+                 {KMOD_NONE, true, false},
+                 {KMOD_NONE, false, false},
+                 {KMOD_NONE, true, true},
+                 {KMOD_NONE, false, false}};
+    for (int i = 0; const auto& [modifiers, enter, start] : steps) {
+        SDL_SetModState(modifiers);
+        enterKey = enter;
+        devices.Update();
+        EXPECT_EQ(bool(GetPadInput(0).buttons & kPadStart), start) << i;
+        ++i;
+    }
 }
 
 }  // namespace

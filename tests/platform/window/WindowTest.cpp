@@ -1,7 +1,7 @@
-#include "platform/window/Screen.h"
-#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 
 #include "platform/kernel/GameThread.h"
+#include "platform/window/Screenshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -38,6 +38,32 @@ TEST(Screen, ShowsThePictureAsLargeAsFitsAtFourToThree)
         SDL_DestroyWindow(window);
     }
     SDL_Quit();
+}
+
+TEST(Window, AltEnterSwitchesBetweenFullScreenAndAWindow)
+{
+    const HostHeapScope hostHeap;
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", true);
+    std::string error;
+    const std::unique_ptr<Window> window = Window::Open(error);
+    ASSERT_TRUE(window) << error;
+
+    const struct {
+        uint16_t modifiers;
+        bool repeat;
+        bool fullScreen;
+    } presses[] = {{KMOD_NONE, false, false},
+                   {KMOD_LALT, false, true},
+                   {KMOD_LALT, true, true},
+                   {KMOD_RALT | KMOD_NUM, false, false}};
+    for (const auto& [modifiers, repeat, fullScreen] : presses) {
+        SDL_Event press{.key = {.type = SDL_KEYDOWN,
+                                .repeat = repeat,
+                                .keysym = {.sym = SDLK_RETURN, .mod = modifiers}}};
+        SDL_PushEvent(&press);
+        window->Update();
+        EXPECT_EQ(window->IsFullScreen(), fullScreen) << modifiers << ", " << repeat;
+    }
 }
 
 TEST(Screenshot, HoldsThePicturesPixelsOrSaysWhyNot)

@@ -23,7 +23,11 @@ bool TextureRing::Schedule(Texture& texture, float depth)
     // An empty batch is never flushed here: no draw would raise the interrupt that it uses up.
     const uint32_t size = texture.GetData().pageCount * gs::kBlocksPerPage;
     if (!IsEmpty() && (m_usedBlocks + size > m_halfSize || m_count == kCapacity)) {
+        const bool batchesOverlap = std::max(m_usedBlocks, size) > m_halfSize;
         Flush();
+        if (batchesOverlap) {
+            FreeBothHalves();
+        }
     }
     texture.SetGsBlock(m_start + (m_inSecondHalf ? m_halfSize : 0) + m_usedBlocks);
     m_usedBlocks += size;
@@ -41,6 +45,17 @@ void TextureRing::NoteNearerUse(const Texture& texture, float depth)
             entry.depth = std::min(entry.depth, depth);
         }
     }
+}
+
+/// Holds the next upload back until the draws so far are done, by way of an empty batch with an
+/// interrupt of its own.
+void TextureRing::FreeBothHalves()
+{
+    Flush();
+    PacketWriter out(m_list.Reserve(1));
+    out.Tag(DmaTag::Next(0), VifCode::FlushAll().WithInterrupt());
+    m_list.Link(out.GetStart());
+    m_inSecondHalf = false;
 }
 
 void TextureRing::Flush()

@@ -7,7 +7,8 @@ namespace qelRender {
 class Texture;
 
 /// Hands out the GS memory that a scene's textures pass through. It has two halves: while the draws
-/// of one batch of textures use one, the next batch is uploaded into the other.
+/// of one batch of textures use one, the next batch is uploaded into the other. A texture that is
+/// larger than a half has the whole ring to itself.
 class TextureRing {
 public:
     /// Uses the blocks from the list's VRAM cursor up to `top`.
@@ -34,6 +35,7 @@ private:
     };
 
     void NoteNearerUse(const Texture& texture, float depth);
+    void FreeBothHalves();
 
     FrameList& m_list;
     uint32_t m_start;

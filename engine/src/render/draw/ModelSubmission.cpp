@@ -24,6 +24,15 @@ void TurnToCamera(Mat44& matrix, const Vec4& cameraPosition)
     }
 }
 
+/// No point of the model as it is drawn is nearer than this.
+float GetNearestDepth(const ModelHeader& model, const Mat44& placement, const SceneView& view)
+{
+    const float scale = std::sqrt(std::max(
+        {LengthSquared(placement[0]), LengthSquared(placement[1]), LengthSquared(placement[2])}));
+    return view.GetDepth(MatrixTransformPoint(placement, model.GetCentre())) -
+           model.sphereRadius * scale;
+}
+
 /// Has the opaque picture copied into the scene's grab target before the sorted draws begin.
 void GrabFrame(Scene& scene)
 {
@@ -70,6 +79,7 @@ private:
     bool m_needsClipping;
     uint32_t m_flags;
     float m_depth;
+    float m_nearestDepth;  ///< Decides which mipmap levels are uploaded.
 
     // Null where the object needs none.
     const Qword* m_lights = nullptr;
@@ -94,6 +104,7 @@ Submission::Submission(Scene& scene, const RenderObject& object, std::span<const
 {
     const Vec4 centre = MatrixTransformPoint(matrices.front(), m_header.GetCentre());
     m_depth = scene.view.GetDepth(centre);
+    m_nearestDepth = GetNearestDepth(m_header, placement, scene.view);
     m_glow = scene.lighting.GetGlowBlock(centre, m_header.sphereRadius);
     m_flags |= m_glow ? ObjectFlag::kGlow : 0;
     ChooseLights();
@@ -239,8 +250,7 @@ void Submission::File(Packet packet, const PartRecord& part, const RenderObject:
         m_scene.buckets.AddSortedDraw(packet, state.texture, key,
                                       m_depth + part.sortBias + state.sortOffset);
     } else {
-        m_scene.buckets.AddDraw(packet, state.texture, key, translucent,
-                                m_depth - m_header.sphereRadius);
+        m_scene.buckets.AddDraw(packet, state.texture, key, translucent, m_nearestDepth);
     }
 }
 

@@ -34,12 +34,15 @@ VifCode Unpack(UnpackFormat format, size_t count, uint32_t offset)
     return VifCode::Unpack(format, count, offset).Relative();
 }
 
+/// `depth` orders the translucent draws. It is that of one point, and other points may be nearer;
+/// so it cannot tell which mipmap levels the others can do without.
 void File(Scene& scene, Packet packet, Texture* texture, const MaterialState& material, float depth)
 {
     if (material.translucent) {
         scene.buckets.AddSortedDraw(packet, texture, material.key, depth);
     } else {
-        scene.buckets.AddDraw(packet, texture, material.key, material.blended, depth);
+        scene.buckets.AddDraw(packet, texture, material.key, material.blended,
+                              DrawBuckets::kNoDepth);
     }
 }
 
@@ -235,8 +238,7 @@ void SubmitSprites(Scene& scene, Texture* texture, std::span<const Sprite> sprit
 
     MaterialState material = MaterialToRenderState(flags | Material::kClamp);
     material.key = material.key.WithProgram(Program::kSprites, kSpriteBuffers);
-    File(scene, out.GetStart(), texture, material,
-         material.translucent ? scene.view.GetDepth(GetMeanPosition(sprites)) : 0);
+    File(scene, out.GetStart(), texture, material, scene.view.GetDepth(GetMeanPosition(sprites)));
 }
 
 }  // namespace qelRender
