@@ -43,6 +43,12 @@ std::unique_ptr<StreamLoader> StreamManager::OpenBigfile(const String& name)
 
 bool StreamManager::Update()
 {
+    // One that its opener steps can have taken the buffer while an older one was still opening.
+    for (StreamLoader* stream : m_streams) {
+        if (stream->GetState() != StreamLoader::State::Open) {
+            return stream->Update();
+        }
+    }
     return !m_streams.IsEmpty() && m_streams.Front()->Update();
 }
 

@@ -45,7 +45,7 @@ public:
     /// Null when the name is neither in the archive nor on the default mount. The caller drives
     /// the stream until it is finished, by its own `Update` or by the manager's.
     std::unique_ptr<StreamLoader> OpenBigfile(const String& name);
-    /// One step of the oldest open stream. True when that made progress.
+    /// One step of the stream that is reading, or else of the oldest. True when that made progress.
     bool Update();
 
     /// The first that was registered under the tag, or null.

@@ -33,6 +33,8 @@ public:
         }
     }
 
+    bool IsNeeded() const override { return m_attachment != nullptr; }
+
 private:
     WeakPtr<ModelAttachment> m_attachment;
 };
@@ -45,7 +47,7 @@ RefPtr<ModelAttachment> ModelAttachment::CreateForPlacedModel(const Placement& p
     const auto attachment = MakeRef<ModelAttachment>(AllocKind::Model, model);
     attachment->SetMatrix(placed.GetMatrix());
     if (model) {
-        model->SetListener(MakeRef<Listener>(AllocKind::RefCountObj, *attachment));
+        model->AddListener(MakeRef<Listener>(AllocKind::RefCountObj, *attachment));
     }
     return attachment;
 }

@@ -42,6 +42,8 @@ public:
     /// which `treeOwner` names.
     void BeginStaticBatch() { m_batchOpen = true; }
     void EndStaticBatch(const void* treeOwner);
+    /// Leaves out those that are made from now until the batch is begun again.
+    void PauseStaticBatch() { m_batchOpen = false; }
     void RemoveStaticTree(const void* treeOwner);
 
     // For the step and the queries.

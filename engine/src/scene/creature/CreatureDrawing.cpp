@@ -37,6 +37,8 @@ public:
         }
     }
 
+    bool IsNeeded() const override { return m_creature != nullptr; }
+
 private:
     WeakPtr<Creature> m_creature;
 };
@@ -213,7 +215,7 @@ void Creature::BuildShadowTexture()
 
 void CreateCreatureModelLink(Creature& creature, Model& model)
 {
-    model.SetListener(MakeRef<CreatureModelLink>(AllocKind::RefCountObj, creature));
+    model.AddListener(MakeRef<CreatureModelLink>(AllocKind::RefCountObj, creature));
 }
 
 }  // namespace qelScene

@@ -57,6 +57,12 @@ Cell::~Cell()
     for (CellDrawable* drawable : m_drawables) {
         drawable->m_cells.Remove(this);
     }
+    Retire();
+}
+
+void Cell::Retire()
+{
+    m_streamer.AbandonBundle();
     if (CellManager::Exists()) {
         CellManager::Get().RemoveCell(*this);
     }

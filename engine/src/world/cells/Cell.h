@@ -37,6 +37,10 @@ public:
     Cell(const CellRecord& record, const CellGroup& group);
     ~Cell() override;
 
+    /// For the end of its group: it gives up its name, which a new group may need before the cell
+    /// has been freed, and reads no more of its bundle.
+    void Retire();
+
     const Symbol& GetName() const { return m_name; }
     const Symbol& GetGroupName() const { return m_groupName; }
     const CellBounds& GetBounds() const { return m_bounds; }

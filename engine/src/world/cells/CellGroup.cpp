@@ -35,6 +35,7 @@ CellGroup::~CellGroup()
     if (CollisionSystem::Exists()) {
         CollisionSystem::Get().RemoveStaticTree(this);
     }
+    std::ranges::for_each(m_cells, &Cell::Retire);
     if (CellManager::Exists()) {
         CellManager::Get().RemoveGroup(*this);
     }

@@ -4,7 +4,6 @@
 #include "files/streams/StreamLoader.h"
 #include "files/streams/StreamManager.h"
 #include "world/cells/Cell.h"
-#include "world/cells/CellManager.h"
 #include "world/cells/MarkerInstance.h"
 #include "world/cells/TerrainInstance.h"
 
@@ -65,7 +64,9 @@ bool CellStreamer::Step()
     case Stage::Idle:
         break;
     case Stage::OpenBundle:
-        m_stream = StreamManager::Get().OpenBigfile(m_cell.MakeFileName());
+        if (!m_bundleAbandoned) {
+            m_stream = StreamManager::Get().OpenBigfile(m_cell.MakeFileName());
+        }
         return Enter(m_state, Stage::ReadBundle);
     case Stage::ReadBundle:
         return ReadBundle();
@@ -85,6 +86,12 @@ bool CellStreamer::Step()
     return false;
 }
 
+void CellStreamer::AbandonBundle()
+{
+    m_bundleAbandoned = true;
+    m_stream.reset();
+}
+
 bool CellStreamer::Enter(CellState state, Stage stage)
 {
     m_state = state;
@@ -95,8 +102,7 @@ bool CellStreamer::Enter(CellState state, Stage stage)
 
 bool CellStreamer::ReadBundle()
 {
-    // What came for a cell that has outlived its group would be parked, and never asked for.
-    if (m_stream && CellManager::Get().FindGroup(m_cell.GetGroupName())) {
+    if (m_stream) {
         if (m_stream->Update()) {
             return true;
         }

@@ -27,6 +27,9 @@ public:
     void RequestDump();
     /// True when it should be called again at once.
     bool Step();
+    /// From now on it loads as if the bundle were missing. Terrain models that came after their
+    /// group had gone would be parked, and never asked for.
+    void AbandonBundle();
 
 private:
     enum class Stage {
@@ -50,6 +53,7 @@ private:
     CellState m_state;
     Stage m_stage = Stage::Idle;
     bool m_loadPending = false;
+    bool m_bundleAbandoned = false;
     uint32_t m_dumpPosition = 0;
     std::unique_ptr<StreamLoader> m_stream;
 };

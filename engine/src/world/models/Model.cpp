@@ -44,19 +44,25 @@ void Model::SetRenderModel(RenderData renderData)
 {
     std::swap(m_renderData, renderData);
     ++m_renderDataVersion;
-    if (const RefPtr<ModelListener> listener = m_listener) {
+    for (ModelListener* listener : m_listeners) {
         listener->OnRenderModelChanged(*this);
     }
 }
 
 void Model::ReleaseRenderData()
 {
-    if (const RefPtr<ModelListener> listener = m_listener) {
+    for (ModelListener* listener : m_listeners) {
         listener->OnModelReleased(*this);
     }
     ++m_renderDataVersion;
     m_renderData.renderModel.reset();
     m_renderData.textures = {};
+}
+
+void Model::AddListener(RefPtr<ModelListener> listener)
+{
+    m_listeners.RemoveIf([](const ModelListener* other) { return !other->IsNeeded(); });
+    m_listeners.PushBack(std::move(listener));
 }
 
 }  // namespace qelScene

@@ -19,6 +19,8 @@ public:
     virtual void OnRenderModelChanged(Model& model) = 0;
     /// The render model is about to go: destroy the render objects that were made of it.
     virtual void OnModelReleased(Model& model) = 0;
+    /// False once what it listens for has died, and the model may drop it.
+    virtual bool IsNeeded() const { return true; }
 };
 
 /// A loaded model: render data, a collision model and a skeleton, each of which may be missing.
@@ -47,8 +49,8 @@ public:
     /// Changes whenever the render data do, which ends the render objects that were made of them.
     uint32_t GetRenderDataVersion() const { return m_renderDataVersion; }
 
-    /// There is one listener at most.
-    void SetListener(RefPtr<ModelListener> listener) { m_listener = std::move(listener); }
+    /// Listeners are told in the order in which they were added, and must not add others then.
+    void AddListener(RefPtr<ModelListener> listener);
 
     // The active placements of a cell group's model, which need its render data.
     void AddPlacement() { ++m_activePlacements; }
@@ -62,7 +64,7 @@ private:
     bool m_hasOwner;
     uint32_t m_activePlacements = 0;
     uint32_t m_renderDataVersion = 0;
-    RefPtr<ModelListener> m_listener;
+    Array<RefPtr<ModelListener>> m_listeners{AllocKind::Model};
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<CollisionModel> m_collisionModel;
     Array<std::unique_ptr<CollisionModel>> m_replacedCollisionModels{AllocKind::Model};

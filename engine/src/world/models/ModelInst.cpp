@@ -90,7 +90,7 @@ RenderObject* ModelInst::GetRenderObject(int part) const
     if (static_cast<uint32_t>(part) >= m_renderObjects.GetCount()) {
         return nullptr;
     }
-    // A model has one listener only, so its render data can go without this instance being told.
+    // An owner that does not listen to its model is not told when the render data go.
     RenderObject* object = m_renderObjects[part].get();
     return object && object->GetModel() == m_parts[part]->GetRenderModel() ? object : nullptr;
 }

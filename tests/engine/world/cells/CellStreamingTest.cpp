@@ -151,7 +151,7 @@ TEST_F(CellStreamingTest, MarkersComeAndGoWithTheirCellButOtherModelsStay)
     writer.AddInstance(writer.hall, {.name = "crate", .modelName = "crate"});
     const RefPtr<CellGroup> lab = LoadGroup(writer);
     const auto listener = MakeRef<Listener>(AllocKind::Misc);
-    lab->GetMarker(0)->GetModel()->SetListener(listener);
+    lab->GetMarker(0)->GetModel()->AddListener(listener);
 
     MakeResident(GetCell("hall"));
     MakeAbsent(GetCell("hall"));

@@ -43,7 +43,6 @@ bool CellGroupLoaderContext::ReadHeader(ResourceInput& input)
 CellGroupLoaderContext::CellGroupLoaderContext(ResourceInput& input, const Symbol& name)
     : m_input(input), m_group(MakeRef<CellGroup>(AllocKind::Cell, name))
 {
-    CollisionSystem::Get().BeginStaticBatch();
 }
 
 CellGroupLoaderContext::~CellGroupLoaderContext()
@@ -57,7 +56,10 @@ LoadStatus CellGroupLoaderContext::Update()
         if (!m_input.IsBuffered(kReadAhead)) {
             return LoadStatus::Blocked;
         }
+        // The game goes on between steps, and its bodies must not end up in the group's tree.
+        CollisionSystem::Get().BeginStaticBatch();
         m_state = RunStep();
+        CollisionSystem::Get().PauseStaticBatch();
     }
     if (m_input.HasFailed()) {
         CloseCollisionBatch();
