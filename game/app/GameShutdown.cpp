@@ -36,6 +36,7 @@
 #include "scene/behavior/LevelKeeper.h"
 #include "scene/classes/CreatureFactory.h"
 #include "scene/collision/CollisionSystem.h"
+#include "scene/lighting/GlowLights.h"
 #include "script/ScriptManager.h"
 #include "world/cells/CellManager.h"
 #include "world/cells/visibility/FogFader.h"
@@ -81,6 +82,7 @@ void Game::EmptyWorld()
 
 void Game::ShutdownSubsystems()
 {
+    NTLighting::RemoveAllGlowLights();
     // TODO(creatures): remove every signal volume.
     MoviePlayer::Destroy();
     // TODO(creatures): destroy the signal manager and the registries of channels and groups, of

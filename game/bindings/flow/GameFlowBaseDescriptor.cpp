@@ -8,6 +8,7 @@
 #include "game/app/save/SaveManager.h"
 #include "natives/Ignore.h"
 #include "natives/world/RegionNatives.h"
+#include "natives/world/StreamingNatives.h"
 #include "world/cells/CellScheduler.h"
 #include "world/map/LevelMapManager.h"
 #include "world/regions/RegionWaiter.h"
@@ -73,8 +74,8 @@ void Native_cleanorigincellarrayoverrides()
 
 void Native_clearworldstreamings(const Symbol& cell)
 {
-    CellScheduler::Get().ClearRequests();
-    WorldStreaming::Get().ClearRequests();
+    NTWorldStreaming::ClearCellPredictions();
+    NTWorldStreaming::ClearRegionPredictions();
     CellScheduler::Get().AddRequest(cell, CellRequestKind::Load);
 }
 

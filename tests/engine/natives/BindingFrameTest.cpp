@@ -302,6 +302,7 @@ TEST_F(BindingFrame, TheFactoryMakesOnlyClassesOfItsType)
 TEST(EngineNativeTypes, AllLinkAndOnlyValuesAreFoundByTheirKeyAlone)
 {
     NativeWorld world;
+    EXPECT_EQ(GetEngineNativeTypes().types.size(), 45u);
     for (const DescriptorFactory make : GetEngineNativeTypes().types) {
         const Symbol key = make()->GetClassName().key;
         const ScriptClass& linked = world.GetLoadedClass(key.GetText());

@@ -48,6 +48,7 @@ public:
     // Atmosphere.
 
     const Vec4& GetAmbientColor() const { return m_ambientColor; }
+    void SetAmbientColor(const Vec4& colour) { m_ambientColor = colour; }
     /// Those of the group that reach the cell's box.
     const Array<RefPtr<CellLight>>& GetLights() const { return m_lights; }
     void AddLight(CellLight& light) { m_lights.PushBack(&light); }

@@ -1,6 +1,7 @@
 #include "world/cells/TerrainInstance.h"
 
 #include "render/RenderDevice.h"
+#include "render/textureanim/TrackFrames.h"
 #include "scene/collision/CollisionSystem.h"
 #include "world/cells/CellGroup.h"
 #include "world/cells/CellKeywords.h"
@@ -48,6 +49,30 @@ void TerrainInstance::Deactivate()
 {
     DestroyRenderObject();
     Placement::Deactivate();
+}
+
+int32_t TerrainInstance::GetTextureTrackCount() const
+{
+    return m_renderObject ? m_renderObject->GetTextureTrackCount() : 0;
+}
+
+int32_t TerrainInstance::GetTrackFrameCount(int32_t track) const
+{
+    return CountTrackFrames(m_renderObject.get(), track);
+}
+
+void TerrainInstance::SetTextureFrame(int32_t track, int32_t frame)
+{
+    if (m_renderObject) {
+        m_renderObject->SetTextureFrame(track, frame, 0);
+    }
+}
+
+void TerrainInstance::SetTextureScroll(int32_t track, float u, float v)
+{
+    if (m_renderObject) {
+        m_renderObject->SetTextureScroll(track, 0, u, v);
+    }
 }
 
 void TerrainInstance::DestroyRenderObject()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/model/RenderObject.h"
+#include "render/textureanim/TextureTracks.h"
 #include "scene/collision/CollisionOwner.h"
 #include "world/cells/Placement.h"
 
@@ -23,7 +24,7 @@ private:
 };
 
 /// A piece of static scenery. It collides all its life, and is drawn while it is active.
-class TerrainInstance final : public Placement {
+class TerrainInstance final : public Placement, public TexturedModel {
 public:
     /// Places the group's model at `modelIndex`, or `namedModel`, which collides but is not drawn.
     TerrainInstance(const Symbol& name, const Mat44& matrix, const CellGroup& group,
@@ -43,6 +44,12 @@ public:
 
     void Activate() override;
     void Deactivate() override;
+
+    // It has texture tracks only while it has a render object.
+    int32_t GetTextureTrackCount() const override;
+    int32_t GetTrackFrameCount(int32_t track) const override;
+    void SetTextureFrame(int32_t track, int32_t frame) override;
+    void SetTextureScroll(int32_t track, float u, float v) override;
 
 private:
     void DestroyRenderObject();

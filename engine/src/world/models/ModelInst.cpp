@@ -3,6 +3,7 @@
 #include "anim/AnimationInst.h"
 #include "core/memory/Stack.h"
 #include "render/RenderDevice.h"
+#include "render/textureanim/TrackFrames.h"
 
 namespace qelScene {
 
@@ -212,16 +213,7 @@ int32_t ModelInst::GetTextureTrackCount() const
 
 int32_t ModelInst::GetTrackFrameCount(int32_t track) const
 {
-    const int32_t trackCount = GetTextureTrackCount();
-    if (trackCount == 0 || track >= trackCount) {
-        return 0;
-    }
-    const RenderObject& object = *GetRenderObject(0);
-    int32_t least = object.GetTrackFrameCount(std::max(track, 0), 0);
-    for (int32_t other = 1; track < 0 && other < trackCount; ++other) {
-        least = std::min(least, object.GetTrackFrameCount(other, 0));
-    }
-    return least;
+    return CountTrackFrames(GetRenderObject(0), track);
 }
 
 template <class Change>
