@@ -2,8 +2,11 @@
 #include "platform/kernel/GameThread.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundRegisters.h"
+#include "platform/storage/HostDescriptor.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 
@@ -52,10 +55,44 @@ private:
     SDL_AudioDeviceID m_device;
 };
 
-std::nullptr_t ReportNoDevice()
+/// Discards what is written to the standard error stream during its lifetime.
+class MutedErrorStream {
+public:
+    MutedErrorStream() : m_original(dup(STDERR_FILENO))
+    {
+        if (const HostDescriptor nowhere(open("/dev/null", O_WRONLY)); nowhere && m_original) {
+            dup2(nowhere.Get(), STDERR_FILENO);
+        }
+    }
+
+    ~MutedErrorStream()
+    {
+        if (m_original) {
+            dup2(m_original.Get(), STDERR_FILENO);
+        }
+    }
+
+private:
+    HostDescriptor m_original;
+};
+
+/// 0, with the reason in `error`, when there is none.
+SDL_AudioDeviceID OpenDefaultDevice(std::string& error)
 {
-    WriteConsole(std::string("No audio device (") + SDL_GetError() + "): playing without sound.\n");
-    return nullptr;
+    // The libraries that SDL tries each complain at length when they find no card or server.
+    const MutedErrorStream muted;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return 0;
+    }
+    const SDL_AudioSpec format = {
+        .freq = kSoundRate, .format = AUDIO_S16SYS, .channels = 2, .samples = kDeviceBufferFrames};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, SDL_FALSE, &format, nullptr, 0);
+    if (device == 0) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return device;
 }
 
 }  // namespace
@@ -63,18 +100,12 @@ std::nullptr_t ReportNoDevice()
 std::unique_ptr<SoundOutput> OpenAudioDevice()
 {
     const HostHeapScope hostHeap;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return ReportNoDevice();
+    std::string error;
+    if (const SDL_AudioDeviceID device = OpenDefaultDevice(error)) {
+        return std::make_unique<AudioDevice>(device);
     }
-    const SDL_AudioSpec format = {
-        .freq = kSoundRate, .format = AUDIO_S16SYS, .channels = 2, .samples = kDeviceBufferFrames};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, SDL_FALSE, &format, nullptr, 0);
-    if (device == 0) {
-        ReportNoDevice();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    return std::make_unique<AudioDevice>(device);
+    WriteConsole("No audio device (" + error + "): playing without sound.\n");
+    return nullptr;
 }
 
 }  // namespace host

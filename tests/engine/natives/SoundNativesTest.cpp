@@ -6,6 +6,7 @@
 #include "qelSound/music/musplay.h"
 #include "qelSound/types/LipStreamSound.h"
 #include "scene/CreatureMessage.h"
+#include "scene/components/Records.h"
 #include "tests/engine/natives/StageTest.h"
 #include "tests/support/sound/SoundWriter.h"
 
@@ -217,6 +218,37 @@ TEST_F(SoundNatives, ASpokenLineIsOfferedToTheSpeakerAtEveryStart)
     Run(0.5f);
     wait->Update(0);
     EXPECT_FALSE(wait->IsRunning());
+}
+
+TEST_F(SoundNatives, TheWaitForAStreamThatCannotBeOpenedEnds)
+{
+    ASSERT_TRUE(sounds.AddSound("lost", StreamKeywords("lost")));
+    const Probe lost = Sound("lost");
+    const Probe script = world.Object(*AddCreature("creaturescript").GetScriptObject());
+    lost.Call("startsound");
+    script.Call("waitforsoundtoplay", lost);
+    EXPECT_TRUE(script.IsWaiting());
+    Run(0.2f);
+    EXPECT_FALSE(script.IsWaiting());
+}
+
+TEST_F(SoundNatives, StoppingMusicLeavesItsInstanceToItsOtherUsers)
+{
+    SoundInst* shared = sounds.AddMusic("tune", MusicWriter())->CreateInstance();
+    const WeakPtr<SoundInst> watched = shared;
+    const Probe tune = Sound("tune");
+    tune.Call("startsound");
+    tune.Call("stop");
+    {
+        shared->GetDef()->CreateInstance()->Start();
+        SoundComponent ofACreature(*shared);
+        ofACreature.Stop();
+    }
+    Run(0.1f);
+    ASSERT_TRUE(watched);
+    EXPECT_FALSE(shared->IsPlaying());
+    shared->Kill();
+    EXPECT_FALSE(watched) << "that was the last user";
 }
 
 TEST_F(SoundNatives, EachSensorHearsTheHighestValueInReachOnce)

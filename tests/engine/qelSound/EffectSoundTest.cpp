@@ -210,6 +210,29 @@ TEST_F(EffectSoundTest, AReleasedLoopDoesNotComeBackWithTheListener)
     EXPECT_FALSE(arriving->IsPlaying());
 }
 
+TEST_F(EffectSoundTest, AWaitingLoopSitsOutAPauseFromAbove)
+{
+    const SoundListener listener;
+    const SoundInstPtr loop = Start(AddNearTone(), Vec4{0, 500, 0});
+    Group("main").SetPaused(true);
+    loop->SetPosition(kOrigin);
+    EXPECT_TRUE(Settle().IsSilent());
+    Group("main").SetPaused(false);
+    EXPECT_TRUE(Hears(1, 1));
+}
+
+TEST_F(EffectSoundTest, ASoundThatWasStoppedDuringAPauseFadesInAgain)
+{
+    const SoundInstPtr tone =
+        Start(sound->AddTone("tone", 600, Keywords().Bool("attacktime0", true)));
+    Group("sfx").SetPaused(true);
+    tone->Stop();
+    Group("sfx").SetPaused(false);
+    tone->Start();
+    sound->Run(0.3f);
+    EXPECT_TRUE(Hears(1, 1));
+}
+
 TEST_F(EffectSoundTest, StealsTheVoiceOfALessImportantSound)
 {
     const SoundListener listener;

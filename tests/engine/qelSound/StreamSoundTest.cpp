@@ -177,6 +177,7 @@ TEST_F(StreamSoundTest, PausesAndFollowsTheListener)
         Start(AddLoop("wind", 500, 0, Keywords().Float("maxdist", 100)), Vec4{50, 0, 0});
     EXPECT_TRUE(sound->Listen(0.5f).IsSilent());
     Group("sfx").SetPaused(false);
+    sound->Run(VolumeRamp::kDuration);  // a placed stream fades in
     EXPECT_TRUE(Hears(0.25f, 0.5f));
 
     listener.SetMatrix(MatrixTranslation({-60, 0, 0}));
@@ -372,6 +373,16 @@ TEST_F(LipSyncTest, TheMouthFollowsTheVoiceEachTimeTheLineIsSpoken)
         EXPECT_FALSE(line.IsPlaying());
         EXPECT_EQ(line.GetLipValue(0), -1);
     }
+}
+
+TEST_F(LipSyncTest, ALineThatStartsInAPausedGroupIsSpokenAfterThePause)
+{
+    Group("sfx").SetPaused(true);
+    const SoundInstPtr line = Start(AddLine(24000, 24000));
+    EXPECT_TRUE(sound->Listen(3).IsSilent());
+    EXPECT_EQ(line->AsLipStreamInst()->GetLipClock(), 0);
+    Group("sfx").SetPaused(false);
+    EXPECT_NEAR(sound->Listen(1).left.FindBursts().at(0).end, 0.5f, 2 * kFrameTime);
 }
 
 TEST_F(LipSyncTest, ALineWithoutDataPlaysButIsCutTwoSecondsAfterItsStatedEnd)

@@ -135,9 +135,18 @@ TEST(SoundOutput, SaysOnceThatThereIsNoDevice)
     device.reset();
     EXPECT_EQ(console.GetText(), "");
 
-    setenv("SDL_AUDIODRIVER", "none at all", 1);
-    EXPECT_EQ(OpenAudioDevice(), nullptr);
-    EXPECT_EQ(std::ranges::count(console.GetText(), '\n'), 1);
+    // No such driver, and a driver that finds no such card.
+    setenv("AUDIODEV", "no_such_card", 1);
+    for (const char* driver : {"none at all", "alsa"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        const ConsoleCapture report;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(OpenAudioDevice(), nullptr);
+        std::fputs("later errors", stderr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "later errors") << driver;
+        EXPECT_EQ(std::ranges::count(report.GetText(), '\n'), 1) << driver;
+    }
+    unsetenv("AUDIODEV");
     unsetenv("SDL_AUDIODRIVER");
     SDL_TLSCleanup();  // its error text, which it keeps for each thread
 }

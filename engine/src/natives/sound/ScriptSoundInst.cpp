@@ -126,8 +126,7 @@ void ScriptSoundInst::Stop()
 {
     if (SoundInst* instance = std::exchange(m_instance, nullptr)) {
         instance->Release();
-        // One that was never started is not the manager's yet.
-        instance->Activate();
+        HandOver(*instance);
     }
     StopThreads();
 }
@@ -162,6 +161,7 @@ SoundInst* ScriptSoundInst::GetOrCreateInstance()
 {
     if (!m_instance) {
         m_instance = m_def->CreateInstance();
+        m_ownsInstance = true;
     }
     return m_instance;
 }
@@ -182,7 +182,15 @@ void ScriptSoundInst::Start()
         NotifySensors(instance->GetPosition());
     }
     instance->Start();
-    instance->Activate();
+    HandOver(*instance);
+}
+
+/// Only once: music has one instance for all its users, and a second time would give up another's.
+void ScriptSoundInst::HandOver(SoundInst& instance)
+{
+    if (std::exchange(m_ownsInstance, false)) {
+        instance.Activate();
+    }
 }
 
 void ScriptSoundInst::StopThreads()
@@ -216,9 +224,10 @@ bool ScriptSoundInst::UpdateFollow()
 void SoundPlayWait::Update(float)
 {
     const SoundInst* instance = m_sound ? m_sound->GetInstance() : nullptr;
-    if (instance && instance->IsReady()) {
+    if (instance ? instance->IsReady() : m_hadInstance) {
         m_sound.Reset();
     }
+    m_hadInstance = instance != nullptr;
 }
 
 }  // namespace qelNatives

@@ -55,6 +55,7 @@ private:
 
     SoundInst* GetOrCreateInstance();
     void Start();
+    void HandOver(SoundInst& instance);
     void StopThreads();
     void NotifySensors(const Vec4& position) const;
     /// Keeps the instance at the creature, and returns whether it is still playing.
@@ -62,16 +63,21 @@ private:
 
     RefPtr<SoundDef> m_def;
     WeakPtr<SoundInst> m_instance;
+    bool m_ownsInstance = false;  ///< From making it until it is handed to the manager.
     WeakPtr<Creature> m_followed;
     Array<RefPtr<Thread>> m_threads{AllocKind::SoundInst};
     float m_notifyRadius = 0;
     int m_notifyValue = 0;
 };
 
-/// Runs until a sound can be heard, which takes a streamed one some time, or until it is gone.
+/// Runs until a sound can be heard, which takes a streamed one some time. It waits for a sound that
+/// has yet to be started, but not for one that has ended unheard or is gone.
 class SoundPlayWait final : public ScriptTask {
 public:
-    explicit SoundPlayWait(ScriptSoundInst& sound) : m_sound(&sound) {}
+    explicit SoundPlayWait(ScriptSoundInst& sound)
+        : m_sound(&sound), m_hadInstance(sound.IsRunning())
+    {
+    }
 
     bool IsRunning() const override { return static_cast<bool>(m_sound); }
     void Abort() override { m_sound.Reset(); }
@@ -79,6 +85,7 @@ public:
 
 private:
     WeakPtr<ScriptSoundInst> m_sound;
+    bool m_hadInstance;
 };
 
 }  // namespace qelNatives

@@ -65,7 +65,7 @@ void EffectSoundInst::OnParameterChanged(SoundParamCode code, const SoundParams&
 {
     VoicedSoundInst::OnParameterChanged(code, group);
     const bool concernsPitch = code == SoundParamCode::All || code == SoundParamCode::Pitch;
-    if (concernsPitch && HasOutput() && !m_halted) {
+    if (concernsPitch && HasOutput() && !IsPaused()) {
         SendFrequency();
     }
 }
@@ -102,8 +102,7 @@ void EffectSoundInst::PlayVoice()
     if (!HasOutput()) {
         return;
     }
-    m_halted = IsGroupPaused();
-    if (m_halted) {
+    if (IsPaused()) {
         SND_PauseChannel(m_voice);
     }
     JoinPlaying();
@@ -130,7 +129,6 @@ void EffectSoundInst::Stop()
 void EffectSoundInst::SetPaused(bool paused)
 {
     SoundInst::SetPaused(paused);
-    m_halted = paused;
     if (HasOutput() && paused) {
         SND_PauseChannel(m_voice);
     } else if (HasOutput()) {

@@ -69,8 +69,6 @@ private:
     void SendFrequency();
 
     int m_voice = kNoVoice;
-    /// Whether the voice is halted, which it also is when it started in a paused group.
-    bool m_halted = false;
 };
 
 }  // namespace qelSound

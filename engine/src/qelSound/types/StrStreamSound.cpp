@@ -150,7 +150,7 @@ void StrStreamSoundInst::Start()
     }
     ApplyStartParameters();
     SNDSTRM_Play(*m_stream);
-    if (IsGroupPaused()) {
+    if (IsPaused()) {
         SNDSTRM_Pause(*m_stream);
     }
     JoinPlaying();

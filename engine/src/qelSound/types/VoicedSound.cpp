@@ -117,6 +117,7 @@ void VoicedSoundInst::OnParameterChanged(SoundParamCode code, const SoundParams&
 
 bool VoicedSoundInst::BeginStart()
 {
+    SoundInst::SetPaused(GetGroup() && GetGroup()->IsPaused());
     m_startedIn3D = Is3D();
     return !m_startedIn3D || !Measure().IsOutOfRange();
 }
@@ -132,11 +133,6 @@ void VoicedSoundInst::ApplyStartParameters()
         ApplyVolume(Compute2DVolume(), false);
     }
     OutputReverb(ComputeReverbLevel(reverbScale));
-}
-
-bool VoicedSoundInst::IsGroupPaused() const
-{
-    return GetGroup() && GetGroup()->IsPaused();
 }
 
 void VoicedSoundInst::WaitIfLooping()
@@ -164,7 +160,7 @@ void VoicedSoundInst::ServicePlaying()
 
 void VoicedSoundInst::ServiceWaiting()
 {
-    if (!IsFadingOut() && IsDueForMeasuring() && Measure().IsInRange()) {
+    if (!IsPaused() && !IsFadingOut() && IsDueForMeasuring() && Measure().IsInRange()) {
         Start();
     }
 }

@@ -93,11 +93,11 @@ protected:
     /// Its turn among the playing: follows the listener.
     virtual void ServicePlaying();
 
-    /// Fixes whether this start is in 3D. False when the listener is there but too far away.
+    /// Fixes whether this start is in 3D, and whether it is paused, as its own group is. False when
+    /// the listener is there but too far away.
     bool BeginStart();
     /// Gives a new output its volume and reverb.
     void ApplyStartParameters();
-    bool IsGroupPaused() const;
 
     void JoinPlaying() { m_type->m_playing.Add(m_typeLink); }
     void WaitIfLooping();

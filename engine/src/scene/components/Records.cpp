@@ -17,7 +17,8 @@ SoundComponent::~SoundComponent()
 void SoundComponent::Stop()
 {
     if (SoundInst* instance = std::exchange(m_instance, nullptr)) {
-        instance->Kill();
+        // Music that others still hold is theirs to give up.
+        instance->IsOwned() ? instance->Kill() : instance->Stop();
     }
 }
 
