@@ -2,20 +2,15 @@
 
 #include "core/tasks/TimeGroup.h"
 #include "game/app/camera/BaseCameraScript.h"
+#include "game/app/math/CreatureQueries.h"
 #include "render/view/Camera.h"
 #include "scene/Creature.h"
-#include "world/splines/SplineManager.h"
 
 namespace game {
 namespace {
 
 constexpr int kSubdivisions = 3;
 constexpr float kFirstStep = 0.00001f;
-
-RefPtr<Spline> FindSpline(const Symbol& name)
-{
-    return name && SplineManager::Exists() ? SplineManager::Get().FindSpline(name) : nullptr;
-}
 
 /// The point of a spline that corresponds to a place on another.
 std::optional<Vec4> GetMatchingPoint(const Spline& spline, const SplineNearest& place)

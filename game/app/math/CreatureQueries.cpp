@@ -30,11 +30,6 @@ bool GetName(const CollisionProperties* properties, const Symbol& key, Symbol& n
     return properties && properties->Get().GetSymbol(key, name);
 }
 
-RefPtr<Spline> FindSpline(const Symbol& name)
-{
-    return SplineManager::Exists() ? SplineManager::Get().FindSpline(name) : nullptr;
-}
-
 }  // namespace
 
 bool IsTouchingSurface(const String& keyword, const ContactSide& contact)
@@ -46,6 +41,11 @@ bool IsTouchingSurface(const String& keyword, const ContactSide& contact)
 bool IsTouchingEdgeGrabSurface(const ContactSide& contact)
 {
     return Has(contact.modelProperties, kEdgeGrab);
+}
+
+RefPtr<Spline> FindSpline(const Symbol& name)
+{
+    return name && SplineManager::Exists() ? SplineManager::Get().FindSpline(name) : nullptr;
 }
 
 RefPtr<Spline> FindSplineByModelProperty(const CollisionModel* model, const Symbol& key)

@@ -30,6 +30,8 @@ extern const String kSmashSurface;
 bool IsTouchingSurface(const String& keyword, const ContactSide& contact);
 bool IsTouchingEdgeGrabSurface(const ContactSide& contact);
 
+/// Null when no loaded spline has that name.
+RefPtr<Spline> FindSpline(const Symbol& name);
 /// The spline named under `key` by the first part that has the key. Null when there is none.
 RefPtr<Spline> FindSplineByModelProperty(const CollisionModel* model, const Symbol& key);
 /// The same in the keywords of the surface or, if it has none, of its model.

@@ -6,7 +6,6 @@
 #include "game/app/flow/FlowJobs.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/world/RegionNatives.h"
-
 #include "tests/support/world/LevelMapWriter.h"
 #include "world/map/LevelMapManager.h"
 #include "world/regions/RegionWaiter.h"
@@ -120,6 +119,12 @@ TEST_F(GameFlowTest, TheLevelAndItsMapFollowTheRegionsThatLoad)
     EXPECT_EQ(flow.Call<Symbol>("getcurrentlevelname"), "waste"_sym);
     EXPECT_FALSE(LevelMapManager::Get().Find("Atrium"_sym));
     EXPECT_TRUE(LevelMapManager::Get().Find("waste"_sym));
+
+    // A script may change the maps by itself.
+    Await("loadmap", "Atrium");
+    Await("dumpmap", "waste");
+    EXPECT_TRUE(LevelMapManager::Get().Find("Atrium"_sym));
+    EXPECT_FALSE(LevelMapManager::Get().Find("waste"_sym));
 }
 
 TEST_F(GameFlowTest, WaitsForARegionOnlyWhenThereIsWorkToDo)

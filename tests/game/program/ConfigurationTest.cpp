@@ -1,0 +1,79 @@
+#include "files/tuning/TuningDataLoader.h"
+#include "tests/support/files/ArchiveWriter.h"
+#include "tests/support/files/BundleWriter.h"
+#include "tests/support/files/TuningWriter.h"
+#include "tests/support/game/GameProcess.h"
+#include "tests/support/storage/TempStorage.h"
+
+#include <gmock/gmock.h>
+
+namespace support {
+namespace {
+
+using testing::HasSubstr;
+
+/// The real program on a disc without scripts, which starts without a game flow.
+class ConfigurationTest : public testing::Test {
+protected:
+    GameResult Run(const std::string& settings, int frames = 1)
+    {
+        storage.AddDiscFile("vantorel/game.ini", "{" + settings + "}");
+        const GameResult result =
+            GameProcess(folder, {"--headless", "--frames", std::to_string(frames), "--audio",
+                                 "out.wav", "--disc", storage.GetDiscFolder()})
+                .Wait();
+        EXPECT_EQ(result.status, 0) << settings << result.errors;
+        return result;
+    }
+
+    TempStorage storage;
+    std::filesystem::path folder = storage.GetHostFolder();
+};
+
+TEST_F(ConfigurationTest, TheLocaleChoosesAmongTheArchivesEntries)
+{
+    BundleWriter code;
+    code.Add(TuningDataLoader::kTag, "rumbleDataBase", TuningWriter().GetPayload());
+    ArchiveWriter archive;
+    archive.Add("code", code.GetBytes(), ArchiveWriter::kPlainType, "french");
+    // A locale that the archive does not know would get all of its entries.
+    for (const char* locale : {"english", "german"}) {
+        archive.Add(locale, code.GetBytes(), ArchiveWriter::kPlainType, locale);
+    }
+    storage.AddDiscFile("data.arc", archive.GetBytes());
+
+    const struct {
+        std::string settings;
+        bool french;
+    } cases[] = {
+        {"", false},
+        {R"(symbol "LocaleSet" = "FRENCH/GERMAN";)", true},
+        {R"(symbol "LocaleSet" = "german,,french";)", false},
+        {R"(symbol "LocaleSet" = "german,,french"; symbol "Locale" = "French";)", true},
+    };
+    for (const auto& [settings, french] : cases) {
+        const std::string output = Run(R"(symbol "ArchivePs2" = "data.arc";)" + settings).output;
+        EXPECT_EQ(output.find("ResourceName rumbleDataBase") == output.npos, french) << settings;
+    }
+}
+
+TEST_F(ConfigurationTest, TheLogGoesToTheFileThatItNames)
+{
+    Run(R"(symbol "LogFile" = "log.txt";)");
+    EXPECT_THAT(ReadFile(folder / "log.txt"), HasSubstr("DemandLoad() failed"));
+}
+
+TEST_F(ConfigurationTest, AFrameRateLimitHoldsFramesBack)
+{
+    const auto secondsFor40Frames = [&](int maxFps) {
+        constexpr double kSoundBytesPerSecond = 48'000 * 4;
+        Run("int32 maxfps = " + std::to_string(maxFps) + ";", 40);
+        return ReadFile(folder / "out.wav").size() / kSoundBytesPerSecond;
+    };
+    EXPECT_NEAR(secondsFor40Frames(10), 40 / 10.0, 0.15);
+    // Then only the display paces them.
+    EXPECT_NEAR(secondsFor40Frames(-1), 40 / 60.0, 0.15);
+}
+
+}  // namespace
+}  // namespace support
