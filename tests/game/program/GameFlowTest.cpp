@@ -118,6 +118,35 @@ TEST_F(GameFlowProgramTest, AScriptCountsItsStartsOnTheCard)
     }
 }
 
+TEST_F(GameFlowProgramTest, LoadsAndSavesOrGivesUpWhereverAFileEnds)
+{
+    AddFlow()
+        .Get("hall")
+        .Push(false)
+        .Wait("loadregion")
+        .Push(0)
+        .Push(0)
+        .Get("card")
+        .CallOn("savefirstgame")
+        .Pop()
+        .Push(0)
+        .Get("card")
+        .CallOn("savegame");
+    WriteDisc();
+
+    for (const char* name : {"data.arc", "newgame.dat"}) {
+        const std::filesystem::path file = std::filesystem::path(storage.GetDiscFolder()) / name;
+        const std::string whole = ReadFile(file);
+        // Short of the padding, the last bytes of the archive are the region's.
+        for (const size_t size : {whole.size() / 2, whole.find_last_not_of('\0')}) {
+            WriteFile(file, whole.substr(0, size));
+            const GameResult result = Run(30);
+            EXPECT_EQ(result.status, 0) << name << " cut to " << size << result.errors;
+        }
+        WriteFile(file, whole);
+    }
+}
+
 TEST_F(GameFlowProgramTest, IdlingAndTheResetButtonsCountOnlyWhileTheGameCanPause)
 {
     AddFlow().Sleep(2.0).Call("setcanpause", {true});
