@@ -9,8 +9,8 @@ void AdpcmDecoder::Decode(const AdpcmBlock& block, std::span<int16_t, kAdpcmBloc
     const AdpcmFilter filter =
         kAdpcmFilters[filterNumber < kAdpcmFilters.size() ? filterNumber : 0];
 
-    // Each sample waits for the one before it, so this chain sets the pace of the whole mixer. It is
-    // kept in registers, and the rare clamp is a branch rather than a part of it.
+    // Each sample waits for the one before it, so this chain sets the pace of the whole mixer. It
+    // is kept in registers, and the rare clamp is a branch rather than a part of it.
     int last = m_last;
     int beforeLast = m_beforeLast;
     const auto next = [&](int nibble) {
