@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/core/Support.h"
+#include "tests/support/script/ScriptAssembler.h"
 
 #include <filesystem>
 #include <span>
@@ -25,6 +25,8 @@ private:
 
 void WriteConfiguration(const Disc& disc);
 /// The packed archive that the configuration names, with every bundle.
-void WriteArchive(const Disc& disc);
+void WriteArchive(const Disc& disc, const ScriptAssembler& scripts);
+/// The saved game that a new one starts from, and the icon that goes to the card with it.
+void WriteNewGame(const Disc& disc, const ScriptAssembler& scripts);
 
 }  // namespace sample

@@ -1,8 +1,32 @@
+#include "game/bindings/GameNativeTypes.h"
+#include "natives/EngineNativeTypes.h"
 #include "platform/kernel/GameThread.h"
 #include "sample/Disc.h"
+#include "sample/places/Map.h"
+#include "sample/scripts/Scripts.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace sample {
+namespace {
+
+void WriteDisc(const Disc& disc)
+{
+    ScriptAssembler scripts;
+    const NativePackages natives(scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()});
+    AssembleGameScripts(scripts, natives);
+    AssembleRegionScripts(scripts);
+
+    WriteConfiguration(disc);
+    WriteArchive(disc, scripts);
+    WriteNewGame(disc, scripts);
+    const LevelMapWriter map = MakeLevelMap();
+    disc.Write(map.GetPath(), map.GetBytes());
+}
+
+}  // namespace
+}  // namespace sample
 
 int main(int argc, char** argv)
 {
@@ -11,9 +35,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     return host::RunOnGameThread([argv] {
-        const sample::Disc disc(argv[1]);
-        sample::WriteConfiguration(disc);
-        sample::WriteArchive(disc);
+        sample::WriteDisc(sample::Disc(argv[1]));
         return EXIT_SUCCESS;
     });
 }

@@ -23,11 +23,12 @@ protected:
         }
     }
 
-    /// A program that hangs is killed, which shows in its status.
+    /// Past the movie and into the first region. A program that hangs is killed, which shows in its
+    /// status.
     GameResult Run() const
     {
         return GameProcess(storage.GetHostFolder(),
-                           {"--headless", "--frames", "30", "--disc", disc},
+                           {"--headless", "--frames", "90", "--disc", disc},
                            {"timeout", "--signal=KILL", "60"})
             .Wait();
     }

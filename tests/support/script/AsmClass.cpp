@@ -44,6 +44,16 @@ AsmClass& AsmClass::Persistent(Name member, AsmType type, AsmValue initial)
     return *this;
 }
 
+AsmClass& AsmClass::SetInitial(Name member, AsmValue initial)
+{
+    const auto found = std::ranges::find(members, member, &AsmVariable::name);
+    if (found == members.end()) {
+        FailAssembly(name + " has no member " + member);
+    }
+    found->initial = std::move(initial);
+    return *this;
+}
+
 AsmClass& AsmClass::Struct(Name type, Variables fields)
 {
     structs.push_back({type, std::move(fields)});

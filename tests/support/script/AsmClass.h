@@ -47,6 +47,8 @@ struct AsmClass {
     AsmClass& Member(Name member, AsmType type, AsmValue initial = {});
     /// A bool, int or float that `ScriptAssembler::WritePersistentData` lists.
     AsmClass& Persistent(Name member, AsmType type, AsmValue initial = {});
+    /// Of a member that the class has.
+    AsmClass& SetInitial(Name member, AsmValue initial);
     AsmClass& Struct(Name type, Variables fields);
     AsmClass& Enum(Name type, std::vector<std::pair<std::string, int32_t>> values);
 

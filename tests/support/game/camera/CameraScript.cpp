@@ -31,11 +31,6 @@ AsmValue MapOfRecords(const CameraPresets& records)
     return EntriesOf(entries);
 }
 
-void SetInitial(AsmClass& owner, const std::string& member, AsmValue initial)
-{
-    std::ranges::find(owner.members, member, &AsmVariable::name)->initial = std::move(initial);
-}
-
 void AssembleModes(const NativePackages& natives)
 {
     AsmClass& base = natives.GetNativeClass(kBaseClass);
@@ -81,17 +76,16 @@ void AssembleCameraScript(ScriptAssembler& scripts, const NativePackages& native
     AssembleModes(natives);
 
     AsmClass& presets = natives.GetNativeClass("basecamerapresets");
-    SetInitial(presets, "chasepresets", MapOfRecords(tuning.chase));
-    SetInitial(presets, "combatpresets", MapOfRecords(tuning.combat));
-    SetInitial(presets, "splinepresets", MapOfRecords(tuning.spline));
-    SetInitial(natives.GetNativeClass("basecamerajitters"), "jitters",
-               MapOfRecords(tuning.jitters));
+    presets.SetInitial("chasepresets", MapOfRecords(tuning.chase));
+    presets.SetInitial("combatpresets", MapOfRecords(tuning.combat));
+    presets.SetInitial("splinepresets", MapOfRecords(tuning.spline));
+    natives.GetNativeClass("basecamerajitters").SetInitial("jitters", MapOfRecords(tuning.jitters));
 
     AsmClass& base = natives.GetNativeClass(kBaseClass);
-    SetInitial(base, "free", EntriesOf(tuning.free));
-    SetInitial(base, "cheat", EntriesOf(tuning.cheat));
-    SetInitial(base, "presets", "basecamerapresets");
-    SetInitial(base, "jitters", "basecamerajitters");
+    base.SetInitial("free", EntriesOf(tuning.free));
+    base.SetInitial("cheat", EntriesOf(tuning.cheat));
+    base.SetInitial("presets", "basecamerapresets");
+    base.SetInitial("jitters", "basecamerajitters");
 
     scripts.Package("camera");
     AsmClass& script = scripts.Class("camerascript", kBaseClass);

@@ -2,10 +2,14 @@
 
 #include "sample/Disc.h"
 #include "tests/support/files/BundleWriter.h"
+#include "tests/support/world/LevelMapWriter.h"
 
 namespace sample {
 
 /// The models that level maps show their markers and items by.
 void AddMapIcons(BundleWriter& bundle);
+
+/// A section for each room.
+LevelMapWriter MakeLevelMap();
 
 }  // namespace sample

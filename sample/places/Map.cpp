@@ -1,5 +1,6 @@
-#include "sample/MapIcons.h"
+#include "sample/places/Map.h"
 
+#include "sample/places/Plan.h"
 #include "tests/support/world/CookedModelWriter.h"
 #include "world/map/LevelMapManager.h"
 #include "world/models/ModelManager.h"
@@ -42,6 +43,20 @@ void AddMapIcons(BundleWriter& bundle)
         model.Add({.mesh = looks[i].shape.Painted(looks[i].colour)});
         bundle.Add(ModelManager::kTag, name.CStr(), ModelSpec{.render = model}.Payload());
     }
+}
+
+LevelMapWriter MakeLevelMap()
+{
+    LevelMapWriter map(kLevel);
+    for (const Room& room : kRooms) {
+        const Vec4 corner = room.box.min, size = room.box.max - room.box.min;
+        const Vec4 east = kAxisX * size.x, north = kAxisY * size.y;
+        const ModelWriter floor =
+            ModelWriter(ModelType::Rigid, ModelFlag::kUnlit).Add({Mesh::Grid({}, east, north)});
+        map.Add({.name = room.name, .cells = {room.name}, .position = corner, .outline = floor})
+            .EdgeLoop({corner, corner + east, corner + east + north, corner + north});
+    }
+    return map;
 }
 
 }  // namespace sample

@@ -1,0 +1,201 @@
+#include "sample/Creatures.h"
+
+#include "sample/art/Shapes.h"
+#include "sample/art/Textures.h"
+#include "sample/scripts/Scripts.h"
+#include "tests/support/anim/AnimDefWriter.h"
+#include "tests/support/anim/ReelWriter.h"
+#include "tests/support/render/PixmapWriter.h"
+#include "tests/support/scene/CreatureClassWriter.h"
+#include "tests/support/world/CookedModelWriter.h"
+#include "world/models/ModelManager.h"
+
+// Creatures face along +x, and stand on the origin.
+
+namespace sample {
+namespace {
+
+using Joints = std::vector<JointSpec>;
+
+/// A channel that swings about `middle`, `beats` times in the loop. The phase is in turns.
+struct Swing {
+    ChannelKey key;
+    float amplitude;
+    float middle = 0;
+    int beats = 1;
+    float phase = 0;
+};
+
+struct Move {
+    std::string name;
+    std::vector<Swing> swings;
+};
+
+struct Body {
+    ModelWriter looks;
+    Joints joints;
+    std::vector<Move> moves;
+};
+
+/// Joints whose place no swing gives stay at their pivots.
+ReelWriter MakeReel(const Joints& joints, const Move& move)
+{
+    constexpr int kFrameRate = 30;
+
+    ReelWriter reel(kFrameRate + 1, kFrameRate);
+    for (const JointSpec& joint : joints) {
+        for (const Axis axis : {kX, kY, kZ}) {
+            const ChannelKey key = TranslationKey(joint.id, axis);
+            if (std::ranges::count(move.swings, key, &Swing::key) == 0) {
+                reel.Constant(key, joint.pivot[axis]);
+            }
+        }
+    }
+    for (const auto& [key, amplitude, middle, beats, phase] : move.swings) {
+        std::vector<float> values;
+        for (int frame = 0; frame <= kFrameRate; ++frame) {
+            const float turns = float(beats * frame) / kFrameRate + phase;
+            values.push_back(middle + amplitude * std::sin(kTwoPi * turns));
+        }
+        reel.Uncompressed(key, values);
+    }
+    return reel;
+}
+
+Body MakeKeeper()
+{
+    enum Bone : uint16_t { kRoot, kTrunk, kHead, kLeftArm, kRightArm, kLeftLeg, kRightLeg };
+    constexpr Colour kEnamel = Rgb(1, 0.96f, 0.88f);
+    constexpr Colour kTeal = Rgb(0.15f, 0.68f, 0.72f);
+    constexpr Colour kCopper = Rgb(1, 0.55f, 0.22f);
+    constexpr Colour kVisor = Rgb(0.06f, 0.07f, 0.12f);
+    constexpr float kWaist = 26;
+
+    const Joints joints = {
+        {kRoot},
+        {kTrunk, kRoot, {0, 0, kWaist}},
+        {kHead, kTrunk, {0, 0, 58}},
+        {kLeftArm, kTrunk, {0, 18, 50}},
+        {kRightArm, kTrunk, {0, -18, 50}},
+        {kLeftLeg, kRoot, {0, 8, kWaist}},
+        {kRightLeg, kRoot, {0, -8, kWaist}},
+    };
+    const auto ball = [](const Vec4& radii, const Vec4& centre, const Colour& colour,
+                         int segments = 12) {
+        return Ellipsoid(radii, segments).Painted(colour).Moved(centre);
+    };
+
+    const Mesh trunk = ball({16, 18, 20}, {0, 0, 39}, kTeal, 16)
+                           .With(ball({9, 12, 13}, {8.5f, 0, 37}, kEnamel))
+                           .With(ball({13, 14, 4}, {0, 0, 57}, kCopper));
+    const Mesh head = ball({17, 20, 16}, {0, 0, 73}, kEnamel, 16)
+                          .With(ball({10, 15, 10}, {8.5f, 0, 73}, kVisor, 16))
+                          .With(ball({6, 23, 6}, {0, 0, 73}, kCopper))
+                          .With(Lathe({{2, 87}, {1, 99}}, 5).Painted(kCopper));
+    const Mesh arm = ball({4.5f, 4.5f, 12}, {0, 0, -8}, kEnamel, 8)
+                         .With(ball({6, 6, 6}, {0, 0, -21}, kCopper, 8));
+    const Mesh leg = ball({4.5f, 4.5f, 13}, {0, 0, -10}, kEnamel, 8)
+                         .With(ball({10, 6.5f, 5}, {3, 0, -21}, kCopper));
+    Mesh shell = trunk.BoundTo(kTrunk).With(head.BoundTo(kHead));
+    for (const Bone limb : {kLeftArm, kRightArm, kLeftLeg, kRightLeg}) {
+        shell = shell.With((limb < kLeftLeg ? arm : leg).Moved(joints[limb].pivot).BoundTo(limb));
+    }
+    const Mesh eye = ball({2, 2.6f, 4}, {16.4f, 0, 74}, Rgb(0.5f, 1, 1), 8);
+    const Mesh lamps = eye.Moved({0, 6})
+                           .With(eye.Moved({0, -6}))
+                           .With(ball({4, 4, 4}, {0, 0, 102}, Rgb(1, 0.9f, 0.4f), 8));
+
+    const Move walk = {moves::kWalk,
+                       {{RotationKey(kLeftLeg, kY), 0.5f},
+                        {RotationKey(kRightLeg, kY), -0.5f},
+                        {RotationKey(kLeftArm, kY), -0.6f},
+                        {RotationKey(kRightArm, kY), 0.6f},
+                        {RotationKey(kLeftArm, kX), 0, 0.3f},
+                        {RotationKey(kRightArm, kX), 0, -0.3f},
+                        {RotationKey(kTrunk, kX), 0.07f, 0, 1, 0.25f},
+                        {TranslationKey(kTrunk, kZ), 1.5f, kWaist, 2, 0.25f}}};
+    const Move wave = {moves::kWave,
+                       {{RotationKey(kRightArm, kX), 0.35f, -2.1f, 2},
+                        {RotationKey(kLeftArm, kX), 0.05f, 0.35f},
+                        {RotationKey(kHead, kX), 0.1f, 0.08f},
+                        {RotationKey(kTrunk, kX), 0.04f, -0.05f}}};
+
+    ModelWriter looks(ModelType::Skinned);
+    looks.Add({.mesh = shell}).Add({.mesh = lamps.BoundTo(kHead), .flags = PartFlag::kUnlit});
+    return {looks.SetMargin(16), joints, {walk, wave}};
+}
+
+Body MakeButterfly()
+{
+    enum Bone : uint16_t { kRoot, kThorax, kLeftWing, kRightWing };
+    constexpr float kSpan = 20;
+    constexpr int kWingBeats = 4;
+
+    const auto wing = [](float side) {
+        const Mesh sheet =
+            Mesh::Grid({-0.6f * kSpan, 0}, kAxisY * side * kSpan, kAxisX * 1.2f * kSpan);
+        return sheet.Painted(Rgb(1, 0.7f, 0.2f));
+    };
+    ModelWriter looks(ModelType::Skinned, ModelFlag::kUnlit);
+    looks.Add({.mesh = Ellipsoid({7, 1.5f, 1.5f}, 6).Painted(Grey(0.15f)).BoundTo(kThorax)})
+        .Add({.mesh = wing(1).BoundTo(kLeftWing).With(wing(-1).BoundTo(kRightWing)),
+              .textures = {textures::kWing},
+              .material = Material::kAlphaTested | Material::kClamp,
+              .twoSided = true});
+
+    const Move fly = {moves::kFly,
+                      {{RotationKey(kLeftWing, kX), 0.75f, 0.55f, kWingBeats},
+                       {RotationKey(kRightWing, kX), -0.75f, -0.55f, kWingBeats},
+                       {RotationKey(kThorax, kY), 0.15f, -0.4f},
+                       {TranslationKey(kThorax, kZ), 6}}};
+    return {looks.SetMargin(kSpan),
+            {{kRoot}, {kThorax, kRoot}, {kLeftWing, kThorax}, {kRightWing, kThorax}},
+            {fly}};
+}
+
+void AddAnimatedClass(BundleWriter& bundle, const std::string& name, const Body& body)
+{
+    bundle.Add(ModelManager::kTag, name, ModelSpec{body.looks, body.joints}.Payload());
+
+    CreatureClassWriter creature{.parts = {{name}}, .scriptClass = kFigureScript};
+    AnimDefSpec animations;
+    for (const Move& move : body.moves) {
+        const std::string reel = name + "/" + move.name;
+        bundle.Add("animreel", reel, MakeReel(body.joints, move).Payload());
+        animations.states.push_back(Playing(move.name, {.reel = reel, .blend = BlendSpec{0.25f}}));
+        creature.requiredReels.push_back(reel);
+    }
+    bundle.Add("animatio", name, WriteAnimDef(animations));
+    bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
+}
+
+/// Even a creature that shows no model needs one, to have bounds.
+void AddPlainClass(BundleWriter& bundle, const std::string& name, std::vector<EtpFlag> flags)
+{
+    const ModelWriter box = ModelWriter().Add({Mesh::Box({-8, -8, 0}, {8, 8, 16})});
+    bundle.Add(ModelManager::kTag, name, ModelSpec{box}.Payload());
+    const CreatureClassWriter creature{
+        .parts = {{name}}, .scriptClass = "native/creaturescript", .flags = std::move(flags)};
+    bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
+}
+
+}  // namespace
+
+void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
+{
+    for (const char* texture : {textures::kShade, textures::kWing}) {
+        bundle.Add("texture", texture, WritePixmap(GetTextures().at(texture)));
+    }
+    scripts.AddTo(bundle, kCreaturePackage);
+    AddAnimatedClass(bundle, classes::kKeeper, MakeKeeper());
+    AddAnimatedClass(bundle, classes::kButterfly, MakeButterfly());
+    AddPlainClass(bundle, classes::kSign, {});
+    AddPlainClass(bundle, classes::kMarker, {EtpFlag::NeverDrawn});
+}
+
+void AddLevelKeeperClass(BundleWriter& bundle)
+{
+    AddPlainClass(bundle, "levelkeeper", {EtpFlag::NeverDrawn});
+}
+
+}  // namespace sample

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sample/art/Paint.h"
+#include "tests/support/files/BundleWriter.h"
+#include "tests/support/sound/AdpcmEncoder.h"
+
+namespace sample {
+
+namespace sounds {
+/// An endless tune for harp and strings, which the sequencer plays.
+inline constexpr const char* kMusic = "nocturne";
+inline constexpr const char* kChime = "chime";
+// These two are endless too, and are heard from a place.
+inline constexpr const char* kFountain = "fountain";
+inline constexpr const char* kCricket = "cricket";
+}  // namespace sounds
+
+void AddMusic(BundleWriter& bundle);
+void AddChime(BundleWriter& bundle);
+void AddFountainSound(BundleWriter& bundle);
+void AddCricketSound(BundleWriter& bundle);
+
+/// Bells that ring one after the other, a key of the scale each (60 is middle C), and die away at
+/// the end.
+Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate);
+
+}  // namespace sample

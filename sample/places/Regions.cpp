@@ -1,0 +1,113 @@
+#include "sample/places/Regions.h"
+
+#include "sample/Creatures.h"
+#include "sample/art/Lettering.h"
+#include "sample/art/Sounds.h"
+#include "sample/art/Textures.h"
+#include "sample/places/Rooms.h"
+#include "sample/scripts/Scripts.h"
+#include "tests/support/world/regions/RegionWriter.h"
+
+namespace sample {
+namespace {
+
+CellGroupWriter BeginGroup(const char* name, const Colour& ambient)
+{
+    CellGroupWriter group(name);
+    group.SetAmbient(ambient);
+    for (const auto& [textureName, texture] : GetTextures()) {
+        group.AddTexture(textureName, texture);
+    }
+    return group;
+}
+
+void AddDoor(CellSpec& south, CellSpec& north, const Vec4& threshold)
+{
+    const float middle = (std::max(south.box->min.x, north.box->min.x) +
+                          std::min(south.box->max.x, north.box->max.x)) /
+                         2;
+    Connect(south, north, {north.name + "door", kDoorWidth, kDoorHeight, threshold.x - middle});
+}
+
+/// Places a creature that runs a script of the region's own.
+void Cast(RegionWriter& region, const char* creatureClass, const char* script,
+          const std::string& name, const Vec4& position, const Vec4& rotation = {})
+{
+    ActorRecordWriter& actor = region.Actor(creatureClass, name, position);
+    actor.groupName = script;
+    actor.rotation = rotation;
+}
+
+/// They set out on circles about `centre`, which their script knows too.
+void CastButterflies(RegionWriter& region, const Vec4& centre, float radius, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const float angle = kTwoPi * i / count;
+        Vec4 offset = {radius * Lerp(0.9f, 1.15f, Scatter(i, 1)), 0, Lerp(50, 84, Scatter(i, 2))};
+        VectorRotateZ(offset, angle);
+        Cast(region, classes::kButterfly, "flutterer",
+             region.GetName() + "wing" + std::to_string(i), centre + offset,
+             {0, 0, angle + kHalfPi});
+    }
+}
+
+RegionWriter PopulateAbbey()
+{
+    RegionWriter abbey(kAbbey);
+    abbey.Actor(classes::kMarker, actors::kEntrance, kEntrance).rotation = kFacingNorth;
+    Cast(abbey, classes::kKeeper, "greeter", actors::kGreeter, kGreetingSpot, kFacingSouth);
+    Cast(abbey, classes::kSign, "greeting", "greeting", kGreetingSpot);
+    Cast(abbey, classes::kKeeper, "stroller", "warden", kFountain + kAxisX * 160, kFacingNorth);
+    Cast(abbey, classes::kMarker, "fountain", "fountain", kFountain);
+    Cast(abbey, classes::kSign, "signpost", "signpost", {0, kGallery.box.max.y - 4, 110});
+    CastButterflies(abbey, kFountain, 150, 2);
+    return abbey;
+}
+
+RegionWriter PopulateGarden()
+{
+    RegionWriter garden(kGarden);
+    Cast(garden, classes::kKeeper, "stroller", "gardener", kPond - kAxisX * 262, kFacingSouth);
+    Cast(garden, classes::kKeeper, "stroller", "apprentice", kPond + kAxisX * 262, kFacingNorth);
+    Cast(garden, classes::kMarker, "cricket", "cricket", kCourtDoor + Vec4{300, 300});
+    CastButterflies(garden, kPond, 290, 7);
+    return garden;
+}
+
+/// Completes a bundle that has what the region's scripts name, and adds it with those of its cells.
+void AddRegion(ArchiveWriter& archive, BundleWriter bundle, RegionWriter region,
+               const CellGroupWriter& group, const ScriptAssembler& scripts)
+{
+    AddCreatureClasses(bundle, scripts);
+    scripts.AddTo(bundle, region.GetName());
+    group.AddGroupTo(bundle);
+    region.Package(region.GetName()).CellGroup(group.GetName()).AddTo(bundle);
+    archive.Add(region.GetName(), bundle.GetBytes());
+    group.AddCellBundlesTo(archive);
+}
+
+}  // namespace
+
+void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
+{
+    CellGroupWriter abbey = BeginGroup(kAbbey, Rgb(0.2f, 0.19f, 0.28f));
+    CellGroupWriter garden = BeginGroup(kGarden, Rgb(0.2f, 0.21f, 0.33f));
+    CellSpec& hall = AddHall(abbey);
+    CellSpec& gallery = AddGallery(abbey);
+    CellSpec& grotto = AddGrotto(garden);
+    CellSpec& court = AddCourt(garden);
+    AddDoor(hall, gallery, kGalleryDoor);
+    AddDoor(gallery, grotto, kGrottoDoor);
+    AddDoor(grotto, court, kCourtDoor);
+
+    BundleWriter abbeyBundle;
+    AddFont(abbeyBundle);
+    AddFountainSound(abbeyBundle);
+    AddRegion(archive, abbeyBundle, PopulateAbbey(), abbey, scripts);
+
+    BundleWriter gardenBundle;
+    AddCricketSound(gardenBundle);
+    AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
+}
+
+}  // namespace sample

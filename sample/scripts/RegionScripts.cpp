@@ -1,0 +1,189 @@
+#include "sample/Creatures.h"
+#include "sample/art/Lettering.h"
+#include "sample/art/Sounds.h"
+#include "sample/art/Textures.h"
+#include "sample/places/Plan.h"
+#include "sample/scripts/Scripts.h"
+#include "tests/support/natives/NativeWorld.h"
+
+namespace sample {
+namespace {
+
+/// A count of repeats that never runs out.
+constexpr int kForEver = 0;
+
+// How wide they are on the ground.
+constexpr float kKeeperShadow = 88;
+constexpr float kButterflyShadow = 60;
+
+AsmValue TransparentTexture(const char* name)
+{
+    return NativeData([name](ChunkWriter& out) { out.Name(name).Name("transparent"); });
+}
+
+/// The initial value of a cell that has its neighbours, and their regions, loaded along with it.
+AsmValue LinkedToNeighbours(size_t room)
+{
+    return NativeData([room](ChunkWriter& out) {
+        std::vector<Room> neighbours;
+        for (const size_t other : {room - 1, room + 1}) {
+            if (other < kRooms.size()) {
+                neighbours.push_back(kRooms[other]);
+            }
+        }
+        out.Name(kRooms[room].name).U8(true).U8(neighbours.size());
+        for (const Room& neighbour : neighbours) {
+            out.Text(neighbour.region).Name(neighbour.name);
+        }
+    });
+}
+
+void AssembleRegionScript(ScriptAssembler& scripts, std::string_view region)
+{
+    AsmClass& script = scripts.Class("regionscript", "nativeregionscript");
+    for (size_t room = 0; room < kRooms.size(); ++room) {
+        if (kRooms[room].region == region) {
+            script.Member(kRooms[room].name, "cell", LinkedToNeighbours(room));
+        }
+    }
+}
+
+// The listings keep one statement of the script to a line.
+// clang-format off
+
+void AssembleFigure(ScriptAssembler& scripts)
+{
+    AsmClass& figure = scripts.Class(kFigureScript, "creaturescript");
+    figure.Member("legs", "creaturecontroller")
+        .Member("shade", "texture", TransparentTexture(textures::kShade));
+    figure.Function("appear", kVoid, {{"width", kFloat}})
+        .Self().Get("legs").CallOn("setcreature")
+        .Set("anim_ignoremotion", true)
+        .Get("shade").Get("width").Get("width").Call("setuptextureshadow");
+    figure.Body().Call("appear", {kKeeperShadow});
+}
+
+/// It goes round `centre` anticlockwise, once in `seconds`.
+void AssembleCircler(ScriptAssembler& scripts, const char* name, const char* move,
+                     float shadowWidth, const Vec4& centre, float seconds)
+{
+    scripts.Class(name, kFigureScript).Member("centre", "position", PositionOf(centre)).Body()
+        .Call("appear", {shadowWidth})
+        .Parallel().Wait("playanimation", {move, kForEver}).EndBlock()
+        .Parallel()
+            .Label("round")
+            .Push(360.0).Push(seconds).Get("centre").Get("legs").WaitOn("rotatezaround")
+            .Jump("round")
+        .EndBlock();
+}
+
+/// It waves, crosses the carpet, waves again and comes back. Its first wave outlasts the cinematic,
+/// in which a double plays it.
+void AssembleGreeter(ScriptAssembler& scripts)
+{
+    constexpr int kPaces = 3;
+
+    AsmClass& greeter = scripts.Class("greeter", kFigureScript);
+    greeter.Sequence("turn", {{"degrees", kFloat}})
+        .Get("degrees").Push(0.5).Get("legs").WaitOn("rotatezby");
+    greeter.Sequence("cross", {{"side", kFloat}})
+        .Parallel().Wait("playanimation", {moves::kWalk, kPaces + 1}).EndBlock()
+        .Parallel()
+            .Get("side").Push(90.0).Multiply().Wait("turn")
+            .Get("side").Push(kPaces * kWalkingSpeed).Multiply().Push(0.0).Push(0.0).Call("position")
+            .Push(kWalkingSpeed).Get("legs").WaitOn("translateto")
+            .Get("side").Push(-90.0).Multiply().Wait("turn")
+        .EndBlock();
+    greeter.Body()
+        .Call("appear", {kKeeperShadow})
+        .Label("again")
+        .Wait("playanimation", {moves::kWave, 9})
+        .Wait("cross", {1.0})
+        .Wait("playanimation", {moves::kWave, 4})
+        .Wait("cross", {-1.0})
+        .Jump("again");
+}
+
+AsmClass& AssembleText(ScriptAssembler& scripts, const char* name, const Colour& colour, float scale)
+{
+    AsmClass& text = scripts.Class(name, "text3dscript");
+    text.Member("font", "font", NativeName(kFontName))
+        .Member("colour", "color", NativeFloats({colour.x, colour.y, colour.z, colour.w}));
+    text.Function("style")
+        .Get("font").Set("textfont")
+        .Get("colour").Set("textcolor")
+        .Set("scalewidth", scale)
+        .Set("scaleheight", scale);
+    return text;
+}
+
+/// The text that the greeter carries over its head. It tells how often the game has been started.
+void AssembleGreeting(ScriptAssembler& scripts)
+{
+    constexpr float kHeight = 112;
+
+    AsmClass& greeting = AssembleText(scripts, "greeting", Rgb(1, 0.9f, 0.55f), 0.5f);
+    greeting.Member("state", "gamestate")
+        .Member("mover", "creaturecontroller")
+        .Member("bearer", "creature")
+        .Member("place", "position");
+    greeting.Function("compose")
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Field("visits").Set("value")
+        .Set("positiveformat", "Welcome!")
+        .Push(1).Get("value").Less().JumpIfFalse("first")
+        .Set("positiveformat", "Visit %d: welcome back!")
+        .Label("first");
+    greeting.Body()
+        .Call("style")
+        .Call("compose")
+        .Self().Get("mover").CallOn("setcreature")
+        .Call("creaturebyname", {actors::kGreeter}).Set("bearer")
+        .Label("follow")
+        .Get("bearer").CallOn("getposition").Set("place")
+        .Push(kHeight).Get("place").CallOn("setz")
+        .Get("place").Get("mover").CallOn("setposition")
+        .Call("rebuild")
+        .Yield()
+        .Jump("follow");
+}
+
+void AssembleSignpost(ScriptAssembler& scripts)
+{
+    AssembleText(scripts, "signpost", Rgb(0.6f, 1, 0.8f), 1).Body()
+        .Call("style")
+        .Set("textkey", "Garden >")
+        .Call("rebuild");
+}
+
+/// The sound is heard from the creature's place.
+void AssembleSoundSource(ScriptAssembler& scripts, const char* sound)
+{
+    scripts.Class(sound, "creaturescript").Member("voice", "sound", NativeName(sound)).Body()
+        .Call("disablesimcull")
+        .Self().Get("voice").CallOn("moverelative")
+        .Get("voice").WaitOn("play");
+}
+
+// clang-format on
+
+}  // namespace
+
+void AssembleRegionScripts(ScriptAssembler& scripts)
+{
+    AssembleFigure(scripts.Package(kCreaturePackage));
+
+    AssembleRegionScript(scripts.Package(kAbbey), kAbbey);
+    AssembleGreeter(scripts);
+    AssembleGreeting(scripts);
+    AssembleSignpost(scripts);
+    AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kFountain, 21);
+    AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kFountain, 9);
+    AssembleSoundSource(scripts, sounds::kFountain);
+
+    AssembleRegionScript(scripts.Package(kGarden), kGarden);
+    AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kPond, 34);
+    AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kPond, 16);
+    AssembleSoundSource(scripts, sounds::kCricket);
+}
+
+}  // namespace sample

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/math/Vec4.h"
+#include "tests/support/script/NativePackages.h"
+
+namespace sample {
+using namespace support;
+
+inline constexpr const char* kCreaturePackage = "creatures";
+/// The script of every animated creature, or the base of it.
+inline constexpr const char* kFigureScript = "figure";
+
+/// The creatures that scripts look for by name.
+namespace actors {
+inline constexpr const char* kEntrance = "entrance";
+inline constexpr const char* kGreeter = "greeter";
+}  // namespace actors
+
+/// The initial value of a position.
+AsmValue PositionOf(const Vec4& position);
+
+/// The packages "camera", "global" and "gameflow".
+void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives);
+/// The package "creatures", and one for each region.
+void AssembleRegionScripts(ScriptAssembler& scripts);
+
+}  // namespace sample

@@ -1,0 +1,218 @@
+#include "platform/sound/SoundRegisters.h"
+#include "render/RenderTypes.h"
+#include "tests/support/game/GameProcess.h"
+#include "tests/support/render/Image.h"
+#include "tests/support/sound/Recording.h"
+#include "tests/support/storage/TempStorage.h"
+
+#include <gmock/gmock.h>
+#include <png.h>
+
+#include <complex>
+#include <numbers>
+
+namespace support {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+// The disc is set to ten frames a second, which makes a visit of few frames. The movie has 72 and
+// the cinematic 55, and the fast camera flies 64 units in each.
+constexpr int kInCinematic = 76;
+constexpr int kAtEntrance = 140;
+constexpr int kInGallery = 168;
+constexpr int kInCourt = 235;
+
+/// Up the hall, along the gallery and through the grotto into the court; back into the grotto, and
+/// into the court again.
+constexpr const char* kTour = R"(0
+140 l1 triangle
+160
+168 l1 circle
+182 l1 triangle
+191 l1 circle
+199 l1 triangle
+205
+210 l1 cross
+215
+220 l1 triangle
+225
+)";
+
+struct Visit {
+    GameResult result;
+    std::string picture;
+    std::string sound;
+};
+
+Image DecodePicture(const std::string& file)
+{
+    png_image png{.version = PNG_IMAGE_VERSION};
+    EXPECT_TRUE(png_image_begin_read_from_memory(&png, file.data(), file.size()));
+    png.format = PNG_FORMAT_RGBA;
+    Image image(png.width, png.height);
+    EXPECT_TRUE(png_image_finish_read(&png, nullptr, &image.At(0, 0), 0, nullptr));
+    return image;
+}
+
+Recording DecodeSound(const std::string& file)
+{
+    constexpr size_t kHeaderSize = 44;
+    std::vector<host::StereoFrame> frames((file.size() - kHeaderSize) / sizeof(host::StereoFrame));
+    file.copy(reinterpret_cast<char*>(frames.data()), frames.size() * sizeof(frames[0]),
+              kHeaderSize);
+    Recording recording;
+    recording.Append(frames);
+    return recording;
+}
+
+/// The amplitude of one frequency, in sample units.
+double MeasureTone(const Signal& signal, double hertz)
+{
+    std::complex<double> sum;
+    const Wave& samples = signal.GetSamples();
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += std::polar(1.0, 2 * std::numbers::pi * hertz * i / host::kSoundRate) *
+               double(samples[i]);
+    }
+    return 2 * std::abs(sum) / samples.size();
+}
+
+int CountOccurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+/// The share of the picture that is crimson.
+double MeasureCarpet(const Image& picture)
+{
+    const auto isCrimson = [](Rgba pixel) { return pixel.red > 50 && pixel.red > 3 * pixel.green; };
+    return double(std::ranges::count_if(picture.GetPixels(), isCrimson)) /
+           picture.GetPixels().size();
+}
+
+/// The real program on the sample disc, which is also set to log every birth and sound.
+class SampleTest : public testing::Test {
+protected:
+    SampleTest()
+    {
+        fs::copy(GetSampleDisc(), disc, fs::copy_options::recursive);
+        const std::string rate = "int32 maxfps = 60;";
+        std::string settings = ReadFile(disc / "vantorel/game.ini");
+        settings.replace(settings.find(rate), rate.size(),
+                         "int32 maxfps = 10; int32 verbosetrace = 1;");
+        WriteFile(disc / "vantorel/game.ini", settings);
+    }
+
+    Visit Run(int frames, const std::string& card, const std::string& pad = kTour,
+              int idleSeconds = 0)
+    {
+        WriteFile(folder / "visit.pad", pad);
+        std::vector<std::string> arguments = {"--headless",   "--disc",    disc,
+                                              "--card",       card,        "--pad",
+                                              "visit.pad",    "--frames",  std::to_string(frames),
+                                              "--screenshot", "visit.png", "--audio",
+                                              "visit.wav",    "--"};
+        // What the launcher passes; the fourth is the idle time-out.
+        for (const int value : {0, 0, 0, idleSeconds, 0, 0, 0, 0, 0}) {
+            arguments.push_back(std::to_string(value));
+        }
+        const GameResult result = GameProcess(folder, arguments).Wait();
+        EXPECT_EQ(result.errors, "");
+        return {result, ReadFile(folder / "visit.png"), ReadFile(folder / "visit.wav")};
+    }
+
+    std::string ReadSave(const std::string& card) const
+    {
+        return ReadFile(folder / card / "card0/dorsksave/game00.dat");
+    }
+
+    TempStorage storage;
+    fs::path disc = storage.GetDiscFolder();
+    fs::path folder = storage.GetHostFolder();
+};
+
+TEST_F(SampleTest, PlaysFromBootToShutdownAndRepeatsExactly)
+{
+    const Visit tour = Run(kInCourt, "card");
+    const std::string& log = tour.result.output;
+    EXPECT_EQ(tour.result.status, 0);
+    EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
+
+    size_t place = 0;
+    for (const char* step : {"decode MPEG2", "Creature: greeter", "SoundInst: nocturne",
+                             "SoundInst: chime", "Creature: gardener", "SoundInst: cricket"}) {
+        place = log.find(step, place);
+        ASSERT_NE(place, log.npos) << step << " in\n" << log;
+    }
+    // The abbey was dumped behind the camera, or it would not have been loaded again.
+    EXPECT_EQ(CountOccurrences(log, "#begin Creature: warden"), 2);
+    EXPECT_EQ(CountOccurrences(log, "#begin Creature: gardener"), 1);
+
+    const Image court = DecodePicture(tour.picture);
+    const Rgba sky = court.At(kScreenWidth / 4, 8);
+    const Rgba lawn = court.At(kScreenWidth / 8, kScreenHeight - 16);
+    EXPECT_GT(sky.blue, sky.red + sky.green / 2) << sky;
+    EXPECT_GT(lawn.green, std::max(lawn.red, lawn.blue)) << lawn;
+
+    // The movie's first bell, the music's first note, and the cricket to the visitor's right.
+    constexpr double kD4 = 293.7, kFSharp5 = 740, kCricketPitch = 4200;
+    const Recording sound = DecodeSound(tour.sound);
+    const float end = sound.left.GetDuration();
+    EXPECT_GT(MeasureTone(sound.left.Slice(0, 1), kD4), 500);
+    EXPECT_GT(MeasureTone(sound.left.Slice(3, 4), kFSharp5), 100);
+    const double cricket = MeasureTone(sound.right.Slice(end - 1, end - 0.5f), kCricketPitch);
+    EXPECT_GT(cricket, 50);
+    EXPECT_GT(cricket, 1.2 * MeasureTone(sound.left.Slice(end - 1, end - 0.5f), kCricketPitch));
+
+    const Visit again = Run(kInCourt, "another");
+    EXPECT_EQ(again.result.output, log);
+    EXPECT_TRUE(again.picture == tour.picture);
+    EXPECT_TRUE(again.sound == tour.sound);
+    EXPECT_TRUE(ReadSave("another") == ReadSave("card"));
+}
+
+TEST_F(SampleTest, BeginsAtTheRoseWindowAndLoadsTheGardenAheadOfTheCamera)
+{
+    constexpr Rgba kBlueGlass = {50, 100, 250};
+    const Visit early = Run(kInCinematic, "card");
+    EXPECT_GT(DecodePicture(early.picture).Count(kBlueGlass, 30), 1000);
+    EXPECT_THAT(early.result.output, Not(HasSubstr("gardener")));
+
+    const Visit later = Run(kInGallery, "card");
+    EXPECT_EQ(DecodePicture(later.picture).Count(kBlueGlass, 30), 0);
+    EXPECT_THAT(later.result.output, HasSubstr("Creature: gardener"));
+}
+
+TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
+{
+    const Image first = DecodePicture(Run(kAtEntrance, "card").picture);
+    const std::string firstSave = ReadSave("card");
+    const Image second = DecodePicture(Run(kAtEntrance, "card").picture);
+    EXPECT_GT(MeasureCarpet(first), 0.04);
+
+    // The greeter's text is more than twice as long.
+    constexpr Rgba kInk = {255, 230, 140};
+    EXPECT_GT(first.Count(kInk, 12), 20);
+    EXPECT_GT(second.Count(kInk, 12), first.Count(kInk, 12) + 50);
+
+    EXPECT_EQ(ReadSave("card").size(), ReadFile(disc / "vantorel/newgame.dat").size());
+    EXPECT_FALSE(ReadSave("card") == firstSave);
+    EXPECT_EQ(ReadFile(folder / "card/card0/dorsksave/icon.sys"),
+              ReadFile(disc / "vantorel/save.icn"));
+}
+
+TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
+{
+    EXPECT_EQ(Run(kInGallery, "card", "0\n140 start select\n").result.status, 5);
+    EXPECT_EQ(Run(kInGallery, "card", "0\n", 1).result.status, 2);
+}
+
+}  // namespace
+}  // namespace support
