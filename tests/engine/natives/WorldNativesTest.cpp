@@ -91,12 +91,12 @@ TEST_F(WorldNatives, PivotsShareTheirNodeAndFollowTheirParents)
 
     EXPECT_TRUE(Near(hand.Call<Vec4>("getposition"), {2, 0, 0}));
     EXPECT_TRUE(Near(hand.Call<Vec4>("getworldposition"), {10, 2, 0}));
-    hand.Call("setrotation", Vec4{0.5f, 0, 0});
+    hand.Call("setrotation", NTRotation({0.5f, 0, 0}));
     EXPECT_TRUE(Near(hand.Call<NTRotation>("getrotation"), {0.5f, 0, 0}, 0.01f));
     EXPECT_TRUE(Near(hand.Call<NTRotation>("getworldrotation"), {0.5f, 0, kHalfPi}, 0.01f));
 
     hand.Call("detachfrompivot");
-    hand.Call("setpivot", Vec4{1, 2, 3}, Vec4());
+    hand.Call("setpivot", Vec4{1, 2, 3}, NTRotation());
     EXPECT_TRUE(Near(hand.Call<Vec4>("getworldposition"), {1, 2, 3}));
 
     alias.Assign(RefPtr<Pivot>());

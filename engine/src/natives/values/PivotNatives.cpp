@@ -40,6 +40,16 @@ void Native_setxyz(Pivot& pivot, float x, float y, float z)
     pivot.SetPosition({x, y, z, 1.0f});
 }
 
+void Native_setrotation(Pivot& pivot, const NTRotation& angles)
+{
+    pivot.SetRotation(angles);
+}
+
+void Native_setpivot(Pivot& pivot, const Vec4& position, const NTRotation& angles)
+{
+    pivot.SetTransform(position, angles);
+}
+
 RefPtr<Pivot> Native_getpivot(const Pivot& pivot)
 {
     return pivot.GetParent();
@@ -97,8 +107,8 @@ void PivotDescriptor::Describe(Binder& bind) const
 {
     bind.Native<&Native_setxyz>("setxyz");
     bind.Native<&Pivot::SetPosition>("setposition");
-    bind.Native<&Pivot::SetRotation>("setrotation");
-    bind.Native<&Pivot::SetTransform>("setpivot");
+    bind.Native<&Native_setrotation>("setrotation");
+    bind.Native<&Native_setpivot>("setpivot");
     bind.Native<&GetPosition<GetOwnMatrix>>("getposition");
     bind.Native<&GetRotation<GetOwnMatrix>>("getrotation");
     bind.Native<&GetPosition<GetWorldMatrix>>("getworldposition");

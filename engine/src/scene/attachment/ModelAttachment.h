@@ -14,8 +14,8 @@ public:
     /// It keeps no model that is skinned, or has animated materials.
     explicit ModelAttachment(Model* model);
 
-    /// With the model and the matrix of an object of a cell group. The last one that is made for a
-    /// model follows its render data as they are unloaded and loaded again.
+    /// With the model and the matrix of an object of a cell group. It follows the model's render
+    /// data as they are unloaded and loaded again.
     static RefPtr<ModelAttachment> CreateForPlacedModel(const Placement& placed);
 
     Model* GetModel() const { return m_drawable.GetModel(); }

@@ -34,7 +34,7 @@ void ModelDrawable::CreateRenderObject()
 void ModelDrawable::Draw(int32_t frame)
 {
     SetLastFrame(frame);
-    // A model tells only one listener when its render data change.
+    // Only the attachments of placed models are told when the render data change.
     if (m_model && m_model->GetRenderDataVersion() != m_renderDataVersion) {
         CreateRenderObject();
     }
