@@ -1,5 +1,5 @@
-#include "scene/collision/CollisionQueries.h"
-#include "tests/support/scene/collision/StageBody.h"
+#include "collision/CollisionQueries.h"
+#include "tests/support/collision/StageBody.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/world/regions/RegionFixture.h"
+#include "tests/support/regions/RegionFixture.h"
 #include "world/cells/CellScheduler.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "sample/art/Sounds.h"
 #include "sample/places/Plan.h"
 #include "sample/scripts/Scripts.h"
-#include "tests/support/anim/cinematic/CinematicWriter.h"
+#include "tests/support/cinematic/CinematicWriter.h"
 
 namespace sample {
 

@@ -8,7 +8,7 @@ BEGIN {
                   "files;" \
                   "script;" \
                   "render anim qelSound effects;" \
-                  "world scene anim/cinematic;" \
+                  "collision world scene regions cinematic;" \
                   "natives;" \
                   "game;" \
                   "tests sample bench", layers, ";")

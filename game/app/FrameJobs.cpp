@@ -5,6 +5,8 @@
 #include "effects/EffectManager.h"
 #include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundManager.h"
+#include "regions/ScriptStreamEventForwarder.h"
+#include "regions/WorldStreaming.h"
 #include "render/Bendies.h"
 #include "scene/CreatureManager.h"
 #include "scene/components/LightingComponent.h"
@@ -12,8 +14,6 @@
 #include "world/cells/CellAnimAttr.h"
 #include "world/cells/visibility/FogFader.h"
 #include "world/models/VMOManager.h"
-#include "world/regions/ScriptStreamEventForwarder.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/app/CreatureDebugTable.h"
 #include "game/app/FrameStats.h"
 #include "game/app/GameCreatureResetHook.h"
-#include "world/regions/StreamEventListener.h"
+#include "regions/StreamEventListener.h"
 
 #include <memory>
 

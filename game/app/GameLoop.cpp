@@ -1,6 +1,7 @@
 #include "game/app/Game.h"
 
 #include "anim/AnimManager.h"
+#include "collision/CollisionSystem.h"
 #include "core/app/LauncherArguments.h"
 #include "core/app/PS2Platform.h"
 #include "core/tasks/Scheduler.h"
@@ -12,7 +13,6 @@
 #include "natives/script/SystemNatives.h"
 #include "qelSound/SoundManager.h"
 #include "render/RenderDevice.h"
-#include "scene/collision/CollisionSystem.h"
 
 namespace game {
 namespace {

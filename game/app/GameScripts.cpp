@@ -6,12 +6,12 @@
 #include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/RumbleManager.h"
 #include "game/app/state/GlobalScripts.h"
+#include "regions/RegionBigfile.h"
+#include "regions/RegionRequests.h"
 #include "render/pixmap/Pixmap.h"
 #include "scene/classes/CreatureFactory.h"
 #include "script/ScriptManager.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/RegionBigfile.h"
-#include "world/regions/RegionRequests.h"
 
 namespace game {
 

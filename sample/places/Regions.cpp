@@ -6,7 +6,7 @@
 #include "sample/art/Textures.h"
 #include "sample/places/Rooms.h"
 #include "sample/scripts/Scripts.h"
-#include "tests/support/world/regions/RegionWriter.h"
+#include "tests/support/regions/RegionWriter.h"
 
 namespace sample {
 namespace {

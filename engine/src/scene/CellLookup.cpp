@@ -1,9 +1,9 @@
 #include "scene/CellLookup.h"
 
+#include "regions/RegionDBase.h"
 #include "world/cells/Cell.h"
 #include "world/cells/CellGroup.h"
 #include "world/cells/CellManager.h"
-#include "world/regions/RegionDBase.h"
 
 namespace qelScene {
 namespace {

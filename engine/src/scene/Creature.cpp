@@ -1,16 +1,16 @@
 #include "scene/Creature.h"
 
+#include "collision/CollisionSystem.h"
 #include "files/tuning/TuningData.h"
+#include "regions/RegionDBase.h"
 #include "render/view/RenderWorld.h"
 #include "scene/CreatureManager.h"
 #include "scene/classes/CreatureFactory.h"
-#include "scene/collision/CollisionSystem.h"
 #include "scene/creature/CreatureThread.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "scene/senses/LineOfSight.h"
 #include "script/ScriptMemberIterator.h"
 #include "script/ScriptNames.h"
-#include "world/regions/RegionDBase.h"
 
 // A creature's birth and death. What it does in between is in creature/.
 

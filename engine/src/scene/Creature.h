@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anim/AnimTypes.h"
+#include "collision/CollisionOwner.h"
 #include "core/object/GCPtr.h"
 #include "core/tasks/Thread.h"
 #include "core/text/Symbol.h"
@@ -8,7 +9,6 @@
 #include "scene/CreatureFlags.h"
 #include "scene/SceneObject.h"
 #include "scene/behavior/Behavior.h"
-#include "scene/collision/CollisionOwner.h"
 #include "scene/components/CreatureComponent.h"
 
 namespace qelSys {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "collision/CollisionContact.h"
 #include "core/math/Vec4.h"
 #include "core/object/RefPtr.h"
 #include "core/text/String.h"
-#include "scene/collision/CollisionContact.h"
 
 #include <span>
 

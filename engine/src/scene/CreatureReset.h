@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/regions/RegionRegistry.h"
+#include "regions/RegionRegistry.h"
 
 namespace qelScene {
 

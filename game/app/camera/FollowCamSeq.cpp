@@ -1,9 +1,9 @@
 #include "game/app/camera/FollowCamSeq.h"
 
+#include "collision/Collideable.h"
+#include "collision/CollisionQueries.h"
 #include "render/view/Camera.h"
 #include "scene/Creature.h"
-#include "scene/collision/Collideable.h"
-#include "scene/collision/CollisionQueries.h"
 
 namespace game {
 namespace {

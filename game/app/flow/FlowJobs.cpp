@@ -1,9 +1,9 @@
 #include "game/app/flow/FlowJobs.h"
 
 #include "game/app/flow/GameFlowBase.h"
+#include "regions/RegionRequests.h"
+#include "regions/WorldStreaming.h"
 #include "script/ScriptHolders.h"
-#include "world/regions/RegionRequests.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace game {
 namespace {

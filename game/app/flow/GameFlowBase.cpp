@@ -6,6 +6,8 @@
 #include "game/app/UIBridge.h"
 #include "game/app/save/SaveManager.h"
 #include "qelSound/SoundManager.h"
+#include "regions/RegionBigfile.h"
+#include "regions/RegionRequests.h"
 #include "render/RenderMemory.h"
 #include "scene/classes/CreatureFactory.h"
 #include "script/ScriptArray.h"
@@ -13,8 +15,6 @@
 #include "script/ScriptMap.h"
 #include "script/binding/BoundDescriptor.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/RegionBigfile.h"
-#include "world/regions/RegionRequests.h"
 
 namespace game {
 namespace {

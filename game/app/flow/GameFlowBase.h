@@ -4,9 +4,9 @@
 #include "core/containers/Map.h"
 #include "game/Namespace.h"
 #include "natives/values/VectorValues.h"
+#include "regions/StreamEventListener.h"
 #include "script/BaseScript.h"
 #include "script/ScriptPackage.h"
-#include "world/regions/StreamEventListener.h"
 
 namespace qelScene {
 class RegionWaiter;

@@ -6,6 +6,8 @@
 #include "game/app/input/RumbleManager.h"
 #include "game/app/state/GameState.h"
 #include "qelSound/SoundManager.h"
+#include "regions/RegionWaiter.h"
+#include "regions/RegionWaiterManager.h"
 #include "render/RenderDevice.h"
 #include "render/movie/MoviePlayer.h"
 #include "scene/Creature.h"
@@ -14,8 +16,6 @@
 #include "world/cells/CellScheduler.h"
 #include "world/cells/visibility/CellRenderer.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/RegionWaiter.h"
-#include "world/regions/RegionWaiterManager.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "collision/CollisionContact.h"
 #include "core/math/Mat44.h"
 #include "core/object/RefPtr.h"
 #include "game/Namespace.h"
-#include "scene/collision/CollisionContact.h"
 
 // Small questions about creatures and what they touch.
 

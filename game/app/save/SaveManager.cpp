@@ -6,11 +6,11 @@
 #include "game/app/UIBridge.h"
 #include "game/app/flow/GameFlowBase.h"
 #include "game/bindings/globals/GlobalScriptClasses.h"
+#include "regions/RegionRequests.h"
+#include "regions/WorldStreaming.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptPackage.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/RegionRequests.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace game {
 namespace {

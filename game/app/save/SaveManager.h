@@ -3,7 +3,7 @@
 #include "core/tasks/Thread.h"
 #include "game/app/save/SaveBlob.h"
 #include "game/app/save/SaveCard.h"
-#include "world/regions/PersistentDataProvider.h"
+#include "regions/PersistentDataProvider.h"
 
 namespace game {
 

@@ -9,10 +9,10 @@
 #include "natives/Ignore.h"
 #include "natives/world/RegionNatives.h"
 #include "natives/world/StreamingNatives.h"
+#include "regions/RegionWaiter.h"
+#include "regions/WorldStreaming.h"
 #include "world/cells/CellScheduler.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/RegionWaiter.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
 #include "natives/values/VectorValues.h"
 #include "natives/world/CellNatives.h"
+#include "regions/CellRegionLinks.h"
+#include "regions/RegionRegistry.h"
+#include "regions/ScriptStreamEventForwarder.h"
+#include "regions/WorldStreaming.h"
 #include "tests/support/core/LeakCheck.h"
-#include "tests/support/world/regions/RegionFixture.h"
+#include "tests/support/regions/RegionFixture.h"
 #include "world/cells/CellScheduler.h"
-#include "world/regions/CellRegionLinks.h"
-#include "world/regions/RegionRegistry.h"
-#include "world/regions/ScriptStreamEventForwarder.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace qelNatives {
 namespace {

@@ -1,7 +1,7 @@
+#include "collision/CollisionSystem.h"
 #include "core/config/Settings.h"
 #include "files/tuning/TuningData.h"
 #include "scene/classes/EtpList.h"
-#include "scene/collision/CollisionSystem.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "tests/engine/scene/SceneTest.h"
 #include "tests/support/files/Damage.h"

@@ -8,13 +8,13 @@
 #include "game/app/state/GameState.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "natives/EngineNativeTypes.h"
+#include "regions/NativeRegionScript.h"
 #include "render/RenderMemory.h"
 #include "render/view/View.h"
 #include "script/ScriptArray.h"
 #include "script/ScriptMap.h"
 #include "tests/support/game/camera/CameraScript.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/NativeRegionScript.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/GlobalScripts.h"
 #include "tests/support/game/save/SaveWriter.h"
-#include "tests/support/world/regions/RegionFixture.h"
+#include "tests/support/regions/RegionFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -4,8 +4,8 @@
 #include "tests/support/game/GameProcess.h"
 #include "tests/support/game/save/SaveWriter.h"
 #include "tests/support/natives/NativeWorld.h"
+#include "tests/support/regions/RegionWriter.h"
 #include "tests/support/storage/TempStorage.h"
-#include "tests/support/world/regions/RegionWriter.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,6 @@
 #include "tests/support/scene/SceneFixture.h"
 
+#include "collision/CollisionSystem.h"
 #include "core/tasks/Scheduler.h"
 #include "core/time/FrameNumber.h"
 #include "files/tuning/TuningDataLoader.h"
@@ -9,7 +10,6 @@
 #include "scene/behavior/BehaviorManager.h"
 #include "scene/behavior/CreatureBehavior.h"
 #include "scene/behavior/LevelKeeper.h"
-#include "scene/collision/CollisionSystem.h"
 #include "scene/components/LightingComponent.h"
 #include "world/cells/visibility/CellRenderer.h"
 #include "world/models/ModelManager.h"

@@ -1,9 +1,9 @@
 #include "tests/support/world/CellFixture.h"
 
+#include "collision/CollisionSystem.h"
 #include "render/device/PS2RenderDevice.h"
 #include "render/pixmap/Pixmap.h"
 #include "render/view/RenderWorld.h"
-#include "scene/collision/CollisionSystem.h"
 #include "world/cells/visibility/CellRenderer.h"
 #include "world/splines/SplineManager.h"
 

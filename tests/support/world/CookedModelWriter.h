@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tests/support/anim/SkeletonWriter.h"
+#include "tests/support/collision/CollisionWriter.h"
 #include "tests/support/files/KeywordWriter.h"
 #include "tests/support/render/ModelWriter.h"
-#include "tests/support/scene/collision/CollisionWriter.h"
 
 namespace support {
 

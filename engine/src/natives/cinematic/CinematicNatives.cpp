@@ -1,6 +1,6 @@
 #include "natives/cinematic/CinematicNatives.h"
 
-#include "anim/cinematic/CinematicManager.h"
+#include "cinematic/CinematicManager.h"
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/ScriptHolders.h"

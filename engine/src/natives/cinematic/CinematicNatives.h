@@ -1,6 +1,6 @@
 #pragma once
 
-#include "anim/cinematic/CinematicPlayer.h"
+#include "cinematic/CinematicPlayer.h"
 #include "script/binding/Descriptor.h"
 
 namespace qelNatives {

@@ -1,7 +1,7 @@
 #include "natives/creature/CreatureNatives.h"
 
+#include "regions/RegionDBase.h"
 #include "scene/script/BaseCreatureScript.h"
-#include "world/regions/RegionDBase.h"
 
 namespace qelNatives {
 namespace {

@@ -1,5 +1,6 @@
 #include "natives/creature/CreatureScriptNatives.h"
 
+#include "collision/CollisionSystem.h"
 #include "natives/creature/CreatureNatives.h"
 #include "natives/sound/SoundNatives.h"
 #include "natives/world/TerrainNatives.h"
@@ -8,7 +9,6 @@
 #include "render/view/View.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
-#include "scene/collision/CollisionSystem.h"
 #include "scene/navigation/NavHandles.h"
 #include "world/cells/CellManager.h"
 #include "world/cells/Portal.h"

@@ -1,13 +1,13 @@
 #include "natives/creature/SpawnerNatives.h"
 
 #include "files/resource/ResourceInput.h"
+#include "regions/NativeRegionScript.h"
+#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptNames.h"
 #include "script/ScriptPackage.h"
-#include "world/regions/NativeRegionScript.h"
-#include "world/regions/RegionDBase.h"
 
 namespace qelNatives {
 namespace {

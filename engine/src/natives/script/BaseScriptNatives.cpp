@@ -5,6 +5,8 @@
 #include "natives/script/TimerNatives.h"
 #include "natives/values/VectorValues.h"
 #include "natives/world/TerrainNatives.h"
+#include "regions/NativeRegionScript.h"
+#include "regions/RegionDBase.h"
 #include "render/RenderDevice.h"
 #include "render/screen/FSFXEffects.h"
 #include "scene/Creature.h"
@@ -14,8 +16,6 @@
 #include "script/BaseScriptRecords.h"
 #include "script/ScriptWaits.h"
 #include "world/cells/TerrainInstance.h"
-#include "world/regions/NativeRegionScript.h"
-#include "world/regions/RegionDBase.h"
 
 namespace qelNatives {
 namespace {

@@ -1,8 +1,8 @@
 #include "natives/world/CellNatives.h"
 
 #include "files/resource/ResourceInput.h"
+#include "regions/CellRegionLinks.h"
 #include "world/cells/CellManager.h"
-#include "world/regions/CellRegionLinks.h"
 
 namespace qelNatives {
 

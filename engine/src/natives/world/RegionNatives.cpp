@@ -1,9 +1,9 @@
 #include "natives/world/RegionNatives.h"
 
 #include "files/resource/ResourceInput.h"
+#include "regions/RegionRegistry.h"
 #include "scene/Creature.h"
 #include "scene/script/CreatureScript.h"
-#include "world/regions/RegionRegistry.h"
 
 namespace qelNatives {
 namespace {

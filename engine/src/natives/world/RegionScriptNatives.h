@@ -1,8 +1,8 @@
 #pragma once
 
+#include "regions/NativeRegionScript.h"
+#include "regions/RegionWaiter.h"
 #include "script/binding/Descriptor.h"
-#include "world/regions/NativeRegionScript.h"
-#include "world/regions/RegionWaiter.h"
 
 namespace qelNatives {
 

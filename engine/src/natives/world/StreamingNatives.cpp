@@ -1,9 +1,9 @@
 #include "natives/world/StreamingNatives.h"
 
+#include "regions/ScriptStreamEventForwarder.h"
+#include "regions/WorldStreaming.h"
 #include "script/BaseScript.h"
 #include "world/cells/CellScheduler.h"
-#include "world/regions/ScriptStreamEventForwarder.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace qelNatives {
 namespace {

@@ -1,7 +1,7 @@
 #include "natives/world/TerrainNatives.h"
 
+#include "regions/RegionRegistry.h"
 #include "world/cells/CellGroup.h"
-#include "world/regions/RegionRegistry.h"
 
 namespace qelNatives {
 namespace {

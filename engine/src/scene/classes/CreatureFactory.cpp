@@ -7,13 +7,13 @@
 #include "core/log/Log.h"
 #include "files/tuning/ActorRecord.h"
 #include "files/tuning/TuningDataLoader.h"
+#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
 #include "scene/behavior/BehaviorManager.h"
 #include "script/ScriptClass.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptNames.h"
 #include "world/models/ModelManager.h"
-#include "world/regions/RegionDBase.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 #include "scene/components/ShadowComponents.h"
 
 #include "anim/AnimationInst.h"
+#include "collision/CollisionQueries.h"
 #include "render/RenderDevice.h"
 #include "render/pixmap/Pixmap.h"
 #include "scene/Creature.h"
-#include "scene/collision/CollisionQueries.h"
 #include "scene/components/LightingComponent.h"
 #include "world/cells/CellLight.h"
 #include "world/models/Shadow.h"

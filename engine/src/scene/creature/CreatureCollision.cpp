@@ -1,10 +1,10 @@
+#include "collision/CollisionQueries.h"
+#include "collision/CollisionSystem.h"
 #include "core/math/Angle.h"
 #include "core/math/Quat.h"
 #include "core/time/FrameNumber.h"
 #include "scene/Creature.h"
 #include "scene/classes/EtpData.h"
-#include "scene/collision/CollisionQueries.h"
-#include "scene/collision/CollisionSystem.h"
 
 // A creature's bodies in the collision system.
 

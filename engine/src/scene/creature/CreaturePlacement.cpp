@@ -1,10 +1,10 @@
 #include "anim/AnimationInst.h"
+#include "collision/CollisionSystem.h"
+#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
 #include "scene/classes/CreatureFactory.h"
-#include "scene/collision/CollisionSystem.h"
 #include "scene/components/Records.h"
 #include "world/cells/Cell.h"
-#include "world/regions/RegionDBase.h"
 
 // Where a creature is, and where its bones are.
 

@@ -1,8 +1,8 @@
 #include "scene/navigation/NavHandles.h"
 
+#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
-#include "world/regions/RegionDBase.h"
 
 #include <functional>
 

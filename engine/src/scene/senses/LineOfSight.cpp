@@ -1,7 +1,7 @@
 #include "scene/senses/LineOfSight.h"
 
+#include "collision/CollisionQueries.h"
 #include "scene/Creature.h"
-#include "scene/collision/CollisionQueries.h"
 
 namespace qelScene {
 namespace {

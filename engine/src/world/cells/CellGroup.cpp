@@ -1,8 +1,8 @@
 #include "world/cells/CellGroup.h"
 
 #include "anim/reel/AnimReel.h"
+#include "collision/CollisionSystem.h"
 #include "files/streams/ResourcePathManager.h"
-#include "scene/collision/CollisionSystem.h"
 #include "world/cells/CellBSP.h"
 #include "world/cells/CellManager.h"
 

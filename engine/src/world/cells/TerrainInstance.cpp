@@ -1,8 +1,8 @@
 #include "world/cells/TerrainInstance.h"
 
+#include "collision/CollisionSystem.h"
 #include "render/RenderDevice.h"
 #include "render/textureanim/TrackFrames.h"
-#include "scene/collision/CollisionSystem.h"
 #include "world/cells/CellGroup.h"
 #include "world/cells/CellKeywords.h"
 #include "world/models/VMOManager.h"

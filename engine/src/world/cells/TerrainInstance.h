@@ -1,8 +1,8 @@
 #pragma once
 
+#include "collision/CollisionOwner.h"
 #include "render/model/RenderObject.h"
 #include "render/textureanim/TextureTracks.h"
-#include "scene/collision/CollisionOwner.h"
 #include "world/cells/Placement.h"
 
 namespace qelScene {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "anim/CookedJoint.h"
-#include "scene/collision/CollisionModel.h"
+#include "collision/CollisionModel.h"
 #include "world/models/RenderData.h"
 
 namespace qelScene {

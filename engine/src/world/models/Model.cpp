@@ -1,8 +1,8 @@
 #include "world/models/Model.h"
 
 #include "anim/Skeleton.h"
+#include "collision/CollisionModel.h"
 #include "render/model/RenderModel.h"
-#include "scene/collision/CollisionModel.h"
 #include "world/models/ModelManager.h"
 
 namespace qelScene {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "natives/creature/CreatureNatives.h"
+#include "regions/RegionDBase.h"
 #include "scene/CreatureMessage.h"
 #include "scene/script/CreatureScript.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/core/MathMatchers.h"
 #include "tests/support/scene/SceneFixture.h"
-#include "world/regions/RegionDBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+#include "collision/Collideable.h"
 #include "natives/sound/SoundNatives.h"
 #include "qelSound/SoundListener.h"
+#include "regions/RegionRegistry.h"
 #include "render/view/View.h"
-#include "scene/collision/Collideable.h"
 #include "tests/engine/natives/creature/CreatureNativesFixture.h"
 #include "world/cells/TerrainInstance.h"
 #include "world/models/VMOManager.h"
-#include "world/regions/RegionRegistry.h"
 
 namespace qelNatives {
 namespace {

@@ -1,7 +1,7 @@
 #include "natives/creature/SpawnerNatives.h"
 
+#include "regions/NativeRegionScript.h"
 #include "tests/engine/natives/creature/CreatureNativesFixture.h"
-#include "world/regions/NativeRegionScript.h"
 
 namespace qelNatives {
 namespace {

@@ -6,11 +6,11 @@
 #include "game/app/flow/FlowJobs.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/world/RegionNatives.h"
+#include "regions/RegionWaiter.h"
+#include "regions/ScriptStreamEventForwarder.h"
+#include "regions/WorldStreaming.h"
 #include "tests/support/world/LevelMapWriter.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/RegionWaiter.h"
-#include "world/regions/ScriptStreamEventForwarder.h"
-#include "world/regions/WorldStreaming.h"
 
 namespace game {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "game/app/save/MemoryUnit.h"
 #include "qelSound/SoundGroup.h"
+#include "regions/WorldStreaming.h"
 #include "tests/support/world/LevelMapWriter.h"
 #include "world/map/LevelMapManager.h"
-#include "world/regions/WorldStreaming.h"
 
 #include <sys/time.h>
 

@@ -2,10 +2,10 @@
 
 #include "anim/reel/AnimReel.h"
 #include "anim/reel/AnimReelResource.h"
+#include "collision/CollisionSystem.h"
 #include "core/time/Time.h"
 #include "files/resource/ChunkSequence.h"
 #include "render/view/Camera.h"
-#include "scene/collision/CollisionSystem.h"
 #include "world/cells/CellBSP.h"
 #include "world/cells/CellGroup.h"
 #include "world/cells/CellKeywords.h"
