@@ -2,6 +2,7 @@
 #include "core/memory/Heap.h"
 #include "core/tasks/Thread.h"
 #include "game/app/Game.h"
+#include "game/bindings/GameNativeTypes.h"
 #include "platform/kernel/Console.h"
 #include "platform/pad/PadSocket.h"
 #include "platform/storage/Disc.h"
@@ -75,7 +76,7 @@ void SampleHeapOver20000Frames(benchmark::State& state)
         host::SetDiscFolder(GetSampleDisc().native());
         host::SetPadInput(0, {});
 
-        Game game;
+        Game game({.registerNativeTypes = RegisterGameNativeTypes});
         PS2Platform::Get().Init(1, kArguments);
         game.Init();
         const RefPtr<HeapWatch> watch = MakeRef<HeapWatch>(AllocKind::Debug);

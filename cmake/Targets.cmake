@@ -41,17 +41,7 @@ function(vantorel_library name)
     vantorel_glob(sources *.cpp)
     vantorel_glob(headers *.h)
 
-    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers.stamp)
-    set(check ${PROJECT_SOURCE_DIR}/scripts/check-layers.awk)
-    add_custom_command(
-        OUTPUT ${stamp}
-        COMMAND awk -v root=${PROJECT_SOURCE_DIR}/ -f ${check} ${sources} ${headers}
-        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-        DEPENDS ${check} ${sources} ${headers}
-        COMMENT "Checking that the includes of ${name} point downwards"
-        VERBATIM)
-
-    add_library(${name} STATIC ${sources} ${headers} ${stamp})
+    add_library(${name} STATIC ${sources} ${headers})
     set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
     target_include_directories(${name} PUBLIC
         ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine/src)
@@ -70,4 +60,31 @@ function(vantorel_tests name)
     target_compile_options(${name} PRIVATE -O0)
     target_link_libraries(${name} PRIVATE ${arg_USES} support_main)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+endfunction()
+
+# Holds every include of the tree to the USES lists above, once for the whole tree, whenever a
+# source or a CMake file changes; and tests that check by planting faults in a copy of the tree.
+function(vantorel_check_layers)
+    set(folders engine game platform tests sample bench)
+    list(TRANSFORM folders PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE roots)
+    set(patterns)
+    foreach(root IN LISTS roots)
+        list(APPEND patterns ${root}/*.h ${root}/*.cpp ${root}/*.inl ${root}/CMakeLists.txt)
+    endforeach()
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+
+    set(check ${PROJECT_SOURCE_DIR}/scripts/check_layers.py)
+    set(stamp ${PROJECT_BINARY_DIR}/layers.stamp)
+    add_custom_command(
+        OUTPUT ${stamp}
+        COMMAND ${Python3_EXECUTABLE} ${check} ${PROJECT_SOURCE_DIR}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${check} ${files}
+        COMMENT "Checking that every include follows the layers"
+        VERBATIM)
+    add_custom_target(layer_check ALL DEPENDS ${stamp})
+
+    add_test(NAME layer_check_tests
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/scripts/check_layers_test.py
+                     ${PROJECT_SOURCE_DIR})
 endfunction()

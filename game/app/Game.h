@@ -9,6 +9,7 @@
 #include "game/app/CreatureDebugTable.h"
 #include "game/app/FrameStats.h"
 #include "game/app/GameCreatureResetHook.h"
+#include "game/app/GameExtensions.h"
 #include "regions/StreamEventListener.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ namespace game {
 /// down again. `main` owns it.
 class Game final : public Application, public StreamEventListener {
 public:
+    explicit Game(const GameExtensions& extensions) : m_extensions(extensions) {}
+
     static Game& Get() { return static_cast<Game&>(Application::Get()); }
 
     void Run() override;
@@ -54,7 +57,7 @@ private:
     void StartCore();
     void CreateCreatureList();
     static void ConfigureScheduler();
-    static void CreateScriptManager();
+    void CreateScriptManager();
     static void StartRenderingAndRegistries();
     void StartSimulation();
     static void CreateEffectSystem();
@@ -122,6 +125,7 @@ private:
     Array<RefPtr<RefCounted>> m_keptClasses{AllocKind::Game};
     Array<RefPtr<RefCounted>> m_keptResources{AllocKind::Game};
 
+    GameExtensions m_extensions;
     float m_fps = 0.0f;
     /// How long a frame lasts at least.
     Ticks m_framePeriod = kZeroTicks;

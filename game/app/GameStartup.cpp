@@ -28,7 +28,6 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GlobalScripts.h"
-#include "game/bindings/GameNativeTypes.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
@@ -111,7 +110,9 @@ void Game::CreateScriptManager()
     ScriptManager::Create();
     ScriptManager::Get().SetFlag(0);
     RegisterEngineNativeTypes();
-    RegisterGameNativeTypes();
+    if (m_extensions.registerNativeTypes) {
+        m_extensions.registerNativeTypes();
+    }
 }
 
 void Game::StartRenderingAndRegistries()

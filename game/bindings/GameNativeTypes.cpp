@@ -3,7 +3,7 @@
 #include "game/bindings/CameraBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
-#include "game/bindings/values/SoundController.h"
+#include "game/bindings/values/SoundControllerDescriptor.h"
 
 namespace game {
 namespace {

@@ -7,6 +7,7 @@
 #include "core/object/WeakPtr.h"
 #include "core/text/SymbolTable.h"
 #include "files/tuning/ActorRecord.h"
+#include "scene/CreatureRegion.h"
 #include "scene/navigation/NavSet.h"
 
 #include <span>
@@ -31,35 +32,37 @@ class TerrainInstance;
 
 using NameSet = Set<String>;
 
-struct CellGroupEntry {
-    String name;
-    RefPtr<CellGroup> group;  ///< Null until it is bound.
-};
-
 /// One region: the cell groups, the scripts and the actors that come and go together. It passes
 /// from the `RegionLoader` through its load job to the loaded regions, and dies in its dump. All
 /// others watch it by `WeakPtr`.
-class RegionDBase final : public RefCounted {
+class RegionDBase final : public CreatureRegion {
 public:
     RegionDBase();
     ~RegionDBase() override;
     RegionDBase(const RegionDBase&) = delete;
     RegionDBase& operator=(const RegionDBase&) = delete;
 
-    const String& GetName() const { return m_name; }
+    /// The region behind a creature's; every creature's region is a streamed one.
+    static RegionDBase* Of(CreatureRegion* region) { return static_cast<RegionDBase*>(region); }
+    static const RegionDBase* Of(const CreatureRegion* region)
+    {
+        return static_cast<const RegionDBase*>(region);
+    }
 
-    RenderWorld* GetRenderWorld() const { return m_world; }
+    const String& GetName() const override { return m_name; }
+
+    RenderWorld* GetRenderWorld() const override { return m_world; }
     void SetRenderWorld(RenderWorld* world) { m_world = world; }
     /// Null unless the planner has taken the region in.
     RegionPlanningInfo* GetPlanningInfo() const { return m_planningInfo; }
     void SetPlanningInfo(RegionPlanningInfo* info) { m_planningInfo = info; }
 
     /// The region whose script asked for this one as its overlay, while that lives; else null.
-    RegionDBase* GetBaseRegion() const { return m_baseRegion; }
+    RegionDBase* GetBaseRegion() const override { return m_baseRegion; }
     void SetBaseRegion(RegionDBase* region) { m_baseRegion = region; }
 
     /// An overlay goes by those of its base region.
-    NavSetManager& GetNavSetManager()
+    NavSetManager& GetNavSetManager() override
     {
         return (m_baseRegion ? m_baseRegion.Get() : this)->m_navSetManager;
     }
@@ -67,7 +70,7 @@ public:
     // Scripts.
 
     /// The last that the file names.
-    const Symbol& GetPackageName() const { return m_packageName; }
+    const Symbol& GetPackageName() const override { return m_packageName; }
     /// The first that the file names; null when it names none, or that one is not loaded.
     ScriptPackage* GetFirstPackage() const;
     /// The classes that the file lists.
@@ -75,7 +78,7 @@ public:
     /// Keeps every loaded class of the first package for as long as the region lives.
     void HoldPackageClasses();
     std::span<const RefPtr<RefCounted>> GetResources() const { return m_resources; }
-    void KeepResource(RefCounted& resource) { m_resources.PushBack(&resource); }
+    void KeepResource(RefCounted& resource) override { m_resources.PushBack(&resource); }
 
     /// Null when the package has no "regionscript".
     NativeRegionScript* GetRegionScript() const;
@@ -98,8 +101,8 @@ public:
     ActorData* FindActor(const String& name, const String& className);
     ActorData* GetActorData(const String& name) { return FindActor(name, GetActorClass(name)); }
     // Zero and false for an unknown actor.
-    Vec4 GetActorPosition(const String& name, const String& className);
-    Vec4 GetActorRotation(const String& name, const String& className);
+    Vec4 GetActorPosition(const String& name, const String& className) override;
+    Vec4 GetActorRotation(const String& name, const String& className) override;
     bool IsActorAtMarker(const String& name);
 
     // These append in name order, the actors class by class.
@@ -115,8 +118,8 @@ public:
     // Creatures. A visitor is one that is in this region but was not placed by it.
 
     /// For `Creature::SetCurrentRegion`, which calls the second before the creature has left.
-    void AddCreature(Creature* visitor);
-    void RemoveCreature(Creature* visitor);
+    void AddCreature(Creature* visitor) override;
+    void RemoveCreature(Creature* visitor) override;
     /// Forgets the visitors.
     void ClearCreatures() { m_visitors.Clear(); }
     /// Those of the visitors.
@@ -131,7 +134,7 @@ public:
     void AddCellGroupName(const String& name) { m_cellGroups.PushBack({name, nullptr}); }
     /// Finds the groups that are not bound yet. False when any is not loaded.
     bool BindCellGroups();
-    std::span<const CellGroupEntry> GetCellGroups() const { return m_cellGroups; }
+    std::span<const CellGroupEntry> GetCellGroups() const override { return m_cellGroups; }
     bool HasCell(const Symbol& name) const;
     // These append those of every bound group.
     void GetCells(Array<Cell*>& cells) const;

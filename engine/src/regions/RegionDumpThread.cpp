@@ -1,12 +1,12 @@
 #include "regions/RegionDumpThread.h"
 
+#include "regions/CreatureReset.h"
 #include "regions/PersistentDataProvider.h"
 #include "regions/RegionRegistry.h"
 #include "regions/StreamEventListener.h"
 #include "scene/Creature.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
-#include "scene/CreatureReset.h"
 #include "scene/classes/CreatureFactory.h"
 #include "script/PersistentData.h"
 #include "script/ScriptManager.h"

@@ -1,7 +1,9 @@
 #include "regions/RegionLoader.h"
 
+#include "core/app/CreatureResetHook.h"
 #include "core/time/Time.h"
 #include "files/resource/ResourceInput.h"
+#include "regions/CreatureReset.h"
 #include "regions/RegionReader.h"
 
 namespace qelScene {
@@ -55,10 +57,12 @@ void RegionLoader::Create()
 {
     assert(!s_instance);
     s_instance = new (AllocKind::Region) RegionLoader;
+    SetDefaultCreatureReset(ResetAllCreatures);
 }
 
 void RegionLoader::Destroy()
 {
+    SetDefaultCreatureReset(nullptr);
     delete std::exchange(s_instance, nullptr);
 }
 

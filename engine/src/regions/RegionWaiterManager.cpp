@@ -1,5 +1,6 @@
 #include "regions/RegionWaiterManager.h"
 
+#include "regions/RegionDBase.h"
 #include "regions/RegionWaiter.h"
 #include "scene/Creature.h"
 

@@ -1,6 +1,6 @@
 #include "scene/CellLookup.h"
 
-#include "regions/RegionDBase.h"
+#include "scene/CreatureRegion.h"
 #include "world/cells/Cell.h"
 #include "world/cells/CellGroup.h"
 #include "world/cells/CellManager.h"
@@ -9,7 +9,7 @@ namespace qelScene {
 namespace {
 
 /// The region's groups, or without one all that are loaded.
-Array<const CellGroup*> CollectGroups(const RegionDBase* region)
+Array<const CellGroup*> CollectGroups(const CreatureRegion* region)
 {
     Array<const CellGroup*> groups;
     if (region) {
@@ -26,7 +26,7 @@ Array<const CellGroup*> CollectGroups(const RegionDBase* region)
     return groups;
 }
 
-Cell* FindCell(const Symbol& name, const RegionDBase* region)
+Cell* FindCell(const Symbol& name, const CreatureRegion* region)
 {
     for (const CellGroup* group : CollectGroups(region)) {
         for (Cell* cell : group->GetCells()) {
@@ -40,7 +40,7 @@ Cell* FindCell(const Symbol& name, const RegionDBase* region)
 
 }  // namespace
 
-Cell* FindCellInRegion(const Symbol& name, const RegionDBase& region)
+Cell* FindCellInRegion(const Symbol& name, const CreatureRegion& region)
 {
     return FindCell(name, &region);
 }
@@ -51,7 +51,7 @@ Cell* FindCellInLoadedGroups(const Symbol& name)
 }
 
 void CollectNamedCellObjects(const Symbol& name, Array<TerrainInstance*>& objects,
-                             const RegionDBase* region)
+                             const CreatureRegion* region)
 {
     for (const CellGroup* group : CollectGroups(region)) {
         for (TerrainInstance* instance : group->FindInstances(name)) {

@@ -8,15 +8,15 @@
 namespace qelScene {
 
 class Cell;
-class RegionDBase;
+class CreatureRegion;
 class TerrainInstance;
 
 // The first cell of that name; null when there is none.
-Cell* FindCellInRegion(const Symbol& name, const RegionDBase& region);
+Cell* FindCellInRegion(const Symbol& name, const CreatureRegion& region);
 Cell* FindCellInLoadedGroups(const Symbol& name);
 
 /// Appends what the region's cell groups list under the name; without a region, all loaded groups.
 void CollectNamedCellObjects(const Symbol& name, Array<TerrainInstance*>& objects,
-                             const RegionDBase* region);
+                             const CreatureRegion* region);
 
 }  // namespace qelScene

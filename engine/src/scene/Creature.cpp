@@ -2,9 +2,9 @@
 
 #include "collision/CollisionSystem.h"
 #include "files/tuning/TuningData.h"
-#include "regions/RegionDBase.h"
 #include "render/view/RenderWorld.h"
 #include "scene/CreatureManager.h"
+#include "scene/CreatureRegion.h"
 #include "scene/classes/CreatureFactory.h"
 #include "scene/creature/CreatureThread.h"
 #include "scene/script/BaseCreatureScript.h"
@@ -214,17 +214,17 @@ const TuningData* Creature::GetClassData() const
     return m_factory ? m_factory->GetClassData() : nullptr;
 }
 
-RegionDBase* Creature::GetHomeRegion() const
+CreatureRegion* Creature::GetHomeRegion() const
 {
     return m_homeRegion;
 }
 
-RegionDBase* Creature::GetCurrentRegion() const
+CreatureRegion* Creature::GetCurrentRegion() const
 {
     return m_currentRegion;
 }
 
-void Creature::SetCurrentRegion(RegionDBase* region)
+void Creature::SetCurrentRegion(CreatureRegion* region)
 {
     if (region == m_currentRegion) {
         return;

@@ -32,7 +32,7 @@ class HighlightComponent;
 class MoverHolder;
 class ProximityEntry;
 class ProximityHolder;
-class RegionDBase;
+class CreatureRegion;
 class ShadowComponent;
 class SoundComponent;
 class SurroundHolder;
@@ -72,9 +72,9 @@ public:
     void SetFlag(uint32_t flags, bool on) { m_flags = on ? m_flags | flags : m_flags & ~flags; }
 
     /// The region that placed it; null for a creature that code made.
-    RegionDBase* GetHomeRegion() const;
-    RegionDBase* GetCurrentRegion() const;
-    void SetCurrentRegion(RegionDBase* region);
+    CreatureRegion* GetHomeRegion() const;
+    CreatureRegion* GetCurrentRegion() const;
+    void SetCurrentRegion(CreatureRegion* region);
 
     // Behaviour and script.
 
@@ -321,8 +321,8 @@ private:
 
     RefPtr<CreatureFactory> m_factory;
     RefPtr<TuningData> m_introData;
-    WeakPtr<RegionDBase> m_homeRegion;
-    WeakPtr<RegionDBase> m_currentRegion;
+    WeakPtr<CreatureRegion> m_homeRegion;
+    WeakPtr<CreatureRegion> m_currentRegion;
 
     std::unique_ptr<Behavior> m_behavior;
     RefPtr<ScriptClass> m_scriptClass;

@@ -1,10 +1,8 @@
 #include "scene/CreatureManager.h"
 
-#include "core/app/CreatureResetHook.h"
 #include "files/streams/ResourcePathManager.h"
 #include "files/tuning/TuningData.h"
 #include "scene/Creature.h"
-#include "scene/CreatureReset.h"
 #include "scene/behavior/BehaviorManager.h"
 #include "scene/behavior/LevelKeeper.h"
 #include "scene/classes/CreatureFactory.h"
@@ -50,7 +48,6 @@ void CreatureManager::Create()
     RegisterBehavior(LevelKeeper::kBehaviorName, LevelKeeper::Create);
     ResourcePathManager::SetClassFileLookup(GetETPFileName);
     SetTuningReferenceLookup(TuningReference::CreatureClass, FindTuningReference);
-    SetDefaultCreatureReset(ResetAllCreatures);
 }
 
 void CreatureManager::Destroy()
@@ -59,7 +56,6 @@ void CreatureManager::Destroy()
     ForgetLevelKeeperData();
     RemoveCreatureFactories();
     ForgetETPFileNames();
-    SetDefaultCreatureReset(nullptr);
     SetTuningReferenceLookup(TuningReference::CreatureClass, nullptr);
     ResourcePathManager::SetClassFileLookup(nullptr);
     delete std::exchange(s_instance, nullptr);
@@ -207,7 +203,7 @@ bool IsPlayerCreature(const Creature* creature)
     return creature && creature == GetPlayerCreature();
 }
 
-Creature* FindCreatureByName(const String& name, const RegionDBase* region)
+Creature* FindCreatureByName(const String& name, const CreatureRegion* region)
 {
     if (name.IsEmpty()) {
         return nullptr;
@@ -219,7 +215,7 @@ Creature* FindCreatureByName(const String& name, const RegionDBase* region)
             if (creature->GetName() != wanted) {
                 continue;
             }
-            const RegionDBase* home = creature->GetHomeRegion();
+            const CreatureRegion* home = creature->GetHomeRegion();
             if (!region || !home || home == region) {
                 return creature;
             }

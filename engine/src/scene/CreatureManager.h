@@ -10,7 +10,7 @@ namespace qelScene {
 
 class Creature;
 class CreatureMessage;
-class RegionDBase;
+class CreatureRegion;
 
 /// Owns every creature, from its birth to `Creature::Destroy`. Deaths and changes of hibernation
 /// are queued, and happen together once in a frame.
@@ -105,7 +105,7 @@ bool IsPlayerCreature(const Creature* creature);
 
 /// The first of that name, the awake before the hibernated. Given a region, it passes over the
 /// creatures that other regions have placed.
-Creature* FindCreatureByName(const String& name, const RegionDBase* region = nullptr);
+Creature* FindCreatureByName(const String& name, const CreatureRegion* region = nullptr);
 
 // These take effect in the next `UpdateQueues`, and ignore null.
 void KillCreature(Creature* creature);

@@ -5,7 +5,7 @@
 #include "files/FileSystem.h"
 #include "game/app/UIBridge.h"
 #include "game/app/flow/GameFlowBase.h"
-#include "game/bindings/globals/GlobalScriptClasses.h"
+#include "game/app/state/GlobalScriptClasses.h"
 #include "regions/RegionRequests.h"
 #include "regions/WorldStreaming.h"
 #include "script/ScriptManager.h"

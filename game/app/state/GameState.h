@@ -2,7 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/object/WeakPtr.h"
-#include "game/bindings/globals/GlobalScriptClasses.h"
+#include "game/app/state/GlobalScriptClasses.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
-#include "game/bindings/globals/GlobalScriptClasses.h"
+#include "game/app/state/GlobalScriptClasses.h"
 
 #include <optional>
 

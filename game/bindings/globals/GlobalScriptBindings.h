@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/bindings/globals/GlobalScriptClasses.h"
+#include "game/app/state/GlobalScriptClasses.h"
 #include "script/binding/Descriptor.h"
 
 namespace game {

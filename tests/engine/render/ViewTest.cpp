@@ -1,5 +1,4 @@
 #include "render/view/View.h"
-#include "qelSound/SoundListener.h"
 #include "render/view/Drawable.h"
 #include "render/view/RenderWorld.h"
 #include "render/view/UpdateInterval.h"
@@ -66,18 +65,21 @@ TEST_F(ViewTest, TheListenerStandsAtItsCreatureWhileThatLives)
     struct Walker : RefCounted {
         Vec4 position{7, 8, 9};
     };
-    qelSound::SoundListener listener;
+    struct Ear : ListenerPlacement {
+        void PlaceListener(const Mat44& matrix) override { placed = matrix; }
+        Mat44 placed;
+    } ear;
     const Mat44 camera = ComposeMatrix(g_vecOne, {0, 0, 1}, {1, 2, 3});
-    m_view.SetSoundListener(&listener);
+    m_view.SetListenerPlacement(&ear);
     {
         Walker walker;
         m_view.SetListenerCreature(&walker, &walker.position);
         m_view.SetCameraMatrix(camera);
-        EXPECT_EQ(listener.GetMatrix(), (Mat44{{camera[0], camera[1], camera[2], {7, 8, 9, 1}}}));
+        EXPECT_EQ(ear.placed, (Mat44{{camera[0], camera[1], camera[2], {7, 8, 9, 1}}}));
     }
     m_view.SetCameraMatrix(camera);
-    EXPECT_EQ(listener.GetMatrix(), camera);
-    m_view.SetSoundListener(nullptr);
+    EXPECT_EQ(ear.placed, camera);
+    m_view.SetListenerPlacement(nullptr);
 }
 
 TEST_F(ViewTest, UpdateIntervalsGrowWithDistanceAndShrinkWithSizeAndSpeed)

@@ -1,6 +1,7 @@
 #include "natives/creature/CreatureScriptNatives.h"
 
 #include "natives/world/TerrainNatives.h"
+#include "regions/RegionDBase.h"
 #include "world/models/VMOManager.h"
 
 namespace qelNatives {
@@ -37,7 +38,8 @@ struct ChannelNatives<Method> {
 
     static void OnTerrain(const Creature& self, const Symbol& name, int channel, Value value)
     {
-        for (TerrainInstance* terrain : FindTerrainsByName(name, self.GetHomeRegion())) {
+        for (TerrainInstance* terrain :
+             FindTerrainsByName(name, RegionDBase::Of(self.GetHomeRegion()))) {
             (VMOManager::Instance().*Method)(Register(*terrain, channel), channel, value);
         }
     }
@@ -52,7 +54,8 @@ void Native_stopvmoanimation(Creature* creature, int channel)
 
 void Native_stopvmoanimationterrain(const Creature& self, const Symbol& name, int channel)
 {
-    for (TerrainInstance* terrain : FindTerrainsByName(name, self.GetHomeRegion())) {
+    for (TerrainInstance* terrain :
+         FindTerrainsByName(name, RegionDBase::Of(self.GetHomeRegion()))) {
         VMOManager::Instance().Stop(terrain->GetRenderObject(), channel);
         terrain->SetRegisteredWithAnimator(false);
     }

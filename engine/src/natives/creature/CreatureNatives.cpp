@@ -8,7 +8,7 @@ namespace {
 
 Symbol Native_getregionname(const Creature& creature)
 {
-    const RegionDBase* home = creature.GetHomeRegion();
+    const CreatureRegion* home = creature.GetHomeRegion();
     return home ? Symbol(home->GetName()) : kEmptySymbol;
 }
 

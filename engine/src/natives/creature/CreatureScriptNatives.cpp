@@ -6,6 +6,7 @@
 #include "natives/world/TerrainNatives.h"
 #include "qelSound/SoundManager.h"
 #include "qelSound/music/MusicBank.h"
+#include "regions/RegionDBase.h"
 #include "render/view/View.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
@@ -25,7 +26,7 @@ Creature* Native_creaturebyname(const Creature& creature, const Symbol& name)
 
 TerrainInstance* Native_terrainbyname(const Creature& creature, const Symbol& name)
 {
-    return FindTerrainByName(name, creature.GetHomeRegion());
+    return FindTerrainByName(name, RegionDBase::Of(creature.GetHomeRegion()));
 }
 
 /// In degrees; positive when the position lies to the creature's right.

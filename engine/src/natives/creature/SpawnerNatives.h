@@ -40,7 +40,7 @@ public:
 private:
     RefPtr<CreatureFactory> m_factory;
     RefPtr<ScriptClass> m_scriptClass;
-    WeakPtr<RegionDBase> m_region;
+    WeakPtr<CreatureRegion> m_region;
     WeakList<Creature> m_spawned;
 };
 

@@ -122,7 +122,7 @@ BaseCreatureScript* Native_getscript(const Creature* creature)
 
 BaseScript* Native_getregionscript(const Creature* creature)
 {
-    const RegionDBase* region = creature ? creature->GetHomeRegion() : nullptr;
+    const RegionDBase* region = creature ? RegionDBase::Of(creature->GetHomeRegion()) : nullptr;
     return region ? region->GetRegionScript() : nullptr;
 }
 

@@ -1,6 +1,5 @@
 #include "render/view/View.h"
 
-#include "qelSound/SoundListener.h"
 #include "render/view/RenderWorld.h"
 
 #include <utility>
@@ -36,14 +35,14 @@ View::View(float fieldOfView)
 void View::SetCameraMatrix(const Mat44& matrix)
 {
     m_camera.SetMatrix(matrix);
-    if (!m_soundListener) {
+    if (!m_listenerPlacement) {
         return;
     }
     Mat44 listener = matrix;
     if (m_listenerCreature) {
         listener.SetTranslation(*m_listenerPosition);
     }
-    m_soundListener->SetMatrix(listener);
+    m_listenerPlacement->PlaceListener(listener);
 }
 
 void View::SetListenerCreature(RefCounted* creature, const Vec4* position)

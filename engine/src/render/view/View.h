@@ -3,11 +3,8 @@
 #include "core/object/WeakPtr.h"
 #include "core/text/Symbol.h"
 #include "render/view/Camera.h"
+#include "render/view/ListenerPlacement.h"
 #include "render/view/Viewport.h"
-
-namespace qelSound {
-class SoundListener;
-}
 
 namespace qelRender {
 
@@ -57,12 +54,12 @@ public:
     const Mat44& GetAxisConversion() const { return m_axisConversion; }
     const Mat44& GetAxisConversionInverse() const { return m_axisConversionInverse; }
 
-    /// Moves the camera, and the sound listener with it.
+    /// Moves the camera, and the listener with it.
     void SetCameraMatrix(const Mat44& matrix);
 
     /// Not owned; its owner takes it out again before it dies.
-    void SetSoundListener(qelSound::SoundListener* listener) { m_soundListener = listener; }
-    qelSound::SoundListener* GetSoundListener() const { return m_soundListener; }
+    void SetListenerPlacement(ListenerPlacement* placement) { m_listenerPlacement = placement; }
+    ListenerPlacement* GetListenerPlacement() const { return m_listenerPlacement; }
 
     /// While the creature lives the listener stands at `*position`, which is one of its members.
     /// Null returns the listener to the camera.
@@ -77,7 +74,7 @@ public:
 private:
     float m_fieldOfView;
     CellSearchMemory m_cellSearchMemory;
-    qelSound::SoundListener* m_soundListener = nullptr;
+    ListenerPlacement* m_listenerPlacement = nullptr;
     WeakPtr<RefCounted> m_listenerCreature;
     const Vec4* m_listenerPosition = nullptr;
     Viewport m_viewport;

@@ -7,8 +7,8 @@
 #include "core/log/Log.h"
 #include "files/tuning/ActorRecord.h"
 #include "files/tuning/TuningDataLoader.h"
-#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
+#include "scene/CreatureRegion.h"
 #include "scene/behavior/BehaviorManager.h"
 #include "script/ScriptClass.h"
 #include "script/ScriptManager.h"
@@ -251,7 +251,7 @@ Creature* BirthCreature(const String& className, CreatureBirth birth, const Symb
 }
 
 Creature* CreateCreatureFromEntity(CreatureFactory& factory, const EntityRecord& entity,
-                                   RegionDBase& region, Model* modelOverride,
+                                   CreatureRegion& region, Model* modelOverride,
                                    std::span<const RefPtr<AnimReel>> extraReels)
 {
     const BirthTrace trace("class ", entity.className);

@@ -18,7 +18,7 @@ class AnimReel;
 
 namespace qelScene {
 
-class RegionDBase;
+class CreatureRegion;
 
 /// What sets one new creature apart from the others of its class.
 struct CreatureBirth {
@@ -27,7 +27,7 @@ struct CreatureBirth {
     Vec4 scale = g_vecOne;
     String name;
     /// The region that places it; null for a creature that code makes.
-    RegionDBase* region = nullptr;
+    CreatureRegion* region = nullptr;
 
     // Each takes the place of the class's own, unless it is null.
     ScriptClass* scriptClass = nullptr;
@@ -101,7 +101,7 @@ Creature* BirthCreature(const String& className, CreatureBirth birth = {},
 
 /// The creature of one of a region's actors. The model and the reels are its marker's, if any.
 Creature* CreateCreatureFromEntity(CreatureFactory& factory, const EntityRecord& entity,
-                                   RegionDBase& region, Model* modelOverride = nullptr,
+                                   CreatureRegion& region, Model* modelOverride = nullptr,
                                    std::span<const RefPtr<AnimReel>> extraReels = {});
 
 /// By "class" or "package/class", in any case; null when there is none.

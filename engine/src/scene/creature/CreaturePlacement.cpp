@@ -1,7 +1,7 @@
 #include "anim/AnimationInst.h"
 #include "collision/CollisionSystem.h"
-#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
+#include "scene/CreatureRegion.h"
 #include "scene/classes/CreatureFactory.h"
 #include "scene/components/Records.h"
 #include "world/cells/Cell.h"

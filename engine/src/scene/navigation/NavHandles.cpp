@@ -1,7 +1,7 @@
 #include "scene/navigation/NavHandles.h"
 
-#include "regions/RegionDBase.h"
 #include "scene/Creature.h"
+#include "scene/CreatureRegion.h"
 #include "scene/script/BaseCreatureScript.h"
 
 #include <functional>
@@ -22,11 +22,11 @@ bool BindManager(WeakPtr<NavSetManager>& manager, const ScriptObject& owner)
 
 NavSetManager* GetNavSetsOf(const Creature& creature)
 {
-    RegionDBase* home = creature.GetHomeRegion();
+    CreatureRegion* home = creature.GetHomeRegion();
     if (!home) {
         return nullptr;
     }
-    RegionDBase* base = home->GetBaseRegion();
+    CreatureRegion* base = home->GetBaseRegion();
     return &(base ? base : home)->GetNavSetManager();
 }
 

@@ -101,4 +101,10 @@ private:
     Array<RefPtr<Cell>> m_cells{AllocKind::Cell};
 };
 
+/// A cell group that a region names, and the group once it is bound.
+struct CellGroupEntry {
+    String name;
+    RefPtr<CellGroup> group;  ///< Null until it is bound.
+};
+
 }  // namespace qelScene

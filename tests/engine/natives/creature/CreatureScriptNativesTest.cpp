@@ -3,6 +3,7 @@
 #include "qelSound/SoundListener.h"
 #include "regions/RegionRegistry.h"
 #include "render/view/View.h"
+#include "scene/ViewListener.h"
 #include "tests/engine/natives/creature/CreatureNativesFixture.h"
 #include "world/cells/TerrainInstance.h"
 #include "world/models/VMOManager.h"
@@ -191,7 +192,7 @@ TEST_F(CreatureScriptNatives, PutTheListenerOnACreatureAndBackOnTheCamera)
     const Probe script = ScriptOf(Birth());
     SoundListener listener;
     scene.PlaceCamera(camera);
-    GetMainView()->SetSoundListener(&listener);
+    const ViewListener placement(*GetMainView(), listener);
 
     script.Call("setsoundlistenercreaturerelative", &hero);
     scene.PlaceCamera(camera);
@@ -199,7 +200,6 @@ TEST_F(CreatureScriptNatives, PutTheListenerOnACreatureAndBackOnTheCamera)
     script.Call("setsoundlistenercamerarelative");
     scene.PlaceCamera(camera);
     EXPECT_TRUE(Near(listener.GetPosition(), camera));
-    GetMainView()->SetSoundListener(nullptr);
 }
 
 TEST_F(CreatureScriptNatives, SetUpTheSoundManager)

@@ -1,4 +1,4 @@
-#include "scene/CreatureReset.h"
+#include "regions/CreatureReset.h"
 
 #include "core/log/DebugDraw.h"
 #include "scene/Creature.h"
@@ -19,7 +19,7 @@ Array<RefPtr<Model>> HoldAwakeModels()
 
 bool IsNamedByItsRegion(const Creature& creature, std::span<const RegionNames> regions)
 {
-    const RegionDBase* current = creature.GetCurrentRegion();
+    const CreatureRegion* current = creature.GetCurrentRegion();
     return current && std::ranges::any_of(regions, [&](const RegionNames& entry) {
                return entry.region == current &&
                       entry.names.contains(creature.GetName().ToString());

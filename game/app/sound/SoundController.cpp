@@ -1,6 +1,5 @@
-#include "game/bindings/values/SoundController.h"
+#include "game/app/sound/SoundController.h"
 
-#include "natives/Ignore.h"
 #include "qelSound/SoundListener.h"
 #include "qelSound/SoundManager.h"
 #include "scene/Creature.h"
@@ -46,16 +45,6 @@ void SoundController::SetMute(bool mute)
 void SoundController::DestroyFrontEndListener()
 {
     delete std::exchange(s_frontEndListener, nullptr);
-}
-
-void SoundControllerDescriptor::Describe(Binder& bind) const
-{
-    bind.Native<&SoundController::EnableReverb>("enablereverb");
-    bind.Native<&SoundController::SetReverbType>("setreverbtype");
-    bind.Native<&SoundController::CreateFrontEndListener>("createfrontendlistener");
-    bind.Native<&SoundController::SetFrontEndListenerPosition>("setfrontendlistenerposition");
-    bind.Native<&SoundController::SetMute>("setmute");
-    bind.Native<&Ignore<Symbol>>("startsong");
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/bindings/globals/GlobalScriptClasses.h"
+#include "game/app/state/GlobalScriptClasses.h"
 
 #include "script/binding/BoundDescriptor.h"
 

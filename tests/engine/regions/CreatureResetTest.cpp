@@ -1,22 +1,74 @@
-#include "scene/CreatureReset.h"
+#include "regions/CreatureReset.h"
 
 #include "core/app/CreatureResetHook.h"
 #include "files/tuning/ActorRecord.h"
+#include "regions/RegionDBase.h"
+#include "regions/RegionLoader.h"
+#include "regions/RegionRegistry.h"
 #include "render/view/RenderWorld.h"
-#include "tests/engine/scene/SceneTest.h"
+#include "scene/Creature.h"
+#include "scene/CreatureManager.h"
+#include "scene/CreatureMessage.h"
+#include "scene/behavior/BehaviorManager.h"
+#include "scene/behavior/CreatureBehavior.h"
+#include "tests/support/core/MathMatchers.h"
+#include "tests/support/scene/SceneFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
 
 namespace qelScene {
 namespace {
 
-struct CreatureResetTest : SceneTest {
-    CreatureResetTest() { AddClass("imp"); }
+using support::Near;
+using testing::ElementsAre;
+
+/// Notes the messages that its creature hears, and lets a test look at the world as each arrives.
+struct Listener : CreatureBehavior {
+    static Listener& AttachTo(Creature& creature)
+    {
+        creature.GetThread().Start();
+        return static_cast<Listener&>(*AttachBehavior(
+            creature, [](Creature&) -> Behavior* { return new Listener; }, nullptr));
+    }
+
+    bool HandleMessage(CreatureMessage& message) override
+    {
+        messages.push_back(message.GetId());
+        if (onMessage) {
+            onMessage();
+        }
+        return false;
+    }
+
+    std::function<void()> onMessage;
+    std::vector<MessageId> messages;
+};
+
+/// The regions install the reset that a creature reset hook does by default.
+struct CreatureResetTest : testing::Test, support::SceneFixture {
+    CreatureResetTest()
+    {
+        RegionLoader::Create();
+        AddClass("imp");
+    }
     ~CreatureResetTest() override
     {
         RemoveAllCreatures();
         DestroyAllRegions();
+        RegionLoader::Destroy();
     }
 
-    /// A loaded region whose one actor is born.
+    static std::vector<std::string> GetNames(std::span<Creature* const> creatures)
+    {
+        std::vector<std::string> names;
+        for (const Creature* creature : creatures) {
+            names.push_back(creature->GetName().GetText());
+        }
+        return names;
+    }
+
     static RegionDBase& AddRegion(const char* name, const char* actorName, const Vec4& position)
     {
         const auto region = MakeRef<RegionDBase>(AllocKind::Region);
@@ -53,14 +105,11 @@ TEST_F(CreatureResetTest, ReplacesWhatStandsInARegionAndSparesTheRest)
     SetPlayerCreature(&hero);
 
     std::vector<size_t> populations;
-    Spy& spy = Spy::AttachTo(hero);
-    spy.onMessage = [&](CreatureMessage&) {
-        populations.push_back(CreatureManager::Get().GetAwake().size());
-        return false;
-    };
+    Listener& listener = Listener::AttachTo(hero);
+    listener.onMessage = [&] { populations.push_back(CreatureManager::Get().GetAwake().size()); };
     CreatureResetHook().ResetCreatures();
 
-    EXPECT_THAT(spy.messages,
+    EXPECT_THAT(listener.messages,
                 ElementsAre(MessageId::ResetStart, MessageId::ResetCleared, MessageId::ResetDone));
     EXPECT_THAT(populations, ElementsAre(3, 1, 2));
     EXPECT_FALSE(guard);

@@ -2,7 +2,6 @@
 
 #include "core/math/Vec4.h"
 #include "game/Namespace.h"
-#include "script/binding/Descriptor.h"
 
 namespace qelScene {
 class Creature;
@@ -23,14 +22,6 @@ public:
     static void SetMute(bool mute);
     /// For shutdown, before the sound manager.
     static void DestroyFrontEndListener();
-};
-
-class SoundControllerDescriptor final : public ValueDescriptor<SoundController, 1, 4> {
-public:
-    SoundControllerDescriptor() : ValueDescriptor("SoundController") {}
-
-private:
-    void Describe(Binder& bind) const override;
 };
 
 }  // namespace game
