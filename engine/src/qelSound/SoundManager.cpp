@@ -9,6 +9,7 @@
 #include "qelSound/SoundGroup.h"
 #include "qelSound/SoundListener.h"
 #include "qelSound/driver/IopMemory.h"
+#include "qelSound/driver/SoundDriver.h"
 #include "qelSound/music/musplay.h"
 #include "qelSound/types/DummySound.h"
 #include "qelSound/types/EffectSound.h"

@@ -1,6 +1,7 @@
 #include "platform/kernel/Clock.h"
 #include "platform/sound/SoundSystem.h"
 #include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/types/Sample.h"
 #include "tests/engine/qelSound/SoundTest.h"
 #include "tests/support/files/Damage.h"

@@ -2,6 +2,7 @@
 #include "platform/kernel/Console.h"
 #include "platform/sound/StreamServer.h"
 #include "qelSound/music/MusicBank.h"
+#include "qelSound/music/musplay.h"
 #include "qelSound/types/Sample.h"
 #include "tests/engine/qelSound/SoundTest.h"
 #include "tests/support/files/Damage.h"

@@ -2,7 +2,7 @@
 #include "platform/kernel/Console.h"
 #include "platform/storage/IoMemory.h"
 #include "qelSound/SoundListener.h"
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/types/LipStreamSound.h"
 #include "tests/engine/qelSound/SoundTest.h"
 #include "tests/support/files/Damage.h"

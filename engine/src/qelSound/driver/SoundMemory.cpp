@@ -5,7 +5,7 @@
 #include "platform/sound/StreamServer.h"
 #include "qelSound/ListAllocator.h"
 #include "qelSound/SoundDebug.h"
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 
 #include <algorithm>
 #include <array>

@@ -8,8 +8,8 @@
 #include "platform/storage/StreamFileServer.h"
 #include "qelSound/SoundDebug.h"
 #include "qelSound/driver/IopMemory.h"
-#include "qelSound/driver/SoundDriver.h"
 #include "qelSound/driver/SoundMemory.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/driver/StreamHeader.h"
 
 #include <array>

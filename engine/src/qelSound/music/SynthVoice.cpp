@@ -2,7 +2,7 @@
 
 #include "core/math/Scalar.h"
 #include "qelSound/SoundDebug.h"
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/music/SynthTables.h"
 
 #include <bit>

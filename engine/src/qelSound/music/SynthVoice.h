@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qelSound/music/musmidi.h"
+#include "qelSound/music/MusicState.h"
 
 namespace qelSound {
 

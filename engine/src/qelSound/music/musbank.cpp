@@ -1,8 +1,8 @@
 #include "qelSound/music/musbank.h"
 
 #include "qelSound/SoundDebug.h"
-#include "qelSound/driver/SoundDriver.h"
 #include "qelSound/driver/SoundMemory.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/music/SynthVoice.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qelSound/music/musmidi.h"
+#include "qelSound/music/MusicState.h"
 
 // The instrument synthesizer: turns notes into voices of the driver, for which it competes with all
 // other sounds, and uploads the banks' samples.

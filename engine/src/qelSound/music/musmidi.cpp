@@ -5,7 +5,6 @@
 #include "qelSound/SoundDebug.h"
 #include "qelSound/music/SynthTables.h"
 #include "qelSound/music/musbank.h"
-#include "qelSound/music/musscript.h"
 
 namespace qelSound {
 namespace {
@@ -26,6 +25,7 @@ constexpr uint8_t kMetaEvent = 0xFF;
 constexpr uint8_t kCentrePan = 64;
 constexpr int32_t kNoBend = 8192;
 
+MetaEventHandler g_onMetaEvent = nullptr;
 ListAllocator<MidiSong, 10> g_midiSongAllocater;
 ListAllocator<MidiTrack, 80> g_midiTrackAllocater;
 
@@ -159,8 +159,8 @@ bool RunNextEvent(MidiSong& song, MidiTrack& track)
     track.runningStatus = event.status;
     if (event.IsChannelMessage()) {
         RunChannelMessage(song, track, event);
-    } else if (event.status == kMetaEvent) {
-        MUSSCRIPT_Dispatch(static_cast<MusicCommand>(event.metaType), event.data, song, track);
+    } else if (event.status == kMetaEvent && g_onMetaEvent) {
+        g_onMetaEvent(event.metaType, event.data, song, track);
     }
     return true;
 }
@@ -273,8 +273,9 @@ void MidiTrack::EndLoop()
     }
 }
 
-void MIDI_Init()
+void MIDI_Init(MetaEventHandler onMetaEvent)
 {
+    g_onMetaEvent = onMetaEvent;
     g_midiSongAllocater.FreeAll();
     g_midiTrackAllocater.FreeAll();
 }

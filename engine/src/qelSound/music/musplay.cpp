@@ -1,9 +1,10 @@
 #include "qelSound/music/musplay.h"
 
 #include "qelSound/SoundDebug.h"
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/music/musbank.h"
 #include "qelSound/music/musmidi.h"
+#include "qelSound/music/musscript.h"
 
 namespace qelSound {
 namespace {
@@ -12,13 +13,17 @@ constexpr uint32_t kMaxNameLength = 255;
 
 std::array<MusicSlot, kMusicSlotCount> g_slots;
 bool g_paused = false;
-float g_masterVolume = 1;
-MusicVariables g_variables{};
 
 bool HasLeadTrackEnded(const MusicSlot& slot)
 {
     const MidiSong* lead = slot.songs[0];
     return lead && lead->playing && (lead->trackCount == 0 || !lead->tracks[0]->active);
+}
+
+/// The meta events of a song's tracks are the music script's commands.
+void RunMusicCommand(uint8_t type, MusicImage::Bytes data, MidiSong& song, MidiTrack& track)
+{
+    MUSSCRIPT_Dispatch(static_cast<MusicCommand>(type), data, song, track);
 }
 
 }  // namespace
@@ -27,9 +32,8 @@ void MUSIC_Init()
 {
     g_slots = {};
     g_paused = false;
-    g_masterVolume = 1;
-    g_variables = {};
-    MIDI_Init();
+    MUSIC_GetSettings() = {};
+    MIDI_Init(RunMusicCommand);
     MUSBANK_Init();
 }
 
@@ -103,18 +107,8 @@ void MUSIC_Stop(MusicSlot& slot)
 
 void MUSIC_SetMasterVolume(float volume)
 {
-    g_masterVolume = volume;
+    MUSIC_GetSettings().masterVolume = volume;
     MUSBANK_MarkAllForVolume();
-}
-
-float MUSIC_GetMasterVolume()
-{
-    return g_masterVolume;
-}
-
-MusicVariables& MUSIC_GetVariables()
-{
-    return g_variables;
 }
 
 void MUSIC_Pause()

@@ -3,6 +3,7 @@
 #include "core/math/Scalar.h"
 #include "qelSound/SoundDebug.h"
 #include "qelSound/music/musbank.h"
+#include "qelSound/music/musmidi.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qelSound/music/musmidi.h"
+#include "qelSound/music/MusicState.h"
 
 // The music script: what the meta events of a track mean, in place of their standard meanings.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/types/Sample.h"
 #include "qelSound/types/VoicedSound.h"
 

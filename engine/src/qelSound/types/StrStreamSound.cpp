@@ -6,7 +6,7 @@
 #include "files/streams/TocArchive.h"
 #include "qelSound/SoundGroup.h"
 #include "qelSound/SoundManager.h"
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "qelSound/driver/StreamHeader.h"
 
 namespace qelSound {

@@ -1,5 +1,7 @@
 #include "render/movie/audio/AdpcmAudioState.h"
 
+#include "qelSound/driver/SoundDriver.h"
+
 namespace qelMovie {
 namespace {
 

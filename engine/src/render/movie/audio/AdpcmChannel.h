@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sound/Adpcm.h"
-#include "qelSound/driver/SoundDriver.h"
+#include "qelSound/driver/SoundVoices.h"
 #include "render/movie/ByteRing.h"
 
 namespace qelMovie {
