@@ -9,6 +9,7 @@
 #include "script/ScriptObject.h"
 
 #include <functional>
+#include <limits>
 
 namespace qelScript {
 namespace {
@@ -210,8 +211,28 @@ private:
 
     // The operands
 
+    // A popped slot keeps its value, since a byte or symbol pushed into it later writes only its
+    // low bits, and so does a boolean result over its left operand.
+
     void Push(ScriptWord value) { *m_below++ = std::exchange(m_top, value); }
-    ScriptWord Pop() { return std::exchange(m_top, *--m_below); }
+    template <class T>
+    void PushNarrow(T value)
+    {
+        *m_below++ = m_top;
+        m_top = WithLowBits(*m_below, value);
+    }
+    ScriptWord Pop()
+    {
+        *m_below = m_top;
+        return std::exchange(m_top, *--m_below);
+    }
+
+    template <class T>
+    static ScriptWord WithLowBits(ScriptWord word, T value)
+    {
+        constexpr Word kMask = std::numeric_limits<T>::max();
+        return ScriptWord::FromBits((word.GetBits() & ~kMask) | Word(value));
+    }
 
     template <class T>
     static T Unpack(ScriptWord word)
@@ -251,6 +272,20 @@ private:
         m_top = Pack(static_cast<To>(Unpack<From>(m_top)));
     }
 
+    /// A boolean result goes into the low byte of its operand's slot.
+    template <class T>
+    void Test(auto predicate)
+    {
+        m_top = WithLowBits(m_top, Byte(bool(predicate(Unpack<T>(m_top)))));
+    }
+
+    template <class T>
+    void Compare(auto predicate)
+    {
+        const T right = Unpack<T>(Pop());
+        m_top = WithLowBits(m_top, Byte(bool(predicate(Unpack<T>(m_top), right))));
+    }
+
     // Addresses for loads, which replace the top operand with what they read
 
     std::byte* InObject(uint32_t offset) const
@@ -272,7 +307,11 @@ private:
     template <class T>
     void PushFrom(const std::byte* address)
     {
-        Push(ScriptWord::FromBits(*reinterpret_cast<const T*>(address)));
+        if constexpr (std::is_same_v<T, Word>) {
+            Push(ScriptWord::FromBits(*reinterpret_cast<const T*>(address)));
+        } else {
+            PushNarrow(*reinterpret_cast<const T*>(address));
+        }
     }
 
     void OpenArray()
@@ -286,6 +325,18 @@ private:
     void CheckIndex(uint32_t count)
     {
         if (m_top.GetBits() >= count) {
+            m_below[-1] = {};
+        }
+    }
+
+    /// The index takes the place of the count, or the address and the count become null.
+    void CheckIndexAgainstCount()
+    {
+        const ScriptWord index = Pop();
+        if (index.GetBits() < m_top.GetBits()) {
+            m_top = index;
+        } else {
+            m_top = {};
             m_below[-1] = {};
         }
     }
@@ -443,8 +494,8 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::Pop:               Pop(); break;
     case Op::PushWord:          Push(Pack(Fetch().GetWord())); break;
     case Op::PushInt:           Push(Pack(instruction.GetSignedOperand())); break;
-    case Op::PushByte:          Push(Pack(Byte(n))); break;
-    case Op::PushSymbol:        Push(Pack(SymbolIndex(n))); break;
+    case Op::PushByte:          PushNarrow(Byte(n)); break;
+    case Op::PushSymbol:        PushNarrow(SymbolIndex(n)); break;
     case Op::PushSelf:          Push(address(&GetSelf())); break;
 
     case Op::LocalByte:         PushFrom<Byte>(m_locals + n); break;
@@ -479,7 +530,7 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
 
     case Op::OpenArray:         OpenArray(); break;
     case Op::CheckFixedIndex:   CheckIndex(n); break;
-    case Op::CheckDynamicIndex: CheckIndex((--m_below)->GetBits()); break;
+    case Op::CheckDynamicIndex: CheckIndexAgainstCount(); break;
 
     case Op::MapByte:           m_top = Load<Byte>(InMap(FindValue)); break;
     case Op::MapSymbol:         m_top = Load<SymbolIndex>(InMap(FindValue)); break;
@@ -522,25 +573,25 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::MultiplyInt:       Binary<Word>(std::multiplies()); break;
     case Op::DivideInt:         Binary<int32_t>(DivideInts); break;
     case Op::ModuloInt:         Binary<int32_t>(GetRemainder); break;
-    case Op::LessInt:           Binary<int32_t>(std::less()); break;
-    case Op::LessEqualInt:      Binary<int32_t>(std::less_equal()); break;
-    case Op::EqualWord:         Binary<Word>(std::equal_to()); break;
-    case Op::EqualByte:         Binary<Byte>(std::equal_to()); break;
-    case Op::EqualSymbol:       Binary<SymbolIndex>(std::equal_to()); break;
+    case Op::LessInt:           Compare<int32_t>(std::less()); break;
+    case Op::LessEqualInt:      Compare<int32_t>(std::less_equal()); break;
+    case Op::EqualWord:         Compare<Word>(std::equal_to()); break;
+    case Op::EqualByte:         Compare<Byte>(std::equal_to()); break;
+    case Op::EqualSymbol:       Compare<SymbolIndex>(std::equal_to()); break;
 
     case Op::NegateFloat:       Unary<float>(std::negate()); break;
     case Op::AddFloat:          Binary<float>(std::plus()); break;
     case Op::SubtractFloat:     Binary<float>(std::minus()); break;
     case Op::MultiplyFloat:     Binary<float>(std::multiplies()); break;
     case Op::DivideFloat:       Binary<float>(DivideFloats); break;
-    case Op::LessFloat:         Binary<float>(std::less()); break;
-    case Op::LessEqualFloat:    Binary<float>(std::less_equal()); break;
-    case Op::EqualFloat:        Binary<float>(std::equal_to()); break;
+    case Op::LessFloat:         Compare<float>(std::less()); break;
+    case Op::LessEqualFloat:    Compare<float>(std::less_equal()); break;
+    case Op::EqualFloat:        Compare<float>(std::equal_to()); break;
 
-    case Op::Not:               Unary<bool>(std::logical_not()); break;
-    case Op::And:               Binary<bool>(std::logical_and()); break;
-    case Op::Or:                Binary<bool>(std::logical_or()); break;
-    case Op::Xor:               Binary<bool>(std::not_equal_to()); break;
+    case Op::Not:               Test<bool>(std::logical_not()); break;
+    case Op::And:               Compare<bool>(std::logical_and()); break;
+    case Op::Or:                Compare<bool>(std::logical_or()); break;
+    case Op::Xor:               Compare<bool>(std::not_equal_to()); break;
 
     case Op::BitAnd:            Binary<Word>(std::bit_and()); break;
     case Op::BitOr:             Binary<Word>(std::bit_or()); break;
@@ -550,14 +601,14 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::BitNot:            Unary<Word>(std::bit_not()); break;
 
     case Op::FloatToInt:        Unary<float>(FloatToInt); break;
-    case Op::FloatToBool:       Convert<float, bool>(); break;
+    case Op::FloatToBool:       Test<float>(std::identity()); break;
     case Op::IntToFloat:        Convert<int32_t, float>(); break;
-    case Op::IntToBool:         Convert<int32_t, bool>(); break;
+    case Op::IntToBool:         Test<int32_t>(std::identity()); break;
     case Op::ByteToInt:         Convert<int8_t, int32_t>(); break;
     case Op::ByteToFloat:       Convert<int8_t, float>(); break;
     case Op::SymbolToInt:       Unary<SymbolIndex>(SymbolToInt); break;
     case Op::SymbolToFloat:     Unary<SymbolIndex>(SymbolToFloat); break;
-    case Op::SymbolToBool:      Convert<SymbolIndex, bool>(); break;
+    case Op::SymbolToBool:      Test<SymbolIndex>(std::identity()); break;
 
     case Op::Jump:              m_next += instruction.GetSignedOperand(); break;
     case Op::JumpIfFalse:

@@ -26,21 +26,24 @@ TEST_F(InstructionTest, OperatorsGoByTheirNumbers)
         {64, {0x10000, 0x10001}, 0x10000},
         {65, {7, -2u}, -3u}, {65, {5, 0}, kMax}, {65, {-5u, 0}, kMin}, {65, {0, 0}, 0},
         {65, {kMin, -1u}, kMin}, {66, {-7u, 2}, -1u}, {66, {5, 0}, 0}, {66, {kMin, -1u}, 0},
-        {67, {-1u, 0}, 1}, {67, {2, 2}, 0}, {68, {2, 2}, 1}, {68, {0, -1u}, 0},
-        {69, {0x101, 1}, 0}, {70, {0x101, 1}, 1}, {79, {0x10101, 0x101}, 1}, {79, {0x101, 1}, 0},
+        // A boolean result replaces only the low byte of the left operand.
+        {67, {-1u, 0}, 0xFFFFFF01}, {67, {2, 2}, 0}, {68, {2, 2}, 1}, {68, {0, -1u}, 0},
+        {69, {0x101, 1}, 0x100}, {70, {0x101, 1}, 0x101}, {79, {0x10101, 0x101}, 0x10101},
+        {79, {0x101, 1}, 0x100},
         {71, {F(2)}, F(-2)}, {72, {F(1), F(0.5)}, F(1.5)}, {73, {F(1), F(3)}, F(-2)},
         {72, {F(kFloatMax), F(kFloatMax)}, F(kFloatMax)}, {74, {F(-1e30), F(1e30)}, F(-kFloatMax)},
         {75, {F(1), F(4)}, F(0.25)}, {75, {F(1), F(-0.0f)}, 0x7F7FFFFF}, {75, {F(-1), 0}, 0xFF7FFFFF},
         {75, {0, 0}, 0}, {75, {F(1e30), F(1e-30)}, F(kFloatMax)},
-        {76, {F(-2), F(-1)}, 1}, {77, {F(2), F(2)}, 1}, {77, {F(3), F(2)}, 0}, {78, {F(-0.0f), 0}, 1},
+        {76, {F(-2), F(-1)}, 0xC0000001}, {77, {F(2), F(2)}, 0x40000001},
+        {77, {F(3), F(2)}, 0x40400000}, {78, {F(-0.0f), 0}, 0x80000001},
         // Only the low byte of a bool counts.
-        {80, {0x100}, 1}, {81, {0x100, 1}, 0}, {81, {2, 1}, 1}, {82, {0x100, 0x100}, 0},
-        {82, {0, 4}, 1}, {83, {0x100, 1}, 1}, {83, {2, 1}, 0},
+        {80, {0x100}, 0x101}, {81, {0x100, 1}, 0x100}, {81, {2, 1}, 1}, {82, {0x100, 0x100}, 0x100},
+        {82, {0, 4}, 1}, {83, {0x100, 1}, 0x101}, {83, {2, 1}, 0},
         {84, {12, 10}, 8}, {85, {12, 10}, 14}, {86, {12, 10}, 6}, {87, {3, 33}, 6},
         {88, {-8u, 34}, -2u}, {89, {1}, -2u},
-        {90, {F(-2.9)}, -2u}, {90, {F(1e20)}, kMax}, {91, {F(-0.0f)}, 0}, {91, {F(0.1)}, 1},
-        {92, {-3u}, F(-3)}, {93, {0x100}, 1}, {94, {200}, -56u}, {95, {0x1FF}, F(-1)},
-        {98, {0x10000}, 0}, {98, {0x100}, 1},
+        {90, {F(-2.9)}, -2u}, {90, {F(1e20)}, kMax}, {91, {F(-0.0f)}, 0x80000000},
+        {91, {F(0.5)}, 0x3F000001}, {92, {-3u}, F(-3)}, {93, {0x100}, 0x101}, {94, {200}, -56u},
+        {95, {0x1FF}, F(-1)}, {98, {0x10000}, 0x10000}, {98, {0x100}, 0x101},
     };
     AsmClass& test = world.Class("operators");
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -59,6 +62,37 @@ TEST_F(InstructionTest, OperatorsGoByTheirNumbers)
         EXPECT_EQ(Call<uint32_t>(object, std::to_string(i).c_str()), cases[i].result)
             << "opcode " << cases[i].opcode << " of " << cases[i].operands[0];
     }
+}
+
+TEST_F(InstructionTest, NarrowPushesWriteOverTheLowBitsOfTheSlot)
+{
+    constexpr uint32_t kLeft = 0x12345678;
+    AsmClass& test = world.Class("narrow");
+    test.Member("name", kSymbol, "name")
+        .Member("list", ArrayOf(kInt), ListOf({1, 2}));
+    const Symbol symbol("sym");
+    const Symbol member("name");
+    const struct { const char* name; uint32_t low, mask; } cases[] = {
+        {"literal", 'q', 0xFF}, {"symbol", symbol.GetIndex(), 0xFFFF}, {"local", 'l', 0xFF},
+        {"member", member.GetIndex(), 0xFFFF},
+    };
+    const auto leave = [&](const char* name) -> AsmCode& {
+        return test.Function(name, kInt).Local("c", kChar, 'l')
+            .PushBits(0, kInt).PushBits(kLeft, kInt).Pop().Pop();
+    };
+    leave("literal").Push('q').ReturnValue();
+    leave("symbol").Push("sym").ReturnValue();
+    leave("local").Get("c").ReturnValue();
+    leave("member").Get("name").ReturnValue();
+    // A failed bound check nulls the count, which a byte pushed there later shows.
+    test.Function("bound", kInt).Get("list").Push(0x300).At().Pop()
+        .Push('b').ReturnValue();
+
+    ScriptObject& object = world.Start("narrow");
+    for (const auto& [name, low, mask] : cases) {
+        EXPECT_EQ(Call<uint32_t>(object, name), (kLeft & ~mask) | low) << name;
+    }
+    EXPECT_EQ(Call<uint32_t>(object, "bound"), uint32_t('b'));
 }
 
 TEST_F(InstructionTest, SymbolsConvertByTheirLeadingNumber)
