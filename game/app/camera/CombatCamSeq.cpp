@@ -68,7 +68,7 @@ void CombatCamSeq::Update(float dt)
         const bool jumped = DistanceSquared(lastFocus, m_orbit.focus) > kFocusJumpSquared;
         m_orbit.focus = Lerp(lastFocus, m_orbit.focus, jumped ? kJumpEase : kMoveEase);
     }
-    Place(dt);
+    Place(dt, /*mixesElevation=*/false);
     Probe(m_orbit.focus, m_settings.probeRadius);
     PresentOrbit(dt);
 }

@@ -57,12 +57,14 @@ float FollowCamSeq::GetViewHeading()
     return Atan2(forward.y, forward.x);
 }
 
-void FollowCamSeq::Place(float dt)
+void FollowCamSeq::Place(float dt, bool mixesElevation)
 {
     if (IsTakingOver()) {
         if (const std::optional<float> weight = m_blend.Advance(dt)) {
-            m_orbit = {Lerp(m_takeOverStart->focus, m_orbit.focus, *weight),
-                       Lerp(m_takeOverStart->elevation, m_orbit.elevation, *weight),
+            const float elevation =
+                mixesElevation ? Lerp(m_takeOverStart->elevation, m_orbit.elevation, *weight)
+                               : m_orbit.elevation;
+            m_orbit = {Lerp(m_takeOverStart->focus, m_orbit.focus, *weight), elevation,
                        Lerp(m_takeOverStart->distance, m_orbit.distance, *weight),
                        Lerp(m_takeOverStart->tilt, m_orbit.tilt, *weight)};
         } else {

@@ -33,8 +33,9 @@ protected:
     static float GetViewHeading();
 
     bool IsTakingOver() const { return m_takeOverStart.has_value(); }
-    /// Mixes the orbit with the one taken over, if any, and builds the matrix from it.
-    void Place(float dt);
+    /// Mixes the orbit with the one taken over, if any, and builds the matrix from it. Without
+    /// `mixesElevation` the camera keeps its own elevation throughout.
+    void Place(float dt, bool mixesElevation = true);
     /// Keeps the way from `probePoint` to the camera clear. Returns whether that moved the camera.
     bool Probe(const Vec4& probePoint, float radius);
     /// A take-over is a blend of its own.

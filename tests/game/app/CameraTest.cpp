@@ -72,6 +72,15 @@ protected:
                           {"zoomrate", 1},
                           {"autoturnrate", 180},
                           {"framedweight", 0.5},
+                          {"gatherdistance", 1000}}},
+                        {"steep",
+                         {{"distance", 300},
+                          {"height", 400},
+                          {"blendintime", 1},
+                          {"initialscale", 1},
+                          {"minscale", 1},
+                          {"maxscale", 1},
+                          {"framedweight", 1},
                           {"gatherdistance", 1000}}}},
              .spline = {{"rail",
                          {{"cameraspline", "north"},
@@ -256,6 +265,21 @@ TEST_F(CameraTest, TheCombatCameraFramesTheFightAndLeavesWhenItIsOver)
     Run(3);
     EXPECT_EQ(Script().GetCamMode(), CamMode::Chase);
     EXPECT_FALSE(Script().HasFlaggedPreset());
+}
+
+TEST_F(CameraTest, ACombatCameraTakesOverAtItsOwnElevation)
+{
+    StartChasing();
+    ASSERT_NEAR(Forward().z, -0.6f, 0.01f);
+    Creature& enemy = scene.Birth({.position = {0, 900, 0, 1}});
+    GameState::AddCombatantForCombatAction(&enemy);
+    Script().PushCombatPreset("steep"_sym, /*forCombat=*/true);
+    for (int frame = 0; frame < 15; ++frame) {
+        Run(1);
+        ASSERT_EQ(Script().GetCamMode(), CamMode::Combat);
+        // The focus and the distance are still on their way from the chase camera's.
+        EXPECT_NEAR(Forward().z, -0.8f, 0.01f) << "frame " << frame;
+    }
 }
 
 TEST_F(CameraTest, TheSplineCameraRidesTheRailThatSuitsTheView)
