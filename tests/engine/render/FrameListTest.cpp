@@ -1,3 +1,4 @@
+#include "render/device/BucketEmitter.h"
 #include "tests/engine/render/RenderTest.h"
 
 namespace qelRender {
@@ -152,6 +153,30 @@ TEST_F(DrawBucketsTest, SortsBackToFrontAndKeepsTheOrderOfEquals)
         order.push_back(bucket->packets.first - m_packets);
     }
     EXPECT_THAT(order, ElementsAre(3, 1, 5, 2, 4));
+}
+
+TEST_F(DrawBucketsTest, EachSceneStartsFromTheResetTestAndEachModeWritesItsOwn)
+{
+    using enum TestMode;
+    // Back to front, so that the depth test comes last and is a change.
+    const TestMode modes[] = {AlphaAndDepth, DepthReadOnly, None, Depth};
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        m_buckets->AddSortedDraw(NewPacket(), nullptr, {.test = modes[i]}, 10.0f - i);
+    }
+    m_buckets->Sort();
+    FrameList list{1024};
+    list.Open(nullptr);
+    const SceneTarget target = SceneTarget::Allocate(list, 64, 64);
+    BucketEmitter(list, target, {}, list.GetVramCursor() + 0x400).Emit(*m_buckets);
+    list.Close();
+
+    std::vector<uint64_t> writes;
+    for (const Qword& qword : std::span(list.GetHead(), 1024)) {
+        if (qword.word[2] == uint32_t(gs::Register::Test) && qword.word[3] == 0) {
+            writes.push_back(qword.Low());
+        }
+    }
+    EXPECT_THAT(writes, ElementsAre(0x5000c, 0x5040b, 0x51001, 0x30000, 0x50002));
 }
 
 TEST_F(DrawBucketsTest, LeavesOutWhatFindsNoRoom)

@@ -68,7 +68,7 @@ void BucketEmitter::Emit(const DrawBuckets& buckets)
 void BucketEmitter::EmitStateReset()
 {
     DirectPacket out(m_list, 5);
-    out.SetRegisters(GetGsTest(m_state.test), GetGsAlpha(m_state.blend), gs::Clamp{},
+    out.SetRegisters(kSceneStartTest, GetGsAlpha(m_state.blend), gs::Clamp{},
                      gs::TexAlpha{.alpha1 = gs::kFullIntensity});
     m_list.Link(out.Close());
 }

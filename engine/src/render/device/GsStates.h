@@ -33,6 +33,11 @@ constexpr host::gs::Alpha GetGsAlpha(BlendMode mode)
     return {Zero, Zero, Fixed, Source};
 }
 
+/// What each scene starts from: the depth test, with the alpha test off.
+inline constexpr host::gs::Test kSceneStartTest{.alphaTest = host::gs::AlphaTest::Greater,
+                                                .testsDepth = true,
+                                                .depthTest = host::gs::DepthTest::GreaterOrEqual};
+
 constexpr host::gs::Test GetGsTest(TestMode mode)
 {
     using namespace host::gs;
@@ -40,6 +45,7 @@ constexpr host::gs::Test GetGsTest(TestMode mode)
     Test test{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual};
     switch (mode) {
     case TestMode::Depth:
+        test.alphaTest = AlphaTest::Always;
         break;
     case TestMode::AlphaAndDepth:
         test.testsAlpha = true;
