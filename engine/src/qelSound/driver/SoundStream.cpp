@@ -108,9 +108,11 @@ private:
     /// Bytes of each channel that wait in its ring.
     int32_t GetBuffered() const { return static_cast<int32_t>(m_writePosition - m_readPosition); }
     /// How much of the next `size` bytes of each channel is sound rather than silence.
-    int32_t GetDataAhead(int32_t size) const
+    int32_t GetDataAhead(int32_t size) const { return std::min(m_remaining, size); }
+    /// Bytes of each channel's data in one round of the file.
+    int32_t GetRoundSize() const
     {
-        return IsLooping() ? size : std::min(m_remaining, size);
+        return (m_fileEnd - StreamHeader::kSize) / static_cast<int32_t>(m_channelCount);
     }
 
     void Read(int32_t size);
@@ -306,6 +308,7 @@ void SoundStream::RequestData()
             return;
         }
         m_filePosition = StreamHeader::kSize + m_loopStart;
+        m_remaining += GetRoundSize();
     }
     if (m_ringSize - std::max(GetBuffered(), 0) >= kPieceSize) {
         Read(std::min(m_fileEnd - m_filePosition, kPieceSize));
@@ -419,7 +422,8 @@ void SoundStream::StorePiece(host::IoAddress piece, int32_t offset, int32_t size
 
     // A loop that is shorter than the prime goes round until there is enough of it.
     const int32_t primeSize = kPieceSize / m_channelCount;
-    if (!Has(kPrimePending) || GetBuffered() < GetDataAhead(primeSize)) {
+    const int32_t primeData = IsLooping() ? primeSize : GetDataAhead(primeSize);
+    if (!Has(kPrimePending) || GetBuffered() < primeData) {
         host::StoreStreamPiece(store);
         return;
     }
@@ -448,7 +452,7 @@ host::StreamRefill SoundStream::TakeRefill(int32_t bufferOffset, int32_t size)
         };
     }
     m_readPosition += size;
-    m_remaining -= IsLooping() ? 0 : size;
+    m_remaining -= size;
     m_filledUpTo = bufferOffset + size;
     return refill;
 }
@@ -515,7 +519,7 @@ void SoundStream::RefillPlayedHalf()
     }
     if (m_remaining > -kHalfBuffer) {
         host::RefillStream(TakeRefill(nextOffset, kHalfBuffer));
-    } else {
+    } else if (!IsLooping()) {
         SoundDebugPrint("SNDSTRM: stopping stream\n");
         Stop();
     }
