@@ -231,6 +231,8 @@ void BaseCameraScript::ApplyPresetBelow(CamMode poppedKind)
             return;
         }
     }
+    // The script chooses the default preset out of combat.
+    s_asCombatCamera.Set(*this, false);
     const CameraPreset fallback = {CamMode::Chase, kDefaultPreset};
     Select(fallback);
     Enter(fallback);

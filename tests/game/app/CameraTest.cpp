@@ -51,50 +51,51 @@ protected:
     {
         CreateGameInputDevice();
         CreateGameInput();
-        AssembleCameraScript(
-            scene.scripts, scene.scripts,
-            {.free = {{"startoffset", -100},
-                      {"startheight", 50},
-                      {"yawrate", 90},
-                      {"pitchrate", 180},
-                      {"speed", 60},
-                      {"fastspeed", 600}},
-             .cheat = {{"blendintime", 1}, {"distance", 800}, {"height", 300}},
-             .chase = {{"default", Chase()},
-                       {"climbing", Chase({{"height", 0}})},
-                       {"eased", Chase({{"height", 0}, {"blendintime", 1}})}},
-             .combat = {{"default",
-                         {{"distance", 400},
-                          {"height", 300},
-                          {"initialscale", 1},
-                          {"minscale", 1},
-                          {"maxscale", 3},
-                          {"zoomrate", 1},
-                          {"autoturnrate", 180},
-                          {"framedweight", 0.5},
-                          {"gatherdistance", 1000}}},
-                        {"steep",
-                         {{"distance", 300},
-                          {"height", 400},
-                          {"blendintime", 1},
-                          {"initialscale", 1},
-                          {"minscale", 1},
-                          {"maxscale", 1},
-                          {"framedweight", 1},
-                          {"gatherdistance", 1000}}}},
-             .spline = {{"rail",
-                         {{"cameraspline", "north"},
-                          {"othercameraspline", "south"},
-                          {"approachmax", 0.5}}}},
-             .jitters = {
-                 {"quake",
-                  {{"enabled", true},
-                   {"verticalduration", 1},
-                   {"verticalfadestart", 1},
-                   {"verticalamplitude", 8},
-                   {"verticalrate", 360}}},
-                 {"off",
-                  {{"verticalduration", 1}, {"verticalamplitude", 8}, {"verticalrate", 360}}}}});
+        AssembleCameraScript(scene.scripts, scene.scripts,
+                             {.free = {{"startoffset", -100},
+                                       {"startheight", 50},
+                                       {"yawrate", 90},
+                                       {"pitchrate", 180},
+                                       {"speed", 60},
+                                       {"fastspeed", 600}},
+                              .cheat = {{"blendintime", 1}, {"distance", 800}, {"height", 300}},
+                              .chase = {{"default", Chase()},
+                                        {"climbing", Chase({{"height", 0}})},
+                                        {"eased", Chase({{"height", 0}, {"blendintime", 1}})}},
+                              .combat = {{"default",
+                                          {{"distance", 400},
+                                           {"height", 300},
+                                           {"initialscale", 1},
+                                           {"minscale", 1},
+                                           {"maxscale", 3},
+                                           {"zoomrate", 1},
+                                           {"autoturnrate", 180},
+                                           {"framedweight", 0.5},
+                                           {"gatherdistance", 1000}}},
+                                         {"steep",
+                                          {{"distance", 300},
+                                           {"height", 400},
+                                           {"blendintime", 1},
+                                           {"initialscale", 1},
+                                           {"minscale", 1},
+                                           {"maxscale", 1},
+                                           {"framedweight", 1},
+                                           {"gatherdistance", 1000}}}},
+                              .spline = {{"rail",
+                                          {{"cameraspline", "north"},
+                                           {"othercameraspline", "south"},
+                                           {"approachmax", 0.5}}}},
+                              .jitters = {{"quake",
+                                           {{"enabled", true},
+                                            {"verticalduration", 1},
+                                            {"verticalfadestart", 1},
+                                            {"verticalamplitude", 8},
+                                            {"verticalrate", 360}}},
+                                          {"off",
+                                           {{"verticalduration", 1},
+                                            {"verticalamplitude", 8},
+                                            {"verticalrate", 360}}}},
+                              .notesCombatFlag = true});
         scene.scripts.Load();
         hero.creature = &scene.Birth();
         CameraHero::Install(&hero);
@@ -280,6 +281,27 @@ TEST_F(CameraTest, ACombatCameraTakesOverAtItsOwnElevation)
         // The focus and the distance are still on their way from the chase camera's.
         EXPECT_NEAR(Forward().z, -0.8f, 0.01f) << "frame " << frame;
     }
+}
+
+TEST_F(CameraTest, WhenNoPresetIsLeftTheDefaultIsSelectedOutOfCombat)
+{
+    StartChasing();
+    Creature& enemy = scene.Birth({.position = {0, 900, 0, 1}});
+    GameState::AddCombatantForCombatAction(&enemy);
+    Script().PushCombatPreset("default"_sym, /*forCombat=*/true);
+    Script().PushCombatPreset("steep"_sym, /*forCombat=*/true);
+    Script().PopChasePreset("default"_sym);
+    Run(2);
+    ASSERT_EQ(Script().GetCamMode(), CamMode::Combat);
+
+    // Both fights are over, so both presets go, and the walk finds nothing below them.
+    GameState::RemoveAllCombatants();
+    Script().PopTopPreset();
+    EXPECT_EQ(Script().GetTopPresetName(), "none"_sym);
+    EXPECT_FALSE(Member<bool>(Script(), "flagatpreset"));
+    Run(2);
+    EXPECT_EQ(Script().GetCamMode(), CamMode::Chase);
+    EXPECT_FALSE(Script().HasFlaggedPreset());
 }
 
 TEST_F(CameraTest, TheSplineCameraRidesTheRailThatSuitsTheView)

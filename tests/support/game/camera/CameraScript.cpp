@@ -50,12 +50,12 @@ void AssembleModes(const NativePackages& natives)
 }
 
 /// An unknown preset leaves the settings as they are.
-void AssemblePresets(AsmClass& script, const std::string& camera, const std::string& settings)
+AsmCode& AssemblePresets(AsmClass& script, const std::string& camera, const std::string& settings)
 {
     const std::string presets = camera + "presets";
     script.Function("canenter" + camera + "cam", kBool).Push(true).ReturnValue();
-    script.Event("set" + camera + "preset", {{"name", kSymbol}})
-        .Get("name")
+    AsmCode& event = script.Event("set" + camera + "preset", {{"name", kSymbol}});
+    event.Get("name")
         .Get("presets")
         .Field(presets)
         .CallOn("find")
@@ -66,6 +66,7 @@ void AssemblePresets(AsmClass& script, const std::string& camera, const std::str
         .At()
         .Set(settings)
         .Label("unknown");
+    return event;
 }
 
 }  // namespace
@@ -89,7 +90,11 @@ void AssembleCameraScript(ScriptAssembler& scripts, const NativePackages& native
 
     scripts.Package("camera");
     AsmClass& script = scripts.Class("camerascript", kBaseClass);
-    AssemblePresets(script, "chase", "chase");
+    AsmCode& chase = AssemblePresets(script, "chase", "chase");
+    if (tuning.notesCombatFlag) {
+        script.Member("flagatpreset", kBool);
+        chase.Get("ascombatcamera").Set("flagatpreset");
+    }
     AssemblePresets(script, "combat", "combatdata");
     AssemblePresets(script, "spline", "splinedata");
 }

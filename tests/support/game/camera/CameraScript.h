@@ -17,6 +17,8 @@ struct CameraTuning {
     CameraPresets combat;
     CameraPresets spline;
     CameraPresets jitters;
+    /// Each chase preset event copies "ascombatcamera", as it stands then, to "flagatpreset".
+    bool notesCombatFlag = false;
 };
 
 /// Completes the native camera class with a state for each mode, and adds "camerascript" in the
