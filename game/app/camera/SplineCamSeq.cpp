@@ -75,12 +75,14 @@ float SplineCamSeq::RateView(const Rails& rails) const
                Normalize(Horizontal(GetMainCamera().GetForward())));
 }
 
+/// Without its rail or a creature to watch the camera does nothing, nor listens to the pad.
 void SplineCamSeq::Update(float dt)
 {
-    if (dt > 0.0f) {
-        ReadInput();
-        Show(dt);
+    if (dt <= 0.0f || !m_rails.camera || !m_rails.watched.Get()) {
+        return;
     }
+    ReadInput();
+    Show(dt);
 }
 
 void SplineCamSeq::ReadInput()

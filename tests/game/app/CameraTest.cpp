@@ -84,7 +84,8 @@ protected:
                               .spline = {{"rail",
                                           {{"cameraspline", "north"},
                                            {"othercameraspline", "south"},
-                                           {"approachmax", 0.5}}}},
+                                           {"approachmax", 0.5}}},
+                                         {"lost", {{"cameraspline", "nowhere"}}}},
                               .jitters = {{"quake",
                                            {{"enabled", true},
                                             {"verticalduration", 1},
@@ -326,6 +327,17 @@ TEST_F(CameraTest, TheSplineCameraRidesTheRailThatSuitsTheView)
 
     Run(2, {.buttons = host::kPadTriangle});
     EXPECT_EQ(Script().GetCamMode(), CamMode::Chase);
+}
+
+TEST_F(CameraTest, ASplineCameraWithoutItsRailDoesNothing)
+{
+    StartChasing();
+    Script().PushSplinePreset("lost"_sym, /*forCombat=*/true);
+    Run(2);
+    ASSERT_EQ(Script().GetCamMode(), CamMode::Spline);
+    Run(2, {.buttons = host::kPadTriangle});
+    EXPECT_EQ(Script().GetCamMode(), CamMode::Spline) << "it does not listen to the pad either";
+    EXPECT_EQ(Script().GetTopPresetName(), "lost"_sym);
 }
 
 TEST_F(CameraTest, JitterShakesAndSurvivesAChangeOfCamera)
