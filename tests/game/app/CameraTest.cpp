@@ -51,52 +51,53 @@ protected:
     {
         CreateGameInputDevice();
         CreateGameInput();
-        AssembleCameraScript(scene.scripts, scene.scripts,
-                             {.free = {{"startoffset", -100},
-                                       {"startheight", 50},
-                                       {"yawrate", 90},
-                                       {"pitchrate", 180},
-                                       {"speed", 60},
-                                       {"fastspeed", 600}},
-                              .cheat = {{"blendintime", 1}, {"distance", 800}, {"height", 300}},
-                              .chase = {{"default", Chase()},
-                                        {"climbing", Chase({{"height", 0}})},
-                                        {"eased", Chase({{"height", 0}, {"blendintime", 1}})}},
-                              .combat = {{"default",
-                                          {{"distance", 400},
-                                           {"height", 300},
-                                           {"initialscale", 1},
-                                           {"minscale", 1},
-                                           {"maxscale", 3},
-                                           {"zoomrate", 1},
-                                           {"autoturnrate", 180},
-                                           {"framedweight", 0.5},
-                                           {"gatherdistance", 1000}}},
-                                         {"steep",
-                                          {{"distance", 300},
-                                           {"height", 400},
-                                           {"blendintime", 1},
-                                           {"initialscale", 1},
-                                           {"minscale", 1},
-                                           {"maxscale", 1},
-                                           {"framedweight", 1},
-                                           {"gatherdistance", 1000}}}},
-                              .spline = {{"rail",
-                                          {{"cameraspline", "north"},
-                                           {"othercameraspline", "south"},
-                                           {"approachmax", 0.5}}},
-                                         {"lost", {{"cameraspline", "nowhere"}}}},
-                              .jitters = {{"quake",
-                                           {{"enabled", true},
-                                            {"verticalduration", 1},
-                                            {"verticalfadestart", 1},
-                                            {"verticalamplitude", 8},
-                                            {"verticalrate", 360}}},
-                                          {"off",
-                                           {{"verticalduration", 1},
-                                            {"verticalamplitude", 8},
-                                            {"verticalrate", 360}}}},
-                              .notesCombatFlag = true});
+        AssembleCameraScript(
+            scene.scripts, scene.scripts,
+            {.free = {{"startoffset", -100},
+                      {"startheight", 50},
+                      {"yawrate", 90},
+                      {"pitchrate", 180},
+                      {"speed", 60},
+                      {"fastspeed", 600}},
+             .cheat = {{"blendintime", 1}, {"distance", 800}, {"height", 300}},
+             .chase = {{"default", Chase()},
+                       {"climbing", Chase({{"height", 0}})},
+                       {"eased", Chase({{"height", 0}, {"blendintime", 1}})},
+                       {"releasing", Chase({{"autorelease", true}, {"releasedelay", 1}})}},
+             .combat = {{"default",
+                         {{"distance", 400},
+                          {"height", 300},
+                          {"initialscale", 1},
+                          {"minscale", 1},
+                          {"maxscale", 3},
+                          {"zoomrate", 1},
+                          {"autoturnrate", 180},
+                          {"framedweight", 0.5},
+                          {"gatherdistance", 1000}}},
+                        {"steep",
+                         {{"distance", 300},
+                          {"height", 400},
+                          {"blendintime", 1},
+                          {"initialscale", 1},
+                          {"minscale", 1},
+                          {"maxscale", 1},
+                          {"framedweight", 1},
+                          {"gatherdistance", 1000}}}},
+             .spline = {{"rail",
+                         {{"cameraspline", "north"},
+                          {"othercameraspline", "south"},
+                          {"approachmax", 0.5}}},
+                        {"lost", {{"cameraspline", "nowhere"}}}},
+             .jitters =
+                 {{"quake",
+                   {{"enabled", true},
+                    {"verticalduration", 1},
+                    {"verticalfadestart", 1},
+                    {"verticalamplitude", 8},
+                    {"verticalrate", 360}}},
+                  {"off",
+                   {{"verticalduration", 1}, {"verticalamplitude", 8}, {"verticalrate", 360}}}},
+             .notesCombatFlag = true});
         scene.scripts.Load();
         hero.creature = &scene.Birth();
         CameraHero::Install(&hero);
@@ -194,6 +195,27 @@ TEST_F(CameraTest, TheChaseCameraFollowsSwingsAndCentres)
     Run(65);
     EXPECT_TRUE(Near(Eye(), {-400, 0, 300}));
     EXPECT_FALSE(hero.headingLocked);
+}
+
+TEST_F(CameraTest, AChaseCameraTakesTheHoldFromTheOneBeforeAndReleasesItByItsOwnPreset)
+{
+    StartChasing();
+    Script().NotifyCamera(MovementNotice{1});
+    const Vec4 turned = {0, 400, 300};
+    Run(61, {.right = {0, 128}});
+    Run(30);
+    ASSERT_TRUE(Near(Eye(), turned, 25));
+
+    Script().PushChasePreset("releasing"_sym, false, false);
+    Run(30);
+    EXPECT_TRUE(Near(Eye(), turned, 25)) << "the hold is handed over";
+    Run(300);
+    EXPECT_TRUE(Near(Eye(), {-400, 0, 300}, 25)) << "and let go after the new preset's delay";
+
+    Run(61, {.right = {0, 128}});
+    Script().PushChasePreset("default"_sym, false, false);
+    Run(300);
+    EXPECT_TRUE(Near(Eye(), turned, 25)) << "a preset without the release keeps holding";
 }
 
 TEST_F(CameraTest, TheChaseCameraPullsInBeforeAWall)
