@@ -1,6 +1,7 @@
 #include "game/bindings/GameNativeTypes.h"
 
 #include "game/bindings/CameraBindings.h"
+#include "game/bindings/creatures/CreatureBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
@@ -10,7 +11,8 @@ namespace {
 
 // clang-format off
 constexpr DescriptorFactory kGameTypes[] = {
-    // TODO(creatures): ProjectileScript, SignalVolumeScript, ZubCreatureScript
+    // TODO(creatures): ProjectileScript, SignalVolumeScript
+    MakeDescriptor<ZubCreatureScriptDescriptor>,
     // TODO(planner): WalkerScript
     // TODO(creatures): BaseSurfaceScript
     // TODO(ui): UIEffectScript
@@ -42,7 +44,8 @@ constexpr DescriptorFactory kGameTypes[] = {
     // TODO(ui): RotateXYAnim2D, ScaleXYAnim2D, TranslateUVAnim2D, RotateUVAnim2D, ScaleUVAnim2D
     // TODO(creatures): Signalbox, SignalGroup, StringManipulator, SignalChannel
     MakeDescriptor<SoundControllerDescriptor>,
-    // TODO(creatures): TrajectoryMath, WString, AnimBlockableScript
+    // TODO(creatures): TrajectoryMath, WString
+    MakeDescriptor<AnimBlockableScriptDescriptor>,
     MakeDescriptor<BaseLevelGlobalScriptDescriptor>,
     // TODO(creatures): AttachablePlat, BaseConveyorScript, BaseGunkScript
     // TODO(player): PlayerScript

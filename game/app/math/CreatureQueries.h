@@ -47,6 +47,4 @@ Mat44 BoneOffsetToWorldMatrix(const Creature& creature, int bone, const Vec4& of
 /// 0 for a state that the creature's animation does not have.
 int FindAnimStateId(const Creature& creature, const Symbol& state);
 
-// TODO(player): SendHitToCreature, which hands a hit to the player or to a "zubcreaturescript".
-
 }  // namespace game
