@@ -219,5 +219,163 @@ TEST_F(ZubCreatureNatives, ListTheLiveCreaturesOfAClass)
     }
 }
 
+TEST_F(ZubCreatureNatives, SwitchTheSpheresAndBitsOfTheirCreaturesBody)
+{
+    const RefPtr<Model> model = LoadSphereModel("shell", GeometryKind::kSolid);
+    Creature& self = Birth("actor", {.model = model.Get()});
+    const Probe script = ScriptOf(self);
+    const Collideable& body = *self.GetFirstCollideable();
+
+    script.Call("toggleattacksphere", 2, false);
+    script.Call("toggleattacksphere", 2, false);
+    script.Call("togglegethitsphere", 4, false);
+    EXPECT_FALSE(self.IsAttackSphereEnabled(2));
+    EXPECT_FALSE(self.IsGetHitSphereEnabled(4));
+    EXPECT_TRUE(self.IsAttackSphereEnabled(4));
+    script.Call("toggleattacksphere", 2, true);
+    EXPECT_TRUE(self.IsAttackSphereEnabled(2)) << "it was listed once";
+
+    script.Call("togglesolidsphere", 1, false);
+    EXPECT_TRUE(self.GetCollisionPartBit(1));
+    script.Call("togglesolidsphere", 1, true);
+    EXPECT_FALSE(self.GetCollisionPartBit(1));
+
+    const uint32_t flags = body.GetFlags();
+    const uint32_t mask = body.GetMask();
+    const uint32_t user = body.GetUserWord();
+    script.Call("setasenemydown");
+    EXPECT_EQ(body.GetUserWord(), user | 0x20000);
+    EXPECT_EQ(body.GetFlags(), flags | 0x1000000);
+    EXPECT_EQ(body.GetMask(), mask | 0x1000000);
+    script.Call("setasenemyup");
+    EXPECT_EQ(body.GetUserWord(), user & ~0x20000u);
+    EXPECT_EQ(body.GetFlags(), flags & ~0x1000000u);
+    EXPECT_EQ(body.GetMask(), mask & ~0x1000000u);
+    script.Call("setasenemyblocking", false);
+    EXPECT_EQ(body.GetFlags() & body.GetMask() & 0x8000000, 0x8000000u);
+    script.Call("setasenemyblocking", true);
+    EXPECT_EQ((body.GetFlags() | body.GetMask()) & 0x8000000, 0u);
+
+    script.Call("hidecreature", &self, true);
+    EXPECT_TRUE(body.IsSuspended());
+    EXPECT_TRUE(self.HasFlag(CreatureFlag::kHidden));
+    script.Call("hidecreature", &self, false);
+    EXPECT_FALSE(body.IsSuspended());
+    EXPECT_FALSE(self.HasFlag(CreatureFlag::kHidden));
+}
+
+TEST_F(ZubCreatureNatives, PlaceTheirCreatureAndDropItWhereItStands)
+{
+    scene.AddScenery(CollisionShape().AddFloor({-100, -100, 0}, {100, 100, 0}));
+    const RefPtr<Model> model = LoadSphereModel("pebble", GeometryKind::kSolid, 1);
+    Creature& self = Birth("actor", {.model = model.Get()});
+    const Probe script = ScriptOf(self);
+
+    script.Call("teleport", Vec4{10, 20, 5}, NTRotation::FromDegrees(0, 0, 90));
+    EXPECT_EQ(self.GetPosition(), Vec4(10, 20, 5, 1));
+    EXPECT_TRUE(Near(self.GetRotation(), {0, 0, kQuarterTurn}));
+    script.Call("teleportonground", Vec4{50, 50, 50}, nullptr);
+    const Vec4 ground = self.GetPosition();
+    EXPECT_EQ(ground.x, 10);
+    EXPECT_EQ(ground.y, 20);
+    EXPECT_LT(ground.z, 5) << "it came down";
+    script.Call("teleportonground", Vec4{-50, 0, 0}, Vec4{1, 1, 1});
+    EXPECT_EQ(self.GetPosition(), ground) << "the arguments are not used";
+}
+
+TEST_F(ZubCreatureNatives, AttackAnotherWithTheirOwnHitData)
+{
+    // clang-format off
+    Script("fighter").Function("gethitdata", "hitdata").Local("hit", "hitdata")
+        .Get("hit").FieldRef("code").Push(9).Store()
+        .Get("hit").ReturnValue();
+    Script("victim").Member("damage", kFloat).Member("reaction", kInt).Member("code", kInt)
+        .Member("source", "creature")
+        .Event("ongethit", {{"hit", "hitdata"}})
+        .Get("hit").Field("damage").Set("damage")
+        .Get("hit").Field("reaction").Set("reaction")
+        .Get("hit").Field("code").Set("code")
+        .Get("hit").Field("source").Set("source");
+    // clang-format on
+    Creature& fighter = Birth("fighter");
+    Creature& victim = Birth("victim");
+    const Probe script = ScriptOf(fighter);
+    script.Call("attackcreature", nullptr, 12.5f, 4);
+    script.Call("attackcreature", &victim, 12.5f, 4);
+    EXPECT_TRUE(ScriptObjectOf(victim).IsRecentAttacker(&fighter));
+    SceneFixture::RunFrame();
+    const ScriptObject& heard = *victim.GetScriptObject();
+    EXPECT_EQ(Member<float>(heard, "damage"), 12.5f);
+    EXPECT_EQ(Member<int>(heard, "reaction"), 4);
+    EXPECT_EQ(Member<int>(heard, "code"), 9);
+    EXPECT_EQ(Member<CreatureValue>(heard, "source").Get(), &fighter);
+}
+
+TEST_F(ZubCreatureNatives, SeeOthersWithinTheirViewVolume)
+{
+    Creature& self = BirthActor();
+    const Probe script = ScriptOf(self);
+    const struct {
+        Vec4 position;
+        float horizontalFov;
+        float verticalFov;
+        bool inVolume;
+    } cases[] = {
+        {{10, 0, 0, 1}, 90, 90, true},  {{0, 10, 0, 1}, 90, 90, false},
+        {{0, 10, 0, 1}, 181, 90, true}, {{10, 0, 10, 1}, 90, 60, false},  // 45 degrees up
+        {{10, 0, 10, 1}, 90, 91, true}, {{30, 0, 0, 1}, 90, 90, false},   // out of range
+    };
+    for (const auto& [position, horizontalFov, verticalFov, inVolume] : cases) {
+        Creature& target = BirthActor(position);
+        EXPECT_EQ(
+            script.Call<bool>("creatureinviewvolume", &target, horizontalFov, verticalFov, 20),
+            inVolume)
+            << position << horizontalFov << verticalFov;
+        EXPECT_EQ(script.Call<bool>("canseecreature", &target, horizontalFov, verticalFov, 20),
+                  inVolume)
+            << position;
+        target.Destroy();
+    }
+    EXPECT_FALSE(script.Call<bool>("canseecreature", &self, 90, 90, 20)) << "not itself";
+    EXPECT_TRUE(script.Call<bool>("creatureinviewvolume", &self, 90, 90, 20));
+    EXPECT_FALSE(script.Call<bool>("canseecreature", nullptr, 90, 90, 20));
+
+    // The volume's pitch is measured from the x angle, the sight's from the y angle.
+    self.SetRotation({0, 0.7853982f, 0});
+    Creature& above = BirthActor({10, 0, 10, 1});
+    EXPECT_FALSE(script.Call<bool>("creatureinviewvolume", &above, 90, 60, 20));
+    EXPECT_TRUE(script.Call<bool>("canseecreature", &above, 90, 60, 20));
+}
+
+TEST_F(ZubCreatureNatives, ReachThePlayerTheDoorsAndTheCreaturesFate)
+{
+    Creature& self = BirthActor();
+    Creature& other = BirthActor();
+    const Probe script = ScriptOf(self);
+    EXPECT_FALSE(script.Call<CreatureValue>("getplayer"));
+    script.Call("setplayer", &other);
+    EXPECT_EQ(script.Call<CreatureValue>("getplayer").Get(), &other);
+    EXPECT_TRUE(script.Call<bool>("isplayer", &other));
+    EXPECT_FALSE(script.Call<bool>("isplayer", &self));
+    EXPECT_FALSE(script.Call<bool>("isplayer", nullptr));
+
+    script.Call("registerasdoor", "gate");
+    EXPECT_EQ(DoorRegistry::Get().Find("gate"_sym), self.GetScriptObject());
+
+    script.Call("registerfordynamicavoidance", 30, 10);
+    EXPECT_NE(self.GetComponent(ComponentKind::Proximity), nullptr);
+    script.Call("unregisterfordynamicavoidance");
+    EXPECT_EQ(self.GetComponent(ComponentKind::Proximity), nullptr);
+
+    Creature& doomed = BirthActor();
+    script.Call("killcreature", &doomed);
+    EXPECT_TRUE(doomed.HasFlag(CreatureFlag::kKilled));
+
+    script.Call("playmovie", "intro");
+    SceneFixture::RunFrame();
+    EXPECT_FALSE(script.IsWaiting()) << "no movie plays, and nothing waits for one";
+    EXPECT_EQ(script.Call<ScriptRef<ScriptObject>>("getcamera").Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "anim/AnimationInst.h"
+#include "collision/Collideable.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
 #include "tests/game/creatures/CreatureFixture.h"
@@ -24,6 +25,21 @@ protected:
         listener.Event("onterraincollide", {{"normal", "position"}}).Increment("terrain")
             .Get("normal").Set("lastnormal");
         // clang-format on
+    }
+
+    /// One whose model has a bone, whose only animation "stand" lasts a second, and whose body is a
+    /// solid sphere.
+    Creature& BirthFigure(const std::string& script)
+    {
+        CollisionShape shape;
+        shape.AddSphere({.radius = 10});
+        Model& model = scene.AddModel(
+            "figure",
+            {.render = MakeCube(), .joints = {{0}, {5, 0, {0, 0, 10}}}, .collision = shape});
+        scene.Anim().LoadReel("stand", ReelWriter(31).Constant(RotationKey(5, kZ), 0));
+        AnimationDef& definition =
+            scene.Anim().LoadDef("figure", {.states = {Playing("stand", {"stand"})}});
+        return Birth(script, {.model = &model, .animation = &definition});
     }
 
     /// One contact of this creature's body with another owner.
@@ -138,13 +154,8 @@ TEST_F(ZubCreatureScriptTest, TicksWhileItHasRecentAttackers)
 
 TEST_F(ZubCreatureScriptTest, RunsTheAnimationItselfOnceItHasPlayedOne)
 {
-    Model& model =
-        scene.AddModel("figure", {.render = MakeCube(), .joints = {{0}, {5, 0, {0, 0, 10}}}});
-    scene.Anim().LoadReel("stand", ReelWriter(31).Constant(RotationKey(5, kZ), 0));
-    AnimationDef& definition =
-        scene.Anim().LoadDef("figure", {.states = {Playing("stand", {"stand"})}});
     Script("actor");
-    Creature& creature = Birth("actor", {.model = &model, .animation = &definition});
+    Creature& creature = BirthFigure("actor");
     ZubCreatureScript& script = ScriptObjectOf(creature);
     ASSERT_NE(script.GetAnimInst(), nullptr);
     EXPECT_FALSE(script.WantsTick());
@@ -158,6 +169,30 @@ TEST_F(ZubCreatureScriptTest, RunsTheAnimationItselfOnceItHasPlayedOne)
     const float before = script.GetAnimInst()->GetLayer(0).GetTime();
     script.Tick(0.25f);
     EXPECT_NEAR(script.GetAnimInst()->GetLayer(0).GetTime(), before + 0.25f, 1e-4f);
+}
+
+TEST_F(ZubCreatureScriptTest, AnimationsOfABlockableScriptWaitForOnePassAndBlockPaths)
+{
+    Script("statue", "animblockablescript");
+    Creature& creature = BirthFigure("statue");
+    const Collideable& body = *creature.GetFirstCollideable();
+    EXPECT_TRUE(body.GetFlags() & CollisionFlag::kPlanningBarrier);
+    const Probe script = ScriptOf(creature);
+
+    for (const char* name : {"", "dance"}) {
+        script.Call("playanimation", name, 5);
+        SceneFixture::RunFrame();
+        EXPECT_FALSE(script.IsWaiting()) << name;
+    }
+    script.Call("startanimation", "stand");
+    EXPECT_FALSE(ZubCreatureScript::s_updateAnims.Get(ScriptObjectOf(creature)));
+
+    script.Call("playanimation", "stand", 5);
+    SceneFixture::RunFrame();
+    EXPECT_TRUE(script.IsWaiting());
+    EXPECT_TRUE(ZubCreatureScript::s_updateAnims.Get(ScriptObjectOf(creature)));
+    SceneFixture::RunFrames(static_cast<int>(1.2f / kFrameTime));
+    EXPECT_FALSE(script.IsWaiting()) << "one pass, whatever the mode";
 }
 
 TEST_F(ZubCreatureScriptTest, AnswersNoMessageButTheEnginesOwnReports)
