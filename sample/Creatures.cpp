@@ -1,5 +1,6 @@
 #include "sample/Creatures.h"
 
+#include "collision/CollisionFlags.h"
 #include "sample/art/Shapes.h"
 #include "sample/art/Textures.h"
 #include "sample/scripts/Scripts.h"
@@ -179,7 +180,51 @@ void AddPlainClass(BundleWriter& bundle, const std::string& name, std::vector<Et
     bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
 }
 
+/// A model of looks and one sphere of collision, about a root on the ground.
+void AddSphereClass(BundleWriter& bundle, const char* name, const Mesh& looks,
+                    const CollisionSphere& sphere)
+{
+    const ModelSpec model{.render = ModelWriter().Add({looks}),
+                          .collision = CollisionShape().AddSphere(sphere)};
+    bundle.Add(ModelManager::kTag, name, model.Payload());
+    const CreatureClassWriter creature{.parts = {{name}},
+                                       .scriptClass = "native/zubcreaturescript"};
+    bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
+}
+
 }  // namespace
+
+void AddSparringClasses(BundleWriter& bundle)
+{
+    constexpr float kFistRadius = 8;
+    constexpr float kShieldRadius = 16;
+
+    const Mesh sparrer =
+        Ellipsoid({10, 12, 24}, 10)
+            .Painted(Rgb(0.75f, 0.3f, 0.25f))
+            .Moved(kAxisZ * 30)
+            .With(Mesh::Box({0, -3, kShoulderHeight - 3}, {kFistReach, 3, kShoulderHeight + 3})
+                      .Painted(Grey(0.8f)))
+            .With(Ellipsoid({kFistRadius, kFistRadius, kFistRadius}, 8)
+                      .Painted(Rgb(1, 0.8f, 0.3f))
+                      .Moved({kFistReach, 0, kShoulderHeight}));
+    AddSphereClass(bundle, classes::kSparrer, sparrer,
+                   {.centre = {kFistReach, 0, kShoulderHeight, 1},
+                    .radius = kFistRadius,
+                    .kinds = GeometryKind::kAttack,
+                    .id = 1});
+
+    const Mesh quintain = Mesh::Cylinder(4, 3, 2 * kShoulderHeight, 6)
+                              .Painted(Rgb(0.45f, 0.3f, 0.2f))
+                              .With(Ellipsoid({3, kShieldRadius, kShieldRadius}, 10)
+                                        .Painted(Rgb(0.7f, 0.72f, 0.8f))
+                                        .Moved({-4, 0, kShoulderHeight}));
+    AddSphereClass(bundle, classes::kQuintain, quintain,
+                   {.centre = {0, 0, kShoulderHeight, 1},
+                    .radius = kShieldRadius,
+                    .kinds = GeometryKind::kGetHit,
+                    .id = 1});
+}
 
 void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
 {

@@ -14,6 +14,10 @@ inline constexpr const char* kButterfly = "butterfly";
 inline constexpr const char* kSign = "sign";
 /// It is never drawn.
 inline constexpr const char* kMarker = "marker";
+/// A boxer whose fist is an attack sphere, and the practice post whose shield it strikes, which is
+/// a get-hit sphere.
+inline constexpr const char* kSparrer = "sparrer";
+inline constexpr const char* kQuintain = "quintain";
 }  // namespace classes
 
 // The animations, each a loop of a second.
@@ -26,9 +30,15 @@ inline constexpr const char* kFly = "fly";
 /// The speed at which a keeper's feet do not slide, in units a second.
 inline constexpr float kWalkingSpeed = 48;
 
+/// How far the middle of the sparrer's fist is in front of it, and how far its shoulder is up.
+inline constexpr float kFistReach = 24;
+inline constexpr float kShoulderHeight = 40;
+
 /// Every class with its model, animations and script. Each bundle that needs them brings them, and
 /// the game skips those that it has.
 void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts);
+/// The sparrer and the quintain, with their scripts' names.
+void AddSparringClasses(BundleWriter& bundle);
 /// The class that the game asks for at start-up. The sample places none.
 void AddLevelKeeperClass(BundleWriter& bundle);
 

@@ -178,6 +178,20 @@ void AddCricketSound(BundleWriter& bundle)
               EffectKeywords(sounds::kCricket).Float("maxdist", 1300));
 }
 
+void AddSparringSounds(BundleWriter& bundle)
+{
+    constexpr float kClankPitch = 1900, kThudPitch = 90;
+
+    const Wave clank = Record(0.3f, kRate, [](float time) {
+        return 0.4f * (Struck(kClankPitch, 18, time) + 0.5f * Struck(2.7f * kClankPitch, 30, time));
+    });
+    const Wave thud = Record(0.4f, kRate, [](float time) {
+        return 0.6f * Struck(kThudPitch * (1 + 0.5f * std::exp(-20 * time)), 12, time);
+    });
+    AddEffect(bundle, sounds::kClank, clank, {.rate = kRate}, EffectKeywords(sounds::kClank));
+    AddEffect(bundle, sounds::kThud, thud, {.rate = kRate}, EffectKeywords(sounds::kThud));
+}
+
 Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate)
 {
     return Record(seconds, rate, [&](float time) {

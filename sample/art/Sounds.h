@@ -13,12 +13,16 @@ inline constexpr const char* kChime = "chime";
 // These two are endless too, and are heard from a place.
 inline constexpr const char* kFountain = "fountain";
 inline constexpr const char* kCricket = "cricket";
+// A fist on a shield, and the post that takes the blow.
+inline constexpr const char* kClank = "clank";
+inline constexpr const char* kThud = "thud";
 }  // namespace sounds
 
 void AddMusic(BundleWriter& bundle);
 void AddChime(BundleWriter& bundle);
 void AddFountainSound(BundleWriter& bundle);
 void AddCricketSound(BundleWriter& bundle);
+void AddSparringSounds(BundleWriter& bundle);
 
 /// Bells that ring one after the other, a key of the scale each (60 is middle C), and die away at
 /// the end.

@@ -71,6 +71,12 @@ RegionWriter PopulateGarden()
     Cast(garden, classes::kKeeper, "stroller", "apprentice", kPond + kAxisX * 262, kFacingNorth);
     Cast(garden, classes::kMarker, "cricket", "cricket", kCourtDoor + Vec4{300, 300});
     CastButterflies(garden, kPond, 290, 7);
+    // In the south-west corner of the court, out of the sight of one who comes in by the door.
+    constexpr Vec4 kSparringSpot = {880, 2260};
+    constexpr float kGap = 60;
+    Cast(garden, classes::kSparrer, classes::kSparrer, classes::kSparrer, kSparringSpot);
+    Cast(garden, classes::kQuintain, classes::kQuintain, classes::kQuintain,
+         kSparringSpot + kAxisX * kGap);
     return garden;
 }
 
@@ -107,6 +113,8 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
 
     BundleWriter gardenBundle;
     AddCricketSound(gardenBundle);
+    AddSparringSounds(gardenBundle);
+    AddSparringClasses(gardenBundle);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 }
 

@@ -164,6 +164,49 @@ void AssembleSoundSource(ScriptAssembler& scripts, const char* sound)
         .Get("voice").WaitOn("play");
 }
 
+/// It lunges at the quintain before it every two seconds. Its hit data is made as the fist meets
+/// the shield, which clanks.
+void AssembleSparrer(ScriptAssembler& scripts)
+{
+    constexpr float kLungeSpeed = 48;
+    constexpr float kDamage = 10;
+
+    AsmClass& sparrer = scripts.Class(classes::kSparrer, "zubcreaturescript");
+    sparrer.Member("legs", "creaturecontroller")
+        .Member("clank", "sound", NativeName(sounds::kClank))
+        .Member("blowstaken", kInt);
+    sparrer.Sequence("lunge", {{"way", kFloat}})
+        .Get("way").Push(0.0).Push(0.0).Call("position")
+        .Push(kLungeSpeed).Get("legs").WaitOn("translateto");
+    sparrer.Function("gethitdata", "hitdata").Local("hit", "hitdata")
+        .Get("clank").CallOn("startsound")
+        .Get("hit").FieldRef("damage").Push(kDamage).Store()
+        .Get("hit").ReturnValue();
+    sparrer.Event("onattack", {{"hit", "hitdata"}}).Increment("blowstaken");
+    sparrer.Body()
+        .Self().Get("legs").CallOn("setcreature")
+        .Self().Get("clank").CallOn("moverelative")
+        .Label("again")
+        .Wait("lunge", {kFistReach})
+        .Wait("lunge", {-kFistReach})
+        .Sleep(1.0)
+        .Jump("again");
+}
+
+/// It takes a blow that does damage, with a thud, once for each lunge.
+void AssembleQuintain(ScriptAssembler& scripts)
+{
+    AsmClass& quintain = scripts.Class(classes::kQuintain, "zubcreaturescript");
+    quintain.Member("thud", "sound", NativeName(sounds::kThud)).Member("blows", kInt);
+    quintain.Event("ongethit", {{"hit", "hitdata"}})
+        .Increment("blows")
+        .Get("thud").CallOn("startsound")
+        .Push(0.0).Get("hit").Field("damage").Less().Set("gethitaccepted");
+    quintain.Body()
+        .Set("delaybetweenattacks", 1.5)
+        .Self().Get("thud").CallOn("moverelative");
+}
+
 // clang-format on
 
 }  // namespace
@@ -184,6 +227,8 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kPond, 34);
     AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kPond, 16);
     AssembleSoundSource(scripts, sounds::kCricket);
+    AssembleSparrer(scripts);
+    AssembleQuintain(scripts);
 }
 
 }  // namespace sample

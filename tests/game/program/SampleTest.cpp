@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <complex>
+#include <map>
 #include <numbers>
 
 namespace support {
@@ -206,6 +207,35 @@ TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
     EXPECT_FALSE(ReadSave("card") == firstSave);
     EXPECT_EQ(ReadFile(folder / "card/card0/dorsksave/icon.sys"),
               ReadFile(disc / "vantorel/save.icn"));
+}
+
+TEST_F(SampleTest, ABlowIsFeltInTheFrameAfterTheFistMeetsTheShield)
+{
+    // The sparrer's fist clanks as it meets the shield, and the quintain thuds as it hears of the
+    // hit. The visits are cut short after ever fewer frames, to find the first thud.
+    constexpr const char* kClank = "#begin SoundInst: clank";
+    constexpr const char* kThud = "#begin SoundInst: thud";
+    std::map<int, std::string> logs;
+    const auto logOf = [&](int frames) -> const std::string& {
+        const auto [place, isNew] = logs.try_emplace(frames);
+        if (isNew) {
+            place->second = Run(frames, "card").result.output;
+        }
+        return place->second;
+    };
+    const auto hasThud = [&](int frames) { return logOf(frames).find(kThud) != std::string::npos; };
+
+    int without = kAtEntrance;
+    int with = kInCourt;
+    ASSERT_FALSE(hasThud(without));
+    ASSERT_TRUE(hasThud(with));
+    while (with - without > 1) {
+        const int middle = (with + without) / 2;
+        (hasThud(middle) ? with : without) = middle;
+    }
+    EXPECT_THAT(logOf(without), HasSubstr(kClank)) << "the frame before the thud has the clank";
+    EXPECT_THAT(logOf(without - 1), Not(HasSubstr(kClank))) << "and it is the frame of contact";
+    EXPECT_LT(logOf(with).find(kClank), logOf(with).find(kThud));
 }
 
 TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
