@@ -27,9 +27,10 @@ int32_t GetSphereId(const ContactSide& part)
 bool ZubCreatureScript::HandleContactReport(const ContactList& contacts)
 {
     const GCPin self = this;
-    // A handler may end our creature and its bodies, and with them the list.
-    const ContactList walked = contacts;
-    for (const CollisionContact& contact : walked) {
+    // A handler may end creatures, whose sides the collision system then blanks in the list: each
+    // contact is looked at as it was when its turn came.
+    for (uint32_t i = 0; i < contacts.GetCount(); ++i) {
+        const CollisionContact contact = contacts[i];
         m_touchedThisTick = true;
         const RefPtr<Creature> touched = CollideableToCreature(contact.other.owner);
         if (touched && !IsTouchable(*touched)) {

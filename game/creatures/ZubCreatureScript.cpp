@@ -121,12 +121,9 @@ bool ZubCreatureScript::HandleCollisionReport(const SolidContactReport& report)
     bool handled = false;
     // TODO(creatures): with a physics body, first hand the message to it, whose answer becomes
     // `handled`.
-    if (report.contacts) {
-        // Handlers may end this script's creature and its bodies: walk a copy.
-        const ContactList contacts = *report.contacts;
-        for (const CollisionContact& contact : contacts) {
-            OnCollision(contact);
-        }
+    // Handlers may end creatures, whose sides the collision system then blanks in the list.
+    for (uint32_t i = 0; report.contacts && i < report.contacts->GetCount(); ++i) {
+        OnCollision(CollisionContact((*report.contacts)[i]));
     }
     return handled;
 }
