@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-/// The creature's own bit, and the one that it is going.
+/// Set on a creature that gets messages, and on one that is being taken out of the game.
 constexpr uint32_t kTouchableFlags = CreatureFlag::kStarted | CreatureFlag::kDying;
 
 /// Whether the contacts of that creature count: it is started and not on its way out.
@@ -152,7 +152,7 @@ bool DeferredGetHit::Update([[maybe_unused]] float dt)
     ZubCreatureScript::Send_ongethit(*receiver, record);
     // "ongethit" may have ended either script.
     ScriptObject* attacker = m_hit.m_attackerScript.Get();
-    if (!attacker || !attacker->GetData() || !attacker->IsA("zubcreaturescript"_sym)) {
+    if (!attacker || !attacker->GetData() || !ZubCreatureScript::IsOne(*attacker)) {
         return false;
     }
     const GCPin pinned = attacker;

@@ -29,8 +29,12 @@ ZubCreatureScript::ZubCreatureScript(ScriptClass* scriptClass) : CreatureScript(
 ZubCreatureScript* ZubCreatureScript::Of(const Creature* creature)
 {
     BaseCreatureScript* script = creature ? creature->GetScriptObject() : nullptr;
-    const bool fits = script && script->IsA(kZubCreatureScript);
-    return fits ? static_cast<ZubCreatureScript*>(script) : nullptr;
+    return script && IsOne(*script) ? static_cast<ZubCreatureScript*>(script) : nullptr;
+}
+
+bool ZubCreatureScript::IsOne(const ScriptObject& object)
+{
+    return object.IsA(kZubCreatureScript);
 }
 
 void ZubCreatureScript::PrepareStart([[maybe_unused]] int value)

@@ -37,6 +37,8 @@ public:
 
     /// The creature's script if it is one of these; else null, as for no creature.
     static ZubCreatureScript* Of(const Creature* creature);
+    /// Whether the object's class is "zubcreaturescript" or one that extends it.
+    static bool IsOne(const ScriptObject& object);
 
     // The script object's life.
 
