@@ -29,7 +29,7 @@ protected:
 
     /// One whose model has a bone, whose only animation "stand" lasts a second, and whose body is a
     /// solid sphere.
-    Creature& BirthFigure(const std::string& script)
+    Creature& BirthFigure(const std::string& script, const char* otherState = "walk")
     {
         CollisionShape shape;
         shape.AddSphere({.radius = 10});
@@ -37,8 +37,8 @@ protected:
             "figure",
             {.render = MakeCube(), .joints = {{0}, {5, 0, {0, 0, 10}}}, .collision = shape});
         scene.Anim().LoadReel("stand", ReelWriter(31).Constant(RotationKey(5, kZ), 0));
-        AnimationDef& definition =
-            scene.Anim().LoadDef("figure", {.states = {Playing("stand", {"stand"})}});
+        AnimationDef& definition = scene.Anim().LoadDef(
+            "figure", {.states = {Playing("stand", {"stand"}), Playing(otherState, {"stand"})}});
         return Birth(script, {.model = &model, .animation = &definition});
     }
 
@@ -193,6 +193,20 @@ TEST_F(ZubCreatureScriptTest, AnimationsOfABlockableScriptWaitForOnePassAndBlock
     EXPECT_TRUE(ZubCreatureScript::s_updateAnims.Get(ScriptObjectOf(creature)));
     SceneFixture::RunFrames(static_cast<int>(1.2f / kFrameTime));
     EXPECT_FALSE(script.IsWaiting()) << "one pass, whatever the mode";
+}
+
+TEST_F(ZubCreatureScriptTest, StopsMovingItsLipsWhenTheSoundEnds)
+{
+    Script("speaker");
+    Creature& creature = BirthFigure("speaker", "lipsync");
+    AnimationInst& animation = *creature.GetAnimInst();
+    ASSERT_TRUE(
+        animation.PlaySequenceByName("lipsync"_sym, &creature, ZubCreatureScript::kLipSyncLayer));
+    ASSERT_TRUE(animation.FindLayer(ZubCreatureScript::kLipSyncLayer)->IsPlaying());
+    SoundStartedMessage silence(nullptr);
+    EXPECT_FALSE(ScriptObjectOf(creature).HandleMessage(silence));
+    const AnimLayerPlayer* layer = animation.FindLayer(ZubCreatureScript::kLipSyncLayer);
+    EXPECT_TRUE(!layer || !layer->IsPlaying());
 }
 
 TEST_F(ZubCreatureScriptTest, AnswersNoMessageButTheEnginesOwnReports)
