@@ -25,6 +25,8 @@
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GameState.h"
 #include "game/app/state/GlobalScripts.h"
+#include "game/creatures/targets/AutoTarget.h"
+#include "game/creatures/targets/PlayerBehaviorEvent.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
 #include "regions/RegionLoader.h"
@@ -85,8 +87,9 @@ void Game::ShutdownSubsystems()
     NTLighting::RemoveAllGlowLights();
     // TODO(creatures): remove every signal volume.
     MoviePlayer::Destroy();
-    // TODO(creatures): destroy the signal manager and the registries of channels and groups, of
-    // auto-targets and of player behaviour events.
+    // TODO(creatures): destroy the signal manager and the registries of channels and groups.
+    AutoTargetRegistry::Destroy();
+    PlayerBehaviorEventRegistry::Destroy();
     // TODO(player): destroy the spline registry.
     ReleaseUIManager();
     DestroyMainView();

@@ -28,6 +28,8 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GlobalScripts.h"
+#include "game/creatures/targets/AutoTarget.h"
+#include "game/creatures/targets/PlayerBehaviorEvent.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
@@ -197,7 +199,8 @@ void Game::StartGameplayServices()
     // TODO(player): create the spline registry.
     // TODO(creatures): create the signal manager, then the registry of channels and groups.
     CreateSoundSensorManager();
-    // TODO(creatures): create the registries of player behaviour events and of auto-targets.
+    PlayerBehaviorEventRegistry::Create();
+    AutoTargetRegistry::Create();
     CreatureManager::Get().ClearQueues();
     CinematicManager::Start();
     CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);

@@ -5,6 +5,13 @@
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
+#include "game/bindings/values/TrajectoryMath.h"
+#include "game/bindings/values/UtilityValues.h"
+#include "game/bindings/values/WStringValue.h"
+#include "game/creatures/senses/CreatureDetector.h"
+#include "game/creatures/senses/PlayerSensor.h"
+#include "game/creatures/targets/AutoTarget.h"
+#include "game/creatures/targets/PlayerBehaviorEvent.h"
 
 namespace game {
 namespace {
@@ -16,9 +23,10 @@ constexpr DescriptorFactory kGameTypes[] = {
     // TODO(planner): WalkerScript
     // TODO(creatures): BaseSurfaceScript
     // TODO(ui): UIEffectScript
-    // TODO(creatures): FlashLightScript, AutoTarget
+    // TODO(creatures): FlashLightScript
+    MakeDescriptor<AutoTargetDescriptor>,
     // TODO(ui): AlphaAnim2D
-    // TODO(creatures): SimSpeed
+    MakeDescriptor<SimSpeedDescriptor>,
     MakeDescriptor<BaseOptionsGlobalScriptDescriptor>,
     // TODO(creatures): Projectile, SplineTracker
     // TODO(effects): Effect
@@ -33,18 +41,25 @@ constexpr DescriptorFactory kGameTypes[] = {
     // TODO(player): BaseRabbitScript
     // TODO(ui): UITimerScript, UITextSelectorScript, UIShadedRectScript, BaseMapCameraScript,
     // UITextScript, UITextScrollerScript
-    // TODO(creatures): Args, LightBeamScript, ChunkDeathEffect, BunnySphere,
-    // BreakableMachineScript, CreaturePhysicsScript, CreatureDetector, GrappleSphere
+    MakeDescriptor<ArgsDescriptor>,
+    // TODO(creatures): LightBeamScript, ChunkDeathEffect
+    MakeDescriptor<BunnySphereDescriptor>,
+    // TODO(creatures): BreakableMachineScript, CreaturePhysicsScript
+    MakeDescriptor<CreatureDetectorDescriptor>,
+    MakeDescriptor<GrappleSphereDescriptor>,
     MakeDescriptor<GameStateDescriptor>,
     MakeDescriptor<MemoryUnitDescriptor>,
     // TODO(planner): Mover
-    // TODO(creatures): PlayerBehaviorEvent
+    MakeDescriptor<PlayerBehaviorEventDescriptor>,
     // TODO(ui): Render2D, TranslateXYAnim2D
-    // TODO(creatures): PlayerSensor
+    MakeDescriptor<PlayerSensorDescriptor>,
     // TODO(ui): RotateXYAnim2D, ScaleXYAnim2D, TranslateUVAnim2D, RotateUVAnim2D, ScaleUVAnim2D
-    // TODO(creatures): Signalbox, SignalGroup, StringManipulator, SignalChannel
+    // TODO(creatures): Signalbox, SignalGroup
+    MakeDescriptor<StringManipulatorDescriptor>,
+    // TODO(creatures): SignalChannel
     MakeDescriptor<SoundControllerDescriptor>,
-    // TODO(creatures): TrajectoryMath, WString
+    MakeDescriptor<TrajectoryMathDescriptor>,
+    MakeDescriptor<WStringDescriptor>,
     MakeDescriptor<AnimBlockableScriptDescriptor>,
     MakeDescriptor<BaseLevelGlobalScriptDescriptor>,
     // TODO(creatures): AttachablePlat, BaseConveyorScript, BaseGunkScript

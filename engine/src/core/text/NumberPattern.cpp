@@ -14,9 +14,18 @@ std::string_view Take(std::string_view& text, std::string_view set, size_t limit
     return taken;
 }
 
-/// Removes what follows a '%' from `pattern` if that makes an integer conversion, and returns the
-/// conversion as a format for one `int`. Empty otherwise.
-String TakeConversion(std::string_view& pattern)
+/// The conversions of one kind of number, and the length modifiers that may come before them.
+struct ConversionKind {
+    std::string_view modifiers;
+    std::string_view letters;
+};
+
+constexpr ConversionKind kIntegerConversion{"hl", "diouxX"};
+constexpr ConversionKind kFloatConversion{"l", "fFeEgG"};
+
+/// Removes what follows a '%' from `pattern` if that makes a conversion of the kind, and returns
+/// the conversion as a format for one such number. Empty otherwise.
+String TakeConversion(std::string_view& pattern, const ConversionKind& kind)
 {
     constexpr std::string_view kDigits = "0123456789";
     std::string_view rest = pattern;
@@ -26,8 +35,8 @@ String TakeConversion(std::string_view& pattern)
         Take(rest, kDigits, kMaxDigits);
     }
     const String field(pattern.data(), rest.data());
-    Take(rest, "hl", 1);
-    const std::string_view letter = Take(rest, "diouxX", 1);
+    Take(rest, kind.modifiers, 1);
+    const std::string_view letter = Take(rest, kind.letters, 1);
     if (letter.empty()) {
         return {};
     }
@@ -35,9 +44,9 @@ String TakeConversion(std::string_view& pattern)
     return "%" + field + String(letter);
 }
 
-}  // namespace
-
-String FormatNumber(std::string_view pattern, int32_t number, uint32_t bufferSize)
+template <class Number>
+String Format(std::string_view pattern, Number number, uint32_t bufferSize,
+              const ConversionKind& kind)
 {
     assert(bufferSize > 0);
     String text;
@@ -49,7 +58,8 @@ String FormatNumber(std::string_view pattern, int32_t number, uint32_t bufferSiz
         if (Take(pattern, "%", 1).empty()) {
             break;
         }
-        if (const String format = converted ? "" : TakeConversion(pattern); !format.IsEmpty()) {
+        if (const String format = converted ? "" : TakeConversion(pattern, kind);
+            !format.IsEmpty()) {
             String digits;
             digits.Format(bufferSize, format.CStr(), number);
             text += digits;
@@ -60,6 +70,18 @@ String FormatNumber(std::string_view pattern, int32_t number, uint32_t bufferSiz
         }
     }
     return text.Substr(0, bufferSize - 1);
+}
+
+}  // namespace
+
+String FormatNumber(std::string_view pattern, int32_t number, uint32_t bufferSize)
+{
+    return Format(pattern, number, bufferSize, kIntegerConversion);
+}
+
+String FormatNumber(std::string_view pattern, double number, uint32_t bufferSize)
+{
+    return Format(pattern, number, bufferSize, kFloatConversion);
 }
 
 }  // namespace qelSys
