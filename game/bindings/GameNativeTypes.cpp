@@ -2,6 +2,7 @@
 
 #include "game/bindings/CameraBindings.h"
 #include "game/bindings/creatures/CreatureBindings.h"
+#include "game/bindings/creatures/MotionBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
@@ -18,7 +19,8 @@ namespace {
 
 // clang-format off
 constexpr DescriptorFactory kGameTypes[] = {
-    // TODO(creatures): ProjectileScript, SignalVolumeScript
+    MakeDescriptor<ProjectileScriptDescriptor>,
+    // TODO(creatures): SignalVolumeScript
     MakeDescriptor<ZubCreatureScriptDescriptor>,
     // TODO(planner): WalkerScript
     // TODO(creatures): BaseSurfaceScript
@@ -28,7 +30,8 @@ constexpr DescriptorFactory kGameTypes[] = {
     // TODO(ui): AlphaAnim2D
     MakeDescriptor<SimSpeedDescriptor>,
     MakeDescriptor<BaseOptionsGlobalScriptDescriptor>,
-    // TODO(creatures): Projectile, SplineTracker
+    MakeDescriptor<ProjectileDescriptor>,
+    // TODO(creatures): SplineTracker
     // TODO(effects): Effect
     MakeDescriptor<CameraTypesDescriptor>,
     MakeDescriptor<BaseCameraJittersDescriptor>,
@@ -44,7 +47,8 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<ArgsDescriptor>,
     // TODO(creatures): LightBeamScript, ChunkDeathEffect
     MakeDescriptor<BunnySphereDescriptor>,
-    // TODO(creatures): BreakableMachineScript, CreaturePhysicsScript
+    // TODO(creatures): BreakableMachineScript
+    MakeDescriptor<CreaturePhysicsScriptDescriptor>,
     MakeDescriptor<CreatureDetectorDescriptor>,
     MakeDescriptor<GrappleSphereDescriptor>,
     MakeDescriptor<GameStateDescriptor>,

@@ -6,6 +6,9 @@
 #include "game/app/math/GameMath.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/creatures/ZubCreatureScript.h"
+#include "game/creatures/motion/MotionTasks.h"
+#include "game/creatures/physics/CreaturePhysicsScript.h"
+#include "game/creatures/senses/DetectorVisibility.h"
 #include "natives/creature/CreatureNatives.h"
 #include "scene/CreatureManager.h"
 #include "scene/classes/CreatureFactory.h"
@@ -92,9 +95,7 @@ void ZubCreatureScript::ApplyVelInCreatureDir(Creature* creature, const Vec4& ve
     if (!creature || !GetPhysics()) {
         return;
     }
-    [[maybe_unused]] const Vec4 applied =
-        EulerToAxisX(creature->GetRotation()) * (Length(velocity) * scale);
-    // TODO(creatures): `GetPhysics()->ApplyVel(applied)`.
+    GetPhysics()->ApplyVel(EulerToAxisX(creature->GetRotation()) * (Length(velocity) * scale));
 }
 
 void ZubCreatureScript::ApplyVelFromPosOntoCreature(const Vec4& from, Creature* target,
@@ -105,10 +106,8 @@ void ZubCreatureScript::ApplyVelFromPosOntoCreature(const Vec4& from, Creature* 
         return;
     }
     const auto& other = static_cast<const ZubCreatureScript&>(*script);
-    if (other.GetPhysics()) {
-        [[maybe_unused]] const Vec4 applied =
-            LevelVelocity(from, target->GetPosition(), horizontal, vertical);
-        // TODO(creatures): `other.GetPhysics()->ApplyVel(applied)`.
+    if (CreaturePhysicsScript* physics = other.GetPhysics()) {
+        physics->ApplyVel(LevelVelocity(from, target->GetPosition(), horizontal, vertical));
     }
 }
 
@@ -118,9 +117,7 @@ void ZubCreatureScript::ApplyVelFromPos(const Vec4& from, float horizontal, floa
     if (!creature || !GetPhysics()) {
         return;
     }
-    [[maybe_unused]] const Vec4 applied =
-        LevelVelocity(from, creature->GetPosition(), horizontal, vertical);
-    // TODO(creatures): `GetPhysics()->ApplyVel(applied)`.
+    GetPhysics()->ApplyVel(LevelVelocity(from, creature->GetPosition(), horizontal, vertical));
 }
 
 BaseCameraScript* ZubCreatureScript::GetCamera()
@@ -322,8 +319,7 @@ bool ZubCreatureScript::CreatureInViewVolume(Creature* target, float horizontalF
 
 void ZubCreatureScript::BecomeVisibleForCreatureDetectors()
 {
-    // TODO(creatures): `SetDetectorVisibility` with the script bit (8) on the own creature, which
-    // keeps the bits it has.
+    SetDetectorVisibility(GetCreature(), DetectorVisibility::kScripted);
 }
 
 void ZubCreatureScript::ToggleAttackSphere(int sphere, bool enabled)
@@ -347,11 +343,9 @@ void ZubCreatureScript::ToggleSolidSphere(int part, bool enabled)
     }
 }
 
-ScriptTask* ZubCreatureScript::Rotate([[maybe_unused]] float degreesPerSecond,
-                                      [[maybe_unused]] int axis)
+ScriptTask* ZubCreatureScript::Rotate(float degreesPerSecond, int axis)
 {
-    // TODO(creatures): a `RotateTask` for this script, the axis and the rate in radians.
-    return nullptr;
+    return new (AllocKind::ScriptInst) RotateTask(*this, axis, degreesPerSecond);
 }
 
 float ZubCreatureScript::DistanceBetween(const Vec4& a, const Vec4& b)

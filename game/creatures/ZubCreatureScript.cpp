@@ -2,6 +2,7 @@
 
 #include "anim/AnimationInst.h"
 #include "anim/filter/LipSyncFilter.h"
+#include "game/creatures/physics/CreaturePhysicsScript.h"
 #include "qelSound/types/LipStreamSound.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
@@ -54,8 +55,9 @@ void ZubCreatureScript::PrepareStart([[maybe_unused]] int value)
 
 bool ZubCreatureScript::WantsTick() const
 {
-    // TODO(creatures): first, while the physics body has not stopped moving
-    // (`CreaturePhysicsScript::StoppedMoving` is false).
+    if (const CreaturePhysicsScript* physics = GetPhysics(); physics && !physics->StoppedMoving()) {
+        return true;
+    }
     return RunsOwnAnimation() || !m_recentAttackers.IsEmpty();
 }
 
@@ -91,8 +93,9 @@ bool ZubCreatureScript::HandleMessage(CreatureMessage& message)
 
 Vec4 ZubCreatureScript::GetVelocity() const
 {
-    // TODO(creatures): the physics body's velocity (`CreaturePhysicsScript::GetVel`) while
-    // `GetPhysics()` has one.
+    if (const CreaturePhysicsScript* physics = GetPhysics()) {
+        return physics->GetVel();
+    }
     return CreatureScript::GetVelocity();
 }
 
@@ -110,9 +113,7 @@ void ZubCreatureScript::StartAnimation(const Symbol& name)
 
 CreaturePhysicsScript* ZubCreatureScript::GetPhysics() const
 {
-    // TODO(creatures): read the "physics" member, `s_physics.Get(*this).Get()`, once its row is in
-    // the binding table.
-    return nullptr;
+    return s_physics.Get(*this).Get();
 }
 
 bool ZubCreatureScript::RunsOwnAnimation() const
@@ -122,9 +123,11 @@ bool ZubCreatureScript::RunsOwnAnimation() const
 
 bool ZubCreatureScript::HandleCollisionReport(const SolidContactReport& report)
 {
+    const GCPin self = this;
     bool handled = false;
-    // TODO(creatures): with a physics body, first hand the message to it, whose answer becomes
-    // `handled`.
+    if (const ScriptRef<CreaturePhysicsScript> physics = s_physics.Get(*this)) {
+        handled = physics->HandleCollisionReport(report);
+    }
     // Handlers may end creatures, whose sides the collision system then blanks in the list.
     for (uint32_t i = 0; report.contacts && i < report.contacts->GetCount(); ++i) {
         OnCollision(CollisionContact((*report.contacts)[i]));

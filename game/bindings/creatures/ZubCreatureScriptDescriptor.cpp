@@ -1,6 +1,7 @@
 #include "game/app/camera/BaseCameraScript.h"
 #include "game/app/state/GlobalScripts.h"
 #include "game/bindings/creatures/CreatureBindings.h"
+#include "game/creatures/physics/CreaturePhysicsScript.h"
 #include "natives/creature/CreatureNatives.h"
 
 namespace game {
@@ -146,7 +147,7 @@ void DescribeEvents(Binder<Zub>& bind)
 
 void DescribeMembers(Binder<Zub>& bind)
 {
-    // TODO(creatures): `bind.Member(Zub::s_physics, "physics")`, with `CreaturePhysicsScript`.
+    bind.Member(Zub::s_physics, "physics");
     bind.Member(Zub::s_updateAnims, "updateanims");
     bind.Member(Zub::s_wantBunnyMessages, "wantbunnymessages");
     bind.Member(Zub::s_delayBetweenAttacks, "delaybetweenattacks");

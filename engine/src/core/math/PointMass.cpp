@@ -27,9 +27,9 @@ void PointMass::Step()
 }
 
 /// A step that takes nothing off the accumulator would be due for ever.
-bool PointMass::IsStepDue() const
+bool PointMass::IsStepDue(float accumulated) const
 {
-    return m_step <= m_accumulator && m_accumulator - m_step < m_accumulator;
+    return m_step <= accumulated && accumulated - m_step < accumulated;
 }
 
 void PointMass::ApplyLimits()

@@ -18,6 +18,8 @@ public:
     /// Runs the whole steps that fit and keeps the rest of the time. Returns whether any ran.
     bool Advance(float dt);
     void Step();
+    /// Whether `Advance(dt)` would run a step.
+    bool WillStep(float dt) const { return IsStepDue(m_accumulator + dt); }
 
     /// As it was before the last advance that ran a step.
     const Vec4& GetSavedVelocity() const { return m_savedVelocity; }
@@ -37,7 +39,8 @@ public:
     bool limitHorizontal = false;
 
 private:
-    bool IsStepDue() const;
+    bool IsStepDue() const { return IsStepDue(m_accumulator); }
+    bool IsStepDue(float accumulated) const;
     void ApplyLimits();
 
     Vec4* m_position;
