@@ -56,6 +56,28 @@ protected:
         return hero;
     }
 
+    /// A model of one solid sphere about its root.
+    static RefPtr<Model> LoadSphereModel(const char* name, float radius = 10)
+    {
+        const CollisionSphere sphere{.centre = kOrigin, .radius = radius};
+        return CellFixture::LoadModel(
+            name, {.render = MakeCube(), .collision = CollisionShape().AddSphere(sphere)});
+    }
+
+    /// A level floor at height 0, from -`half` to `half` on both sides.
+    void AddFloor(float half = 2000)
+    {
+        scene.AddScenery(CollisionShape().AddFloor({-half, -half, 0, 1}, {half, half, 0, 1}));
+    }
+
+    /// A wall across the x axis at `x`, solid from both sides.
+    void AddWall(float x, float half = 500)
+    {
+        scene.AddScenery(CollisionShape()
+                             .AddWall({x, half, -half, 1}, {x, -half, -half, 1}, 2 * half)
+                             .AddWall({x, -half, -half, 1}, {x, half, -half, 1}, 2 * half));
+    }
+
     LeakCheck leaks;
     SceneFixture scene{{GetGameNativeTypes()}};
     NativeWorld& world = scene.scripts;

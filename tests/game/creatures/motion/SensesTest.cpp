@@ -150,9 +150,7 @@ TEST_F(PlayerSensors, AConeSeesWhatLiesInsideAndClearOfScenery)
     EXPECT_EQ(Watch(), kInSight) << "the origin is inside, whatever the direction";
 
     hero.SetPosition({200, 0, 0});
-    scene.AddScenery(CollisionShape()
-                         .AddWall({100, 50, -50, 1}, {100, -50, -50, 1}, 100)
-                         .AddWall({100, -50, -50, 1}, {100, 50, -50, 1}, 100));
+    AddWall(100, 50);
     EXPECT_EQ(Watch(), kOutOfSight) << "a wall is in the way";
 }
 

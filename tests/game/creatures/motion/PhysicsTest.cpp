@@ -1,0 +1,183 @@
+#include "game/creatures/ZubCreatureScript.h"
+#include "game/creatures/physics/CreaturePhysicsScript.h"
+#include "tests/game/creatures/motion/MotionFixture.h"
+
+namespace game {
+namespace {
+
+/// A ball of radius 10 above a floor, whose script counts what its physics body tells it.
+class PhysicsBodies : public MotionFixture {
+protected:
+    PhysicsBodies()
+    {
+        AddFloor();
+        AsmClass& owner = world.Class("ball", "zubcreaturescript");
+        owner.Member("stops", kInt).Member("touches", kInt).Member("bumps", kInt);
+        owner.Member("stopsonbump", kBool);
+        owner.Event("onstoppedmoving").Increment("stops");
+        owner.Event("onterraincollide", {{"normal", "position"}}).Increment("touches");
+        // clang-format off
+        owner.Event("oncollide").Increment("bumps")
+            .Get("stopsonbump").JumpIfFalse("done").Get("physics").CallOn("stopphysics")
+            .Label("done");
+        // clang-format on
+        world.Class("ballphysics", "creaturephysicsscript");
+    }
+
+    /// A ball at `position` with a body, tuned as a bouncy ball.
+    Creature& BirthBall(const Vec4& position)
+    {
+        Creature& ball = Birth({.position = position, .model = sphere.Get()}, "ball");
+        ScriptObject& physics = world.Start("ballphysics");
+        const auto tune = [&](const char* name, float value) {
+            Member<float>(physics, name) = value;
+        };
+        Member<Vec4>(physics, "gravityaccel") = {0, 0, -980, 0};
+        tune("simtickseconds", 0.01f);
+        tune("maxspeed", 3000);
+        tune("inertiafactor", 1);
+        tune("groundresistence", 0.05f);
+        tune("airresistence", 0.001f);
+        tune("grabgrounddist", 4);
+        tune("bouncereduction", 0.3f);
+        tune("mindamagespeed", 100);
+        tune("stopspeed", 20);
+        Member<ScriptRef<ScriptObject>>(*ball.GetScriptObject(), "physics") = &physics;
+        Body(ball).Call("setcreature", &ball);
+        return ball;
+    }
+
+    static ScriptObject& PhysicsObjectOf(const Creature& ball)
+    {
+        return *Member<ScriptRef<ScriptObject>>(*ball.GetScriptObject(), "physics");
+    }
+    Probe Body(const Creature& ball) { return world.Object(PhysicsObjectOf(ball)); }
+    static CreaturePhysicsScript& PhysicsOf(const Creature& ball)
+    {
+        return *ZubCreatureScript::Of(&ball)->GetPhysics();
+    }
+    static int Count(const Creature& ball, const char* member)
+    {
+        return Member<int>(*ball.GetScriptObject(), member);
+    }
+
+    const RefPtr<Model> sphere = LoadSphereModel("sphere", 10);
+};
+
+TEST_F(PhysicsBodies, ADroppedBallBouncesAndComesToRestOnTheFloor)
+{
+    Creature& ball = BirthBall({0, 0, 200, 1});
+    const Probe body = Body(ball);
+    body.Call("applyvel", Vec4{0, 0, -10, 0});
+    EXPECT_TRUE(PhysicsOf(ball).HasBody());
+    scene.RunFrames(30);
+    EXPECT_FALSE(body.Call<bool>("stoppedmoving")) << "a fresh body moves for a second at least";
+    EXPECT_TRUE(ZubCreatureScript::Of(&ball)->WantsTick());
+
+    for (int frame = 0; frame < 600 && PhysicsOf(ball).HasBody(); ++frame) {
+        scene.RunFrame();
+    }
+    EXPECT_FALSE(PhysicsOf(ball).HasBody());
+    EXPECT_EQ(Count(ball, "stops"), 1);
+    EXPECT_GE(Count(ball, "touches"), 1);
+    EXPECT_NEAR(ball.GetPosition().z, 10, 1.0f) << "resting on the floor";
+    EXPECT_TRUE(body.Call<bool>("stoppedmoving"));
+    EXPECT_EQ(body.Call<Vec4>("getvel"), g_vecZero);
+}
+
+TEST_F(PhysicsBodies, AStepOfNoLengthIsAHundredthOfASecond)
+{
+    for (const float step : {0.0f, -1.0f}) {
+        Creature& ball = BirthBall({0, 0, 100, 1});
+        const Probe body = Body(ball);
+        Member<float>(PhysicsObjectOf(ball), "simtickseconds") = step;
+        body.Call("applyvel", Vec4{0, 0, -10, 0});
+        scene.RunFrames(20);
+        EXPECT_LT(ball.GetPosition().z, 90) << step;
+    }
+}
+
+TEST_F(PhysicsBodies, KicksThatLeaveNothingAreIgnored)
+{
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    const Probe body = Body(ball);
+    body.Call("applyvel", Vec4{0.00005f, -0.00005f, 0, 0});
+    EXPECT_FALSE(PhysicsOf(ball).HasBody());
+    Member<bool>(PhysicsObjectOf(ball), "restrictxy") = true;
+    body.Call("applyvel", Vec4{300, 200, 0, 0});
+    EXPECT_FALSE(PhysicsOf(ball).HasBody()) << "horizontal only, held to vertical motion";
+    EXPECT_EQ(body.Call<Vec4>("getvel"), g_vecZero);
+
+    Member<float>(PhysicsObjectOf(ball), "inertiafactor") = 0.5f;
+    body.Call("applyvel", Vec4{300, 200, 40, 0});
+    EXPECT_EQ(body.Call<Vec4>("getvel"), (Vec4{0, 0, 20, 0}));
+    EXPECT_EQ(body.Call<CreatureValue>("getcreature").Get(), &ball);
+}
+
+TEST_F(PhysicsBodies, ACarrierHoldsTheBodyUntilDetached)
+{
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    Creature& belt = Birth({.position = {0, 0, -5, 1}});
+    const Probe body = Body(ball);
+    body.Call("attachtoconveyor", &belt);
+    EXPECT_TRUE(PhysicsOf(ball).HasBody());
+    body.Call("stopphysics");
+    EXPECT_TRUE(PhysicsOf(ball).HasBody());
+    body.Call("attachtoplatform", &belt);
+    body.Call("detach");
+    EXPECT_FALSE(PhysicsOf(ball).HasBody());
+    EXPECT_EQ(Count(ball, "stops"), 1);
+    body.Call("stopphysics");
+    EXPECT_EQ(Count(ball, "stops"), 1) << "without a body, no event";
+
+    body.Call("setcreature", nullptr);
+    body.Call("attachtoconveyor", &belt);
+    EXPECT_FALSE(PhysicsOf(ball).HasBody()) << "nothing without a creature";
+}
+
+TEST_F(PhysicsBodies, ThePrintSwitchesAreTheirOwnBits)
+{
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    const Probe body = Body(ball);
+    const CreaturePhysicsScript& physics = PhysicsOf(ball);
+    body.Call("printcreaturevelocity", true);
+    EXPECT_EQ(physics.GetFlags(), 0x20000001u) << "grounded from the start";
+    body.Call("printairgroundinfo", true);
+    body.Call("printappliedvelocity", true);
+    body.Call("printcreaturevelocity", false);
+    EXPECT_EQ(physics.GetFlags(), 0x50000001u);
+}
+
+TEST_F(PhysicsBodies, ABallBouncesOffAWallAndItsScriptMayStopItThen)
+{
+    AddWall(60);
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    const Probe body = Body(ball);
+    body.Call("applyvel", Vec4{800, 0, 0, 0});
+    EXPECT_EQ(PhysicsOf(ball).GetSpinRate(), 0) << "no spin without a spin rate";
+    Member<float>(PhysicsObjectOf(ball), "spinhitrate") = 3600;
+    Member<float>(PhysicsObjectOf(ball), "maxspinrate") = 90;
+    float lastX = 0;
+    for (int frame = 0; frame < 60 && Count(ball, "bumps") == 0; ++frame) {
+        scene.RunFrame();
+        lastX = ball.GetPosition().x;
+    }
+    ASSERT_EQ(Count(ball, "bumps"), 1);
+    EXPECT_LT(lastX, 60);
+    EXPECT_LT(body.Call<Vec4>("getvel").x, 0) << "reflected";
+    EXPECT_FLOAT_EQ(std::abs(PhysicsOf(ball).GetSpinRate()), DegreesToRadians(90))
+        << "a fast bounce spins it, up to the limit";
+
+    Member<bool>(*ball.GetScriptObject(), "stopsonbump") = true;
+    body.Call("applyvel", Vec4{800, 0, 0, 0});
+    for (int frame = 0; frame < 60 && Count(ball, "bumps") == 1; ++frame) {
+        scene.RunFrame();
+    }
+    EXPECT_EQ(Count(ball, "bumps"), 2);
+    EXPECT_FALSE(PhysicsOf(ball).HasBody()) << "stopped by its own event";
+    EXPECT_EQ(Count(ball, "stops"), 1);
+    scene.RunFrames(5);
+}
+
+}  // namespace
+}  // namespace game
