@@ -1,6 +1,7 @@
 #include "sample/Creatures.h"
 
 #include "collision/CollisionFlags.h"
+#include "sample/Motion.h"
 #include "sample/art/Shapes.h"
 #include "sample/art/Textures.h"
 #include "sample/scripts/Scripts.h"
@@ -236,6 +237,7 @@ void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
     AddAnimatedClass(bundle, classes::kButterfly, MakeButterfly());
     AddPlainClass(bundle, classes::kSign, {});
     AddPlainClass(bundle, classes::kMarker, {EtpFlag::NeverDrawn});
+    AddMotionClasses(bundle);
 }
 
 void AddLevelKeeperClass(BundleWriter& bundle)

@@ -1,6 +1,7 @@
 #include "sample/places/Regions.h"
 
 #include "sample/Creatures.h"
+#include "sample/Motion.h"
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
@@ -61,6 +62,7 @@ RegionWriter PopulateAbbey()
     Cast(abbey, classes::kMarker, "fountain", "fountain", kFountain);
     Cast(abbey, classes::kSign, "signpost", "signpost", {0, kGallery.box.max.y - 4, 110});
     CastButterflies(abbey, kFountain, 150, 2);
+    CastMotion(abbey);
     return abbey;
 }
 

@@ -1,4 +1,5 @@
 #include "sample/Creatures.h"
+#include "sample/Motion.h"
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
@@ -222,6 +223,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kFountain, 21);
     AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kFountain, 9);
     AssembleSoundSource(scripts, sounds::kFountain);
+    AssembleMotionScripts(scripts);
 
     AssembleRegionScript(scripts.Package(kGarden), kGarden);
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kPond, 34);

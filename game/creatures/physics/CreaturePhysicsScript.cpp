@@ -240,7 +240,9 @@ bool CreaturePhysicsScript::Tick(float dt)
     }
     if (m_flags & kPrintCreatureVelocity) {
         const Vec4& v = GetMainMass().velocity;
-        LogChannel(Channel::Game).Printf("physics: velocity (%.1f, %.1f, %.1f)\n", v.x, v.y, v.z);
+        LogChannel(Channel::Game)
+            .Printf("physics: %s moves at (%.1f, %.1f, %.1f)\n", creature->GetName().GetText(), v.x,
+                    v.y, v.z);
     }
     UpdateTurning(*creature, dt);
     if (s_rolls.Get(*this) && !Roll(*creature)) {
@@ -254,7 +256,8 @@ bool CreaturePhysicsScript::Tick(float dt)
             if (m_flags & kPrintAirGroundInfo) {
                 const Vec4& p = creature->GetPosition();
                 LogChannel(Channel::Game)
-                    .Printf("physics: rests at (%.1f, %.1f, %.1f)\n", p.x, p.y, p.z);
+                    .Printf("physics: %s rests at (%.1f, %.1f, %.1f)\n",
+                            creature->GetName().GetText(), p.x, p.y, p.z);
             }
             StopPhysics();
             creature->UpdateWorldMatrix();
@@ -294,7 +297,8 @@ void CreaturePhysicsScript::FollowGround(Creature& creature, const Vec4& gravity
     creature.UpdateWorldMatrix();
     if (m_flags & kPrintAirGroundInfo) {
         LogChannel(Channel::Game)
-            .Printf("physics: lands at (%.1f, %.1f, %.1f)\n", to.x, to.y, to.z);
+            .Printf("physics: %s lands at (%.1f, %.1f, %.1f)\n", creature.GetName().GetText(), to.x,
+                    to.y, to.z);
     }
     Land(hit.normal);
     CancelGravityAlong(hit.normal, gravity);
@@ -465,7 +469,9 @@ void CreaturePhysicsScript::ApplyVel(const Vec4& velocity)
     }
     GetMainMass().velocity = v;
     if (m_flags & kPrintAppliedVelocity) {
-        LogChannel(Channel::Game).Printf("physics: applied (%.1f, %.1f, %.1f)\n", v.x, v.y, v.z);
+        LogChannel(Channel::Game)
+            .Printf("physics: %s is kicked at (%.1f, %.1f, %.1f)\n",
+                    GetLiveCreature()->GetName().GetText(), v.x, v.y, v.z);
     }
     AddImpactTurning();
 }
@@ -619,8 +625,9 @@ CreaturePhysicsScript::RespondToCollision(Creature& creature, const SolidContact
         }
         if (m_flags & kPrintAirGroundInfo) {
             LogChannel(Channel::Game)
-                .Printf("physics: bounces at (%.1f, %.1f, %.1f)\n", creature.GetPosition().x,
-                        creature.GetPosition().y, creature.GetPosition().z);
+                .Printf("physics: %s bounces at (%.1f, %.1f, %.1f)\n", creature.GetName().GetText(),
+                        creature.GetPosition().x, creature.GetPosition().y,
+                        creature.GetPosition().z);
         }
         if (script) {
             if (other) {

@@ -90,6 +90,23 @@ int CountOccurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+/// Where the log says that the creature's physics body first did that: "lands", "bounces", "rests"
+/// or any of them for an empty `event`. None when it does not say.
+std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& creature,
+                                     const std::string& event = "")
+{
+    const std::string prefix = "physics: " + creature + " " + event;
+    for (size_t at = log.find(prefix); at != log.npos; at = log.find(prefix, at + 1)) {
+        Vec4 point;
+        const size_t open = log.find('(', at);
+        if (open != log.npos &&
+            std::sscanf(log.c_str() + open, "(%f, %f, %f)", &point.x, &point.y, &point.z) == 3) {
+            return point;
+        }
+    }
+    return std::nullopt;
+}
+
 /// The share of the picture that is crimson.
 double MeasureCarpet(const Image& picture)
 {
@@ -155,6 +172,18 @@ TEST_F(SampleTest, PlaysFromBootToShutdownAndRepeatsExactly)
     // The abbey was dumped behind the camera, or it would not have been loaded again.
     EXPECT_EQ(CountOccurrences(log, "#begin Creature: warden"), 2);
     EXPECT_EQ(CountOccurrences(log, "#begin Creature: gardener"), 1);
+
+    // In the hall's east aisle: the pebble that the solver aims at the mark on the floor (330, 900)
+    // comes down on it, and the ball of radius 16 bounces, rolls and rests on the floor.
+    const std::optional<Vec4> landing = FindPhysicsEvent(log, "lobbedpebble");
+    ASSERT_TRUE(landing) << log;
+    EXPECT_LT(std::hypot(landing->x - 330, landing->y - 900), 5) << landing->y;
+    EXPECT_NEAR(landing->z, 0, 0.5f);
+    EXPECT_TRUE(FindPhysicsEvent(log, "bouncingball", "bounces"));
+    const std::optional<Vec4> rest = FindPhysicsEvent(log, "bouncingball", "rests");
+    ASSERT_TRUE(rest) << log;
+    EXPECT_NEAR(rest->z, 16, 0.5f);
+    EXPECT_GT(rest->y, 240) << "kicked up the aisle";
 
     const Image court = DecodePicture(tour.picture);
     const Rgba sky = court.At(kScreenWidth / 4, 8);
