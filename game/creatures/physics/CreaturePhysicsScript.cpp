@@ -543,8 +543,10 @@ bool CreaturePhysicsScript::HandleCollisionReport(const SolidContactReport& repo
         if (!report.contacts || !creature) {
             return false;
         }
-        const ContactList contacts = *report.contacts;
-        for (const CollisionContact& contact : contacts) {
+        // The collision step keeps the list while it delivers; it clears what events destroy.
+        const ContactList& contacts = *report.contacts;
+        for (uint32_t i = 0; i < contacts.GetCount(); ++i) {
+            const CollisionContact& contact = contacts[i];
             ScriptObject* script = GetCreatureScript();
             if (!script) {
                 break;
@@ -575,10 +577,12 @@ CreaturePhysicsScript::RespondToCollision(Creature& creature, const SolidContact
     if (!report.contacts) {
         return Response::None;
     }
-    // Events may end the body, the creature or this object's hold on them: walk a copy.
-    const ContactList contacts = *report.contacts;
+    // Events may end the body or the creature. The collision step keeps the list while it
+    // delivers, and clears the owners whose bodies events destroy.
+    const ContactList& contacts = *report.contacts;
     const Vec4 gravity = AsDirection(s_gravityAccel.Get(*this));
-    for (const CollisionContact& contact : contacts) {
+    for (uint32_t i = 0; i < contacts.GetCount(); ++i) {
+        const CollisionContact& contact = contacts[i];
         if (!m_body) {
             return Response::None;
         }
