@@ -75,6 +75,8 @@ private:
         Member<float>(physics, "grabgrounddist") = 2;
         Member<float>(physics, "bouncereduction") = 0.5f;
         Member<float>(physics, "stopspeed") = 1;
+        // Drones that bump into each other are too slow to hurt: a hit allocates its record.
+        Member<float>(physics, "mindamagespeed") = 200;
         Member<ScriptRef<ScriptObject>>(*drone.GetScriptObject(), "physics") = &physics;
         auto& body = static_cast<CreaturePhysicsScript&>(physics);
         body.SetCreature(&drone);
