@@ -1,4 +1,5 @@
 #include "game/creatures/motion/MotionTasks.h"
+#include "game/creatures/senses/DetectorVisibility.h"
 #include "tests/game/creatures/motion/MotionFixture.h"
 
 namespace game {
@@ -110,6 +111,22 @@ TEST_F(MotionTasks, RotationsShareTheirWrapCounter)
     none->Update(1);
     EXPECT_EQ(second.GetRotation(), angles) << "no such axis";
     EXPECT_TRUE(yaw->IsRunning());
+}
+
+TEST_F(MotionTasks, AScriptSpinsItsCreatureForAsLongAsItWaits)
+{
+    world.Class("spinner", "zubcreaturescript");
+    Creature& top = Birth({}, "spinner");
+    const Probe script = ScriptOf(top);
+    script.Call("rotate", 90, 2);
+    EXPECT_TRUE(script.IsWaiting());
+    world.Run(0.5f);
+    EXPECT_NEAR(top.GetRotation().z, DegreesToRadians(45), 0.05f);
+    EXPECT_EQ(top.GetRotation().x, 0);
+    EXPECT_TRUE(script.IsWaiting()) << "a spin never ends by itself";
+
+    script.Call("becomevisibleforcreaturedetectors");
+    EXPECT_EQ(GetDetectorVisibility(&top), DetectorVisibility::kScripted);
 }
 
 TEST_F(MotionTasks, AFallBouncesUntilItRestsOffTheFloor)

@@ -179,5 +179,28 @@ TEST_F(PhysicsBodies, ABallBouncesOffAWallAndItsScriptMayStopItThen)
     scene.RunFrames(5);
 }
 
+TEST_F(PhysicsBodies, EveryNativeToleratesAMissingOrDeadCreature)
+{
+    Creature& ball = BirthBall({0, 0, 50, 1});
+    const Probe body = Body(ball);
+    body.Call("applyvel", Vec4{0, 0, 100, 0});
+    ball.Destroy();
+    scene.RunFrames(3);
+    const Probe alone = world.Object("ballphysics");
+    for (const Probe* probe : {&body, &alone}) {
+        probe->Call("attachtoconveyor", nullptr);
+        probe->Call("attachtoplatform", nullptr);
+        probe->Call("applyvel", Vec4{10, 10, 10, 0});
+        probe->Call("stopphysics");
+        probe->Call("detach");
+        probe->Call("printairgroundinfo", true);
+        EXPECT_EQ(probe->Call<Vec4>("getvel"), g_vecZero);
+        EXPECT_TRUE(probe->Call<bool>("stoppedmoving"));
+        EXPECT_EQ(probe->Call<CreatureValue>("getcreature").Get(), nullptr);
+        EXPECT_EQ(probe->Call<Vec4>("getplayerposition"), g_vecZero) << "no hero";
+    }
+    scene.RunFrames(3);
+}
+
 }  // namespace
 }  // namespace game

@@ -231,5 +231,30 @@ TEST_F(Projectiles, GunkFitsOnlyOnAnOpenFlatPatch)
     EXPECT_FALSE(watched);
 }
 
+TEST_F(Projectiles, EveryNativeToleratesMissingCreatures)
+{
+    Creature& pebble = BirthPebble({0, 0, 50, 1});
+    const Probe script = ScriptOf(pebble);
+    script.Call("launchboomerang", nullptr, Vec4{}, nullptr, Vec4{}, 0, 1, 1, 1, 1, false, 1);
+    EXPECT_EQ(ProjectileOf(pebble).GetFlightPath(), nullptr);
+    script.Call("launchflat", Vec4{}, 10, 5);
+    script.Call("launchlobatworldposgivenpitch", Vec4{}, 1, 100, kGravity, 5);
+    script.Call("launchlobatforwarddistgivenpitch", 100, 1, 100, 0, 5);
+    script.Call("launchlobforward", 100, 0, 0);
+    script.Call("bounce", Vec4{}, 1, 1);
+    scene.RunFrames(3);
+
+    world.Class("homer", "projectilescript");
+    Creature& homer = Birth({}, "homer");
+    Creature& target = Birth({.position = {100, 0, 0, 1}});
+    const Probe flights = ScriptOf(homer);
+    flights.Call("flytowardscreature", &target, 50, 90, true);
+    target.Destroy();
+    scene.RunFrames(3);
+    EXPECT_TRUE(flights.IsWaiting()) << "flying on without its target";
+    homer.Destroy();
+    scene.RunFrames(3);
+}
+
 }  // namespace
 }  // namespace game
