@@ -2,7 +2,7 @@
 #include "core/memory/Heap.h"
 #include "core/tasks/Thread.h"
 #include "game/app/Game.h"
-#include "game/bindings/GameNativeTypes.h"
+#include "game/program/GameProgram.h"
 #include "platform/kernel/Console.h"
 #include "platform/pad/PadSocket.h"
 #include "platform/storage/Disc.h"
@@ -76,7 +76,7 @@ void SampleHeapOver20000Frames(benchmark::State& state)
         host::SetDiscFolder(GetSampleDisc().native());
         host::SetPadInput(0, {});
 
-        Game game({.registerNativeTypes = RegisterGameNativeTypes});
+        Game game(GetGameExtensions());
         PS2Platform::Get().Init(1, kArguments);
         game.Init();
         const RefPtr<HeapWatch> watch = MakeRef<HeapWatch>(AllocKind::Debug);

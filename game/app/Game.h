@@ -66,7 +66,7 @@ private:
     static void CreateInputSystems();
     void CreateWarningPrompt();
     void StartLevelLoaders();
-    static void StartGameplayServices();
+    void StartGameplayServices();
     static void AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor);
     void LoadGameData();
     static void StartGameFlow();
@@ -76,7 +76,7 @@ private:
     // The phases of `Destroy`: GameShutdown.cpp.
     void StopGameFlow();
     void EmptyWorld();
-    static void ShutdownSubsystems();
+    void ShutdownSubsystems();
     static void StopTasks();
     static void StopLevelLoaders();
     static void StopScriptsAndTheirServices();

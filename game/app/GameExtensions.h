@@ -9,6 +9,18 @@ namespace game {
 struct GameExtensions {
     /// Registers the game's native types, after the engine's and before the first package loads.
     void (*registerNativeTypes)() = nullptr;
+    /// Makes the game creatures' registries with the gameplay services, and ends them with the
+    /// subsystems.
+    void (*startCreatureServices)() = nullptr;
+    void (*stopCreatureServices)() = nullptr;
 };
+
+/// Runs an entry that the program filled in; an empty one does nothing.
+inline void RunExtension(void (*entry)())
+{
+    if (entry) {
+        entry();
+    }
+}
 
 }  // namespace game

@@ -25,8 +25,6 @@
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GameState.h"
 #include "game/app/state/GlobalScripts.h"
-#include "game/creatures/targets/AutoTarget.h"
-#include "game/creatures/targets/PlayerBehaviorEvent.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
 #include "regions/RegionLoader.h"
@@ -88,8 +86,7 @@ void Game::ShutdownSubsystems()
     // TODO(creatures): remove every signal volume.
     MoviePlayer::Destroy();
     // TODO(creatures): destroy the signal manager and the registries of channels and groups.
-    AutoTargetRegistry::Destroy();
-    PlayerBehaviorEventRegistry::Destroy();
+    RunExtension(m_extensions.stopCreatureServices);
     // TODO(player): destroy the spline registry.
     ReleaseUIManager();
     DestroyMainView();

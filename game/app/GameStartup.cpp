@@ -28,8 +28,6 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GlobalScripts.h"
-#include "game/creatures/targets/AutoTarget.h"
-#include "game/creatures/targets/PlayerBehaviorEvent.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
@@ -112,9 +110,7 @@ void Game::CreateScriptManager()
     ScriptManager::Create();
     ScriptManager::Get().SetFlag(0);
     RegisterEngineNativeTypes();
-    if (m_extensions.registerNativeTypes) {
-        m_extensions.registerNativeTypes();
-    }
+    RunExtension(m_extensions.registerNativeTypes);
 }
 
 void Game::StartRenderingAndRegistries()
@@ -199,8 +195,7 @@ void Game::StartGameplayServices()
     // TODO(player): create the spline registry.
     // TODO(creatures): create the signal manager, then the registry of channels and groups.
     CreateSoundSensorManager();
-    PlayerBehaviorEventRegistry::Create();
-    AutoTargetRegistry::Create();
+    RunExtension(m_extensions.startCreatureServices);
     CreatureManager::Get().ClearQueues();
     CinematicManager::Start();
     CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);
