@@ -8,6 +8,7 @@ namespace host {
 namespace {
 
 std::string* g_capture = nullptr;
+bool g_outputFailed = false;
 
 }  // namespace
 
@@ -22,6 +23,22 @@ void WriteConsole(std::string_view text)
     if (text.ends_with('\n')) {
         std::fflush(stdout);
     }
+}
+
+void TellUser(std::string_view text)
+{
+    std::fprintf(stderr, "vantorel: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void TellOutputFailed(std::string_view text)
+{
+    g_outputFailed = true;
+    TellUser(text);
+}
+
+bool HasOutputFailed()
+{
+    return g_outputFailed;
 }
 
 ConsoleCapture::ConsoleCapture() : m_outer(std::exchange(g_capture, &m_text)) {}

@@ -2,11 +2,14 @@
 
 #include "platform/kernel/Process.h"
 
+#include <utility>
+
 namespace host {
 namespace {
 
 uint64_t g_frameNumber = 0;
 uint64_t g_frameLimit = 0;
+FrameListener g_lastFrameListener = nullptr;
 
 }  // namespace
 
@@ -15,6 +18,14 @@ void CountFrame()
     if (++g_frameNumber == g_frameLimit) {
         RequestQuit();
     }
+    if (g_lastFrameListener && IsQuitRequested()) {
+        std::exchange(g_lastFrameListener, nullptr)();
+    }
+}
+
+void SetLastFrameListener(FrameListener listener)
+{
+    g_lastFrameListener = listener;
 }
 
 uint64_t GetFrameNumber()

@@ -12,6 +12,11 @@ void CountFrame();
 /// The number of the frame in progress, from 0.
 uint64_t GetFrameNumber();
 
+/// Called once, at the end of the first frame counted after a quit was requested: what the screen
+/// shows then is the run's last picture, before shutting down clears it. Null for nobody.
+using FrameListener = void (*)();
+void SetLastFrameListener(FrameListener listener);
+
 /// Requests a quit once this many frames have been counted; 0 for no limit.
 void SetFrameLimit(uint64_t frames);
 

@@ -1,5 +1,6 @@
 #include "platform/kernel/Process.h"
 
+#include "platform/kernel/Console.h"
 #include "platform/kernel/GameThread.h"
 
 #include <signal.h>
@@ -59,11 +60,16 @@ void RunExitHandlers()
     }
 }
 
+int GetExitStatus(int gameStatus)
+{
+    return gameStatus == 0 && HasOutputFailed() ? kOutputFailedStatus : gameStatus;
+}
+
 void Exit(int status)
 {
     RunExitHandlers();
     std::fflush(nullptr);
-    std::_Exit(status);
+    std::_Exit(GetExitStatus(status));
 }
 
 void ExecuteLauncher(const char*, std::span<const char* const> arguments)

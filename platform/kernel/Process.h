@@ -20,6 +20,10 @@ using ExitHandler = void (*)();
 void AddExitHandler(ExitHandler handler);
 void RunExitHandlers();
 
+/// The process's status when the game ends with `gameStatus`: a launcher still gets the game's
+/// own exit code, but a run that ends well and failed to write an output does not end with 0.
+int GetExitStatus(int gameStatus);
+
 /// Ends the process from the middle of the game: the exit handlers run, but no destructor.
 [[noreturn]] void Exit(int status);
 

@@ -1,6 +1,7 @@
 #include "platform/launcher/Launcher.h"
 
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/Console.h"
 #include "platform/kernel/Frames.h"
 #include "platform/kernel/GameThread.h"
 #include "platform/kernel/Process.h"
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace host {
 namespace {
@@ -34,6 +34,10 @@ constexpr const char* kBootPath = "cdrom0:\\VANTOREL.ELF;1";
 constexpr const char* kConfigurationPath = "cdrom0:\\VANTOREL\\GAME.INI;1";
 constexpr const char* kCodeBundlePath = "cdrom0:\\CODE.BG2;1";
 constexpr size_t kMaxGameArguments = 64;
+/// A pad script has a short line for each change, and even a long game changes the pad no more
+/// than a few times a frame.
+constexpr size_t kMaxPadScriptLine = 4096;
+constexpr size_t kMaxPadScriptSize = size_t{64} << 20;
 
 /// Static, so that its address, which the game logs, is the same in every run.
 const char* g_gameArguments[kMaxGameArguments + 2];
@@ -73,20 +77,58 @@ bool SetUpStorage(const Options& options, std::string& error)
     return true;
 }
 
+/// Reads one line, without its end, up to one character beyond the longest that is allowed.
+/// False at the end of the file.
+bool ReadLine(std::streambuf& file, std::string& line)
+{
+    line.clear();
+    for (int next = file.sbumpc(); next != std::char_traits<char>::eof(); next = file.sbumpc()) {
+        if (next == '\n' || line.size() > kMaxPadScriptLine) {
+            return true;
+        }
+        line += static_cast<char>(next);
+    }
+    return !line.empty();
+}
+
+/// Reads a pad script a line at a time, so that an endless one is refused early.
+std::optional<std::string> ReadPadScript(const fs::path& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (std::error_code ignored; !file || fs::is_directory(path, ignored)) {
+        error = "cannot read the pad script " + path.string();
+        return std::nullopt;
+    }
+    std::string text;
+    std::string line;
+    for (int number = 1; ReadLine(*file.rdbuf(), line); ++number) {
+        if (line.size() > kMaxPadScriptLine) {
+            error = path.string() + ": line " + std::to_string(number) + " is longer than " +
+                    std::to_string(kMaxPadScriptLine) + " characters";
+            return std::nullopt;
+        }
+        if (text.size() + line.size() + 1 > kMaxPadScriptSize) {
+            error = path.string() + " is longer than a pad script may be (" +
+                    std::to_string(kMaxPadScriptSize >> 20) + " MB)";
+            return std::nullopt;
+        }
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
 bool SetUpPad(const Options& options, std::string& error)
 {
     if (options.padScript.empty()) {
         SetPadInput(0, {});
         return true;
     }
-    std::ifstream file(options.padScript);
-    if (std::error_code ignored; !file || fs::is_directory(options.padScript, ignored)) {
-        error = "cannot read the pad script " + options.padScript.string();
+    const std::optional<std::string> text = ReadPadScript(options.padScript, error);
+    if (!text) {
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::optional<PadScript> script = PadScript::Parse(text.str(), error);
+    std::optional<PadScript> script = PadScript::Parse(*text, error);
     if (!script) {
         error = options.padScript.string() + ": " + error;
         return false;
@@ -110,8 +152,18 @@ bool SetUpAudioFile(const Options& options, std::string& error)
 
 int CannotStart(const std::string& error)
 {
-    std::fprintf(stderr, "vantorel: %s\n", error.c_str());
+    TellUser(error);
     return kCannotStartStatus;
+}
+
+/// Said once the game is sure to start, so that a refused start makes no folder.
+void WarnOfAnUnwritableCard(const Options& options)
+{
+    if (!CanWriteCard(0)) {
+        const fs::path cards = options.card.empty() ? GetDefaultCard() : options.card;
+        TellUser("the memory card at " + cards.string() +
+                 " cannot be written: nothing will be saved");
+    }
 }
 
 int RunGame(const Options& options, GameMain gameMain, const std::function<void()>& serve)
@@ -122,11 +174,12 @@ int RunGame(const Options& options, GameMain gameMain, const std::function<void(
 
     SetFrameLimit(options.frames);
     QuitOnSignals();
+    WarnOfAnUnwritableCard(options);
     return RunOnGameThread(
         [&] {
             const int status = gameMain(count, g_gameArguments);
             RunExitHandlers();
-            return status;
+            return GetExitStatus(status);
         },
         serve);
 }

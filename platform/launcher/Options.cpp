@@ -2,6 +2,9 @@
 
 #include "platform/kernel/ParseNumber.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace host {
 namespace {
 
@@ -10,6 +13,21 @@ constexpr std::pair<std::string_view, std::filesystem::path Options::*> kPathOpt
     {"--pad", &Options::padScript}, {"--screenshot", &Options::screenshot},
     {"--audio", &Options::audio},
 };
+
+/// The format of the files that these write, which their name must say.
+constexpr struct {
+    std::string_view option, extension, format;
+} kOutputFormats[] = {
+    {"--screenshot", ".png", "PNG"},
+    {"--audio", ".wav", "WAV"},
+};
+
+bool HasExtension(const std::filesystem::path& path, std::string_view extension)
+{
+    const std::string actual = path.extension().string();
+    return std::ranges::equal(actual, extension,
+                              [](char a, char b) { return std::tolower(a) == b; });
+}
 
 std::filesystem::path* FindPathOption(Options& options, std::string_view name)
 {
@@ -26,14 +44,19 @@ std::filesystem::path* FindPathOption(Options& options, std::string_view name)
 std::optional<Options> Options::Parse(std::span<const char* const> arguments, std::string& error)
 {
     Options options;
+    std::vector<std::string> given;
     for (auto next = arguments.begin(); next != arguments.end();) {
         const std::string name = *next++;
         const auto takeValue = [&] { return next != arguments.end() ? *next++ : ""; };
-        const auto fail = [&](const char* reason) {
+        const auto fail = [&](const std::string& reason) {
             error = name + " " + reason + " (see --help)";
             return std::nullopt;
         };
 
+        if (name != "--" && std::ranges::find(given, name) != given.end()) {
+            return fail("is given twice");
+        }
+        given.push_back(name);
         if (name == "--") {
             options.gameArguments.assign(next, arguments.end());
             break;
@@ -50,6 +73,12 @@ std::optional<Options> Options::Parse(std::span<const char* const> arguments, st
             *path = takeValue();
             if (path->empty()) {
                 return fail("needs a path");
+            }
+            for (const auto& [option, extension, format] : kOutputFormats) {
+                if (name == option && !HasExtension(*path, extension)) {
+                    return fail("writes " + std::string(format) + ": " + path->string() +
+                                " must end in " + std::string(extension));
+                }
             }
         } else {
             return fail("is not an option");

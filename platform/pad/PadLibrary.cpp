@@ -59,6 +59,23 @@ PadMode GetPowerOnMode(PadKind kind)
     }
 }
 
+/// Finds what the socket of an open port holds now, as the console's pad service does on its own
+/// whether or not anyone asks. Returns whether the pad changed.
+bool FollowSocket(PadAddress address)
+{
+    ApplyPlayingPadScript();
+    Pad& pad = g_ports[address.port].pad;
+    const PadKind kind = GetPadInput(address.port).kind;
+    if (kind == pad.kind) {
+        return false;
+    }
+    // One pad cannot turn into another without the socket having been empty.
+    const PadKind found = pad.kind == PadKind::None ? kind : PadKind::None;
+    pad = {.kind = found, .mode = GetPowerOnMode(found)};
+    SetPadRumble(address.port, {});
+    return true;
+}
+
 }  // namespace
 
 void PadInit()
@@ -88,17 +105,11 @@ PadStatus PadGetStatus(PadAddress address)
     if (!IsOpen(address)) {
         return PadStatus::Disconnected;
     }
-    ApplyPlayingPadScript();
-
     Pad& pad = g_ports[address.port].pad;
-    const PadKind kind = GetPadInput(address.port).kind;
-    if (kind != pad.kind) {
-        // One pad cannot turn into another without the socket having been empty.
-        const PadKind found = pad.kind == PadKind::None ? kind : PadKind::None;
-        pad = {.kind = found, .mode = GetPowerOnMode(found)};
-        SetPadRumble(address.port, {});
-        return found == PadKind::None ? PadStatus::Disconnected : PadStatus::Finding;
+    if (FollowSocket(address)) {
+        return pad.kind == PadKind::None ? PadStatus::Disconnected : PadStatus::Finding;
     }
+    const PadKind kind = pad.kind;
     if (kind == PadKind::None) {
         return PadStatus::Disconnected;
     }
@@ -170,12 +181,15 @@ bool PadSetActuators(PadAddress address, const PadActuatorBytes& values)
 
 bool PadRead(PadAddress address, PadData& data)
 {
+    if (!IsOpen(address)) {
+        return false;
+    }
+    // A movie reads the pad without ever asking for its status.
+    FollowSocket(address);
     const PadMode mode = PadGetMode(address);
     if (mode == PadMode::None) {
         return false;
     }
-    // A movie reads the pad without ever asking for its status.
-    ApplyPlayingPadScript();
     const PadInput input = GetPadInput(address.port);
     data = {.id = static_cast<uint8_t>(static_cast<int>(mode) << 4),
             .buttonsHigh = static_cast<uint8_t>(~input.buttons >> 8),

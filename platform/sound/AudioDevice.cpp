@@ -104,7 +104,7 @@ std::unique_ptr<SoundOutput> OpenAudioDevice()
     if (const SDL_AudioDeviceID device = OpenDefaultDevice(error)) {
         return std::make_unique<AudioDevice>(device);
     }
-    WriteConsole("No audio device (" + error + "): playing without sound.\n");
+    TellUser("no audio device (" + error + "): playing without sound");
     return nullptr;
 }
 

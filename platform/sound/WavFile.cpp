@@ -3,6 +3,9 @@
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundRegisters.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,51 +38,90 @@ std::string DescribeFailure(const std::string& path, const char* reason)
     return "cannot write sound to " + path + ": " + reason;
 }
 
+/// Writes without a buffer of its own, so that it knows how much of the sound reached the file.
+/// The header then counts exactly the whole frames that did, and a frame cut short is cut off.
 class WavFile final : public SoundOutput {
 public:
-    WavFile(std::FILE* file, std::string path) : m_file(file), m_path(std::move(path))
-    {
-        Put(&m_header, sizeof m_header);
-    }
+    WavFile(int file, std::string path) : m_file(file), m_path(std::move(path)) {}
 
     ~WavFile() override
     {
-        const bool patched = std::fseek(m_file, 0, SEEK_SET) == 0 &&
-                             std::fwrite(&m_header, sizeof m_header, 1, m_file) == 1;
-        if (std::fclose(m_file) != 0 || !patched) {
+        if (m_failed) {
+            // Cuts off a frame that was written in part, if any.
+            (void)ftruncate(m_file, sizeof m_header + m_header.dataSize);
+        }
+        if (pwrite(m_file, &m_header, sizeof m_header, 0) != sizeof m_header) {
             Fail(std::strerror(errno));
         }
+        if (close(m_file) != 0) {
+            Fail(std::strerror(errno));
+        }
+    }
+
+    /// Writes the header of an empty file; false when even that fails.
+    bool Start(std::string& error)
+    {
+        if (Put(&m_header, sizeof m_header) != sizeof m_header) {
+            error = DescribeFailure(m_path, std::strerror(errno));
+            m_failed = true;  // The refusal says it all.
+            return false;
+        }
+        return true;
     }
 
     void Write(std::span<const StereoFrame> frames) override
     {
         const size_t size = frames.size_bytes();
+        if (m_failed) {
+            return;
+        }
         if (size > UINT32_MAX - m_header.riffSize) {
             Fail("the format ends at 4 GB");
+            return;
         }
-        if (!m_failed && Put(frames.data(), size)) {
-            m_header.riffSize += size;
-            m_header.dataSize += size;
+        const size_t written = Put(frames.data(), size);
+        const size_t kept = written - written % sizeof(StereoFrame);
+        m_header.riffSize += kept;
+        m_header.dataSize += kept;
+        if (written != size) {
+            Fail(std::strerror(errno));
         }
     }
 
 private:
-    bool Put(const void* data, size_t size)
+    /// Returns how many bytes reached the file; errno says why when not all of them did.
+    size_t Put(const void* data, size_t size)
     {
-        if (std::fwrite(data, 1, size, m_file) != size) {
-            Fail(std::strerror(errno));
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t count = write(m_file, static_cast<const char*>(data) + done, size - done);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                if (count == 0) {
+                    errno = ENOSPC;
+                }
+                break;
+            }
+            done += count;
         }
-        return !m_failed;
+        return done;
     }
 
     void Fail(const char* reason)
     {
-        if (!std::exchange(m_failed, true)) {
-            WriteConsole(DescribeFailure(m_path, reason) + "\n");
+        if (std::exchange(m_failed, true)) {
+            return;
         }
+        char kept[32];
+        std::snprintf(kept, sizeof kept, "%.1f",
+                      double(m_header.dataSize) / sizeof(StereoFrame) / kSoundRate);
+        TellOutputFailed(DescribeFailure(m_path, reason) + " (it keeps the first " + kept +
+                         " seconds)");
     }
 
-    std::FILE* m_file;
+    int m_file;
     std::string m_path;
     WavHeader m_header;
     bool m_failed = false;
@@ -90,12 +132,16 @@ private:
 std::unique_ptr<SoundOutput> CreateWavFile(const std::string& path, std::string& error)
 {
     const HostHeapScope hostHeap;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) {
         error = DescribeFailure(path, std::strerror(errno));
         return nullptr;
     }
-    return std::make_unique<WavFile>(file, path);
+    auto wav = std::make_unique<WavFile>(file, path);
+    if (!wav->Start(error)) {
+        return nullptr;
+    }
+    return wav;
 }
 
 }  // namespace host

@@ -219,7 +219,38 @@ CardResult CardFolder::CheckWritable(std::string_view path) const
         return kCardDenied;
     }
     std::error_code error;
-    return fs::is_directory(file.parent_path(), error) ? kCardOk : kCardNoEntry;
+    if (!fs::is_directory(file.parent_path(), error)) {
+        return kCardNoEntry;
+    }
+    return access(file.parent_path().c_str(), W_OK | X_OK) == 0 ? kCardOk : kCardDenied;
+}
+
+CardResult CardFolder::StoreDraft(std::string_view path, std::span<const std::byte> contents) const
+{
+    if (const CardResult result = CheckWritable(path); result != kCardOk) {
+        return result;
+    }
+    const fs::path draft = Locate(path).parent_path() / kDraftName;
+    if (!WriteDurably(draft, contents)) {
+        unlink(draft.c_str());
+        return kCardDenied;
+    }
+    return kCardOk;
+}
+
+void CardFolder::DropDraft(std::string_view path) const
+{
+    if (const fs::path file = Locate(path); !file.empty()) {
+        unlink((file.parent_path() / kDraftName).c_str());
+    }
+}
+
+bool CardFolder::TakesFiles() const
+{
+    const fs::path draft = m_folder / kDraftName;
+    const bool written = Prepare() && WriteDurably(draft, {});
+    unlink(draft.c_str());
+    return written;
 }
 
 CardResult CardFolder::Store(std::string_view path, std::span<const std::byte> contents) const

@@ -34,6 +34,14 @@ public:
     CardResult CheckWritable(std::string_view path) const;
     /// Replaces the file whole or not at all, and has it on the machine's disk before returning.
     CardResult Store(std::string_view path, std::span<const std::byte> contents) const;
+    /// Writes what a file being written holds so far beside it, where it does not count yet, so
+    /// that a folder that cannot take it fails the write rather than the flush that nobody hears.
+    CardResult StoreDraft(std::string_view path, std::span<const std::byte> contents) const;
+    /// Removes the draft of a file that was closed without being flushed.
+    void DropDraft(std::string_view path) const;
+
+    /// Whether the folder is there, or can be made, and takes new files.
+    bool TakesFiles() const;
 
 private:
     /// Empty when a name cannot be on a card, or is that of a link.

@@ -86,6 +86,15 @@ std::vector<std::string> FindMatches(const fs::path& folder, std::string_view na
     return byName.empty() && (!isFile || fileRule->byShortName) ? byShortName : byName;
 }
 
+/// Whether the directory, with its links followed, lies in `root`: only then may it be listed.
+bool IsWithin(const fs::path& directory, const fs::path& root)
+{
+    std::error_code error;
+    const fs::path realRoot = fs::canonical(root, error);
+    const fs::path realDirectory = error ? fs::path() : fs::canonical(directory, error);
+    return !error && std::ranges::mismatch(realRoot, realDirectory).in1 == realRoot.end();
+}
+
 fs::path FindInFolder(const fs::path& folder, std::string_view name, const FileRule& rule)
 {
     const std::vector<std::string> matches = FindMatches(folder, name, &rule);
@@ -100,14 +109,18 @@ fs::path FindInFolder(const fs::path& folder, std::string_view name, const FileR
 }
 
 /// Tries each directory that matches, as several can share one short name. Empty when none will do.
-fs::path FindFile(const fs::path& folder, std::span<const std::string_view> names,
-                  const FileRule& rule)
+/// A directory that a link takes out of `root` is neither listed nor named.
+fs::path FindFile(const fs::path& root, const fs::path& folder,
+                  std::span<const std::string_view> names, const FileRule& rule)
 {
+    if (!IsWithin(folder, root)) {
+        return {};
+    }
     if (names.size() == 1) {
         return FindInFolder(folder, names.front(), rule);
     }
     for (const std::string& match : FindMatches(folder, names.front(), nullptr)) {
-        if (fs::path file = FindFile(folder / match, names.subspan(1), rule); !file.empty()) {
+        if (fs::path file = FindFile(root, folder / match, names.subspan(1), rule); !file.empty()) {
             return file;
         }
     }
@@ -173,7 +186,7 @@ HostDescriptor OpenDeviceFile(std::string_view devicePath, uint32_t flags)
         rule.newName = discSpelling ? ToLower(names.back()) : std::string(names.back());
     }
     const fs::path folder = device->getFolder();
-    const fs::path file = Confine(FindFile(folder, names, rule), folder);
+    const fs::path file = Confine(FindFile(folder, folder, names, rule), folder);
     return HostDescriptor::OpenPlainFile(file, ToHostFlags(flags));
 }
 

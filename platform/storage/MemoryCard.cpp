@@ -311,7 +311,8 @@ bool CardWrite(int32_t descriptor, const void* buffer, int32_t size)
                     file.contents.begin() + file.position);
         file.position += size;
         file.uncommitted = true;
-        return size;
+        const CardResult drafted = g_ports[file.port].card->StoreDraft(file.path, file.contents);
+        return drafted == kCardOk ? size : drafted;
     });
 }
 
@@ -323,11 +324,22 @@ bool CardFlush(int32_t descriptor)
 bool CardClose(int32_t descriptor)
 {
     return Start([=] {
-        if (!FindFile(descriptor)) {
+        const OpenFile* file = FindFile(descriptor);
+        if (!file) {
             return kCardDenied;
+        }
+        if (file->writing && file->uncommitted && g_ports[file->port].card) {
+            g_ports[file->port].card->DropDraft(file->path);
         }
         return std::exchange(g_files[descriptor], std::nullopt)->error;
     });
+}
+
+bool CanWriteCard(int port)
+{
+    assert(IsPort(port, 0));
+    const HostHeapScope hostHeap;
+    return g_ports[port].card && g_ports[port].card->TakesFiles();
 }
 
 int CountOpenCardFiles()

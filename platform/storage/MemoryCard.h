@@ -87,4 +87,7 @@ bool CardClose(int32_t descriptor);
 
 int CountOpenCardFiles();
 
+/// Whether the card's folder is there, or can be made, and takes new files. Makes the folder.
+bool CanWriteCard(int port);
+
 }  // namespace host

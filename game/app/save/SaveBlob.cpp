@@ -32,14 +32,28 @@ bool TakeName(std::span<const uint8_t>& records, Symbol& name)
 
 }  // namespace
 
-std::unique_ptr<SaveBlob> SaveBlob::Parse(ByteBuffer bytes)
+std::unique_ptr<SaveBlob> SaveBlob::Parse(ByteBuffer bytes, uint32_t* droppedBytes)
 {
     std::unique_ptr<SaveBlob> blob(new (AllocKind::Game) SaveBlob(bytes));
     const auto isSound = [&](const SaveChunk& chunk) { return blob->CheckChunk(chunk); };
     const bool sound = blob->ReadChunkTable() && blob->AreChunksApart() &&
-                       std::ranges::all_of(blob->m_chunks, isSound) && blob->ReadNames() &&
-                       blob->AttachData();
+                       std::ranges::all_of(blob->m_chunks, isSound) &&
+                       blob->DropTail(droppedBytes) && blob->ReadNames() && blob->AttachData();
     return sound ? std::move(blob) : nullptr;
+}
+
+/// The chunk table gives the blob's extent, and no check word covers what lies beyond it: such
+/// bytes are no part of the game, and would otherwise be carried into every later save.
+bool SaveBlob::DropTail(uint32_t* droppedBytes)
+{
+    uint32_t end = GetHeader().blockSize;
+    for (const SaveChunk& chunk : m_chunks) {
+        end = std::max(end, chunk.offset + chunk.size);
+    }
+    if (droppedBytes) {
+        *droppedBytes = GetSize() - end;
+    }
+    return m_bytes.Resize(end);
 }
 
 bool SaveBlob::ReadChunkTable()

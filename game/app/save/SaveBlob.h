@@ -13,8 +13,9 @@ namespace game {
 /// never change: they are those of the template that it once was.
 class SaveBlob {
 public:
-    /// Null unless every part of the bytes is sound.
-    static std::unique_ptr<SaveBlob> Parse(ByteBuffer bytes);
+    /// Null unless every part of the bytes is sound. Bytes after the last part are dropped, and
+    /// `droppedBytes`, if given, says how many.
+    static std::unique_ptr<SaveBlob> Parse(ByteBuffer bytes, uint32_t* droppedBytes = nullptr);
 
     uint32_t GetSize() const { return m_bytes.GetSize(); }
     /// Brings the check words up to date.
@@ -45,6 +46,7 @@ private:
     bool ReadChunkTable();
     bool AreChunksApart() const;
     bool CheckChunk(const SaveChunk& chunk) const;
+    bool DropTail(uint32_t* droppedBytes);
     bool ReadNames();
     bool AttachData();
     RefPtr<PersistentData> AttachData(const SaveChunk& chunk);

@@ -114,10 +114,14 @@ bool SaveManager::LoadNewGameTemplate()
 
 void SaveManager::ParseBlob(const ByteBuffer& bytes, const String& fileName)
 {
-    m_blob = SaveBlob::Parse(bytes);
+    uint32_t droppedBytes = 0;
+    m_blob = SaveBlob::Parse(bytes, &droppedBytes);
     m_failed = !m_blob;
     if (m_failed) {
         LogPrintf("ERROR: The saved game '%s' is damaged.\n", fileName.CStr());
+    } else if (droppedBytes > 0) {
+        LogPrintf("The saved game '%s' has %u bytes after its end, which are dropped.\n",
+                  fileName.CStr(), droppedBytes);
     }
 }
 

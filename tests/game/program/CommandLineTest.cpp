@@ -3,12 +3,17 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
 
 namespace support {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 class CommandLineTest : public testing::Test {
 protected:
@@ -45,6 +50,9 @@ TEST_F(CommandLineTest, WritesTheSoundOfAllItsFrames)
 TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
 {
     WriteFile(folder / "bad.pad", "1 start\n2 jump\n");
+    WriteFile(folder / "long.pad", "1 start\n2" + std::string(5000, ' ') + "\n");
+    fs::create_directory(folder / "folder.png");
+    fs::create_symlink("/dev/full", folder / "full.wav");
     const struct {
         std::vector<std::string> arguments;
         const char* message;
@@ -59,6 +67,17 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
         {{"--headless", "--pad", "bad.pad"}, "bad.pad: line 2: \"jump\""},
         {{"--headless", "--audio", "nowhere/out.wav"}, "cannot write sound to nowhere/out.wav"},
         {{"--frames", "1"}, "no display"},
+        {{"--headless", "--pad", "/dev/zero"}, "/dev/zero: line 1 is longer than 4096 characters"},
+        {{"--headless", "--pad", "long.pad"}, "long.pad: line 2 is longer than 4096 characters"},
+        {{"--headless", "--screenshot", "x.jpg"},
+         "--screenshot writes PNG: x.jpg must end in .png"},
+        {{"--headless", "--audio", "a.mp3"}, "--audio writes WAV: a.mp3 must end in .wav"},
+        {{"--headless", "--audio", "a.WAV.gz"}, "--audio writes WAV"},
+        {{"--headless", "--frames", "5", "--frames", "7"}, "--frames is given twice"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"--headless", "--screenshot", "folder.png"}, "it is there and is not a regular file"},
+        {{"--headless", "--screenshot", "/dev/null/x.png"}, "cannot write the screenshot"},
+        {{"--headless", "--audio", "full.wav"}, "cannot write sound to full.wav"},
     };
     for (const auto& [arguments, message] : cases) {
         const GameResult result = Run(arguments);
@@ -71,6 +90,90 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
     const GameResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.output, HasSubstr("--headless"));
+    // Nothing was made in the place of a refused output, nor beside it.
+    EXPECT_TRUE(fs::is_directory(folder / "folder.png"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "full.wav"));
+    // Any case of the extension will do, and what follows "--" is the game's.
+    EXPECT_EQ(
+        Run({"--headless", "--frames", "2", "--screenshot", "A.PNG", "--", "--frames", "--frames"})
+            .status,
+        0);
+}
+
+TEST_F(CommandLineTest, SaysWhenTheCardCannotBeWritten)
+{
+    WriteFile(folder / "file", "");
+    fs::create_directory(folder / "locked");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    // The superuser writes where it likes.
+    const bool locked = access((folder / "locked").c_str(), W_OK) != 0;
+    for (const fs::path& card : {folder / "file", folder / "file/card", fs::path("/proc/card"),
+                                 locked ? folder / "locked" : folder / "file"}) {
+        const GameResult result = Run({"--headless", "--frames", "2", "--card", card});
+        EXPECT_EQ(result.status, 0) << card;
+        EXPECT_EQ(result.errors, "vantorel: the memory card at " + card.string() +
+                                     " cannot be written: nothing will be saved\n");
+        EXPECT_THAT(result.output, Not(HasSubstr("memory card at")));
+    }
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+
+    const GameResult fine = Run({"--headless", "--frames", "2", "--card", folder / "new/card"});
+    EXPECT_EQ(fine.errors, "");
+    EXPECT_TRUE(fs::is_directory(folder / "new/card/card0"));
+    EXPECT_FALSE(fs::exists(folder / "refused"));
+    Run({"--headless", "--frames", "x", "--card", folder / "refused"});
+    EXPECT_FALSE(fs::exists(folder / "refused"));
+}
+
+TEST_F(CommandLineTest, AnOutputThatFailsIsTrueToWhatItHoldsAndEndsWithAnError)
+{
+    constexpr size_t kHeaderSize = 44;
+    constexpr size_t kBytesPerFrame = 4;
+    constexpr int kLimitBlocks = 100;  // of 512 bytes, for sh
+    WriteFile(folder / "shot.png", "the old picture");
+    const GameResult result =
+        GameProcess(
+            folder,
+            {"--headless", "--frames", "60", "--audio", "out.wav", "--screenshot", "shot.png"},
+            {"sh", "-c",
+             "ulimit -f " + std::to_string(kLimitBlocks) + "; trap '' XFSZ; exec \"$0\" \"$@\""})
+            .Wait();
+    EXPECT_EQ(result.status, 74);
+    EXPECT_THAT(result.output, Not(HasSubstr("cannot write")));
+    EXPECT_THAT(result.errors, HasSubstr("vantorel: cannot write sound to out.wav"));
+    EXPECT_THAT(result.errors, HasSubstr("vantorel: cannot write the screenshot shot.png"));
+    EXPECT_EQ(std::ranges::count(result.errors, '\n'), 2) << result.errors;
+
+    const std::string wav = ReadFile(folder / "out.wav");
+    ASSERT_GT(wav.size(), kHeaderSize);
+    EXPECT_LT(wav.size(), kHeaderSize + 59 * 800 * kBytesPerFrame);
+    uint32_t riffSize = 0, dataSize = 0;
+    std::memcpy(&riffSize, &wav[4], sizeof riffSize);
+    std::memcpy(&dataSize, &wav[kHeaderSize - 4], sizeof dataSize);
+    EXPECT_EQ(riffSize + 8, wav.size());
+    EXPECT_EQ(dataSize + kHeaderSize, wav.size());
+    EXPECT_EQ(dataSize % kBytesPerFrame, 0);
+
+    EXPECT_EQ(ReadFile(folder / "shot.png"), "the old picture");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".shot")) << entry.path();
+    }
+}
+
+TEST_F(CommandLineTest, ALinkOutOfTheDiscIsNeitherListedNorFollowed)
+{
+    const fs::path outside = folder / "outside";
+    WriteFile(outside / "game.ini", "{ }");
+    WriteFile(outside / "Game.ini", "{ }");
+    fs::create_directories(folder / "disc");
+    fs::create_directory_symlink(outside, folder / "disc/vantorel");
+    const GameResult result = Run({"--headless", "--frames", "2", "--disc", folder / "disc"});
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.output, "");
+    EXPECT_THAT(result.errors, HasSubstr("is no game disc"));
 }
 
 TEST_F(CommandLineTest, AnInterruptShutsDownInGoodOrder)
@@ -81,14 +184,22 @@ TEST_F(CommandLineTest, AnInterruptShutsDownInGoodOrder)
     EXPECT_EQ(game.Wait().status, 0);
 }
 
-TEST_F(CommandLineTest, RunsInAWindow)
+TEST_F(CommandLineTest, RunsInAWindowWithAPadScript)
 {
+    // Cross skips the movie, so the last picture is the game's.
+    WriteFile(folder / "skip.pad", "0\n15 cross\n17\n");
     // The display's libraries keep memory that is none of our business.
     const GameResult result =
-        GameProcess(folder, {"--frames", "10"}, {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a"})
+        GameProcess(
+            folder, {"--frames", "40", "--pad", "skip.pad", "--screenshot", "last.png"},
+            {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24"})
             .Wait();
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_THAT(result.output, HasSubstr("Memory Summary"));
+    EXPECT_THAT(result.output, HasSubstr("decode thread: aborted"));
+    const std::string picture = ReadFile(folder / "last.png");
+    ASSERT_GT(picture.size(), 24u);
+    EXPECT_EQ(static_cast<uint8_t>(picture[18]) << 8 | static_cast<uint8_t>(picture[19]), 512);
 }
 
 }  // namespace

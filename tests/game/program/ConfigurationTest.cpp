@@ -61,6 +61,13 @@ TEST_F(ConfigurationTest, TheLogGoesToTheFileThatItNames)
 {
     Run(R"(symbol "LogFile" = "log.txt";)");
     EXPECT_THAT(ReadFile(folder / "log.txt"), HasSubstr("DemandLoad() failed"));
+
+    // A device in front of the name is where the file goes, not a part of its name.
+    Run(R"(symbol "LogFile" = "host:vantorel.log";)");
+    EXPECT_THAT(ReadFile(folder / "vantorel.log"), HasSubstr("DemandLoad() failed"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(':'), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(ConfigurationTest, AFrameRateLimitHoldsFramesBack)

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 namespace support {
 namespace {
 
@@ -63,6 +65,54 @@ TEST_F(DamagedDiscTest, AnyOneFileMayBeCutShort)
             EXPECT_EQ(result.errors, "") << file << " cut to " << size;
         }
         WriteFile(file, whole);
+    }
+}
+
+TEST_F(DamagedDiscTest, ALineNamesEachDamagedOrMissingFile)
+{
+    const fs::path archive = disc / "vantorel/data.arc";
+    const fs::path settings = disc / "vantorel/game.ini";
+    const std::string wholeArchive = ReadFile(archive);
+    const std::string wholeSettings = ReadFile(settings);
+    // The movie is the archive's only program stream.
+    const size_t movieEnd = wholeArchive.rfind(std::string("\0\0\1\xb9", 4));
+    ASSERT_NE(movieEnd, std::string::npos);
+    std::string movieWithoutEnd = wholeArchive;
+    movieWithoutEnd[movieEnd + 3] = 0;
+
+    const struct {
+        fs::path file;
+        std::optional<std::string> contents;
+        const char* line;
+    } cases[] = {
+        {archive, std::nullopt, "The archive file 'vantorel/data.arc' is missing."},
+        {archive, "", "The archive file 'vantorel/data.arc' is damaged."},
+        {archive, wholeArchive.substr(0, 1), "The archive file 'vantorel/data.arc' is damaged."},
+        {archive, wholeArchive.substr(0, wholeArchive.size() / 2),
+         "The archive file 'vantorel/data.arc' is cut short: "},
+        {archive, wholeArchive.substr(0, movieEnd - 5000),
+         "The movie 'movies/title.pss' is cut short."},
+        {archive, movieWithoutEnd, "The movie 'movies/title.pss' is cut short."},
+        {settings, wholeSettings.substr(0, wholeSettings.size() / 2),
+         "The settings file 'vantorel/game.ini' ends inside its table."},
+        {settings, "", "The settings file 'vantorel/game.ini' holds no table."},
+    };
+    for (const auto& [file, contents, line] : cases) {
+        const std::string whole = ReadFile(file);
+        if (contents) {
+            WriteFile(file, *contents);
+        } else {
+            fs::remove(file);
+        }
+        const GameResult result = Run();
+        EXPECT_EQ(result.status, 0) << line;
+        EXPECT_THAT(result.output, testing::HasSubstr(line));
+        WriteFile(file, whole);
+    }
+
+    const std::string output = Run().output;
+    for (const char* word : {"archive file", "movie '", "settings file"}) {
+        EXPECT_EQ(output.find(word), std::string::npos) << word;
     }
 }
 

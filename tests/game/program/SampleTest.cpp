@@ -273,5 +273,58 @@ TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
     EXPECT_EQ(Run(kInGallery, "card", "0\n", 1).result.status, 2);
 }
 
+TEST_F(SampleTest, SkipButtonsEndTheMovieOnceTenPicturesAreShown)
+{
+    // A movie picture is 640 wide, the game's 512.
+    constexpr int kInMovie = 40;
+    constexpr int kMovieWidth = 640;
+    const struct {
+        const char* pad;
+        bool skips;
+    } cases[] = {
+        {"0\n", false},
+        {"0\n15 cross\n", true},
+        {"0\n15 circle\n17\n", true},
+        {"0\n15 square\n", true},
+        {"0\n15 start\n", true},
+        {"0\n15 triangle r1 select\n", false},
+        // Before the tenth picture, and held from then on.
+        {"0\n3 cross\n5\n", false},
+        {"0\n3 cross\n", false},
+        {"0\n3 cross\n20\n22 cross\n", true},
+    };
+    for (const auto& [pad, skips] : cases) {
+        const Visit visit = Run(kInMovie, "card", pad);
+        const Image picture = DecodePicture(visit.picture);
+        EXPECT_EQ(picture.GetWidth(), skips ? kScreenWidth : kMovieWidth) << pad;
+        EXPECT_EQ(visit.result.output.find("decode thread: aborted") != std::string::npos, skips)
+            << pad;
+        if (!skips) {
+            // What the screen showed, not the black that the movie clears to as it ends.
+            EXPECT_LT(picture.Count({0, 0, 0}, 8), picture.GetPixels().size() / 2) << pad;
+        }
+    }
+}
+
+TEST_F(SampleTest, BytesAfterTheEndOfASavedGameAreDropped)
+{
+    Run(kAtEntrance, "clean");
+    const std::string firstSave = ReadSave("clean");
+    Run(kAtEntrance, "clean");
+    for (const size_t extra : {1, 4096}) {
+        const std::string card = "long" + std::to_string(extra);
+        fs::create_directories(folder / card / "card0/dorsksave");
+        fs::copy(folder / "clean/card0/dorsksave/icon.sys", folder / card / "card0/dorsksave");
+        WriteFile(folder / card / "card0/dorsksave/game00.dat",
+                  firstSave + std::string(extra, '\x5a'));
+        const Visit visit = Run(kAtEntrance, card);
+        EXPECT_THAT(visit.result.output,
+                    HasSubstr("The saved game 'game00.dat' has " + std::to_string(extra) +
+                              " bytes after its end, which are dropped."));
+        EXPECT_THAT(visit.result.output, Not(HasSubstr("damaged")));
+        EXPECT_TRUE(ReadSave(card) == ReadSave("clean")) << extra;
+    }
+}
+
 }  // namespace
 }  // namespace support

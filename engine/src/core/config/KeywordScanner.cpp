@@ -36,6 +36,7 @@ KeywordScanner::KeywordScanner(std::string_view text)
 {
     if (const size_t brace = text.find('{'); brace != std::string_view::npos) {
         m_rest = text.substr(brace + 1);
+        m_hasTable = true;
     }
 }
 
@@ -63,7 +64,9 @@ std::optional<KeywordToken> KeywordScanner::NextToken()
         if (ScanDoubleQuoted()) {
             return KeywordToken{LowBytesOf(m_codes), WString(m_codes.begin(), m_codes.GetCount())};
         }
-    } else if (!m_rest.empty() && !TakeIf('}')) {
+    } else if (TakeIf('}')) {
+        m_closed = true;
+    } else if (!m_rest.empty()) {
         if (TakeIf('\'') ? ScanSingleQuoted() : ScanBareWord()) {
             return KeywordToken{LowBytesOf(m_codes)};
         }

@@ -23,6 +23,11 @@ public:
     /// Nothing at the end of the entry. A token that the end of the text cuts short is lost.
     std::optional<KeywordToken> NextToken();
 
+    /// Whether the text has a table, and whether its '}' came before the text ended. A file for
+    /// which either is false was cut short or damaged.
+    bool HasTable() const { return m_hasTable; }
+    bool IsTableClosed() const { return m_closed; }
+
 private:
     // Each adds to `m_codes`, and returns whether the token was complete.
     bool ScanBareWord();
@@ -40,6 +45,8 @@ private:
     Array<uint16_t> m_codes;  ///< The characters of the token being scanned.
     bool m_endOfEntry = true;
     bool m_endOfTable = false;
+    bool m_hasTable = false;
+    bool m_closed = false;
 };
 
 }  // namespace qelSys

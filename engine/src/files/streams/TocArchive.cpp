@@ -124,15 +124,27 @@ std::unique_ptr<TocArchive> TocArchive::Open(const Symbol& path, const Symbol& l
     FileMount& mount = *FileSystem::GetDefaultMount();
     std::unique_ptr<File> file = mount.OpenFile(path.ToString(), OpenMode::Read);
     int32_t marker = 0;
-    if (!file || !ReadExactly(*file, &marker, sizeof(marker)) || marker != kFormatMarker) {
+    if (!file) {
+        LogChannel(Channel::RsrcMgr).Printf("The archive file '%s' is missing.\n", path.GetText());
+        return nullptr;
+    }
+    if (!ReadExactly(*file, &marker, sizeof(marker)) || marker != kFormatMarker) {
+        LogChannel(Channel::RsrcMgr).Printf("The archive file '%s' is damaged.\n", path.GetText());
         return nullptr;
     }
 
     std::unique_ptr<TocArchive> archive(new (AllocKind::QelFile) TocArchive(path, locale));
     if (!archive || !archive->ReadToc(*file)) {
         LogChannel(Channel::RsrcMgr)
-            << "Failed while loading the table of contents of the archive file.\n";
+            .Printf("Failed while loading the table of contents of the archive file '%s'.\n",
+                    path.GetText());
         return nullptr;
+    }
+    // Each entry that is cut fails by its own path when it is read.
+    if (const int cut = archive->CountEntriesBeyond(file->GetSize()); cut > 0) {
+        LogChannel(Channel::RsrcMgr)
+            .Printf("The archive file '%s' is cut short: %d of its entries end beyond it.\n",
+                    path.GetText(), cut);
     }
     file.reset();
     archive->m_file = mount.OpenAsyncFile(archive->m_path, OpenMode::Read);
@@ -166,6 +178,13 @@ AsyncFilePtr TocArchive::OpenEntryByName(const String& path) const
 bool TocArchive::Contains(const String& path) const
 {
     return FindEntry(GetBaseName(path), kPlainType).has_value();
+}
+
+int TocArchive::CountEntriesBeyond(int32_t fileSize) const
+{
+    return static_cast<int>(std::ranges::count_if(m_entries, [&](const Entry& entry) {
+        return int64_t{entry.location.sector} * kSectorSize + entry.location.size > fileSize;
+    }));
 }
 
 void TocArchive::ReportMissingEntry(const char* name)

@@ -53,6 +53,7 @@ private:
     TocArchive(const Symbol& path, const Symbol& locale) : m_locale(locale), m_path(path) {}
 
     bool ReadToc(File& file);
+    int CountEntriesBeyond(int32_t fileSize) const;
     uint32_t ReadLocaleMask(TocReader& reader) const;
     void ReadEntries(TocReader& reader, uint32_t wantedMask, int32_t dataSector);
 

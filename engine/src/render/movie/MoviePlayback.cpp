@@ -39,6 +39,8 @@ public:
 
     /// Returns the buttons of the last pass.
     uint16_t Run();
+    /// Whether the player skipped it or the program was asked to quit.
+    bool WasCutOff() const { return m_skipped || host::IsQuitRequested(); }
 
 private:
     bool IsOver() const { return m_decoder.HasEnded() || host::IsQuitRequested(); }
@@ -52,6 +54,7 @@ private:
     MovieDisplay m_display;
     MovieDecoder m_decoder;
     uint16_t m_buttons = 0;
+    bool m_skipped = false;
 };
 
 uint16_t Playback::Run()
@@ -108,6 +111,7 @@ void Playback::WatchPad()
     const bool isSkipPressed = m_buttons & ~previous & kSkipButtons;
     if (isSkipPressed && m_decoder.GetPictureCount() > kUnskippablePictures) {
         m_decoder.RequestAbort();
+        m_skipped = true;
     }
 }
 
@@ -125,17 +129,22 @@ void Playback::StartOutputs(bool isStalled)
     }
 }
 
-uint16_t Decode(MovieReader& reader, const MovieBuffers& buffers, int audioChannel)
+uint16_t Decode(MovieReader& reader, const MovieBuffers& buffers, int audioChannel,
+                const String& path)
 {
     Playback playback(reader, buffers, audioChannel);
     const uint16_t buttons = playback.Run();
     ConsolePrintf("terminating\n");
+    if (!playback.WasCutOff() && reader.IsCutShort()) {
+        LogPrintf("The movie '%s' is cut short.\n", path.CStr());
+    }
     return buttons;
 }
 
 }  // namespace
 
-std::optional<uint16_t> RunMovie(DataStream& stream, HeapAllocator& heap, int audioChannel)
+std::optional<uint16_t> RunMovie(DataStream& stream, HeapAllocator& heap, int audioChannel,
+                                 const String& path)
 {
     const MovieBuffers buffers(heap);
     if (!buffers.IsComplete()) {
@@ -147,7 +156,7 @@ std::optional<uint16_t> RunMovie(DataStream& stream, HeapAllocator& heap, int au
 
     ConsolePrintf("========================== decode MPEG2 ============= %d ===========\n",
                   g_moviesPlayed++);
-    const uint16_t buttons = Decode(reader, buffers, audioChannel);
+    const uint16_t buttons = Decode(reader, buffers, audioChannel, path);
     ConsolePrintf("terminated!\n");
 
     host::WaitForVerticalBlank();

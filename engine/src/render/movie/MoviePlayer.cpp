@@ -1,5 +1,6 @@
 #include "render/movie/MoviePlayer.h"
 
+#include "core/log/Log.h"
 #include "files/FileMount.h"
 #include "files/FileSystem.h"
 #include "files/streams/StreamManager.h"
@@ -48,10 +49,11 @@ MovieResult MoviePlayer::PlayFile(const String& path)
 {
     const std::unique_ptr<DataStream> stream = OpenMovie(path);
     if (!stream || !stream->WaitUntilOpen()) {
+        LogPrintf("The movie '%s' cannot be opened.\n", path.CStr());
         return MovieResult::Interrupted;
     }
     SoundManager::Get().StopForMovie();
-    const std::optional<uint16_t> buttons = RunMovie(*stream, *m_heap, m_audioChannel);
+    const std::optional<uint16_t> buttons = RunMovie(*stream, *m_heap, m_audioChannel, path);
     SoundManager::Get().StopForMovie();
     return buttons == 0 ? MovieResult::Finished : MovieResult::Interrupted;
 }

@@ -23,11 +23,18 @@ public:
     /// Hands over the packets that have arrived. False when the sink has room for none of them.
     bool Feed(host::PacketSink& sink);
 
+    /// Once the file has been read: whether a read failed, or the file ended inside a packet or
+    /// without the program end code, which the play loop expects as its last bytes.
+    bool IsCutShort() const;
+
 private:
     DataStream& m_stream;
     std::span<uint8_t> m_ring;
     int32_t m_size;
+    /// What the file holds; `m_size` stops where its packets do.
+    int32_t m_fileSize;
     int32_t m_consumed = 0;
+    bool m_failed = false;
 };
 
 }  // namespace qelMovie

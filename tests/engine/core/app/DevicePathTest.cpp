@@ -38,6 +38,26 @@ TEST(DevicePath, HostPathsOnlyGetSlashes)
     SetUsingCD(true);
 }
 
+TEST(DevicePath, APathThatNamesADeviceIsOnIt)
+{
+    const struct {
+        bool onDisc;
+        const char *path, *expected;
+    } cases[] = {
+        {true, "host:vantorel.log", R"(host:\VANTOREL.LOG;1)"},
+        {true, "HOST0:logs/longername.log", R"(host0:\LOGS\LONGER~1.LOG;1)"},
+        {true, "D:/x.bin", R"(cdrom0:X.BIN;1)"},
+        {true, ":x.bin", R"(cdrom0:\:X.BIN;1)"},
+        {true, "a-b:x.bin", R"(cdrom0:\A-B:X.BIN;1)"},
+        {false, "host:logs\\a.log", "host:logs/a.log"},
+    };
+    for (const auto& [onDisc, path, expected] : cases) {
+        SetUsingCD(onDisc);
+        EXPECT_EQ(MakeDevicePath(GetDeviceRoot(), path, true).View(), expected) << path;
+    }
+    SetUsingCD(true);
+}
+
 TEST(DevicePathDeathTest, AModuleThatFailsToLoadEndsTheProgram)
 {
     LoadIopModule("cdrom0:", GetBinDirectory(), "longmodule.irx");

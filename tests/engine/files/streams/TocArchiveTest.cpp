@@ -58,6 +58,21 @@ TEST_F(TocArchiveTest, AnUnknownLocaleKeepsEveryEntry)
     EXPECT_TRUE(archive->Contains("a") && archive->Contains("b"));
 }
 
+TEST_F(TocArchiveTest, AnArchiveCutShortIsKeptAndSaysHowManyEntriesItLacks)
+{
+    const host::ConsoleCapture console;
+    // The table alone: the entries of 16, 32 and 48 bytes begin in sectors 1, 2 and 3.
+    ASSERT_TRUE(OpenArchive(GetSmallTable()));
+    EXPECT_TRUE(console.Contains("'packed.arc' is cut short: 2 of its entries end beyond it.\n"))
+        << console.GetText();
+
+    Bytes whole = GetSmallTable();
+    whole.resize(4 * kSectorSize);
+    const host::ConsoleCapture quiet;
+    ASSERT_TRUE(OpenArchive(whole));
+    EXPECT_EQ(quiet.GetText(), "");
+}
+
 TEST_F(TocArchiveTest, TheDataAreaStartsInTheSectorWhereTheTableEnds)
 {
     constexpr int32_t kTocSize = 4090;
@@ -67,20 +82,26 @@ TEST_F(TocArchiveTest, TheDataAreaStartsInTheSectorWhereTheTableEnds)
     EXPECT_EQ(OpenArchive(bytes)->FindEntry("all"_sym, "null")->sector, 2 + 1);
 }
 
-TEST_F(TocArchiveTest, ABadArchiveLeavesTheManagerWithoutOne)
+TEST_F(TocArchiveTest, ABadArchiveLeavesTheManagerWithoutOneAndSaysWhichItIs)
 {
-    const host::ConsoleCapture console;
+    host::ConsoleCapture console;
     Bytes bytes = GetSmallTable();
     ASSERT_TRUE(OpenArchive(bytes));
     bytes[0] = 2;
     EXPECT_FALSE(OpenArchive(bytes));
-    EXPECT_EQ(console.GetText(), "");
+    EXPECT_TRUE(console.Contains("The archive file 'packed.arc' is damaged.\n"));
+    EXPECT_FALSE(OpenArchive(Bytes(bytes.begin(), bytes.begin() + 1)));
 
     bytes = GetSmallTable();
     bytes[kFirstTypeIndexAt] = 2;
     EXPECT_FALSE(OpenArchive(bytes));
-    EXPECT_TRUE(
-        console.Contains("Failed while loading the table of contents of the archive file.\n"));
+    EXPECT_TRUE(console.Contains(
+        "Failed while loading the table of contents of the archive file 'packed.arc'.\n"));
+
+    console.Clear();
+    StreamManager::Get().OpenArchive("elsewhere.arc"_sym, "english"_sym);
+    EXPECT_FALSE(StreamManager::Get().GetArchive());
+    EXPECT_TRUE(console.Contains("The archive file 'elsewhere.arc' is missing.\n"));
 
     EXPECT_TRUE(OpenArchive(ArchiveWriter().Add(std::string(1023, 'x'), {1}).GetBytes()));
     EXPECT_FALSE(OpenArchive(ArchiveWriter().Add(std::string(1024, 'x'), {1}).GetBytes()));
