@@ -48,6 +48,8 @@ void HandleControllerMissing();
 
 void RenderUI();
 
+// TODO(ui): the manager's tick calls CinematicManager::SkipPlaying when "UI_SkipCinematic" arrives;
+// until then a cinematic cannot be skipped.
 // TODO(ui): add GetPreviousScreen, AddPartToScreen, OpenCinematicScreen, CloseCinematicScreen,
 // AddCinematicTextPart and RemoveCinematicTextPart, which work on screens and parts alone.
 

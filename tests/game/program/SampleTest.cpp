@@ -306,6 +306,15 @@ TEST_F(SampleTest, SkipButtonsEndTheMovieOnceTenPicturesAreShown)
     }
 }
 
+TEST_F(SampleTest, AButtonHeldWhenTheCameraIsHandedOverActsAtOnce)
+{
+    // The free camera asks the controller what is down, rather than waiting for a press.
+    const std::string still = Run(kInGallery, "card", "0\n").picture;
+    for (const char* pad : {"0\n20 l1 triangle\n", "0\n100 l1 triangle\n"}) {
+        EXPECT_FALSE(Run(kInGallery, "card", pad).picture == still) << pad;
+    }
+}
+
 TEST_F(SampleTest, BytesAfterTheEndOfASavedGameAreDropped)
 {
     Run(kAtEntrance, "clean");
