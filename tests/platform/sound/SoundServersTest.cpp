@@ -143,8 +143,12 @@ TEST(SoundOutput, SaysOnceThatThereIsNoDevice)
         testing::internal::CaptureStderr();
         EXPECT_EQ(OpenAudioDevice(), nullptr);
         std::fputs("later errors", stderr);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "later errors") << driver;
-        EXPECT_EQ(std::ranges::count(report.GetText(), '\n'), 1) << driver;
+        // One line for the user, and nothing of the library's own.
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(errors.starts_with("vantorel: no audio device (")) << errors;
+        EXPECT_TRUE(errors.ends_with("): playing without sound\nlater errors")) << errors;
+        EXPECT_EQ(std::ranges::count(errors, '\n'), 1) << driver;
+        EXPECT_EQ(report.GetText(), "") << driver;
     }
     unsetenv("AUDIODEV");
     unsetenv("SDL_AUDIODRIVER");
