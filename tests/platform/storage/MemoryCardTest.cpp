@@ -127,6 +127,39 @@ TEST_F(Card, AProcessKilledInTheMiddleOfAWriteLeavesTheOldFile)
     EXPECT_EQ(Finish(CardDelete(0, 0, "dir")), kCardOk);
 }
 
+TEST_F(Card, AWriteThatDoesNotReachTheFolderFailsAtOnce)
+{
+    ASSERT_EQ(Save("save", "old"), kCardOk);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{5000, 5000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const int32_t file = OpenToWrite("save");
+        const int32_t small = Finish(CardWrite(file, "new", 3));
+        const std::string big(10'000, 'n');
+        const int32_t large = Finish(CardWrite(file, big.data(), static_cast<int32_t>(big.size())));
+        const int32_t flushed = Finish(CardFlush(file));
+        Finish(CardClose(file));
+        _exit(small == 3 && large == kCardDenied && flushed == kCardDenied ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(GetCardFolder() / "save"), "old");
+    EXPECT_FALSE(std::filesystem::exists(GetCardFolder() / ".draft"));
+}
+
+TEST_F(Card, SaysWhetherItsFolderTakesFiles)
+{
+    EXPECT_TRUE(CanWriteCard(0));
+    EXPECT_FALSE(std::filesystem::exists(GetCardFolder() / ".draft"));
+    support::WriteFile(GetCardFolder().parent_path() / "file", "");
+    SetCardFolder(0, (GetCardFolder().parent_path() / "file/card").native());
+    EXPECT_FALSE(CanWriteCard(0));
+}
+
 TEST(CalendarDeathTest, LocalTimeCarriesIntoTheDate)
 {
     const auto convertTwoHoursEast = [] {
