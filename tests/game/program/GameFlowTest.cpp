@@ -147,6 +147,34 @@ TEST_F(GameFlowProgramTest, LoadsAndSavesOrGivesUpWhereverAFileEnds)
     }
 }
 
+TEST_F(GameFlowProgramTest, ASaveIsDoneOnlyWhenItIsOnTheCard)
+{
+    // A game that is saved can pause, and so leaves for the launcher when left alone.
+    AddFlow()
+        .Get("hall")
+        .Push(false)
+        .Wait("loadregion")
+        .Push(0)
+        .Push(0)
+        .Get("card")
+        .CallOn("savefirstgame")
+        .JumpIfFalse("unsaved")
+        .Call("setcanpause", {true})
+        .Label("unsaved");
+    WriteDisc();
+    constexpr int kIdleStatus = 2;
+    const std::filesystem::path slot = folder / "card/card0/dorsksave";
+
+    EXPECT_EQ(Run(240, "0\n", 1).status, kIdleStatus);
+    EXPECT_TRUE(std::filesystem::exists(slot / "game00.dat"));
+
+    // The folder takes no file there: whatever a write leaves in memory, it never lands.
+    std::filesystem::remove_all(folder / "card");
+    std::filesystem::create_directories(slot / ".draft");
+    EXPECT_EQ(Run(240, "0\n", 1).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(slot / "game00.dat"));
+}
+
 TEST_F(GameFlowProgramTest, IdlingAndTheResetButtonsCountOnlyWhileTheGameCanPause)
 {
     AddFlow().Sleep(2.0).Call("setcanpause", {true});
