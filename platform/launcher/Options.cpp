@@ -95,10 +95,14 @@ const char* Options::GetUsage()
   --card DIR             where the memory card is kept (default: vantorel in the XDG data folder)
   --headless             no window, no audio device, and a virtual clock: runs repeat exactly
   --frames N             quit after N frames
-  --pad FILE             play a pad script on the first controller
+  --pad FILE             play a pad script on the first controller, in place of the keyboard
+                         and game controllers
   --screenshot FILE.png  write the last picture
   --audio FILE.wav       write the sound to a file instead of playing it
   --help                 print this
+
+Each option may be given once. Messages for you go to the standard error; the standard output is
+the console's log.
 )";
 }
 
