@@ -1,6 +1,13 @@
 #include "game/app/Game.h"
 
+#include "game/app/UIBridge.h"
+
 namespace game {
+
+Game::Game(const GameExtensions& extensions) : m_extensions(extensions)
+{
+    SetInterfaceHooks(extensions.interface);
+}
 
 void Game::Run()
 {

@@ -30,7 +30,8 @@ namespace game {
 /// down again. `main` owns it.
 class Game final : public Application, public StreamEventListener {
 public:
-    explicit Game(const GameExtensions& extensions) : m_extensions(extensions) {}
+    /// Also installs the interface's hooks.
+    explicit Game(const GameExtensions& extensions);
 
     static Game& Get() { return static_cast<Game&>(Application::Get()); }
 

@@ -2,7 +2,26 @@
 
 #include "game/Namespace.h"
 
+namespace qelRender {
+class Viewport;
+}
+
 namespace game {
+
+/// What the interface does for the application: its map camera, the map pass and the overlays.
+struct InterfaceHooks {
+    void (*acquireMapCamera)() = nullptr;
+    void (*releaseMapCamera)() = nullptr;
+    /// Whether a map is open and not hidden.
+    bool (*isMapShown)() = nullptr;
+    /// Draws the open map in the depth range of the viewport.
+    void (*renderMapPass)(const Viewport& viewport) = nullptr;
+    /// The letterbox and the full-screen colour, inside the interface's scene.
+    void (*renderOverlays)() = nullptr;
+    bool (*isLetterboxActive)() = nullptr;
+    /// Frees what the overlays hold.
+    void (*resetOverlays)() = nullptr;
+};
 
 /// What the game's folders above the application add to its start-up. The program fills it in,
 /// since the application may not reach up to them; an empty entry adds nothing.
@@ -13,6 +32,7 @@ struct GameExtensions {
     /// subsystems.
     void (*startCreatureServices)() = nullptr;
     void (*stopCreatureServices)() = nullptr;
+    InterfaceHooks interface;
 };
 
 /// Runs an entry that the program filled in; an empty one does nothing.

@@ -5,6 +5,7 @@
 #include "render/screen/FSFX.h"
 #include "render/view/RenderWorld.h"
 #include "render/view/View.h"
+#include "render/view/Viewport.h"
 #include "scene/senses/LineOfSight.h"
 #include "world/cells/visibility/CellRenderer.h"
 
@@ -21,6 +22,8 @@ constexpr float kAmbientLevel = 0.2f;
 
 /// The interface has the depth range up to here, in front of everything else.
 constexpr float kInterfaceDepth = 0.001f;
+/// While a map is shown, it lies in front of the world and behind the interface.
+constexpr float kMapDepth = 0.01f;
 
 void SetDefaultLights(RenderDevice& device)
 {
@@ -48,6 +51,22 @@ void DrawWorld(RenderDevice& device)
     }
 }
 
+/// Pushes the world back in depth, and draws the map in front of it.
+void DrawWorldAndMap(RenderDevice& device)
+{
+    const Viewport mapViewport(0, 0, 1, 1, kInterfaceDepth, kMapDepth);
+    View* view = GetMainView();
+    const float depthNear = view ? view->GetViewport()->GetDepthNear() : kInterfaceDepth;
+    if (view) {
+        view->GetViewport()->SetDepthNear(kMapDepth);
+    }
+    DrawWorld(device);
+    RenderMapPass(mapViewport);
+    if (view) {
+        view->GetViewport()->SetDepthNear(depthNear);
+    }
+}
+
 void DrawInterface(RenderDevice& device)
 {
     SceneParams params{.depthFar = kInterfaceDepth};
@@ -57,7 +76,7 @@ void DrawInterface(RenderDevice& device)
     }
     device.DrawScene(params);
     RenderUI();
-    // TODO(ui): draw the 2D overlays.
+    RenderOverlays();
     DrawFullScreenEffect(FSFXMode::AfterInterface);
     device.EndScene();
 }
@@ -70,8 +89,11 @@ void Game::Render()
     ResetViewCounter();
     device.BeginFrame();
     SetDefaultLights(device);
-    // TODO(ui): while a map is shown, push the world back in depth and draw the map in front of it.
-    DrawWorld(device);
+    if (IsMapShown()) {
+        DrawWorldAndMap(device);
+    } else {
+        DrawWorld(device);
+    }
     LOSMap::Get().DebugReport();
     DrawInterface(device);
     device.EndFrame();

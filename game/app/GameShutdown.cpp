@@ -62,7 +62,8 @@ void Game::StopGameFlow()
     GameState::RemoveAllCombatants();
     DestroyGlobalScripts();
     DestroySaveManager();
-    // TODO(ui): release the map camera's script.
+    ReleaseMapCamera();
+    ResetOverlays();
     // TODO(creatures): release the surface script.
 }
 

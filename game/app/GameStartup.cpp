@@ -20,6 +20,7 @@
 #include "files/streams/StreamManager.h"
 #include "files/tuning/TuningDataLoader.h"
 #include "game/app/GameAnimFunctionTable.h"
+#include "game/app/UIBridge.h"
 #include "game/app/camera/CameraManager.h"
 #include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/GameInput.h"
@@ -225,7 +226,7 @@ void Game::StartGameFlow()
 {
     CreateCameraManager();
     FindAndApplyLevelKeeperData();
-    // TODO(ui): acquire the map camera's script.
+    AcquireMapCamera();
     // TODO(creatures): acquire the surface script.
     CreateSaveManager();
     GetSaveManager()->LoadNewGameTemplate();

@@ -13,6 +13,7 @@ namespace {
 constexpr DirectionalLight kInterfaceLight = {.colour = {1, 1, 1}, .direction = kAxisY};
 
 GCRootPtr<BaseScript> s_manager;
+InterfaceHooks s_hooks;
 
 bool IsCinematicShown()
 {
@@ -128,6 +129,56 @@ void RenderUI()
     }
     // TODO(ui): UIManagerScript::RenderTopScreen.
     device.SetDirectionalLight(0, nullptr);
+}
+
+void SetInterfaceHooks(const InterfaceHooks& hooks)
+{
+    s_hooks = hooks;
+}
+
+void AcquireMapCamera()
+{
+    if (s_hooks.acquireMapCamera) {
+        s_hooks.acquireMapCamera();
+    }
+}
+
+void ReleaseMapCamera()
+{
+    if (s_hooks.releaseMapCamera) {
+        s_hooks.releaseMapCamera();
+    }
+}
+
+bool IsMapShown()
+{
+    return s_hooks.isMapShown && s_hooks.isMapShown();
+}
+
+void RenderMapPass(const Viewport& viewport)
+{
+    if (s_hooks.renderMapPass) {
+        s_hooks.renderMapPass(viewport);
+    }
+}
+
+void RenderOverlays()
+{
+    if (s_hooks.renderOverlays) {
+        s_hooks.renderOverlays();
+    }
+}
+
+bool IsLetterboxActive()
+{
+    return s_hooks.isLetterboxActive && s_hooks.isLetterboxActive();
+}
+
+void ResetOverlays()
+{
+    if (s_hooks.resetOverlays) {
+        s_hooks.resetOverlays();
+    }
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "core/math/Vec4.h"
 #include "core/text/Symbol.h"
 #include "game/Namespace.h"
+#include "game/app/GameExtensions.h"
 
 // How the game talks to its user interface, which is a script: the manager of a stack of screens.
 // While there is no manager, these do nothing and answer null.
@@ -47,6 +48,17 @@ void HandleBackRequest();
 void HandleControllerMissing();
 
 void RenderUI();
+
+// What the interface's own folder does; nothing, or false, until its hooks are installed.
+
+void SetInterfaceHooks(const InterfaceHooks& hooks);
+void AcquireMapCamera();
+void ReleaseMapCamera();
+bool IsMapShown();
+void RenderMapPass(const Viewport& viewport);
+void RenderOverlays();
+bool IsLetterboxActive();
+void ResetOverlays();
 
 // TODO(ui): the manager's tick calls CinematicManager::SkipPlaying when "UI_SkipCinematic" arrives;
 // until then a cinematic cannot be skipped.

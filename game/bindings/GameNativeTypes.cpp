@@ -5,6 +5,8 @@
 #include "game/bindings/creatures/MotionBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
+#include "game/bindings/ui/MapCameraBindings.h"
+#include "game/bindings/ui/Render2DBindings.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
 #include "game/bindings/values/TrajectoryMath.h"
 #include "game/bindings/values/UtilityValues.h"
@@ -27,7 +29,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     // TODO(ui): UIEffectScript
     // TODO(creatures): FlashLightScript
     MakeDescriptor<AutoTargetDescriptor>,
-    // TODO(ui): AlphaAnim2D
+    MakeDescriptor<AlphaAnim2DDescriptor>,
     MakeDescriptor<SimSpeedDescriptor>,
     MakeDescriptor<BaseOptionsGlobalScriptDescriptor>,
     MakeDescriptor<ProjectileDescriptor>,
@@ -42,8 +44,9 @@ constexpr DescriptorFactory kGameTypes[] = {
     // UIMeterRectScript, UIMenuScript, UIManagerScript, UIListScript, UIModelScript,
     // UIMissionScript, UIPartScript, UIScreenScript
     // TODO(player): BaseRabbitScript
-    // TODO(ui): UITimerScript, UITextSelectorScript, UIShadedRectScript, BaseMapCameraScript,
-    // UITextScript, UITextScrollerScript
+    // TODO(ui): UITimerScript, UITextSelectorScript, UIShadedRectScript
+    MakeDescriptor<BaseMapCameraScriptDescriptor>,
+    // TODO(ui): UITextScript, UITextScrollerScript
     MakeDescriptor<ArgsDescriptor>,
     // TODO(creatures): LightBeamScript, ChunkDeathEffect
     MakeDescriptor<BunnySphereDescriptor>,
@@ -55,9 +58,14 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<MemoryUnitDescriptor>,
     // TODO(planner): Mover
     MakeDescriptor<PlayerBehaviorEventDescriptor>,
-    // TODO(ui): Render2D, TranslateXYAnim2D
+    MakeDescriptor<Render2DDescriptor>,
+    MakeDescriptor<TranslateXYAnim2DDescriptor>,
     MakeDescriptor<PlayerSensorDescriptor>,
-    // TODO(ui): RotateXYAnim2D, ScaleXYAnim2D, TranslateUVAnim2D, RotateUVAnim2D, ScaleUVAnim2D
+    MakeDescriptor<RotateXYAnim2DDescriptor>,
+    MakeDescriptor<ScaleXYAnim2DDescriptor>,
+    MakeDescriptor<TranslateUVAnim2DDescriptor>,
+    MakeDescriptor<RotateUVAnim2DDescriptor>,
+    MakeDescriptor<ScaleUVAnim2DDescriptor>,
     // TODO(creatures): Signalbox, SignalGroup
     MakeDescriptor<StringManipulatorDescriptor>,
     // TODO(creatures): SignalChannel

@@ -2,6 +2,7 @@
 
 #include "game/bindings/GameNativeTypes.h"
 #include "game/creatures/CreatureServices.h"
+#include "game/ui/UIHooks.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ GameExtensions GetGameExtensions()
         .registerNativeTypes = RegisterGameNativeTypes,
         .startCreatureServices = StartCreatureServices,
         .stopCreatureServices = StopCreatureServices,
+        .interface = GetInterfaceHooks(),
     };
 }
 

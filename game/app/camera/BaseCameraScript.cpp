@@ -1,6 +1,7 @@
 #include "game/app/camera/BaseCameraScript.h"
 
 #include "core/tasks/TimeGroup.h"
+#include "game/app/UIBridge.h"
 #include "game/app/camera/ChaseCamSeq.h"
 #include "game/app/camera/CinematicCamSeq.h"
 #include "game/app/camera/CombatCamSeq.h"
@@ -323,8 +324,7 @@ void BaseCameraScript::PopCombatPresetRequest(const Symbol& name, CamMode kind)
 
 void BaseCameraScript::EnterTopCombatPresetRequest()
 {
-    // TODO(ui): do nothing while a letterbox is shown.
-    if (!m_requests.IsEmpty()) {
+    if (!m_requests.IsEmpty() && !IsLetterboxActive()) {
         const CameraPreset request = m_requests.GetTop();
         GameState::ClearContextAction();
         PushPreset(request);

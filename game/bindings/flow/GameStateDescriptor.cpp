@@ -3,6 +3,7 @@
 #include "game/app/UIBridge.h"
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/GlobalScripts.h"
+#include "game/ui/map/BaseMapCameraScript.h"
 #include "natives/render/TextureNatives.h"
 #include "scene/Creature.h"
 
@@ -13,8 +14,7 @@ using Level = BaseLevelGlobalScript;
 
 BaseScript* Native_getmapcamera()
 {
-    // TODO(ui): answer the map camera's script.
-    return nullptr;
+    return GetMapCameraScript();
 }
 
 BaseScript* Native_getsurface()
