@@ -21,8 +21,9 @@ void WriteDisc(const Disc& disc)
     WriteConfiguration(disc);
     WriteArchive(disc, scripts);
     WriteNewGame(disc, scripts);
-    const LevelMapWriter map = MakeLevelMap();
-    disc.Write(map.GetPath(), map.GetBytes());
+    for (const LevelMapWriter& map : {MakeLevelMap(), MakeFacilityMap()}) {
+        disc.Write(map.GetPath(), map.GetBytes());
+    }
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ const std::map<char, std::string_view> kGlyphs = {
     {'-', "04 44"},
     {'<', "37 04 31|04 84"},
     {'>', "57 84 51|04 84"},
+    {'^', "04 38 64"},
 };
 
 constexpr float kSpaceWidth = 2;

@@ -1,5 +1,6 @@
 #include "sample/places/Map.h"
 
+#include "game/ui/map/BaseMapCameraScript.h"
 #include "sample/places/Plan.h"
 #include "tests/support/world/CookedModelWriter.h"
 #include "world/map/LevelMapManager.h"
@@ -43,6 +44,27 @@ void AddMapIcons(BundleWriter& bundle)
         model.Add({.mesh = looks[i].shape.Painted(looks[i].colour)});
         bundle.Add(ModelManager::kTag, name.CStr(), ModelSpec{.render = model}.Payload());
     }
+}
+
+LevelMapWriter MakeFacilityMap()
+{
+    LevelMapWriter map(game::kFacilityMapName);
+    for (const char* region : {kAbbey, kGarden}) {
+        Box3 box = Box3::Empty();
+        for (const Room& room : kRooms) {
+            if (std::string_view(room.region) == region) {
+                box.AddPoint(room.box.min);
+                box.AddPoint(room.box.max);
+            }
+        }
+        const Vec4 corner = WithZ(box.min, 0), size = box.max - box.min;
+        const Vec4 east = kAxisX * size.x, north = kAxisY * size.y;
+        const ModelWriter floor =
+            ModelWriter(ModelType::Rigid, ModelFlag::kUnlit).Add({Mesh::Grid({}, east, north)});
+        map.Add({.name = region, .position = corner, .outline = floor})
+            .EdgeLoop({corner, corner + east, corner + east + north, corner + north});
+    }
+    return map;
 }
 
 LevelMapWriter MakeLevelMap()

@@ -11,5 +11,7 @@ void AddMapIcons(BundleWriter& bundle);
 
 /// A section for each room.
 LevelMapWriter MakeLevelMap();
+/// The map that joins the levels: a section for each region.
+LevelMapWriter MakeFacilityMap();
 
 }  // namespace sample

@@ -14,6 +14,64 @@ constexpr int kSaveSlot = 0;
 /// What "setcameramode" takes.
 constexpr int kFreeCamera = 2;
 
+/// The bars of the cinematic, a share of the screen each, come in over its third second.
+constexpr double kLetterboxFade = 3;
+constexpr double kLetterboxBar = 0.12;
+/// When the map is shown, once the visit has had its time: seconds of the map camera's own
+/// time, which starts with the game.
+constexpr double kMapTourStart = 18;
+
+// clang-format off
+
+/// Shows the level's map, turns, zooms and tilts it, swaps to the facility map and closes it.
+void AssembleMapTour(AsmClass& map)
+{
+    map.Body()
+        .Sleep(kMapTourStart)
+        .Push(kLevel).Push(kGallery.name).Get("overview").Call("openlevelmap")
+        .Sleep(1.5)
+        .Get("turned").Push(2.0).Call("rotatemapto")
+        .Sleep(2.5)
+        .Push(3500.0).Call("setzoom")
+        .Push(70.0).Call("settiltangle")
+        .Sleep(1.5)
+        .Call("swapfacilitytolevelmap")
+        .Sleep(2.5)
+        .Call("closemap");
+}
+
+// clang-format on
+
+/// The map camera's speeds and limits, in degrees and units.
+void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
+{
+    const auto colour = [](float r, float g, float b) { return NativeFloats({r, g, b, 1}); };
+    AsmClass& map = scripts.Package("camera").Class("mapcamerascript", "basemapcamerascript");
+    map.Member("overview", "rotation", NativeFloats({0, DegreesToRadians(35), 0}))
+        .Member("turned", "rotation",
+                NativeFloats({0, DegreesToRadians(50), DegreesToRadians(-120)}));
+    AssembleMapTour(map);
+    natives.GetNativeClass("basemapcamerascript")
+        .SetInitial("rotationspeed", 90.0)
+        .SetInitial("tiltspeed", 45.0)
+        .SetInitial("tiltlowerlimit", 5.0)
+        .SetInitial("tiltupperlimit", 85.0)
+        .SetInitial("minzoom", 400.0)
+        .SetInitial("maxzoom", 8000.0)
+        .SetInitial("zoomspeed", 1500.0)
+        .SetInitial("panupdownspeed", 400.0)
+        .SetInitial("paninoutspeed", 800.0)
+        .SetInitial("panleftrightspeed", 800.0)
+        .SetInitial("selectedcolor", colour(1, 1, 0.3f))
+        .SetInitial("visitedcolor", colour(0.3f, 0.6f, 1))
+        .SetInitial("playercolor", colour(1, 0.3f, 0.3f))
+        .SetInitial("othercolor", colour(0.5f, 0.5f, 0.5f))
+        .SetInitial("viewx", 0.0)
+        .SetInitial("viewy", 0.0)
+        .SetInitial("vieww", 1.0)
+        .SetInitial("viewh", 1.0);
+}
+
 CameraTuning MakeCameraTuning()
 {
     return {.free = {{"startheight", kEyeHeight},
@@ -77,13 +135,23 @@ void AssembleVisit(AsmClass& flow)
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
         .Get("music").CallOn("startsound")
-        .Get("arrival").WaitOn("play")
+        .Wait("cinematic")
         .Call("setregionloadpriority", {false})
         .Call("handover")
         .Label("roam")
         .Sleep(0.25)
         .Call("placelistener")
         .Jump("roam");
+}
+
+/// Bars above and below the picture while the cinematic plays.
+void AssembleCinematic(AsmClass& flow)
+{
+    flow.Function("cinematic")
+        .Push(kLetterboxFade).Push(0.0).Push(0.0).Push(0.0).Push(1.0)
+        .Push(kLetterboxBar).Push(kLetterboxBar).Get("render").CallOn("drawletterbox")
+        .Get("arrival").WaitOn("play")
+        .Get("render").CallOn("stopletterbox");
 }
 
 // clang-format on
@@ -100,8 +168,10 @@ void AssembleGameFlow(ScriptAssembler& scripts)
         .Member("garden", "region", NativeName(kGarden))
         .Member("inhall", "position", PositionOf(WithZ(kEntrance, kEyeHeight)))
         .Member("ingallery", "position", PositionOf(WithZ(kGallery.GetMiddle(), kEyeHeight)))
-        .Member("incourt", "position", PositionOf(kCourtDoor + Vec4{0, 200, kEyeHeight}));
+        .Member("incourt", "position", PositionOf(kCourtDoor + Vec4{0, 200, kEyeHeight}))
+        .Member("render", "render2d");
     AssembleCountVisit(flow);
+    AssembleCinematic(flow);
     AssembleHandOver(flow);
     AssemblePlaceListener(flow);
     AssembleVisit(flow);
@@ -121,9 +191,13 @@ void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives
         .SetInitial("levels", EntriesOf({{kLevel, ListOf({regions})}}));
 
     AssembleCameraScript(scripts, natives, MakeCameraTuning());
+    AssembleMapCamera(scripts, natives);
     scripts.Package("global")
         .Class("playerglobalscript", "baseplayerglobalscript")
         .Persistent("visits", kInt);
+    // The visitor has the whole map of the level from the start.
+    scripts.Class(std::string(kLevel) + "globalscript", "baselevelglobalscript");
+    natives.GetNativeClass("baselevelglobalscript").SetInitial("mapdownloaded", true);
     AssembleGameFlow(scripts);
 }
 

@@ -39,7 +39,7 @@ AsmValue LinkedToNeighbours(size_t room)
     });
 }
 
-void AssembleRegionScript(ScriptAssembler& scripts, std::string_view region)
+AsmClass& AssembleRegionScript(ScriptAssembler& scripts, std::string_view region)
 {
     AsmClass& script = scripts.Class("regionscript", "nativeregionscript");
     for (size_t room = 0; room < kRooms.size(); ++room) {
@@ -47,6 +47,7 @@ void AssembleRegionScript(ScriptAssembler& scripts, std::string_view region)
             script.Member(kRooms[room].name, "cell", LinkedToNeighbours(room));
         }
     }
+    return script;
 }
 
 // The listings keep one statement of the script to a line.
@@ -212,6 +213,24 @@ void AssembleQuintain(ScriptAssembler& scripts)
 
 }  // namespace
 
+// clang-format off
+
+/// Dusk falls over the screen for a moment as the abbey is left behind for the garden.
+void AssembleDusk(AsmClass& garden)
+{
+    garden.Member("abbey", "region", NativeName(kAbbey)).Member("render", "render2d");
+    garden.Body()
+        .Label("inabbey")
+        .Sleep(0.25)
+        .Get("abbey").CallOn("isdumped").JumpIfFalse("inabbey")
+        .Push(0.0).Push(1.0).Push(0.5).Push(1.0).Push(0.9).Push(0.45).Push(0.2).Push(0.45)
+        .Get("render").CallOn("startfullcoloranim")
+        .Sleep(2.5)
+        .Get("render").CallOn("stopfullcoloranim");
+}
+
+// clang-format on
+
 void AssembleRegionScripts(ScriptAssembler& scripts)
 {
     AssembleFigure(scripts.Package(kCreaturePackage));
@@ -225,7 +244,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleSoundSource(scripts, sounds::kFountain);
     AssembleMotionScripts(scripts);
 
-    AssembleRegionScript(scripts.Package(kGarden), kGarden);
+    AssembleDusk(AssembleRegionScript(scripts.Package(kGarden), kGarden));
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kPond, 34);
     AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kPond, 16);
     AssembleSoundSource(scripts, sounds::kCricket);

@@ -25,6 +25,10 @@ constexpr int kInCinematic = 76;
 constexpr int kAtEntrance = 140;
 constexpr int kInGallery = 168;
 constexpr int kInCourt = 235;
+/// Dusk falls for a moment once the abbey has been left.
+constexpr int kAtDusk = 215;
+/// The map is shown a while after the tour, turned and zoomed.
+constexpr int kOnMap = 300;
 
 /// Up the hall, along the gallery and through the grotto into the court; back into the grotto, and
 /// into the court again.
@@ -218,6 +222,31 @@ TEST_F(SampleTest, BeginsAtTheRoseWindowAndLoadsTheGardenAheadOfTheCamera)
     const Visit later = Run(kInGallery, "card");
     EXPECT_EQ(DecodePicture(later.picture).Count(kBlueGlass, 30), 0);
     EXPECT_THAT(later.result.output, HasSubstr("Creature: gardener"));
+}
+
+TEST_F(SampleTest, TheCinematicHasBarsDuskFallsAndTheMapShowsTheLevel)
+{
+    // The bars come in over the cinematic's third second, black above and below the picture.
+    const Image late = DecodePicture(Run(kInCinematic + 35, "card").picture);
+    constexpr int kBar = static_cast<int>(0.12f * kScreenHeight);
+    constexpr Rgba kBlack = {0, 0, 0};
+    for (const int y : {0, kBar - 2, kScreenHeight - kBar + 2, kScreenHeight - 1}) {
+        EXPECT_LE(GetColourDistance(late.At(kScreenWidth / 2, y), kBlack), 4) << y;
+    }
+    EXPECT_GT(GetColourDistance(late.At(kScreenWidth / 2, kBar + 4), kBlack), 20);
+
+    // The evening sky over the court turns red for a while.
+    const Rgba dusk = DecodePicture(Run(kAtDusk, "card").picture).At(kScreenWidth / 2, 40);
+    EXPECT_GT(dusk.red, dusk.blue + 20) << dusk;
+
+    // The selected section in its colour, the others grey, over the court.
+    constexpr Rgba kSelected = {255, 255, 76};
+    constexpr Rgba kOther = {128, 128, 128};
+    const Image court = DecodePicture(Run(kInCourt, "card").picture);
+    EXPECT_LT(court.Count(kSelected, 12), 100);
+    const Image map = DecodePicture(Run(kOnMap, "card").picture);
+    EXPECT_GT(map.Count(kSelected, 12), 5000);
+    EXPECT_GT(map.Count(kOther, 12), 5000);
 }
 
 TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
