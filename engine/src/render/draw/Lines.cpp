@@ -30,8 +30,13 @@ bool ClipLine(Endpoint& from, Endpoint& to)
         }
         if (fromDistance < 0 || toDistance < 0) {
             const float t = fromDistance / (fromDistance - toDistance);
-            (fromDistance < 0 ? from : to) = {Lerp(from.position, to.position, t),
-                                              Lerp(from.colour, to.colour, t)};
+            const Endpoint crossing{Lerp(from.position, to.position, t),
+                                    Lerp(from.colour, to.colour, t)};
+            if (fromDistance < 0) {
+                from = crossing;
+            } else {
+                to = crossing;
+            }
         }
     }
     return true;
