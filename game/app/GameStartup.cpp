@@ -29,6 +29,7 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GlobalScripts.h"
+#include "game/effects/GameEffectModuleRegistry.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
@@ -142,7 +143,8 @@ void Game::CreateEffectSystem()
 {
     EffectManager::Start();
     ParticleManager::Start();
-    // TODO(effects): hand the game's module registry to ParticleManager::SetModuleRegistry.
+    ParticleManager::Get().SetModuleRegistry(
+        OwnedPtr<EffectModuleRegistry>(new (AllocKind::EffectType) GameEffectModuleRegistry));
     EffectManager::Get().SetParticleBudget(kParticleBudget);
 }
 

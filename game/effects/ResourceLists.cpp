@@ -1,0 +1,108 @@
+#include "game/effects/ResourceLists.h"
+
+#include "core/text/StringList.h"
+#include "effects/ParticleManager.h"
+#include "files/streams/ResourceLookup.h"
+#include "world/cells/CellDrawable.h"
+#include "world/models/ModelManager.h"
+
+#include <cstdio>
+
+namespace game {
+namespace {
+
+constexpr char kRangeMark = '*';
+
+StringList SplitPieces(const String& text)
+{
+    StringList pieces;
+    pieces.Split(text, ",");
+    return pieces;
+}
+
+/// Appends the pixmaps of "name*a-b"; nothing when the range is not two numbers.
+void AppendPixmapRange(PixmapList& list, std::string_view piece, size_t mark)
+{
+    const String range(piece.substr(mark + 1));
+    int first = 0;
+    int last = 0;
+    if (std::sscanf(range.CStr(), "%d-%d", &first, &last) != 2) {
+        return;
+    }
+    const String prefix(piece.substr(0, mark));
+    const char* const format = last < 10 ? "%s%d" : "%s%02d";
+    for (int64_t number = first; number <= last; ++number) {
+        char name[256];
+        std::snprintf(name, sizeof(name), format, prefix.CStr(), static_cast<int>(number));
+        list.PushBack(PixmapManager::Get().GetPixmap(Symbol(name)));
+    }
+}
+
+}  // namespace
+
+void ParseModelList(ModelList& list, const String& text)
+{
+    ModelList models;
+    for (const String& piece : SplitPieces(text)) {
+        Symbol name(piece.CStr());
+        RefPtr<Model> model = GetResourceByName<Model>(ModelManager::Get(), name);
+        const RenderModel* const renderModel = model ? model->GetRenderModel() : nullptr;
+        models.PushBack({std::move(model), renderModel});
+    }
+    list = std::move(models);
+}
+
+void ParsePixmapList(PixmapList& list, const String& text)
+{
+    PixmapList pixmaps;
+    for (const String& piece : SplitPieces(text)) {
+        const std::string_view view = piece.View();
+        if (const size_t mark = view.find(kRangeMark); mark != std::string_view::npos) {
+            AppendPixmapRange(pixmaps, view, mark);
+        } else {
+            pixmaps.PushBack(PixmapManager::Get().GetPixmap(Symbol(piece.CStr())));
+        }
+    }
+    list = std::move(pixmaps);
+}
+
+void ParseEffectList(EffectTypeList& list, const String& text)
+{
+    EffectTypeList types;
+    for (const String& piece : SplitPieces(text)) {
+        types.PushBack(ParticleManager::Get().FindParticleEffect(Symbol(piece.CStr())));
+    }
+    list = std::move(types);
+}
+
+void UpdateDrawableCells(CellDrawable& drawable, RenderWorld* world, std::span<Cell* const> cells)
+{
+    if (drawable.IsInList()) {
+        drawable.DetachFromList();
+    }
+    drawable.SetCells(cells);
+    if (world && cells.empty()) {
+        drawable.AttachToList(*world);
+    }
+}
+
+bool SegmentNearSphere(const Vec4& start, const Vec4& segment, const Vec4& centre, float radius)
+{
+    const float length = Length(segment);
+    if (length == 0) {
+        return false;
+    }
+    const Vec4 direction = segment / length;
+    const Vec4 toCentre = centre - start;
+    const float along = Dot(toCentre, direction);
+    if (along <= 0) {
+        return false;
+    }
+    const float missSquared = LengthSquared(toCentre) - along * along;
+    if (radius * radius - missSquared < 0) {
+        return false;
+    }
+    return along < length || DistanceSquared(start + segment, centre) <= radius * radius;
+}
+
+}  // namespace game
