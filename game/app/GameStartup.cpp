@@ -1,6 +1,7 @@
 #include "game/app/Game.h"
 
 #include "cinematic/CinematicManager.h"
+#include "cinematic/tracks/ActorTrack.h"
 #include "collision/CollisionSystem.h"
 #include "core/app/PS2Platform.h"
 #include "core/config/Settings.h"
@@ -29,6 +30,7 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GlobalScripts.h"
+#include "game/effects/GameEffectInst.h"
 #include "game/effects/GameEffectModuleRegistry.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
@@ -205,10 +207,11 @@ void Game::StartGameplayServices()
     // TODO(ui): RegisterGameCinematicCommands, which also needs the heroes' chain.
 }
 
-void Game::AttachCinematicEffectOwner([[maybe_unused]] EffectInst& effect,
-                                      [[maybe_unused]] ActorTrack& actor)
+void Game::AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor)
 {
-    // TODO(effects): the effect is a GameEffectInst; make actor.GetDouble(), or null, its owner.
+    if (GameEffectInst* gameEffect = GameEffectInst::Cast(&effect)) {
+        gameEffect->GetState().m_trackCreature = actor.GetDouble();
+    }
 }
 
 void Game::LoadGameData()

@@ -7,6 +7,7 @@
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/ui/MapCameraBindings.h"
 #include "game/bindings/ui/Render2DBindings.h"
+#include "game/bindings/values/EffectValue.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
 #include "game/bindings/values/TrajectoryMath.h"
 #include "game/bindings/values/UtilityValues.h"
@@ -34,7 +35,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<BaseOptionsGlobalScriptDescriptor>,
     MakeDescriptor<ProjectileDescriptor>,
     // TODO(creatures): SplineTracker
-    // TODO(effects): Effect
+    MakeDescriptor<EffectDescriptor>,
     MakeDescriptor<CameraTypesDescriptor>,
     MakeDescriptor<BaseCameraJittersDescriptor>,
     MakeDescriptor<BaseCameraPresetsDescriptor>,

@@ -1,0 +1,117 @@
+#include "game/bindings/values/EffectValue.h"
+
+#include "effects/ParticleManager.h"
+#include "files/resource/ResourceInput.h"
+#include "natives/render/ModelNatives.h"
+#include "natives/values/VectorValues.h"
+#include "scene/script/CreatureScript.h"
+
+namespace game {
+namespace {
+
+RefPtr<EffectType> FindType(const Symbol& name)
+{
+    return ParticleManager::Exists() ? ParticleManager::Get().FindParticleEffect(name) : nullptr;
+}
+
+// The natives that convert their arguments.
+
+void Native_move(EffectHandle& handle, const Vec4& position, const NTRotation& rotation)
+{
+    handle.MoveRelativeToCreature(nullptr, position, rotation);
+}
+
+void Native_moverelative(EffectHandle& handle, CreatureScript* script, const Vec4& position,
+                         const NTRotation& rotation)
+{
+    if (Creature* creature = script ? script->GetCreature() : nullptr) {
+        handle.MoveRelativeToCreature(creature, position, rotation);
+    }
+}
+
+void Native_moverelativetocreature(EffectHandle& handle, Creature* creature, const Vec4& position,
+                                   const NTRotation& rotation)
+{
+    handle.MoveRelativeToCreature(creature, position, rotation);
+}
+
+void Native_setattractor(EffectHandle& handle, const Vec4& position)
+{
+    handle.SetAttractor(nullptr, 0, position);
+}
+
+void Native_setattractortrackcreature(EffectHandle& handle, Creature* creature, int bone)
+{
+    const Vec4 position = creature ? creature->GetWorldMatrix().GetTranslation() : Vec4{};
+    handle.SetAttractor(creature, bone, position);
+}
+
+void Native_setexternalmodel(EffectHandle& handle, CreatureScript* script)
+{
+    if (Creature* creature = script ? script->GetCreature() : nullptr) {
+        handle.SetExternalModel(creature->GetModelInst().GetPart(0));
+    }
+}
+
+void Native_setexternalmodel2(EffectHandle& handle, const NTModel& model)
+{
+    if (Model* held = model.GetAttachment() ? model.GetAttachment()->GetModel() : nullptr) {
+        handle.SetExternalModel(held);
+    }
+}
+
+EffectRef Native_clone(const EffectHandle& handle)
+{
+    return EffectRef(handle.Clone());
+}
+
+}  // namespace
+
+std::optional<EffectTypeRef> EffectTypeRef::ParseText(const char* text)
+{
+    if (!text || !*text) {
+        return EffectTypeRef{};
+    }
+    RefPtr<EffectType> type = FindType(Symbol(text));
+    if (!type) {
+        return std::nullopt;
+    }
+    return EffectTypeRef{std::move(type)};
+}
+
+EffectTypeRef EffectTypeRef::Read(ResourceInput& input)
+{
+    return {FindType(input.ReadSymbol())};
+}
+
+EffectRef::EffectRef(const EffectTypeRef& initial)
+{
+    if (initial.type) {
+        m_handle = new (AllocKind::EffectInst) EffectHandle(initial.type);
+    }
+}
+
+void EffectDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&Native_move>("move");
+    bind.Native<&Native_moverelative>("moverelative");
+    bind.Native<&Native_moverelativetocreature>("moverelativetocreature");
+    bind.Native<&EffectHandle::StopTracking>("stoptracking");
+    bind.Native<&EffectHandle::Trigger>("triggerevent");
+    bind.Native<&Native_setattractor>("setattractor");
+    bind.Native<&Native_setattractortrackcreature>("setattractortrackcreature");
+    bind.Native<&EffectHandle::SetTrackBone>("settrackbone");
+    bind.Native<&EffectHandle::SetBeamTarget>("setbeamtarget");
+    bind.Native<&Native_setexternalmodel>("setexternalmodel");
+    bind.Native<&Native_setexternalmodel2>("setexternalmodel2");
+    bind.Native<&EffectHandle::Start>("starteffect");
+    bind.Native<&EffectHandle::StopEmitting>("stop");
+    bind.Native<&EffectHandle::Reset>("reset");
+    bind.Native<&EffectHandle::IsRunning>("isrunning");
+    bind.Native<&EffectHandle::ForceUpdate>("forceupdate");
+    bind.Latent<&EffectHandle::Play>("play");
+    bind.Native<&Native_clone>("clone");
+    bind.Native<&EffectHandle::ResetSpace>("resetspace");
+}
+
+}  // namespace game
