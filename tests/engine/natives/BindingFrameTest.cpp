@@ -192,6 +192,21 @@ TEST_F(BindingFrame, GuardsLeaveTheResultAsItWas)
     EXPECT_EQ(CallRaw("halve", {ScriptWord::FromInt(8)}, 99), 4);
 }
 
+TEST_F(BindingFrame, AnythingButALiveReferenceReadsAsNoObject)
+{
+    struct Bulb : RefCounted {};
+    const RefPtr<Bulb> bulb = new Bulb;
+    const WeakPtr<RefCounted> otherKind = bulb.Get();
+    ScriptObject& door = world.Start("door");
+    const uint32_t strayWords[] = {0x12345678, 0};
+    const Vec4 two{2};
+    // A script object's first word is its virtual table, which a reference must not be read as.
+    for (const ScriptWord lampWord : {At(&door), At(&otherKind), At(&strayWords[0])}) {
+        EXPECT_EQ(CallRaw("sum", {lampWord, At(&two)}, -1.0f), 2);
+    }
+    EXPECT_EQ(bulb->GetRefCount(), 1);
+}
+
 TEST_F(BindingFrame, ANativeOnAMissingTargetAnswersZero)
 {
     const Probe value = world.Value("lamp");

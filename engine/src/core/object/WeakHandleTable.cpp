@@ -31,6 +31,18 @@ uint32_t WeakHandleTable::CountUsedEntries()
                       [](const WeakHandle& entry) { return entry.m_holders > 0; }));
 }
 
+const WeakHandle* WeakHandleTable::FindHeldEntry(uint32_t word)
+{
+    const uintptr_t first = reinterpret_cast<uintptr_t>(s_entries);
+    const uintptr_t address = word;
+    if (!s_entries || address < first || (address - first) % sizeof(WeakHandle) != 0 ||
+        (address - first) / sizeof(WeakHandle) >= s_entryCount) {
+        return nullptr;
+    }
+    const WeakHandle& entry = s_entries[(address - first) / sizeof(WeakHandle)];
+    return entry.m_holders > 0 ? &entry : nullptr;
+}
+
 uint16_t WeakHandleTable::Attach(RefCounted& object)
 {
     Init(kDefaultEntryCount);

@@ -37,6 +37,9 @@ public:
     /// Walks the table.
     static uint32_t CountUsedEntries();
     static WeakHandle& GetEntry(uint16_t index) { return s_entries[index]; }
+    /// The held entry at that address; null for any other word, such as one that does not point
+    /// into the table.
+    static const WeakHandle* FindHeldEntry(uint32_t word);
 
 private:
     friend class RefCounted;

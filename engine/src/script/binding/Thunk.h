@@ -39,6 +39,17 @@ template <class Parameter, class T = std::decay_t<Parameter>>
 inline constexpr bool kNeedsAddress = kBoundType<T>.IsPassedByAddress() && !std::is_pointer_v<T> &&
                                       !CopiedValue<Parameter>;
 
+/// What the reference at `address` designates when that is a live `T`; null for anything else,
+/// such as a script object passed in the reference's place.
+template <class T>
+T* ReadWatched(const void* address)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, address, sizeof(word));
+    const WeakHandle* handle = WeakHandleTable::FindHeldEntry(word);
+    return dynamic_cast<T*>(handle ? handle->GetObject() : nullptr);
+}
+
 template <class Parameter, class T = std::decay_t<Parameter>>
 decltype(auto) Unpack(ScriptWord word)
 {
@@ -59,7 +70,7 @@ decltype(auto) Unpack(ScriptWord word)
     } else if constexpr (kKind == Kind::Map) {
         return T(word.AsAddress<ScriptMap>());
     } else if constexpr (WatchedPointer<T>) {
-        return word.IsNull() ? nullptr : word.AsAddress<WeakPtr<Pointee<T>>>()->Get();
+        return word.IsNull() ? nullptr : ReadWatched<Pointee<T>>(word.AsAddress());
     } else if constexpr (std::is_pointer_v<T>) {
         return word.AsAddress<Pointee<T>>();
     } else if constexpr (CopiedValue<Parameter>) {
