@@ -172,8 +172,9 @@ void GameEffectEmitter::LayBeam(float age)
         return AsPoint(point + across * std::cos(turn) + up * std::sin(turn));
     };
 
+    // No more particles than the type allows can be laid, whatever the segments' lengths.
     const EffectType& type = GetType();
-    while (length > 1) {
+    for (int32_t laid = 0; length > 1 && laid < type.GetMaxParticles(); ++laid) {
         SpawnParticle(type, place(AsPoint(start + direction * length)), direction, age, 0);
         const float segment = RandomInRange(beam.segmentLength[0], beam.segmentLength[1]);
         if (segment <= 0) {

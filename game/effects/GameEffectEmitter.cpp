@@ -314,13 +314,13 @@ void GameEffectEmitter::QueueCellUpdate()
 
 // Emission
 
-void GameEffectEmitter::Emit(float age, float preSimTime)
+bool GameEffectEmitter::Emit(float age, float preSimTime)
 {
     const EffectType& type = GetType();
     const bool isOverEmissions =
         type.GetMaxEmissions() != 0 && GetEmissionCount() >= type.GetMaxEmissions();
     if (!IsEmitting() || GetParticleCount() >= type.GetMaxParticles() || isOverEmissions) {
-        return;
+        return false;
     }
     Vec4 offset{0, 0, 0, 1};
     Vec4 direction{0, 0, 1, 0};
@@ -334,12 +334,13 @@ void GameEffectEmitter::Emit(float age, float preSimTime)
     }
     CountEmission();
     SpawnParticle(type, offset, direction, age - (GetAge() - GetParticleClock()), preSimTime);
+    return true;
 }
 
 void GameEffectEmitter::Burst(int32_t count, float age)
 {
-    for (int32_t emitted = 0; emitted < count; ++emitted) {
-        Emit(age);
+    // Once one emission is refused, so are the rest.
+    for (int32_t emitted = 0; emitted < count && Emit(age); ++emitted) {
     }
 }
 

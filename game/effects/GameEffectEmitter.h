@@ -61,8 +61,9 @@ public:
     const EffectLevelState& GetState() const { return m_state; }
     EffectDrawable& GetDrawable() { return m_drawable; }
 
-    /// One emission at effect age `age`, from the first enabled shape, within the type's limits.
-    void Emit(float age, float preSimTime = 0);
+    /// One emission at effect age `age`, from the first enabled shape. False when the type's
+    /// limits or the emitting flag forbid it.
+    bool Emit(float age, float preSimTime = 0);
 
     // The beam's present look.
     Pixmap* GetBeamTexture() const { return m_beamTexture; }

@@ -1,5 +1,6 @@
 #include "game/effects/ResourceLists.h"
 
+#include "core/log/Log.h"
 #include "core/text/StringList.h"
 #include "effects/ParticleManager.h"
 #include "files/streams/ResourceLookup.h"
@@ -12,6 +13,8 @@ namespace game {
 namespace {
 
 constexpr char kRangeMark = '*';
+/// Numbers have at most two digits.
+constexpr int kLastRangeNumber = 99;
 
 StringList SplitPieces(const String& text)
 {
@@ -27,6 +30,10 @@ void AppendPixmapRange(PixmapList& list, std::string_view piece, size_t mark)
     int first = 0;
     int last = 0;
     if (std::sscanf(range.CStr(), "%d-%d", &first, &last) != 2) {
+        return;
+    }
+    if (last > kLastRangeNumber || last - first >= kLastRangeNumber) {
+        LogPrintf("Effect texture range %s names too many textures\n", String(piece).CStr());
         return;
     }
     const String prefix(piece.substr(0, mark));
