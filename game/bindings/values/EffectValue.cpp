@@ -14,57 +14,6 @@ RefPtr<EffectType> FindType(const Symbol& name)
     return ParticleManager::Exists() ? ParticleManager::Get().FindParticleEffect(name) : nullptr;
 }
 
-// The natives that convert their arguments.
-
-void Native_move(EffectHandle& handle, const Vec4& position, const NTRotation& rotation)
-{
-    handle.MoveRelativeToCreature(nullptr, position, rotation);
-}
-
-void Native_moverelative(EffectHandle& handle, CreatureScript* script, const Vec4& position,
-                         const NTRotation& rotation)
-{
-    if (Creature* creature = script ? script->GetCreature() : nullptr) {
-        handle.MoveRelativeToCreature(creature, position, rotation);
-    }
-}
-
-void Native_moverelativetocreature(EffectHandle& handle, Creature* creature, const Vec4& position,
-                                   const NTRotation& rotation)
-{
-    handle.MoveRelativeToCreature(creature, position, rotation);
-}
-
-void Native_setattractor(EffectHandle& handle, const Vec4& position)
-{
-    handle.SetAttractor(nullptr, 0, position);
-}
-
-void Native_setattractortrackcreature(EffectHandle& handle, Creature* creature, int bone)
-{
-    const Vec4 position = creature ? creature->GetWorldMatrix().GetTranslation() : Vec4{};
-    handle.SetAttractor(creature, bone, position);
-}
-
-void Native_setexternalmodel(EffectHandle& handle, CreatureScript* script)
-{
-    if (Creature* creature = script ? script->GetCreature() : nullptr) {
-        handle.SetExternalModel(creature->GetModelInst().GetPart(0));
-    }
-}
-
-void Native_setexternalmodel2(EffectHandle& handle, const NTModel& model)
-{
-    if (Model* held = model.GetAttachment() ? model.GetAttachment()->GetModel() : nullptr) {
-        handle.SetExternalModel(held);
-    }
-}
-
-EffectRef Native_clone(const EffectHandle& handle)
-{
-    return EffectRef(handle.Clone());
-}
-
 }  // namespace
 
 std::optional<EffectTypeRef> EffectTypeRef::ParseText(const char* text)
@@ -91,26 +40,75 @@ EffectRef::EffectRef(const EffectTypeRef& initial)
     }
 }
 
+void EffectRef::Native_move(EffectHandle& handle, const Vec4& position, const NTRotation& rotation)
+{
+    handle.MoveRelativeToCreature(nullptr, position, rotation);
+}
+
+void EffectRef::Native_moverelative(EffectHandle& handle, CreatureScript* script,
+                                    const Vec4& position, const NTRotation& rotation)
+{
+    if (Creature* creature = script ? script->GetCreature() : nullptr) {
+        handle.MoveRelativeToCreature(creature, position, rotation);
+    }
+}
+
+void EffectRef::Native_moverelativetocreature(EffectHandle& handle, Creature* creature,
+                                              const Vec4& position, const NTRotation& rotation)
+{
+    handle.MoveRelativeToCreature(creature, position, rotation);
+}
+
+void EffectRef::Native_setattractor(EffectHandle& handle, const Vec4& position)
+{
+    handle.SetAttractor(nullptr, 0, position);
+}
+
+void EffectRef::Native_setattractortrackcreature(EffectHandle& handle, Creature* creature, int bone)
+{
+    const Vec4 position = creature ? creature->GetWorldMatrix().GetTranslation() : Vec4{};
+    handle.SetAttractor(creature, bone, position);
+}
+
+void EffectRef::Native_setexternalmodel(EffectHandle& handle, CreatureScript* script)
+{
+    if (Creature* creature = script ? script->GetCreature() : nullptr) {
+        handle.SetExternalModel(creature->GetModelInst().GetPart(0));
+    }
+}
+
+void EffectRef::Native_setexternalmodel2(EffectHandle& handle, const NTModel& model)
+{
+    if (Model* held = model.GetAttachment() ? model.GetAttachment()->GetModel() : nullptr) {
+        handle.SetExternalModel(held);
+    }
+}
+
+EffectRef EffectRef::Native_clone(const EffectHandle& handle)
+{
+    return EffectRef(handle.Clone());
+}
+
 void EffectDescriptor::Describe(Binder& bind) const
 {
-    bind.Native<&Native_move>("move");
-    bind.Native<&Native_moverelative>("moverelative");
-    bind.Native<&Native_moverelativetocreature>("moverelativetocreature");
+    bind.Native<&EffectRef::Native_move>("move");
+    bind.Native<&EffectRef::Native_moverelative>("moverelative");
+    bind.Native<&EffectRef::Native_moverelativetocreature>("moverelativetocreature");
     bind.Native<&EffectHandle::StopTracking>("stoptracking");
     bind.Native<&EffectHandle::Trigger>("triggerevent");
-    bind.Native<&Native_setattractor>("setattractor");
-    bind.Native<&Native_setattractortrackcreature>("setattractortrackcreature");
+    bind.Native<&EffectRef::Native_setattractor>("setattractor");
+    bind.Native<&EffectRef::Native_setattractortrackcreature>("setattractortrackcreature");
     bind.Native<&EffectHandle::SetTrackBone>("settrackbone");
     bind.Native<&EffectHandle::SetBeamTarget>("setbeamtarget");
-    bind.Native<&Native_setexternalmodel>("setexternalmodel");
-    bind.Native<&Native_setexternalmodel2>("setexternalmodel2");
+    bind.Native<&EffectRef::Native_setexternalmodel>("setexternalmodel");
+    bind.Native<&EffectRef::Native_setexternalmodel2>("setexternalmodel2");
     bind.Native<&EffectHandle::Start>("starteffect");
     bind.Native<&EffectHandle::StopEmitting>("stop");
     bind.Native<&EffectHandle::Reset>("reset");
     bind.Native<&EffectHandle::IsRunning>("isrunning");
     bind.Native<&EffectHandle::ForceUpdate>("forceupdate");
     bind.Latent<&EffectHandle::Play>("play");
-    bind.Native<&Native_clone>("clone");
+    bind.Native<&EffectRef::Native_clone>("clone");
     bind.Native<&EffectHandle::ResetSpace>("resetspace");
 }
 

@@ -5,7 +5,8 @@
 
 namespace qelNatives {
 class NTModel;
-}
+struct NTRotation;
+}  // namespace qelNatives
 namespace qelScene {
 class CreatureScript;
 }
@@ -33,6 +34,23 @@ public:
 
     EffectHandle* GetHandle() const { return m_handle.Get(); }
     EffectHandle* GetNativeTarget() const { return GetHandle(); }
+
+    // The natives that convert their arguments. Angles are radians.
+    static void Native_move(EffectHandle& handle, const Vec4& position, const NTRotation& rotation);
+    /// Nothing without a script, or without its creature.
+    static void Native_moverelative(EffectHandle& handle, CreatureScript* script,
+                                    const Vec4& position, const NTRotation& rotation);
+    /// Without a creature, the place is in the world.
+    static void Native_moverelativetocreature(EffectHandle& handle, Creature* creature,
+                                              const Vec4& position, const NTRotation& rotation);
+    static void Native_setattractor(EffectHandle& handle, const Vec4& position);
+    /// From where the creature is now; from the origin without one.
+    static void Native_setattractortrackcreature(EffectHandle& handle, Creature* creature,
+                                                 int bone);
+    /// The first part of the creature's model as it is shown now.
+    static void Native_setexternalmodel(EffectHandle& handle, CreatureScript* script);
+    static void Native_setexternalmodel2(EffectHandle& handle, const NTModel& model);
+    static EffectRef Native_clone(const EffectHandle& handle);
 
 private:
     RefPtr<EffectHandle> m_handle;

@@ -1,6 +1,7 @@
 #include "tests/game/effects/GameEffectTest.h"
 
 #include "effects/Particle.h"
+#include "game/bindings/values/EffectValue.h"
 
 namespace game {
 
@@ -41,6 +42,12 @@ std::vector<Vec4> GameEffectTest::Positions(const EffectInst& instance)
         positions.push_back(particle->GetPosition());
     }
     return positions;
+}
+
+NativeTypeSet EffectTypes()
+{
+    static constexpr DescriptorFactory kTypes[] = {MakeDescriptor<EffectDescriptor>};
+    return {kTypes, Guard::AllNull};
 }
 
 Keywords Roomy()

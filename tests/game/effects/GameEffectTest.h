@@ -15,6 +15,9 @@ namespace game {
 
 using support::Keywords;
 
+/// The native type `Effect`.
+NativeTypeSet EffectTypes();
+
 /// The game's effect modules over a scene with creatures, cells and scripts.
 class GameEffectTest : public testing::Test {
 protected:
@@ -39,7 +42,7 @@ protected:
     /// Runs the effect manager's frame.
     static void Update(float dt = 0.0f) { EffectManager::Get().Update(dt); }
 
-    support::SceneFixture scene;
+    support::SceneFixture scene{{EffectTypes()}};
     support::EffectFixture effects;
 };
 

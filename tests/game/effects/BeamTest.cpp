@@ -1,0 +1,122 @@
+#include "effects/Particle.h"
+#include "game/effects/BeamHitTask.h"
+#include "tests/game/effects/GameEffectTest.h"
+
+namespace game {
+namespace {
+
+using BeamTest = GameEffectTest;
+
+Keywords Beam(float endX, float segmentLow, float segmentHigh)
+{
+    return Roomy()
+        .Bool("effect.BeamEmitter", true)
+        .Floats("effect.BeamEmitter.TBeamEndPoint", {endX, 0, 0})
+        .Floats("effect.BeamEmitter.TBeamEmitDist", {segmentLow, segmentHigh});
+}
+
+std::vector<float> Xs(const EffectInst& instance)
+{
+    std::vector<float> xs;
+    for (const Particle* particle = instance.GetEmitter().GetFirstParticle(); particle;
+         particle = particle->GetNext()) {
+        xs.push_back(particle->GetPosition().x);
+    }
+    return xs;
+}
+
+TEST_F(BeamTest, LaysParticlesFromTheEndBackToTheStart)
+{
+    const struct {
+        Keywords settings;
+        std::vector<float> xs;
+    } cases[] = {
+        {Beam(120, 50, 50), {0, 20, 70, 120}},
+        {Beam(120, 0, 0), {0, 120}},
+        {Beam(120, -5, -5), {0, 120}},
+        {Beam(1, 50, 50), {0}},
+        {Beam(120, 50, 50).Int("effect.MaxParticles", 2), {70, 120}},
+    };
+    int index = 0;
+    for (const auto& [settings, xs] : cases) {
+        EffectType& type = Load("beam" + std::to_string(index++), settings);
+        const RefPtr<GameEffectInst> instance = Play(type);
+        EXPECT_TRUE(Xs(*instance).empty()) << "laid after the first step";
+        Advance(*instance, 0.1f);
+        EXPECT_EQ(Xs(*instance), xs) << index;
+    }
+
+    EffectType& stub = Load("stub", Beam(0.05f, 50, 50));
+    const RefPtr<GameEffectInst> instance = Play(stub);
+    Advance(*instance, 0.1f);
+    ASSERT_EQ(instance->GetParticleCount(), 1);
+    EXPECT_EQ(instance->GetEmitter().GetFirstParticle()->GetVelocity(), (Vec4{0, 0, 1, 0}));
+}
+
+TEST_F(BeamTest, RelaysTheBeamAtItsIntervals)
+{
+    for (const bool reset : {true, false}) {
+        EffectType& type = Load(reset ? "relaid" : "added",
+                                Beam(120, 50, 50)
+                                    .Floats("effect.BeamEmitter.TBeamEmitInterval", {0.1f, 0.1f})
+                                    .Bool("effect.BeamEmitter.TBeamEmitReset", reset));
+        const RefPtr<GameEffectInst> instance = Play(type);
+        Advance(*instance, 0.2f);
+        EXPECT_EQ(instance->GetParticleCount(), 4);
+        Advance(*instance, 0.2f);
+        EXPECT_EQ(instance->GetParticleCount(), reset ? 4 : 8);
+    }
+}
+
+TEST_F(BeamTest, StepsThroughItsFramesWithinTheList)
+{
+    const auto animated = [](const char* sprite, int mode) {
+        return Keywords()
+            .Bool("effect.BeamDraw", true)
+            .Name("effect.BeamDraw.TBeamSprite", sprite)
+            .Int("effect.BeamDraw.TBeamAnim", mode)
+            .Floats("effect.BeamDraw.TBeamAnimRate", {8, 8});
+    };
+    const struct {
+        const char* sprite;
+        int mode;
+        std::vector<int> frames;
+    } cases[] = {
+        {"ray*1-3", 3, {0, 1, 2, 1, 0, 1, 2}},
+        {"ray*1-3", 2, {0, 1, 2, 0, 1, 2, 0}},
+        {"ray", 3, {0, 0, 0, 0, 0}},
+    };
+    int index = 0;
+    for (const auto& [sprite, mode, frames] : cases) {
+        EffectType& type = Load("frames" + std::to_string(index++), animated(sprite, mode));
+        const RefPtr<GameEffectInst> instance = Play(type);
+        // A frame lasts 0.125 s, and one due at the very end of a step waits for the next.
+        std::vector<int> seen;
+        for (size_t step = 0; step < frames.size(); ++step) {
+            Advance(*instance, 0.125f);
+            seen.push_back(EmitterOf(*instance).GetBeamFrame());
+        }
+        EXPECT_EQ(seen, frames) << sprite << " " << mode;
+    }
+
+    EffectType& bare = Load("bare", animated("", 3));
+    const RefPtr<GameEffectInst> instance = Play(bare);
+    for (int step = 0; step < 5; ++step) {
+        Advance(*instance, 0.125f);
+        EXPECT_EQ(EmitterOf(*instance).GetBeamFrame(), 0);
+        EXPECT_EQ(EmitterOf(*instance).GetBeamTexture(), nullptr);
+    }
+}
+
+TEST_F(BeamTest, ATargetThatDiesBeforeTheHitGetsNothing)
+{
+    Creature& source = scene.Birth();
+    Creature& target = scene.Birth({.position = {100, 0, 0, 1}});
+    BeamHitTask::Launch(&source, target, {100, 0, 0, 1});
+    target.Destroy();
+    source.Destroy();
+    scene.RunFrames(2);
+}
+
+}  // namespace
+}  // namespace game
