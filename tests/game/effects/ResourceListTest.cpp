@@ -1,0 +1,57 @@
+#include "game/effects/ResourceLists.h"
+#include "tests/game/effects/GameEffectTest.h"
+
+namespace game {
+namespace {
+
+using ResourceListTest = GameEffectTest;
+
+TEST_F(ResourceListTest, TextureListsCountTheirPieces)
+{
+    const struct {
+        const char* text;
+        int32_t count;
+    } cases[] = {
+        {"fx", 1},     {"fx*1-3", 3}, {"fx*1-12", 12}, {"a,,b", 3},     {"fx*3-1", 0},
+        {"fx*a-b", 0}, {"fx*2", 0},   {"a,fx*0-1", 3}, {"fx*1-100", 0},
+    };
+    for (const auto& [text, count] : cases) {
+        PixmapList list;
+        ParsePixmapList(list, text);
+        EXPECT_EQ(list.GetCount(), count) << text;
+    }
+}
+
+TEST_F(ResourceListTest, EffectListsFindLoadedEffectsOnly)
+{
+    EffectType& spark = Load("spark");
+    EffectTypeList list;
+    ParseEffectList(list, "spark,nosuch");
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list[0].Get(), &spark);
+    EXPECT_EQ(list[1].Get(), nullptr);
+
+    const EffectTypeList copy = list;
+    EXPECT_EQ(copy[0].Get(), &spark) << "a copy holds what it lists, too";
+}
+
+TEST(SegmentNearSphere, CountsOnlyWhatLiesAheadOfTheStart)
+{
+    const Vec4 start{0, 0, 0, 1};
+    const struct {
+        Vec4 segment, centre;
+        float radius;
+        bool near;
+    } cases[] = {
+        {{10, 0, 0, 0}, {5, 1, 0, 1}, 2, true},    {{10, 0, 0, 0}, {5, 3, 0, 1}, 2, false},
+        {{10, 0, 0, 0}, {11, 0, 0, 1}, 2, true},   {{10, 0, 0, 0}, {13, 0, 0, 1}, 2, false},
+        {{10, 0, 0, 0}, {-1, 0, 0, 1}, 2, false},  {{0, 0, 0, 0}, {0, 0, 0, 1}, 2, false},
+        {{10, 0, 0, 0}, {0.5f, 0, 0, 1}, 2, true},
+    };
+    for (const auto& [segment, centre, radius, near] : cases) {
+        EXPECT_EQ(SegmentNearSphere(start, segment, centre, radius), near) << centre.x;
+    }
+}
+
+}  // namespace
+}  // namespace game
