@@ -82,9 +82,6 @@ GameEffectEmitter::~GameEffectEmitter()
 {
     // The cells must not draw an instance that is going.
     m_drawable.SetOwner(nullptr);
-    if (static_cast<GameEffectInst&>(GetOwner()).m_state == &m_state) {
-        static_cast<GameEffectInst&>(GetOwner()).m_state = nullptr;
-    }
 }
 
 void GameEffectEmitter::Schedule(EffectModuleId id, float time)

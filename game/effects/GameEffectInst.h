@@ -12,6 +12,8 @@ class GameEffectEmitter;
 class GameEffectInst final : public EffectInst {
 public:
     using EffectInst::EffectInst;
+    /// Its emitter goes later, with the engine's part of the instance.
+    ~GameEffectInst() override { m_state = nullptr; }
 
     /// Null for an instance of another kind.
     static GameEffectInst* Cast(EffectInst* instance);

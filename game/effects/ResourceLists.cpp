@@ -16,6 +16,12 @@ constexpr char kRangeMark = '*';
 /// Numbers have at most two digits.
 constexpr int kLastRangeNumber = 99;
 
+/// Null without a pixmap manager.
+RefPtr<Pixmap> FindPixmap(const Symbol& name)
+{
+    return PixmapManager::Exists() ? PixmapManager::Get().GetPixmap(name) : nullptr;
+}
+
 StringList SplitPieces(const String& text)
 {
     StringList pieces;
@@ -41,7 +47,7 @@ void AppendPixmapRange(PixmapList& list, std::string_view piece, size_t mark)
     for (int64_t number = first; number <= last; ++number) {
         char name[256];
         std::snprintf(name, sizeof(name), format, prefix.CStr(), static_cast<int>(number));
-        list.PushBack(PixmapManager::Get().GetPixmap(Symbol(name)));
+        list.PushBack(FindPixmap(Symbol(name)));
     }
 }
 
@@ -52,7 +58,8 @@ void ParseModelList(ModelList& list, const String& text)
     ModelList models;
     for (const String& piece : SplitPieces(text)) {
         Symbol name(piece.CStr());
-        RefPtr<Model> model = GetResourceByName<Model>(ModelManager::Get(), name);
+        RefPtr<Model> model =
+            ModelManager::Exists() ? GetResourceByName<Model>(ModelManager::Get(), name) : nullptr;
         const RenderModel* const renderModel = model ? model->GetRenderModel() : nullptr;
         models.PushBack({std::move(model), renderModel});
     }
@@ -67,7 +74,7 @@ void ParsePixmapList(PixmapList& list, const String& text)
         if (const size_t mark = view.find(kRangeMark); mark != std::string_view::npos) {
             AppendPixmapRange(pixmaps, view, mark);
         } else {
-            pixmaps.PushBack(PixmapManager::Get().GetPixmap(Symbol(piece.CStr())));
+            pixmaps.PushBack(FindPixmap(Symbol(piece.CStr())));
         }
     }
     list = std::move(pixmaps);
@@ -77,7 +84,9 @@ void ParseEffectList(EffectTypeList& list, const String& text)
 {
     EffectTypeList types;
     for (const String& piece : SplitPieces(text)) {
-        types.PushBack(ParticleManager::Get().FindParticleEffect(Symbol(piece.CStr())));
+        const Symbol name(piece.CStr());
+        types.PushBack(ParticleManager::Exists() ? ParticleManager::Get().FindParticleEffect(name)
+                                                 : nullptr);
     }
     list = std::move(types);
 }
