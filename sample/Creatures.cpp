@@ -7,6 +7,7 @@
 #include "sample/scripts/Scripts.h"
 #include "tests/support/anim/AnimDefWriter.h"
 #include "tests/support/anim/ReelWriter.h"
+#include "tests/support/effects/EffectWriter.h"
 #include "tests/support/render/PixmapWriter.h"
 #include "tests/support/scene/CreatureClassWriter.h"
 #include "tests/support/world/CookedModelWriter.h"
@@ -193,6 +194,37 @@ void AddSphereClass(BundleWriter& bundle, const char* name, const Mesh& looks,
     bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
 }
 
+/// White, and opaque only towards its middle.
+TextureWriter MakeRay()
+{
+    constexpr int kSize = 32;
+    return TextureWriter(Image::Make(kSize, kSize, [](int x, int y) {
+        const float u = (x + 0.5f) / kSize * 2 - 1;
+        const float v = (y + 0.5f) / kSize * 2 - 1;
+        const float falloff = std::max(1 - std::sqrt(u * u + v * v), 0.0f);
+        return Rgba{255, 255, 255, static_cast<uint8_t>(255 * std::sqrt(falloff))};
+    }));
+}
+
+/// A flickering ray that the warden casts at the greeter.
+void AddBeam(BundleWriter& bundle)
+{
+    bundle.Add("texture", effects::kRay, WritePixmap(MakeRay()));
+    bundle.Add("effect", effects::kBeam,
+               WriteEffect(Keywords()
+                               .Int("effect.MaxParticles", 64)
+                               .Bool("effect.BeamEmitter", true)
+                               .Floats("effect.BeamEmitter.TBeamEmitDist", {40, 60})
+                               .Float("effect.BeamEmitter.TBeamEmitOffset", 5)
+                               .Floats("effect.BeamEmitter.TBeamEmitInterval", {0.08f, 0.15f})
+                               .Bool("effect.BeamDraw", true)
+                               .Name("effect.BeamDraw.TBeamSprite", effects::kRay)
+                               .Floats("effect.BeamDraw.TBeamWidth", {16, 20})
+                               .Int("effect.BeamDraw.TBeamDrawMode", 0)
+                               .Int("effect.BeamDraw.TBeamBlend", 0)
+                               .Floats("effect.BeamDraw.TBeamColor", {0.4f, 0.7f, 1, 1})));
+}
+
 }  // namespace
 
 void AddSparringClasses(BundleWriter& bundle)
@@ -232,6 +264,7 @@ void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
     for (const char* texture : {textures::kShade, textures::kWing}) {
         bundle.Add("texture", texture, WritePixmap(GetTextures().at(texture)));
     }
+    AddBeam(bundle);
     scripts.AddTo(bundle, kCreaturePackage);
     AddAnimatedClass(bundle, classes::kKeeper, MakeKeeper());
     AddAnimatedClass(bundle, classes::kButterfly, MakeButterfly());

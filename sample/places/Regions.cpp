@@ -58,7 +58,7 @@ RegionWriter PopulateAbbey()
     abbey.Actor(classes::kMarker, actors::kEntrance, kEntrance).rotation = kFacingNorth;
     Cast(abbey, classes::kKeeper, "greeter", actors::kGreeter, kGreetingSpot, kFacingSouth);
     Cast(abbey, classes::kSign, "greeting", "greeting", kGreetingSpot);
-    Cast(abbey, classes::kKeeper, "stroller", "warden", kFountain + kAxisX * 160, kFacingNorth);
+    Cast(abbey, classes::kKeeper, "raycaster", "warden", kFountain + kAxisX * 160, kFacingNorth);
     Cast(abbey, classes::kMarker, "fountain", "fountain", kFountain);
     Cast(abbey, classes::kSign, "signpost", "signpost", {0, kGallery.box.max.y - 4, 110});
     CastButterflies(abbey, kFountain, 150, 2);

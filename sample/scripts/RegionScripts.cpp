@@ -119,6 +119,48 @@ AsmClass& AssembleText(ScriptAssembler& scripts, const char* name, const Colour&
     return text;
 }
 
+/// The warden casts a ray at the greeter from above its head, and stops it now and then.
+void AssembleRayCaster(ScriptAssembler& scripts)
+{
+    constexpr float kHeadHeight = 100;
+    constexpr int kFramesOn = 150;
+    constexpr int kFramesOff = 60;
+
+    AsmClass& caster = scripts.Class("raycaster", "stroller");
+    caster.Member("ray", "effect", NativeName(effects::kBeam))
+        .Member("above", "position", PositionOf({0, 0, kHeadHeight}))
+        .Member("upright", "rotation", NativeFloats({0, 0, 0}))
+        .Member("target", "creature")
+        .Member("end", "position")
+        .Member("frames", kInt);
+    caster.Sequence("aim", {{"count", kInt}})
+        .Get("count").Set("frames")
+        .Label("aim")
+        .Call("creaturebyname", {actors::kGreeter}).Set("target")
+        .Get("target").CallOn("getposition").Set("end")
+        .Push(kHeadHeight).Get("end").CallOn("setz")
+        .Get("end").Get("ray").CallOn("setbeamtarget")
+        .Yield()
+        .Get("frames").Push(1).Subtract().Set("frames")
+        .Get("frames").Push(1).Less().JumpIfFalse("aim");
+    caster.Body()
+        .Call("appear", {kKeeperShadow})
+        .Parallel().Wait("playanimation", {moves::kWalk, kForEver}).EndBlock()
+        .Parallel()
+            .Label("round")
+            .Push(360.0).Push(21.0).Get("centre").Get("legs").WaitOn("rotatezaround")
+            .Jump("round")
+        .EndBlock()
+        .Self().Get("above").Get("upright").Get("ray").CallOn("moverelative")
+        .Label("again")
+        .Push(0.0).Get("ray").CallOn("starteffect")
+        .Wait("aim", {kFramesOn})
+        .Get("ray").CallOn("stop")
+        .Get("ray").CallOn("reset")
+        .Wait("aim", {kFramesOff})
+        .Jump("again");
+}
+
 /// The text that the greeter carries over its head. It tells how often the game has been started.
 void AssembleGreeting(ScriptAssembler& scripts)
 {
@@ -240,6 +282,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleGreeting(scripts);
     AssembleSignpost(scripts);
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kFountain, 21);
+    AssembleRayCaster(scripts);
     AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kFountain, 9);
     AssembleSoundSource(scripts, sounds::kFountain);
     AssembleMotionScripts(scripts);

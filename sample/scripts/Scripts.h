@@ -16,6 +16,12 @@ inline constexpr const char* kEntrance = "entrance";
 inline constexpr const char* kGreeter = "greeter";
 }  // namespace actors
 
+/// The effects that scripts play by name, and what they show.
+namespace effects {
+inline constexpr const char* kBeam = "fx_beam";
+inline constexpr const char* kRay = "fx_ray";
+}  // namespace effects
+
 /// The initial value of a position.
 AsmValue PositionOf(const Vec4& position);
 

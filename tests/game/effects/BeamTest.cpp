@@ -1,6 +1,7 @@
 #include "effects/Particle.h"
 #include "game/effects/BeamHitTask.h"
 #include "tests/game/effects/GameEffectTest.h"
+#include "tests/support/render/PixmapWriter.h"
 
 namespace game {
 namespace {
@@ -106,6 +107,34 @@ TEST_F(BeamTest, StepsThroughItsFramesWithinTheList)
         EXPECT_EQ(EmitterOf(*instance).GetBeamFrame(), 0);
         EXPECT_EQ(EmitterOf(*instance).GetBeamTexture(), nullptr);
     }
+}
+
+TEST_F(BeamTest, DrawsAStripThatFacesTheCamera)
+{
+    using support::RenderFixture;
+    const support::Rgba white{255, 255, 255, 255};
+    ASSERT_NE(scene.Load("texture", "ray",
+                         support::WritePixmap(support::TextureWriter(support::Image(8, 8, white)))),
+              nullptr);
+    // From (-60, 0) to (60, 0) on the screen, 20 pixels wide.
+    constexpr float kDepth = -RenderFixture::kPixelDistance;
+    EffectType& type = Load("drawn", Beam(120, 30, 30)
+                                         .Bool("effect.BeamEmitter.TBeamRel", true)
+                                         .Bool("effect.BeamDraw", true)
+                                         .Name("effect.BeamDraw.TBeamSprite", "ray")
+                                         .Floats("effect.BeamDraw.TBeamWidth", {10, 10})
+                                         .Floats("effect.BeamDraw.TBeamColor", {0, 1, 0, 1})
+                                         .Int("effect.BeamDraw.TBeamBlend", 0));
+    const RefPtr<GameEffectInst> instance = Play(type, MatrixTranslation({-60, 0, kDepth, 1}));
+    Advance(*instance, 0.1f);
+    ASSERT_EQ(instance->GetParticleCount(), 5);
+
+    const support::Image picture = support::SceneFixture::Render();
+    const auto isLit = [&](int x, int y) { return picture.At(x, y).green > 100; };
+    EXPECT_TRUE(isLit(256, 224)) << picture.At(256, 224);
+    EXPECT_TRUE(isLit(256 - 50, 224 + 8));
+    EXPECT_FALSE(isLit(256, 224 - 14)) << "beyond its width";
+    EXPECT_FALSE(isLit(256 + 70, 224)) << "beyond its end";
 }
 
 TEST_F(BeamTest, ATargetThatDiesBeforeTheHitGetsNothing)
