@@ -34,6 +34,7 @@ public:
     explicit Game(const GameExtensions& extensions);
 
     static Game& Get() { return static_cast<Game&>(Application::Get()); }
+    const GameExtensions& GetExtensions() const { return m_extensions; }
 
     void Run() override;
     /// Has no effect in background mode.

@@ -1,22 +1,18 @@
 #include "game/app/GameCreatureResetHook.h"
 
-#include "game/effects/GameEffectInst.h"
+#include "effects/EffectInst.h"
+#include "game/app/Game.h"
 
 namespace game {
 
 void GameCreatureResetHook::PlaceEffect(EffectInst& effect, int32_t bone, const Vec4& offset,
                                         const Mat44& rotation, Creature* owner)
 {
-    if (GameEffectInst* gameEffect = GameEffectInst::Cast(&effect)) {
-        EffectLevelState& state = gameEffect->GetState();
-        state.m_trackBone = bone;
-        state.m_trackCreature = owner;
-        state.m_trackOffset = AsDirection(offset);
-        state.m_trackLocal = rotation;
+    if (const auto place = Game::Get().GetExtensions().placeEffect) {
+        place(effect, bone, offset, rotation, owner);
+    } else {
+        effect.SetMatrix(rotation);
     }
-    Mat44 place = rotation;
-    place.SetTranslation(offset);
-    effect.SetMatrix(place);
     effect.Activate(/*autoDelete=*/true);
 }
 

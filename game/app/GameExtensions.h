@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/math/Mat44.h"
 #include "game/Namespace.h"
 
 namespace qelRender {
+class EffectInst;
 class Viewport;
+}  // namespace qelRender
+namespace qelScene {
+class Creature;
 }
 
 namespace game {
@@ -33,6 +38,14 @@ struct GameExtensions {
     void (*startCreatureServices)() = nullptr;
     void (*stopCreatureServices)() = nullptr;
     InterfaceHooks interface;
+    /// Hands the game's effect modules to the particle manager, which has just started.
+    void (*installEffectModules)() = nullptr;
+    /// Places an effect that a creature reset starts for `owner` (null for none): on that bone, at
+    /// the offset, turned by the rotation.
+    void (*placeEffect)(EffectInst& effect, int32_t bone, const Vec4& offset, const Mat44& rotation,
+                        Creature* owner) = nullptr;
+    /// Makes `owner` (null for none) the creature that an effect of a cinematic's actor belongs to.
+    void (*setEffectOwner)(EffectInst& effect, Creature* owner) = nullptr;
 };
 
 /// Runs an entry that the program filled in; an empty one does nothing.

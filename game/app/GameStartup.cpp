@@ -30,8 +30,6 @@
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/DoorRegistry.h"
 #include "game/app/state/GlobalScripts.h"
-#include "game/effects/GameEffectInst.h"
-#include "game/effects/GameEffectModuleRegistry.h"
 #include "natives/EngineNativeTypes.h"
 #include "natives/sound/SoundSensorManager.h"
 #include "qelSound/SoundManager.h"
@@ -145,8 +143,7 @@ void Game::CreateEffectSystem()
 {
     EffectManager::Start();
     ParticleManager::Start();
-    ParticleManager::Get().SetModuleRegistry(
-        OwnedPtr<EffectModuleRegistry>(new (AllocKind::EffectType) GameEffectModuleRegistry));
+    RunExtension(Get().GetExtensions().installEffectModules);
     EffectManager::Get().SetParticleBudget(kParticleBudget);
 }
 
@@ -209,8 +206,8 @@ void Game::StartGameplayServices()
 
 void Game::AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor)
 {
-    if (GameEffectInst* gameEffect = GameEffectInst::Cast(&effect)) {
-        gameEffect->GetState().m_trackCreature = actor.GetDouble();
+    if (const auto setOwner = Get().GetExtensions().setEffectOwner) {
+        setOwner(effect, actor.GetDouble());
     }
 }
 

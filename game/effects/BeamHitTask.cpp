@@ -1,5 +1,6 @@
 #include "game/effects/BeamHitTask.h"
 
+#include "game/creatures/HitInfo.h"
 #include "scene/script/CreatureScript.h"
 
 namespace game {
@@ -23,9 +24,13 @@ bool BeamHitTask::Update(float)
     if (!target) {
         return false;
     }
-    // TODO(creatures): with a living source, take its script's "gethitdata" (none otherwise) and
-    // hand the hit {hit data, -1, 0, 0} to the target through SendHitToCreature.
-    if (CreatureScript* script = CreatureScript::Of(target)) {
+    HitInfo hit;
+    if (CreatureScript* source = CreatureScript::Of(m_source.Get())) {
+        hit.m_hitData = CreatureScript::Call_gethitdata(*source);
+    }
+    SendHitToCreature(*target, hit);
+    // The hit may have ended it.
+    if (CreatureScript* script = CreatureScript::Of(m_target.Get())) {
         CreatureScript::Send_onhitbylaser(*script, m_point);
     }
     return false;

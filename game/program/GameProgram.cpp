@@ -2,6 +2,7 @@
 
 #include "game/bindings/GameNativeTypes.h"
 #include "game/creatures/CreatureServices.h"
+#include "game/effects/GameEffects.h"
 #include "game/ui/UIHooks.h"
 
 namespace game {
@@ -13,6 +14,9 @@ GameExtensions GetGameExtensions()
         .startCreatureServices = StartCreatureServices,
         .stopCreatureServices = StopCreatureServices,
         .interface = GetInterfaceHooks(),
+        .installEffectModules = InstallEffectModules,
+        .placeEffect = PlaceEffectOnCreature,
+        .setEffectOwner = SetEffectOwner,
     };
 }
 

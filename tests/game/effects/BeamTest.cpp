@@ -1,10 +1,13 @@
 #include "effects/Particle.h"
 #include "game/effects/BeamHitTask.h"
+#include "scene/script/BaseCreatureScript.h"
 #include "tests/game/effects/GameEffectTest.h"
 #include "tests/support/render/PixmapWriter.h"
 
 namespace game {
 namespace {
+
+using support::kInt;
 
 using BeamTest = GameEffectTest;
 
@@ -135,6 +138,27 @@ TEST_F(BeamTest, DrawsAStripThatFacesTheCamera)
     EXPECT_TRUE(isLit(256 - 50, 224 + 8));
     EXPECT_FALSE(isLit(256, 224 - 14)) << "beyond its width";
     EXPECT_FALSE(isLit(256 + 70, 224)) << "beyond its end";
+}
+
+TEST_F(BeamTest, AHitReachesItsTargetInTheNextPass)
+{
+    scene.scripts.Package("creatures")
+        .Class("lit", "creaturescript")
+        .Member("times", kInt)
+        .Member("where", "position")
+        .Event("onhitbylaser", {{"at", "position"}})
+        .Get("at")
+        .Set("where")
+        .Increment("times");
+    scene.AddClass("lit", {.scriptClass = "lit"});
+    Creature& target = scene.Birth("lit", {.position = {100, 0, 0, 1}});
+    const ScriptObject& script = *static_cast<ScriptObject*>(target.GetScriptObject());
+
+    BeamHitTask::Launch(nullptr, target, {90, 0, 5, 1});
+    EXPECT_EQ(support::Member<int>(script, "times"), 0) << "not at once";
+    scene.RunFrames(2);
+    EXPECT_EQ(support::Member<int>(script, "times"), 1);
+    EXPECT_EQ(support::Member<Vec4>(script, "where"), (Vec4{90, 0, 5, 1}));
 }
 
 TEST_F(BeamTest, ATargetThatDiesBeforeTheHitGetsNothing)
