@@ -66,11 +66,21 @@ void AssembleFigure(ScriptAssembler& scripts)
 }
 
 /// It goes round `centre` anticlockwise, once in `seconds`.
+/// With a trail, that effect follows it.
 void AssembleCircler(ScriptAssembler& scripts, const char* name, const char* move,
-                     float shadowWidth, const Vec4& centre, float seconds)
+                     float shadowWidth, const Vec4& centre, float seconds,
+                     const char* trail = nullptr)
 {
-    scripts.Class(name, kFigureScript).Member("centre", "position", PositionOf(centre)).Body()
-        .Call("appear", {shadowWidth})
+    AsmClass& circler = scripts.Class(name, kFigureScript).Member("centre", "position", PositionOf(centre));
+    AsmCode& body = circler.Body();
+    if (trail) {
+        circler.Member("trail", "effect", NativeName(trail))
+            .Member("near", "position")
+            .Member("upright", "rotation", NativeFloats({0, 0, 0}));
+        body.Self().Get("near").Get("upright").Get("trail").CallOn("moverelative")
+            .Push(0.0).Get("trail").CallOn("starteffect");
+    }
+    body.Call("appear", {shadowWidth})
         .Parallel().Wait("playanimation", {move, kForEver}).EndBlock()
         .Parallel()
             .Label("round")
@@ -125,6 +135,7 @@ void AssembleRayCaster(ScriptAssembler& scripts)
     constexpr float kHeadHeight = 100;
     constexpr int kFramesOn = 150;
     constexpr int kFramesOff = 60;
+    constexpr float kSpoutHeight = 90;
 
     AsmClass& caster = scripts.Class("raycaster", "stroller");
     caster.Member("ray", "effect", NativeName(effects::kBeam))
@@ -132,7 +143,13 @@ void AssembleRayCaster(ScriptAssembler& scripts)
         .Member("upright", "rotation", NativeFloats({0, 0, 0}))
         .Member("target", "creature")
         .Member("end", "position")
-        .Member("frames", kInt);
+        .Member("frames", kInt)
+        .Member("fountain", "effect", NativeName(effects::kFountain))
+        .Member("spout", "position", PositionOf(kFountain + Vec4{0, 0, kSpoutHeight}))
+        .Member("smoke", "effect", NativeName(effects::kSmoke))
+        .Member("chimney", "position", PositionOf(kFountain + Vec4{-300, 200, 0}))
+        .Member("sparks", "effect", NativeName(effects::kSparks))
+        .Member("chunks", "effect", NativeName(effects::kChunks));
     caster.Sequence("aim", {{"count", kInt}})
         .Get("count").Set("frames")
         .Label("aim")
@@ -140,6 +157,8 @@ void AssembleRayCaster(ScriptAssembler& scripts)
         .Get("target").CallOn("getposition").Set("end")
         .Push(kHeadHeight).Get("end").CallOn("setz")
         .Get("end").Get("ray").CallOn("setbeamtarget")
+        .Get("end").Get("upright").Get("sparks").CallOn("move")
+        .Get("sparks").CallOn("triggerevent")
         .Yield()
         .Get("frames").Push(1).Subtract().Set("frames")
         .Get("frames").Push(1).Less().JumpIfFalse("aim");
@@ -151,12 +170,21 @@ void AssembleRayCaster(ScriptAssembler& scripts)
             .Push(360.0).Push(21.0).Get("centre").Get("legs").WaitOn("rotatezaround")
             .Jump("round")
         .EndBlock()
+        .Get("spout").Get("upright").Get("fountain").CallOn("move")
+        .Push(0.0).Get("fountain").CallOn("starteffect")
+        .Get("chimney").Get("upright").Get("smoke").CallOn("move")
+        .Push(0.0).Get("smoke").CallOn("starteffect")
         .Self().Get("above").Get("upright").Get("ray").CallOn("moverelative")
         .Label("again")
         .Push(0.0).Get("ray").CallOn("starteffect")
+        .Push(0.0).Get("sparks").CallOn("starteffect")
         .Wait("aim", {kFramesOn})
         .Get("ray").CallOn("stop")
         .Get("ray").CallOn("reset")
+        .Get("sparks").CallOn("stop")
+        .Get("end").Get("upright").Get("chunks").CallOn("move")
+        .Get("chunks").CallOn("reset")
+        .Push(0.0).Get("chunks").CallOn("starteffect")
         .Wait("aim", {kFramesOff})
         .Jump("again");
 }
@@ -283,7 +311,8 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleSignpost(scripts);
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kFountain, 21);
     AssembleRayCaster(scripts);
-    AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kFountain, 9);
+    AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kFountain, 9,
+                    effects::kTrail);
     AssembleSoundSource(scripts, sounds::kFountain);
     AssembleMotionScripts(scripts);
 

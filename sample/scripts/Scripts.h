@@ -20,6 +20,12 @@ inline constexpr const char* kGreeter = "greeter";
 namespace effects {
 inline constexpr const char* kBeam = "fx_beam";
 inline constexpr const char* kRay = "fx_ray";
+// The particle effects. A script whose effect is not on the disc plays nothing.
+inline constexpr const char* kFountain = "fx_fountain";
+inline constexpr const char* kSparks = "fx_sparks";
+inline constexpr const char* kTrail = "fx_trail";
+inline constexpr const char* kSmoke = "fx_smoke";
+inline constexpr const char* kChunks = "fx_chunks";
 }  // namespace effects
 
 /// The initial value of a position.
