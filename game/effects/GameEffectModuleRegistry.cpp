@@ -1,6 +1,7 @@
 #include "game/effects/GameEffectModuleRegistry.h"
 
 #include "game/effects/GameEffectLevelFactory.h"
+#include "game/effects/particle/ParticleModule.h"
 
 namespace game {
 namespace {
@@ -39,6 +40,15 @@ GameEffectModuleRegistry::~GameEffectModuleRegistry()
 {
     DeletePrototypes(m_particleModules);
     DeletePrototypes(m_effectModules);
+}
+
+const ParticleLevelFactory*
+GameEffectModuleRegistry::FindParticleFactory(const String& moduleString) const
+{
+    if (TakeEffectDataRejection()) {
+        return nullptr;
+    }
+    return EffectModuleRegistry::FindParticleFactory(moduleString);
 }
 
 }  // namespace game

@@ -18,6 +18,8 @@ public:
 
     ModuleList GetParticleModules() const override { return m_particleModules; }
     ModuleList GetEffectModules() const override { return m_effectModules; }
+    /// None for a type whose particle-level modules rejected their settings.
+    const ParticleLevelFactory* FindParticleFactory(const String& moduleString) const override;
 
 private:
     std::array<EffectModule*, kEffectModuleCount> m_effectModules = {};

@@ -1,0 +1,172 @@
+#include "game/effects/particle/SpawnModules.h"
+#include "tests/game/effects/particle/ParticleTest.h"
+
+#include <algorithm>
+
+namespace game {
+namespace {
+
+using namespace particlelevel;
+
+Keywords Living(float seconds)
+{
+    return Keywords()
+        .Bool("particle.Lifetime", true)
+        .Floats("particle.Lifetime.TLifetime", {seconds, seconds});
+}
+
+class SpawnTest : public ParticleTest {
+protected:
+    int CountOf(GameEffectEmitter& emitter, const EffectType* type)
+    {
+        const std::vector<GameParticle*> particles = All(emitter);
+        return std::ranges::count_if(
+            particles, [&](const GameParticle* particle) { return &particle->GetType() == type; });
+    }
+};
+
+TEST_F(SpawnTest, ADyingDropLeavesItsSplashesWhereItDies)
+{
+    EffectType* splash = Load("splash", Living(10));
+    const Keywords settings = Keywords(Living(0.5f))
+                                  .Bool("particle.DeathSpawn", true)
+                                  .Name("particle.DeathSpawn.TDeathSpawnRes", "splash")
+                                  .Int("particle.DeathSpawn.TDeathSpawnCount", 3)
+                                  .Float("particle.DeathSpawn.TDeathSpawnProb", 100);
+    EffectType* drop = Load("drop", settings);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_GE(drop->GetParticleSize(), splash->GetParticleSize());
+
+    GameEffectEmitter& emitter = Start(drop);
+    Spawn(emitter, At(0, 0, 0), {2, 0, 0, 0});
+    emitter.Simulate(0.6f);
+    EXPECT_EQ(CountOf(emitter, drop), 0);
+    ASSERT_EQ(CountOf(emitter, splash), 3);
+    for (const GameParticle* particle : All(emitter)) {
+        // Born at the drop's death, half a second in, and flying on for the tenth that is left.
+        EXPECT_THAT(particle->GetPosition(), IsNear(At(1.2f, 0, 0), 1e-4f));
+    }
+}
+
+TEST_F(SpawnTest, AMissingChanceIsOnePerCent)
+{
+    EffectType* type = Load("rare", Keywords().Bool("particle.DeathSpawn", true));
+    EXPECT_FLOAT_EQ(GetModule<DeathSpawn>(*type).probability, 0.01f);
+    EXPECT_FLOAT_EQ(DeathSpawn().probability, 1);
+}
+
+TEST_F(SpawnTest, TimedSpawnsComeAtTheirIntervalsUpToTheirCount)
+{
+    EffectType* spark = Load("spark", Living(10));
+    const struct {
+        int32_t count;
+        int spawnsAfterOneSecond;
+    } cases[] = {{3, 3}, {0, 9}, {-1, 0}};
+    for (const auto& [count, spawns] : cases) {
+        const Keywords settings = Keywords(Living(10))
+                                      .Bool("particle.TimedSpawn", true)
+                                      .Name("particle.TimedSpawn.TTimedSpawnRes", "spark")
+                                      .Int("particle.TimedSpawn.TTimedSpawnCount", count)
+                                      .Floats("particle.TimedSpawn.TTimedSpawnInt", {0.11f, 0.11f});
+        GameEffectEmitter& emitter = Start(Load("sparkler" + std::to_string(count), settings));
+        Spawn(emitter, At(0, 0, 0));
+        emitter.Simulate(1);
+        EXPECT_EQ(CountOf(emitter, spark), spawns) << count;
+    }
+}
+
+TEST_F(SpawnTest, UnlimitedSpawnsWithoutAnIntervalComeEveryHundredth)
+{
+    EffectType* spark = Load("spark", Living(10));
+    const Keywords settings = Keywords(Living(10))
+                                  .Bool("particle.TimedSpawn", true)
+                                  .Name("particle.TimedSpawn.TTimedSpawnRes", "spark")
+                                  .Int("particle.TimedSpawn.TTimedSpawnCount", 0)
+                                  .Floats("particle.TimedSpawn.TTimedSpawnInt", {0, 0});
+    GameEffectEmitter& emitter = Start(Load("hose", settings));
+    Spawn(emitter, At(0, 0, 0));
+    emitter.Simulate(0.055f);
+    EXPECT_EQ(CountOf(emitter, spark), 5);
+}
+
+TEST_F(SpawnTest, AnEmptyPieceOfTheListSpawnsNothing)
+{
+    EffectType* spark = Load("spark", Living(10));
+    const Keywords settings = Keywords(Living(10))
+                                  .Bool("particle.TimedSpawn", true)
+                                  .Name("particle.TimedSpawn.TTimedSpawnRes", "spark,,spark")
+                                  .Int("particle.TimedSpawn.TTimedSpawnCount", 0)
+                                  .Floats("particle.TimedSpawn.TTimedSpawnInt", {0.01f, 0.01f})
+                                  .Int("effect.MaxParticles", 1000);
+    GameEffectEmitter& emitter = Start(Load("gappy", settings));
+    Spawn(emitter, At(0, 0, 0));
+    emitter.Simulate(3.005f);
+    // 300 draws, of which a third land on the gap.
+    EXPECT_NEAR(CountOf(emitter, spark), 200, 30);
+}
+
+TEST_F(SpawnTest, ACollisionSpawnsOneOfEachListedTypeWhenAllAreAsked)
+{
+    EffectType* spark = Load("spark", Living(10));
+    EffectType* puff = Load("puff", Living(10));
+    const Keywords settings =
+        Keywords()
+            .Bool("effect.ZCollide", true)
+            .Bool("particle.ZCollide", true)
+            .Bool("particle.CollideSpawn", true)
+            .Name("particle.CollideSpawn.TCollideSpawnRes", "spark,puff,spark")
+            .Int("particle.CollideSpawn.TCollideSpawnCount", 7)
+            .Float("particle.CollideSpawn.TCollideSpawnProb", 100)
+            .Bool("particle.CollideSpawn.TCollideSpawnAll", true);
+    GameEffectEmitter& emitter = Start(Load("hit", settings));
+    Spawn(emitter, At(0, 0, 1), {0, 0, -10, 0});
+    emitter.Simulate(0.2f);
+    EXPECT_EQ(CountOf(emitter, spark), 2);
+    EXPECT_EQ(CountOf(emitter, puff), 1);
+    for (const GameParticle* particle : All(emitter)) {
+        // From the impact a tenth of a second in, with the velocity after the bounce, for the
+        // tenth that is left.
+        EXPECT_THAT(particle->GetPosition(), IsNear(At(0, 0, 1), 1e-4f));
+        EXPECT_NEAR(particle->GetVelocity().z, 10, 1e-4f);
+    }
+}
+
+TEST_F(SpawnTest, TheTriggerKillsBeforeItSpawns)
+{
+    EffectType* spark = Load("spark", Living(10));
+    const Keywords settings = Keywords()
+                                  .Bool("particle.TriggerDeath", true)
+                                  .Bool("particle.TriggerSpawn", true)
+                                  .Name("particle.TriggerSpawn.TTriggerSpawnRes", "spark")
+                                  .Float("particle.TriggerSpawn.TTriggerSpawnProb", 100)
+                                  .Bool("particle.DeathSpawn", true)
+                                  .Name("particle.DeathSpawn.TDeathSpawnRes", "spark")
+                                  .Int("particle.DeathSpawn.TDeathSpawnCount", 2)
+                                  .Float("particle.DeathSpawn.TDeathSpawnProb", 100);
+    GameEffectEmitter& emitter = Start(Load("trap", settings));
+    Spawn(emitter, At(0, 0, 0));
+    emitter.Simulate(0.1f);
+    EXPECT_EQ(emitter.GetParticleCount(), 1) << "no trigger, nothing happens";
+
+    emitter.GetState().m_triggered = true;
+    emitter.Simulate(0.1f);
+    EXPECT_EQ(CountOf(emitter, spark), 2);
+    EXPECT_EQ(emitter.GetParticleCount(), 2);
+}
+
+TEST_F(SpawnTest, SpawnsStopAtTheEmittersLimit)
+{
+    EffectType* spark = Load("spark", Living(10));
+    const Keywords settings = Keywords(Living(0))
+                                  .Bool("particle.DeathSpawn", true)
+                                  .Name("particle.DeathSpawn.TDeathSpawnRes", "spark")
+                                  .Int("particle.DeathSpawn.TDeathSpawnCount", 2000000000)
+                                  .Float("particle.DeathSpawn.TDeathSpawnProb", 100)
+                                  .Int("effect.MaxParticles", 20);
+    GameEffectEmitter& emitter = Start(Load("flood", settings));
+    Spawn(emitter, At(0, 0, 0));
+    EXPECT_EQ(CountOf(emitter, spark), 19) << "the dying parent still counts while it spawns";
+}
+
+}  // namespace
+}  // namespace game
