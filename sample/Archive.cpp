@@ -3,6 +3,7 @@
 #include "sample/Creatures.h"
 #include "sample/Disc.h"
 #include "sample/Movie.h"
+#include "sample/art/Effects.h"
 #include "sample/art/Sounds.h"
 #include "sample/places/Map.h"
 #include "sample/places/Plan.h"
@@ -23,6 +24,7 @@ BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
     bundle.Add("texture", "$default", WritePixmap(TextureWriter(Image(8, 8, ToRgba(Grey(1))))));
     AddMapIcons(bundle);
     AddMusic(bundle);
+    AddParticleEffects(bundle);
 
     for (const char* package : {"native", "camera", "global"}) {
         scripts.AddTo(bundle, package);
