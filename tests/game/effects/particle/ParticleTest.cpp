@@ -16,11 +16,16 @@ ParticleTest::ParticleTest()
 
 ParticleTest::~ParticleTest()
 {
+    ReleaseEffects();
+    EXPECT_TRUE(ParticleManager::Stop()) << "an effect instance is still held";
+    EXPECT_TRUE(EffectManager::Stop()) << "an effect type is still held";
+}
+
+void ParticleTest::ReleaseEffects()
+{
     m_instances.clear();
     EffectManager::Get().StopAll();
     m_types.clear();
-    EXPECT_TRUE(ParticleManager::Stop()) << "an effect instance is still held";
-    EXPECT_TRUE(EffectManager::Stop()) << "an effect type is still held";
 }
 
 EffectType* ParticleTest::Load(const std::string& name, const Keywords& settings)

@@ -41,6 +41,9 @@ protected:
         return g_particleContext.DataOf<Module>();
     }
 
+    /// Lets go of every type and instance; the fixture's end does it too.
+    void ReleaseEffects();
+
     support::CoreFixture core;
     support::ResourceFixture resources;
 

@@ -1,0 +1,282 @@
+#include "game/effects/particle/SpriteModules.h"
+#include "render/pixmap/Pixmap.h"
+#include "render/view/View.h"
+#include "tests/game/effects/particle/ParticleTest.h"
+#include "tests/support/files/MemoryInput.h"
+#include "tests/support/render/PixmapWriter.h"
+#include "tests/support/render/RenderFixture.h"
+
+#include <set>
+
+namespace game {
+namespace {
+
+using namespace particlelevel;
+using support::Image;
+using support::IsColour;
+using support::RenderFixture;
+using support::Rgba;
+
+constexpr Rgba kBlack{0, 0, 0};
+/// Where the world scene shows the point (0, 0, -kPixelDistance).
+constexpr int kCentreX = 256;
+constexpr int kCentreY = 224;
+constexpr float kDepth = -RenderFixture::kPixelDistance;
+
+class StillView final : public View {
+public:
+    StillView() : View(kPi / 2) {}
+
+    int SetMode(int mode, RefCounted*, bool) override { return mode; }
+    void PushPreset(int, const Symbol&) override {}
+    void PopPreset(int, const Symbol&) override {}
+    int GetMode() const override { return 0; }
+};
+
+/// Sprites on the screen, with textures of one colour each: "white", "red", "green" and "blue".
+class DrawTest : public ParticleTest {
+protected:
+    DrawTest()
+    {
+        PixmapManager::Create(false);
+        const std::pair<const char*, Rgba> colours[] = {{"white", {255, 255, 255}},
+                                                        {"red", {255, 0, 0}},
+                                                        {"green", {0, 255, 0}},
+                                                        {"blue", {0, 0, 255}}};
+        for (const auto& [name, colour] : colours) {
+            support::MemoryInput input(
+                support::WritePixmap(support::TextureWriter(Image(8, 8, colour))));
+            m_pixmaps.push_back(PixmapManager::Get().Load(input, Symbol(name)));
+        }
+    }
+    ~DrawTest() override
+    {
+        ReleaseEffects();
+        m_pixmaps.clear();
+        PixmapManager::Destroy();
+        DestroyMainView();
+    }
+
+    static Keywords Sprites(const std::string& texture, float size = 10)
+    {
+        return Keywords()
+            .Bool("particle.SpriteDraw", true)
+            .Name("particle.SpriteDraw.TSprite", texture)
+            .Floats("particle.SpriteDraw.TSpriteScale", {size, size});
+    }
+
+    static Image Show(GameEffectEmitter& emitter)
+    {
+        return RenderFixture::Render([&] { emitter.Draw(); });
+    }
+
+    static const char* TextureOf(GameEffectEmitter& emitter, GameParticle& particle)
+    {
+        const Pixmap* texture = DataOf<SpriteDraw>(emitter, particle).texture;
+        return texture ? texture->GetName().GetText() : "none";
+    }
+
+    support::RenderFixture render;
+
+private:
+    std::vector<RefPtr<RefCounted>> m_pixmaps;
+};
+
+TEST_F(DrawTest, ASpriteShowsItsTextureTimesItsColour)
+{
+    GameEffectEmitter& emitter = Start(
+        Load("leaf", Sprites("white").Floats("particle.SpriteDraw.TSpriteColor", {0, 1, 0, 1})));
+    Spawn(emitter, At(0, 0, kDepth));
+    const Image picture = Show(emitter);
+    EXPECT_THAT(picture.At(kCentreX, kCentreY), IsColour({0, 255, 0}));
+    EXPECT_THAT(picture.At(kCentreX + 8, kCentreY - 8), IsColour({0, 255, 0}));
+    EXPECT_THAT(picture.At(kCentreX + 14, kCentreY), IsColour(kBlack));
+}
+
+TEST_F(DrawTest, ASpriteWithoutATextureDrawsNothing)
+{
+    GameEffectEmitter& emitter = Start(Load("bare", Sprites("")));
+    Spawn(emitter, At(0, 0, kDepth));
+    EXPECT_THAT(Show(emitter).At(kCentreX, kCentreY), IsColour(kBlack));
+}
+
+TEST_F(DrawTest, AdditiveSpritesAddUp)
+{
+    const struct {
+        int32_t blend;
+        uint8_t level;
+    } cases[] = {{0, 128}, {1, 255}, {5, 255}};
+    for (const auto& [blend, level] : cases) {
+        const Keywords settings =
+            Sprites("white")
+                .Int("particle.SpriteDraw.TSpriteBlend", blend)
+                .Floats("particle.SpriteDraw.TSpriteColor", {0.5f, 0.5f, 0.5f, 1});
+        GameEffectEmitter& emitter = Start(Load("glow" + std::to_string(blend), settings));
+        Spawn(emitter, At(0, 0, kDepth));
+        Spawn(emitter, At(0, 0, kDepth));
+        EXPECT_THAT(Show(emitter).At(kCentreX, kCentreY), IsColour({level, level, level}, 12))
+            << blend;
+    }
+}
+
+TEST_F(DrawTest, ExternalLightingTintsTheSprites)
+{
+    const Keywords settings = Sprites("white")
+                                  .Bool("effect.ExternalLighting", true)
+                                  .Floats("effect.ExternalLighting.TSelfLighting", {1, 0, 0, 1});
+    GameEffectEmitter& emitter = Start(Load("lit", settings));
+    Spawn(emitter, At(0, 0, kDepth));
+    EXPECT_THAT(Show(emitter).At(kCentreX, kCentreY), IsColour({255, 0, 0}));
+}
+
+TEST_F(DrawTest, ATrailDrawsCopiesBehindTheMotion)
+{
+    const Keywords settings = Sprites("white", 4)
+                                  .Bool("particle.SpriteTrail", true)
+                                  .Int("particle.SpriteTrail.TSpriteTrailCount", 2)
+                                  .Float("particle.SpriteTrail.TSpriteTrailSpacing", 0.2f);
+    GameEffectEmitter& emitter = Start(Load("comet", settings));
+    Spawn(emitter, At(0, 0, kDepth), {100, 0, 0, 0});
+    emitter.Simulate(0.1f);
+    // At 10, with copies 20 apart behind it.
+    const Image picture = Show(emitter);
+    for (const int x : {10, -10, -30}) {
+        EXPECT_THAT(picture.At(kCentreX + x, kCentreY), testing::Not(IsColour(kBlack))) << x;
+    }
+    for (const int x : {0, -20, -50}) {
+        EXPECT_THAT(picture.At(kCentreX + x, kCentreY), IsColour(kBlack)) << x;
+    }
+}
+
+TEST_F(DrawTest, AnOrientedSpriteIsAQuadAcrossItsNormal)
+{
+    const struct {
+        Float3 normal;
+        bool seen;
+    } cases[] = {{{0, 0, 1}, true}, {{0, 1, 0}, false}};
+    for (const auto& [normal, seen] : cases) {
+        const Keywords settings =
+            Sprites("blue")
+                .Bool("particle.SpriteNormal", true)
+                .Floats("particle.SpriteNormal.TSpriteNormal", {normal[0], normal[1], normal[2]});
+        GameEffectEmitter& emitter = Start(Load("tile" + std::to_string(seen), settings));
+        Spawn(emitter, At(0, 0, kDepth));
+        const Image picture = Show(emitter);
+        EXPECT_EQ(testing::Value(picture.At(kCentreX + 5, kCentreY + 5), IsColour(kBlack)), !seen)
+            << seen;
+        EXPECT_THAT(picture.At(kCentreX + 14, kCentreY), IsColour(kBlack));
+    }
+}
+
+TEST_F(DrawTest, TextureAnimationPingPongsThroughTheList)
+{
+    const Keywords settings =
+        Sprites("red,green,blue")
+            .Bool("particle.SpriteTextureAnimation", true)
+            .Floats("particle.SpriteTextureAnimation.TSpriteAnimRate", {10, 10})
+            .Bool("particle.SpriteTextureAnimation.TSpriteAnimPingPong", true);
+    GameEffectEmitter& emitter = Start(Load("flicker", settings));
+    Spawn(emitter, At(0, 0, kDepth));
+    std::vector<std::string> shown = {TextureOf(emitter, First(emitter))};
+    emitter.Simulate(0.05f);
+    for (int frame = 0; frame < 5; ++frame) {
+        emitter.Simulate(0.1f);
+        shown.push_back(TextureOf(emitter, First(emitter)));
+    }
+    EXPECT_THAT(shown, testing::ElementsAre("red", "green", "blue", "green", "red", "green"));
+}
+
+TEST_F(DrawTest, ARandomFirstFrameStillCountsFromTheFirstTexture)
+{
+    const Keywords settings =
+        Sprites("white,red,green,blue")
+            .Bool("particle.SpriteTextureAnimation", true)
+            .Bool("particle.SpriteTextureAnimation.TSpriteAnimInitRandom", true);
+    GameEffectEmitter& emitter = Start(Load("shuffle", settings));
+    std::set<std::string> born;
+    for (int i = 0; i < 20; ++i) {
+        Spawn(emitter, At(0, 0, kDepth));
+        born.insert(TextureOf(emitter, First(emitter)));
+    }
+    EXPECT_GT(born.size(), 1u);
+    emitter.Simulate(0.15f);
+    for (GameParticle* particle : All(emitter)) {
+        EXPECT_STREQ(TextureOf(emitter, *particle), "red");
+    }
+}
+
+TEST_F(DrawTest, WithoutAFrameRateTheSpriteKeepsItsTexture)
+{
+    const Keywords settings =
+        Sprites("white,red,green,blue")
+            .Bool("particle.SpriteTextureAnimation", true)
+            .Floats("particle.SpriteTextureAnimation.TSpriteAnimRate", {-10, -10});
+    GameEffectEmitter& emitter = Start(Load("frozen", settings));
+    for (int i = 0; i < 20; ++i) {
+        Spawn(emitter, At(0, 0, kDepth));
+    }
+    std::vector<std::string> before;
+    for (GameParticle* particle : All(emitter)) {
+        before.push_back(TextureOf(emitter, *particle));
+        EXPECT_EQ(particle->GetEvents().GetFront(), nullptr);
+    }
+    emitter.Simulate(1);
+    std::vector<std::string> after;
+    for (GameParticle* particle : All(emitter)) {
+        after.push_back(TextureOf(emitter, *particle));
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_NE(std::set<std::string>(before.begin(), before.end()).size(), 1u);
+}
+
+TEST_F(DrawTest, DistanceFromTheCameraScalesTheSprites)
+{
+    SetMainView(new StillView);
+    const struct {
+        float distance;
+        float scale;
+    } cases[] = {{10, 2}, {50, 2}, {525, 1.25f}, {1000, 0.5f}, {3000, 0.5f}};
+    GameEffectEmitter& emitter =
+        Start(Load("far", Sprites("white", 4).Bool("particle.SpriteDistanceScale", true)));
+    for (const auto& [distance, scale] : cases) {
+        Spawn(emitter, At(0, distance, 0));
+        emitter.Simulate(0.01f);
+        EXPECT_NEAR(DataOf<SpriteDraw>(emitter, First(emitter)).sizeX, 4 * scale, 1e-3f)
+            << distance;
+    }
+}
+
+TEST_F(DrawTest, AngleFadeFollowsTheEffectsTurnFromTheCamera)
+{
+    SetMainView(new StillView);
+    Mat44 tilted = MatrixIdentity();
+    MatrixRotateXSinCos(tilted, std::sin(DegreesToRadians(60)), std::cos(DegreesToRadians(60)));
+    const struct {
+        const char* name;
+        Keywords settings;
+        float alphaFacing;
+        float alphaTilted;
+    } cases[] = {
+        // The range of a type that names none is 1 to 0 degrees.
+        {"default", Sprites("white").Bool("particle.SpriteAngleFade", true), 0, 1},
+        {"ninety",
+         Sprites("white")
+             .Bool("particle.SpriteAngleFade", true)
+             .Floats("particle.SpriteAngleFade.TSpriteAngleFade", {0, 90}),
+         1, 0.5f},
+    };
+    for (const auto& [name, settings, alphaFacing, alphaTilted] : cases) {
+        GameEffectEmitter& emitter = Start(Load(name, settings));
+        Spawn(emitter, At(0, 0, kDepth));
+        emitter.Simulate(0.01f);
+        EXPECT_NEAR(DataOf<SpriteDraw>(emitter, First(emitter)).colour.w, alphaFacing, 1e-4f)
+            << name;
+        emitter.SetTransform(tilted);
+        emitter.Simulate(0.01f);
+        EXPECT_NEAR(DataOf<SpriteDraw>(emitter, First(emitter)).colour.w, alphaTilted, 1e-4f)
+            << name;
+    }
+}
+
+}  // namespace
+}  // namespace game
