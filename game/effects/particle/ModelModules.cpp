@@ -59,11 +59,12 @@ uint32_t PackColour(const Vec4& colour)
 
 void LineDraw::Draw(const ParticleContext& context, const Vec4& position) const
 {
-    if (!RenderDevice::Exists()) {
+    const Vec4& previous = context.DataOf<LineDraw>().previousPosition;
+    // Cleared at birth, it is no place until the particle's first move.
+    if (!RenderDevice::Exists() || previous.w == 0) {
         return;
     }
-    const Vec4 from = AsPoint(position - context.particle->GetPosition() +
-                              context.DataOf<LineDraw>().previousPosition);
+    const Vec4 from = AsPoint(position - context.particle->GetPosition() + previous);
     const uint32_t packed = PackColour(colour);
     const LineVertex line[] = {{from.x, from.y, from.z, packed},
                                {position.x, position.y, position.z, packed}};

@@ -278,5 +278,25 @@ TEST_F(DrawTest, AngleFadeFollowsTheEffectsTurnFromTheCamera)
     }
 }
 
+TEST_F(DrawTest, ALineJoinsAParticleToWhereItWasBeforeItsLastMove)
+{
+    const Keywords settings = Keywords()
+                                  .Bool("particle.LineDraw", true)
+                                  .Floats("particle.LineDraw.TLineColor", {255, 255, 0, 255});
+    GameEffectEmitter& emitter = Start(Load("streak", settings));
+    // Half a pixel up, along the middle of the row above the centre.
+    constexpr int kRow = kCentreY - 1;
+    Spawn(emitter, At(-30, 0.5f, kDepth), {300, 0, 0, 0});
+    EXPECT_THAT(Show(emitter).At(kCentreX - 30, kRow), IsColour(kBlack))
+        << "nothing before it has moved";
+    emitter.Simulate(0.2f);
+    const Image picture = Show(emitter);
+    for (const int x : {-25, 0, 25}) {
+        EXPECT_THAT(picture.At(kCentreX + x, kRow), IsColour({255, 255, 0}, 40)) << x;
+    }
+    EXPECT_THAT(picture.At(kCentreX - 40, kRow), IsColour(kBlack));
+    EXPECT_THAT(picture.At(kCentreX + 40, kRow), IsColour(kBlack));
+}
+
 }  // namespace
 }  // namespace game
