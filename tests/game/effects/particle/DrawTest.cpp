@@ -5,6 +5,8 @@
 #include "tests/support/files/MemoryInput.h"
 #include "tests/support/render/PixmapWriter.h"
 #include "tests/support/render/RenderFixture.h"
+#include "tests/support/world/CookedModelWriter.h"
+#include "world/models/ModelManager.h"
 
 #include <set>
 
@@ -52,9 +54,42 @@ protected:
     ~DrawTest() override
     {
         ReleaseEffects();
+        m_models.clear();
+        if (ModelManager::Exists()) {
+            ModelManager::Destroy();
+        }
         m_pixmaps.clear();
         PixmapManager::Destroy();
         DestroyMainView();
+    }
+
+    /// Unlit models: "cube", red and 5 across each way from its middle; "slab", green and 3; and
+    /// "frames", 5, whose texture track 0 shows the red, the green and the blue texture in turn.
+    void LoadModels()
+    {
+        ModelManager::Create();
+        const auto load = [&](const char* name, support::ModelPart part) {
+            support::ModelWriter looks(ModelType::Rigid, ModelFlag::kUnlit);
+            looks.Add(std::move(part));
+            support::MemoryInput input(support::ModelSpec{looks}.Payload());
+            m_models.push_back(ModelManager::Get().LoadModel(input, Symbol(name)));
+        };
+        const auto box = [](float half) {
+            return support::Mesh::Box({-half, -half, -half}, {half, half, half});
+        };
+        load("cube", {.mesh = box(5), .colour = {1, 0, 0, 1}});
+        load("slab", {.mesh = box(3), .colour = {0, 1, 0, 1}});
+        load("frames", {.mesh = box(5), .textures = {"red", "green", "blue"}, .track = 0});
+    }
+
+    static Model* FindModel(const char* name)
+    {
+        return ModelManager::Get().FindModel(Symbol(name));
+    }
+    static const char* ModelOf(GameEffectEmitter& emitter, GameParticle& particle)
+    {
+        const Model* model = DataOf<ModelDraw>(emitter, particle).model;
+        return model ? model->GetName().GetText() : "none";
     }
 
     static Keywords Sprites(const std::string& texture, float size = 10)
@@ -80,6 +115,7 @@ protected:
 
 private:
     std::vector<RefPtr<RefCounted>> m_pixmaps;
+    std::vector<RefPtr<Model>> m_models;
 };
 
 TEST_F(DrawTest, ASpriteShowsItsTextureTimesItsColour)
@@ -296,6 +332,162 @@ TEST_F(DrawTest, ALineJoinsAParticleToWhereItWasBeforeItsLastMove)
     }
     EXPECT_THAT(picture.At(kCentreX - 40, kRow), IsColour(kBlack));
     EXPECT_THAT(picture.At(kCentreX + 40, kRow), IsColour(kBlack));
+}
+
+TEST_F(DrawTest, AModelParticleDrawsItsModelAtItsScale)
+{
+    LoadModels();
+    const struct {
+        float scale;
+        bool reachesEight;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& [scale, reachesEight] : cases) {
+        const Keywords settings = Keywords()
+                                      .Bool("particle.ModelDraw", true)
+                                      .Name("particle.ModelDraw.TModel", "cube")
+                                      .Floats("particle.ModelDraw.TInitScale", {scale, scale});
+        GameEffectEmitter& emitter = Start(Load("block" + std::to_string(scale), settings));
+        Spawn(emitter, At(0, 0, kDepth));
+        const Image picture = Show(emitter);
+        EXPECT_THAT(picture.At(kCentreX, kCentreY), IsColour({255, 0, 0})) << scale;
+        EXPECT_EQ(testing::Value(picture.At(kCentreX + 8, kCentreY), IsColour({255, 0, 0})),
+                  reachesEight)
+            << scale;
+    }
+}
+
+TEST_F(DrawTest, AModelThatIsNotLoadedKeepsItsPlaceInTheList)
+{
+    LoadModels();
+    GameEffectEmitter& emitter =
+        Start(Load("some", Keywords()
+                               .Bool("particle.ModelDraw", true)
+                               .Name("particle.ModelDraw.TModel", "cube,nothing")));
+    std::set<std::string> models;
+    for (int i = 0; i < 30; ++i) {
+        Spawn(emitter, At(0, 0, kDepth));
+        models.insert(ModelOf(emitter, First(emitter)));
+        EXPECT_EQ(DataOf<ModelDraw>(emitter, First(emitter)).object != nullptr,
+                  models.contains("cube") &&
+                      std::string(ModelOf(emitter, First(emitter))) == "cube");
+    }
+    EXPECT_EQ(models, (std::set<std::string>{"cube", "none"}));
+}
+
+TEST_F(DrawTest, TheEffectsExternalModelReplacesTheParticlesOwn)
+{
+    LoadModels();
+    const Keywords settings = Keywords()
+                                  .Bool("particle.ModelDraw", true)
+                                  .Name("particle.ModelDraw.TModel", "slab")
+                                  .Bool("particle.ExternalModel", true);
+    GameEffectEmitter& emitter = Start(Load("borrowed", settings));
+    Spawn(emitter, At(0, 0, kDepth));
+    EXPECT_STREQ(ModelOf(emitter, First(emitter)), "slab") << "none attached";
+
+    emitter.GetState().m_externalModel = FindModel("cube");
+    Spawn(emitter, At(0, 0, kDepth));
+    EXPECT_STREQ(ModelOf(emitter, First(emitter)), "cube");
+    EXPECT_THAT(Show(emitter).At(kCentreX + 4, kCentreY), IsColour({255, 0, 0}));
+}
+
+TEST_F(DrawTest, ChunkModelsChangeTheModelButNotWhatIsDrawn)
+{
+    LoadModels();
+    const struct {
+        const char* chunks;
+        std::set<std::string> models;
+    } cases[] = {{"slab", {"slab"}}, {"", {"cube"}}, {"slab, cube", {"slab", "none", "cube"}}};
+    int index = 0;
+    for (const auto& [chunks, expected] : cases) {
+        const Keywords settings = Keywords()
+                                      .Bool("particle.ModelDraw", true)
+                                      .Name("particle.ModelDraw.TModel", "cube")
+                                      .Bool("particle.AlterChunkTexture", true)
+                                      .Bool("particle.ChunkModels", true)
+                                      .Name("particle.ChunkModels.TChunkModels", chunks);
+        GameEffectEmitter& emitter = Start(Load("rubble" + std::to_string(index++), settings));
+        std::set<std::string> models;
+        for (int i = 0; i < 40; ++i) {
+            Spawn(emitter, At(0, 0, kDepth));
+            models.insert(ModelOf(emitter, First(emitter)));
+        }
+        EXPECT_EQ(models, expected) << chunks;
+        EXPECT_THAT(Show(emitter).At(kCentreX + 4, kCentreY), IsColour({255, 0, 0})) << chunks;
+    }
+}
+
+TEST_F(DrawTest, AModelsTextureTrackPlaysOnceAndStops)
+{
+    LoadModels();
+    const Keywords settings =
+        Keywords()
+            .Bool("particle.ModelDraw", true)
+            .Name("particle.ModelDraw.TModel", "frames")
+            .Bool("particle.ModelTextureAnimation", true)
+            .Floats("particle.ModelTextureAnimation.TTextureAnimSpeed", {10, 10})
+            .Bool("particle.ModelTextureAnimation.TTAPlayOnce", true);
+    GameEffectEmitter& emitter = Start(Load("lamp", settings));
+    Spawn(emitter, At(0, 0, kDepth));
+    std::vector<Rgba> shown;
+    emitter.Simulate(0.05f);
+    for (int frame = 0; frame < 4; ++frame) {
+        shown.push_back(Show(emitter).At(kCentreX, kCentreY));
+        emitter.Simulate(0.1f);
+    }
+    EXPECT_THAT(shown, testing::ElementsAre(IsColour({255, 0, 0}), IsColour({0, 255, 0}),
+                                            IsColour({0, 0, 255}), IsColour({0, 0, 255})));
+}
+
+TEST_F(DrawTest, AModelsColourFadesOverItsLife)
+{
+    LoadModels();
+    const Keywords settings = Keywords()
+                                  .Bool("particle.Lifetime", true)
+                                  .Floats("particle.Lifetime.TLifetime", {2, 2})
+                                  .Bool("particle.ModelDraw", true)
+                                  .Name("particle.ModelDraw.TModel", "cube")
+                                  .Bool("particle.ModelColorChange", true)
+                                  .Floats("particle.ModelColorChange.TModelEndColor", {0, 0, 0, 1});
+    GameEffectEmitter& emitter = Start(Load("cooling", settings));
+    Spawn(emitter, At(0, 0, kDepth));
+    emitter.Simulate(1);
+    // Half way: the render object's colour, which stands for its parts' own, is half white.
+    EXPECT_THAT(Show(emitter).At(kCentreX, kCentreY), IsColour({128, 128, 128}, 12));
+}
+
+TEST_F(DrawTest, ParticlesWidenTheEffectsAutomaticBounds)
+{
+    LoadModels();
+    const Keywords bounds = Keywords()
+                                .Bool("effect.BoundingVolume.TBoundAuto", true)
+                                .Float("effect.BoundingVolume.TBoundRadius", 1);
+    const struct {
+        const char* name;
+        Keywords settings;
+        float leastRadius;
+    } cases[] = {
+        // Out to the sprite's corners, and further.
+        {"sprites",
+         Keywords(bounds)
+             .Bool("particle.SpriteDraw", true)
+             .Name("particle.SpriteDraw.TSprite", "white")
+             .Floats("particle.SpriteDraw.TSpriteScale", {10, 10}),
+         std::sqrt(100.0f * 100 + 2 * (100 + 100))},
+        {"models",
+         Keywords(bounds)
+             .Bool("particle.ModelDraw", true)
+             .Name("particle.ModelDraw.TModel", "cube"),
+         100},
+        {"untextured", Keywords(bounds).Bool("particle.SpriteDraw", true), 1},
+    };
+    for (const auto& [name, settings, leastRadius] : cases) {
+        GameEffectEmitter& emitter = Start(Load(name, settings));
+        Spawn(emitter, At(100, 0, 0));
+        emitter.Simulate(0.01f);
+        EXPECT_GE(emitter.GetState().m_boundRadius, leastRadius - 1e-3f) << name;
+        EXPECT_LT(emitter.GetState().m_boundRadius, leastRadius + 10) << name;
+    }
 }
 
 }  // namespace
