@@ -98,11 +98,6 @@ void GameParticle::Bind(ParticleEmitter& emitter)
     context.state = &gameEmitter.GetState();
 }
 
-void GameParticle::Rebind(ParticleEmitter& emitter)
-{
-    Bind(emitter);
-}
-
 void GameParticle::Init(float birthTime)
 {
     const ParticleContext& context = g_particleContext;

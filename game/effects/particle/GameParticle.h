@@ -26,9 +26,6 @@ public:
     /// At `time`, with `rest` of the update left: the death modules act, and it is marked dead.
     void Die(float time, float rest);
 
-    /// Makes it current again, after a spawn has made the newborn so.
-    void Rebind(ParticleEmitter& emitter);
-
 private:
     /// Moves it from `time` over `dt`, in passes cut at its collisions. False when it died.
     bool Step(float time, float dt);

@@ -21,7 +21,7 @@ void Spawn(const ParticleContext& context, const EffectType& type, float time, f
     const Vec4 position = parent.GetPosition();
     const Vec4 velocity = parent.GetVelocity();
     emitter.SpawnParticle(type, position, velocity, time, rest);
-    parent.Rebind(emitter);
+    parent.Bind(emitter);
 }
 
 }  // namespace
