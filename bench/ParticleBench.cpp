@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -54,7 +55,7 @@ public:
     Stage()
     {
         PixmapManager::Create(false);
-        MemoryInput texture(WritePixmap(TextureWriter(Image(8, 8))));
+        MemoryInput texture(WritePixmap(TextureWriter(Image(8, 8, {255, 255, 255}))));
         m_texture = PixmapManager::Get().Load(texture, "drop"_sym);
         EffectManager::Start();
         ParticleManager::Start();
@@ -99,6 +100,11 @@ public:
             }
         }
         EffectManager::Get().Update(kFrameTime);
+        Draw();
+    }
+
+    void Draw()
+    {
         for (const RefPtr<EffectInst>& instance : m_instances) {
             instance->Draw();
         }
@@ -151,6 +157,12 @@ void FiftyFountains(benchmark::State& state)
         state.ResumeTiming();
         ++frames;
     }
+    // The sprites are there to be seen.
+    const Image picture = RenderFixture::Render([&] { stage.Draw(); });
+    state.counters["lit_pixels"] =
+        static_cast<double>(std::ranges::count_if(picture.GetPixels(), [](const Rgba& pixel) {
+            return pixel.red + pixel.green + pixel.blue > 0;
+        }));
     state.counters["heap_allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["particles"] = kInstances * kParticlesEach;
