@@ -40,10 +40,8 @@ void InitVelocity::Birth(const ParticleContext& context, const Vec4& spawnVeloci
         const float tilt = SafeAcos(std::cos(RandomInRange(cone.angle)));
         VectorRotateY(velocity, tilt);
         VectorRotateX(velocity, RandomUnit() * kTwoPi);
+        // A spawn velocity of zero has no direction, and gives no velocity.
         velocity = MatrixTransformDirection(MatrixFromDirection(spawnVelocity), velocity);
-        if (VectorIsNearZero(spawnVelocity)) {
-            velocity = g_vecZero;
-        }
     } else {
         velocity = Normalize(spawnVelocity) * RandomInRange(speed);
     }

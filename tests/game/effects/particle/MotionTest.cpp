@@ -97,6 +97,13 @@ TEST_F(ParticleTest, InitialVelocityKeepsTheSpawnDirection)
              .Floats("particle.Angle.TAngle", {0, 0}),
          {0, 0, 7, 0},
          {0, 0, 2, 0}},
+        {"cone without a direction",
+         Keywords()
+             .Floats("particle.InitVelocity.TInitVel", {2, 2})
+             .Bool("particle.Angle", true)
+             .Floats("particle.Angle.TAngle", {10, 20}),
+         {},
+         {}},
         {"turned back",
          Keywords()
              .Floats("particle.InitVelocity.TInitVel", {2, 2})
