@@ -129,6 +129,17 @@ TEST_F(DrawTest, ASpriteShowsItsTextureTimesItsColour)
     EXPECT_THAT(picture.At(kCentreX + 14, kCentreY), IsColour(kBlack));
 }
 
+TEST_F(DrawTest, ARelativeEffectDrawsItsParticlesWhereItIs)
+{
+    GameEffectEmitter& emitter =
+        Start(Load("carried", Sprites("white", 4).Bool("effect.EffectRelative", true)));
+    Spawn(emitter, At(0, 0, kDepth));
+    emitter.SetTransform(MatrixTranslation({30, 0, 0, 0}));
+    const Image picture = Show(emitter);
+    EXPECT_THAT(picture.At(kCentreX + 30, kCentreY), IsColour({255, 255, 255}));
+    EXPECT_THAT(picture.At(kCentreX, kCentreY), IsColour(kBlack));
+}
+
 TEST_F(DrawTest, ASpriteWithoutATextureDrawsNothing)
 {
     GameEffectEmitter& emitter = Start(Load("bare", Sprites("")));
