@@ -1,10 +1,9 @@
 #include "game/effects/particle/GameParticle.h"
 
 #include "core/math/Quat.h"
-#include "game/effects/GameEffectModuleRegistry.h"
-
 #include "game/effects/EffectRandom.h"
 #include "game/effects/GameEffectEmitter.h"
+#include "game/effects/GameEffectModuleRegistry.h"
 #include "game/effects/particle/CollisionModules.h"
 #include "game/effects/particle/EffectLevel.h"
 #include "game/effects/particle/MotionModules.h"
