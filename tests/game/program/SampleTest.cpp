@@ -200,7 +200,13 @@ TEST_F(SampleTest, PlaysFromBootToShutdownAndRepeatsExactly)
     const Recording sound = DecodeSound(tour.sound);
     const float end = sound.left.GetDuration();
     EXPECT_GT(MeasureTone(sound.left.Slice(0, 1), kD4), 500);
-    EXPECT_GT(MeasureTone(sound.left.Slice(3, 4), kFSharp5), 100);
+    // The music starts once the hall has loaded, which takes longer as the disc grows: its first
+    // note is the strongest in the seconds after the bell.
+    double music = 0;
+    for (float start = 1; start <= 5; start += 0.25f) {
+        music = std::max(music, MeasureTone(sound.left.Slice(start, start + 1), kFSharp5));
+    }
+    EXPECT_GT(music, 100);
     const double cricket = MeasureTone(sound.right.Slice(end - 1, end - 0.5f), kCricketPitch);
     EXPECT_GT(cricket, 50);
     EXPECT_GT(cricket, 1.2 * MeasureTone(sound.left.Slice(end - 1, end - 0.5f), kCricketPitch));
