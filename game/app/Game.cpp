@@ -4,7 +4,8 @@
 
 namespace game {
 
-Game::Game(const GameExtensions& extensions) : m_extensions(extensions)
+Game::Game(const GameExtensions& extensions)
+    : m_creatureResetHook(extensions.resetSignals), m_extensions(extensions)
 {
     SetInterfaceHooks(extensions.interface);
 }

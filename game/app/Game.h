@@ -71,7 +71,7 @@ private:
     void StartGameplayServices();
     static void AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor);
     void LoadGameData();
-    static void StartGameFlow();
+    void StartGameFlow();
     static void PrintMemorySummary();
     void ReadFramePeriod();
 
@@ -81,7 +81,7 @@ private:
     void ShutdownSubsystems();
     static void StopTasks();
     static void StopLevelLoaders();
-    static void StopScriptsAndTheirServices();
+    void StopScriptsAndTheirServices();
     static void StopWorldServices();
     void StopDevices();
     static void StopCore();

@@ -5,6 +5,14 @@
 
 namespace game {
 
+void GameCreatureResetHook::ResetCreatures()
+{
+    if (m_resetFirst) {
+        m_resetFirst();
+    }
+    CreatureResetHook::ResetCreatures();
+}
+
 void GameCreatureResetHook::PlaceEffect(EffectInst& effect, int32_t bone, const Vec4& offset,
                                         const Mat44& rotation, Creature* owner)
 {

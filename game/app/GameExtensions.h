@@ -46,6 +46,12 @@ struct GameExtensions {
                         Creature* owner) = nullptr;
     /// Makes `owner` (null for none) the creature that an effect of a cinematic's actor belongs to.
     void (*setEffectOwner)(EffectInst& effect, Creature* owner) = nullptr;
+
+    /// Make and destroy the registries of signal boxes, channels and groups.
+    void (*createSignals)() = nullptr;
+    void (*destroySignals)() = nullptr;
+    /// Empties the signal registries: the first step of every creature reset.
+    void (*resetSignals)() = nullptr;
 };
 
 /// Runs an entry that the program filled in; an empty one does nothing.

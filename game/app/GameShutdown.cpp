@@ -86,7 +86,7 @@ void Game::ShutdownSubsystems()
     NTLighting::RemoveAllGlowLights();
     // TODO(creatures): remove every signal volume.
     MoviePlayer::Destroy();
-    // TODO(creatures): destroy the signal manager and the registries of channels and groups.
+    RunExtension(m_extensions.destroySignals);
     RunExtension(m_extensions.stopCreatureServices);
     // TODO(player): destroy the spline registry.
     ReleaseUIManager();

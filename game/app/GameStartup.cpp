@@ -195,7 +195,7 @@ void Game::StartGameplayServices()
     // TODO(planner): create the planner manager, and install it as the engine's planner service.
     InitCreatureMessageTable();
     // TODO(player): create the spline registry.
-    // TODO(creatures): create the signal manager, then the registry of channels and groups.
+    RunExtension(m_extensions.createSignals);
     CreateSoundSensorManager();
     RunExtension(m_extensions.startCreatureServices);
     CreatureManager::Get().ClearQueues();

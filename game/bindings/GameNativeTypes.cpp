@@ -3,6 +3,7 @@
 #include "game/bindings/CameraBindings.h"
 #include "game/bindings/creatures/CreatureBindings.h"
 #include "game/bindings/creatures/MotionBindings.h"
+#include "game/bindings/creatures/SignalBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/ui/MapCameraBindings.h"
@@ -67,9 +68,10 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<TranslateUVAnim2DDescriptor>,
     MakeDescriptor<RotateUVAnim2DDescriptor>,
     MakeDescriptor<ScaleUVAnim2DDescriptor>,
-    // TODO(creatures): Signalbox, SignalGroup
+    MakeDescriptor<SignalboxDescriptor>,
+    MakeDescriptor<SignalGroupDescriptor>,
     MakeDescriptor<StringManipulatorDescriptor>,
-    // TODO(creatures): SignalChannel
+    MakeDescriptor<SignalChannelDescriptor>,
     MakeDescriptor<SoundControllerDescriptor>,
     MakeDescriptor<TrajectoryMathDescriptor>,
     MakeDescriptor<WStringDescriptor>,

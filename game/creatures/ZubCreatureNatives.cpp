@@ -5,6 +5,7 @@
 #include "game/app/input/RumbleManager.h"
 #include "game/app/math/GameMath.h"
 #include "game/app/state/DoorRegistry.h"
+#include "game/creatures/SignalManager.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/motion/MotionTasks.h"
 #include "game/creatures/physics/CreaturePhysicsScript.h"
@@ -237,8 +238,9 @@ void ZubCreatureScript::HideCreature(Creature* creature, bool hide)
 
 void ZubCreatureScript::KillCreature(Creature* creature)
 {
-    // TODO(creatures): first take the creature off every signal box that it listens to
-    // (`SignalManager::CollectBoxes`, then `RemoveListener` on each).
+    if (const SignalManager* signals = SignalManager::Get()) {
+        signals->RemoveListenerEverywhere(creature);
+    }
     qelScene::KillCreature(creature);
 }
 

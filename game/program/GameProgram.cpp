@@ -2,6 +2,7 @@
 
 #include "game/bindings/GameNativeTypes.h"
 #include "game/creatures/CreatureServices.h"
+#include "game/creatures/SignalManager.h"
 #include "game/effects/GameEffects.h"
 #include "game/ui/UIHooks.h"
 
@@ -17,6 +18,9 @@ GameExtensions GetGameExtensions()
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,
         .setEffectOwner = SetEffectOwner,
+        .createSignals = SignalManager::Create,
+        .destroySignals = SignalManager::Destroy,
+        .resetSignals = ResetSignals,
     };
 }
 
