@@ -59,16 +59,20 @@ void Game::Deactivate()
     }
 }
 
-void Game::OnLoaded(RegionDBase&)
+void Game::OnLoaded(RegionDBase& region)
 {
     // TODO(player): add the region's scurry, rail and wind splines to the spline registry.
-    // TODO(creatures): then build its signal volumes.
+    if (m_extensions.loadRegionVolumes) {
+        m_extensions.loadRegionVolumes(region);
+    }
 }
 
-void Game::OnDumpStarted(RegionDBase&)
+void Game::OnDumpStarted(RegionDBase& region)
 {
     // TODO(player): take the region's splines out of the spline registry.
-    // TODO(creatures): then drop its signal volumes.
+    if (m_extensions.unloadRegionVolumes) {
+        m_extensions.unloadRegionVolumes(region);
+    }
 }
 
 }  // namespace game

@@ -81,7 +81,7 @@ private:
     void ShutdownSubsystems();
     static void StopTasks();
     static void StopLevelLoaders();
-    void StopScriptsAndTheirServices();
+    static void StopScriptsAndTheirServices();
     static void StopWorldServices();
     void StopDevices();
     static void StopCore();

@@ -10,6 +10,9 @@ class Viewport;
 namespace qelScene {
 class Creature;
 }
+namespace qelScene {
+class RegionDBase;
+}
 
 namespace game {
 
@@ -52,6 +55,14 @@ struct GameExtensions {
     void (*destroySignals)() = nullptr;
     /// Empties the signal registries: the first step of every creature reset.
     void (*resetSignals)() = nullptr;
+    /// Make and let go of the one surface script, which holds the table of surfaces.
+    void (*acquireSurfaceScript)() = nullptr;
+    void (*releaseSurfaceScript)() = nullptr;
+    /// Build the signal volumes of a region that has loaded, and drop those of one being dumped.
+    void (*loadRegionVolumes)(const RegionDBase& region) = nullptr;
+    void (*unloadRegionVolumes)(const RegionDBase& region) = nullptr;
+    /// Destroys every signal volume, at shutdown.
+    void (*removeAllVolumes)() = nullptr;
 };
 
 /// Runs an entry that the program filled in; an empty one does nothing.

@@ -64,7 +64,7 @@ void Game::StopGameFlow()
     DestroySaveManager();
     ReleaseMapCamera();
     ResetOverlays();
-    // TODO(creatures): release the surface script.
+    RunExtension(m_extensions.releaseSurfaceScript);
 }
 
 void Game::EmptyWorld()
@@ -84,7 +84,7 @@ void Game::EmptyWorld()
 void Game::ShutdownSubsystems()
 {
     NTLighting::RemoveAllGlowLights();
-    // TODO(creatures): remove every signal volume.
+    RunExtension(m_extensions.removeAllVolumes);
     MoviePlayer::Destroy();
     RunExtension(m_extensions.destroySignals);
     RunExtension(m_extensions.stopCreatureServices);

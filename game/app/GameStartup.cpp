@@ -229,7 +229,7 @@ void Game::StartGameFlow()
     CreateCameraManager();
     FindAndApplyLevelKeeperData();
     AcquireMapCamera();
-    // TODO(creatures): acquire the surface script.
+    RunExtension(m_extensions.acquireSurfaceScript);
     CreateSaveManager();
     GetSaveManager()->LoadNewGameTemplate();
     ApplyOptions();

@@ -2,6 +2,7 @@
 
 #include "game/bindings/CameraBindings.h"
 #include "game/bindings/creatures/CreatureBindings.h"
+#include "game/bindings/creatures/LevelBindings.h"
 #include "game/bindings/creatures/MotionBindings.h"
 #include "game/bindings/creatures/SignalBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
@@ -24,10 +25,10 @@ namespace {
 // clang-format off
 constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<ProjectileScriptDescriptor>,
-    // TODO(creatures): SignalVolumeScript
+    MakeDescriptor<SignalVolumeScriptDescriptor>,
     MakeDescriptor<ZubCreatureScriptDescriptor>,
     // TODO(planner): WalkerScript
-    // TODO(creatures): BaseSurfaceScript
+    MakeDescriptor<BaseSurfaceScriptDescriptor>,
     // TODO(ui): UIEffectScript
     // TODO(creatures): FlashLightScript
     MakeDescriptor<AutoTargetDescriptor>,
@@ -77,7 +78,8 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<WStringDescriptor>,
     MakeDescriptor<AnimBlockableScriptDescriptor>,
     MakeDescriptor<BaseLevelGlobalScriptDescriptor>,
-    // TODO(creatures): AttachablePlat, BaseConveyorScript, BaseGunkScript
+    // TODO(creatures): AttachablePlat, BaseConveyorScript
+    MakeDescriptor<BaseGunkScriptDescriptor>,
     // TODO(player): PlayerScript
     // TODO(creatures): NodePlacer, BasePlatformScript
     MakeDescriptor<BasePlayerGlobalScriptDescriptor>,

@@ -3,6 +3,8 @@
 #include "game/bindings/GameNativeTypes.h"
 #include "game/creatures/CreatureServices.h"
 #include "game/creatures/SignalManager.h"
+#include "game/creatures/level/BaseSurfaceScript.h"
+#include "game/creatures/level/SignalVolumes.h"
 #include "game/effects/GameEffects.h"
 #include "game/ui/UIHooks.h"
 
@@ -21,6 +23,11 @@ GameExtensions GetGameExtensions()
         .createSignals = SignalManager::Create,
         .destroySignals = SignalManager::Destroy,
         .resetSignals = ResetSignals,
+        .acquireSurfaceScript = SurfaceScript::Acquire,
+        .releaseSurfaceScript = SurfaceScript::Release,
+        .loadRegionVolumes = SignalVolumes::LoadRegion,
+        .unloadRegionVolumes = SignalVolumes::UnloadRegion,
+        .removeAllVolumes = SignalVolumes::RemoveAll,
     };
 }
 

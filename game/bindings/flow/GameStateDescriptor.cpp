@@ -3,6 +3,7 @@
 #include "game/app/UIBridge.h"
 #include "game/app/save/SaveManager.h"
 #include "game/app/state/GlobalScripts.h"
+#include "game/creatures/level/BaseSurfaceScript.h"
 #include "game/ui/map/BaseMapCameraScript.h"
 #include "natives/render/TextureNatives.h"
 #include "scene/Creature.h"
@@ -19,8 +20,7 @@ BaseScript* Native_getmapcamera()
 
 BaseScript* Native_getsurface()
 {
-    // TODO(creatures): answer the surface script.
-    return nullptr;
+    return SurfaceScript::Get();
 }
 
 void Native_applyoptions()
