@@ -36,6 +36,8 @@ struct InterfaceHooks {
 struct GameExtensions {
     /// Registers the game's native types, after the engine's and before the first package loads.
     void (*registerNativeTypes)() = nullptr;
+    /// Registers the game's creature behaviours by name, before the first creature class is read.
+    void (*registerBehaviors)() = nullptr;
     /// Makes the game creatures' registries with the gameplay services, and ends them with the
     /// subsystems.
     void (*startCreatureServices)() = nullptr;

@@ -113,6 +113,7 @@ void Game::CreateScriptManager()
     ScriptManager::Get().SetFlag(0);
     RegisterEngineNativeTypes();
     RunExtension(m_extensions.registerNativeTypes);
+    RunExtension(m_extensions.registerBehaviors);
 }
 
 void Game::StartRenderingAndRegistries()

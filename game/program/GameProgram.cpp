@@ -4,6 +4,7 @@
 #include "game/creatures/CreatureServices.h"
 #include "game/creatures/SignalManager.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
+#include "game/creatures/level/MoundBehavior.h"
 #include "game/creatures/level/SignalVolumes.h"
 #include "game/effects/GameEffects.h"
 #include "game/ui/UIHooks.h"
@@ -14,6 +15,7 @@ GameExtensions GetGameExtensions()
 {
     return {
         .registerNativeTypes = RegisterGameNativeTypes,
+        .registerBehaviors = RegisterLevelBehaviors,
         .startCreatureServices = StartCreatureServices,
         .stopCreatureServices = StopCreatureServices,
         .interface = GetInterfaceHooks(),

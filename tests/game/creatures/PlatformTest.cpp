@@ -1,0 +1,152 @@
+#include "game/creatures/level/MoundBehavior.h"
+#include "game/creatures/level/PlatformBehaviors.h"
+#include "scene/CreatureFlags.h"
+#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/files/TuningWriter.h"
+
+#include <numbers>
+
+namespace game {
+namespace {
+
+constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
+
+class PlatformTest : public CreatureFixture {
+protected:
+    PlatformTest() { RegisterLevelBehaviors(); }
+
+    /// A class of that behaviour, whose class data are these floats.
+    Creature& BirthWith(const std::string& behavior, std::vector<float> classData = {},
+                        const Vec4& position = kOrigin)
+    {
+        const std::string name = behavior + std::to_string(++m_classes);
+        if (!classData.empty()) {
+            TuningWriter tuning;
+            tuning.Block().Floats(classData);
+            scene.Load("tunedata", name, tuning.GetPayload());
+        }
+        scene.AddClass(name, {.behavior = behavior});
+        return scene.Birth(name.c_str(), {.position = position});
+    }
+
+    static void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
+    {
+        for (int lane = 0; lane < 3; ++lane) {
+            EXPECT_NEAR(actual[lane], expected[lane], 1e-4f) << what << " lane " << lane;
+        }
+    }
+
+private:
+    int m_classes = 0;
+};
+
+TEST_F(PlatformTest, ARiderIsCarriedByThePlatformsLastTurnAndMove)
+{
+    Creature& platform = BirthWith("platform");
+    PlatformBehavior& behavior = *PlatformBehavior::Of(&platform);
+    behavior.PostUpdate(0);
+    Vec4 position;
+    Vec4 rotation;
+    const Vec4 rider{5, 0, 0, 1};
+    const Vec4 riderRotation{0, 0, 0.25f, 0};
+    behavior.CarryRider(rider, riderRotation, position, rotation);
+    ExpectNear(position, rider, "unmoved");
+    ExpectNear(rotation, riderRotation, "unmoved");
+
+    platform.SetPosition({10, 0, 0, 1});
+    platform.SetRotation({0, 0, kQuarterTurn, 0});
+    behavior.CarryRider(rider, riderRotation, position, rotation);
+    ExpectNear(position, {10, 5, 0, 1}, "turned a quarter about the last place, then moved");
+    ExpectNear(rotation, {0, 0, kQuarterTurn + 0.25f, 0}, "turned");
+
+    behavior.ComputeVelocities(0.5f);
+    ExpectNear(behavior.GetLinearVelocity(), {20, 0, 0, 0}, "linear");
+    ExpectNear(behavior.GetAngularVelocity(), {0, 0, 2 * kQuarterTurn, 0}, "angular");
+    behavior.ComputeVelocities(0);
+    EXPECT_EQ(behavior.GetLinearVelocity(), g_vecZero);
+    EXPECT_EQ(behavior.GetAngularVelocity(), g_vecZero);
+
+    behavior.PostUpdate(0);
+    EXPECT_EQ(behavior.GetLastPosition(), Vec4(10, 0, 0, 1));
+}
+
+/// Shaking for half a second, a quarter of a second a frame: it falls in the third frame, and the
+/// second and third states take their share of that frame too. With a delay of one second it is
+/// back in the eighth.
+TEST_F(PlatformTest, ACrumblingPlatformShakesFallsAndComesBackOnTime)
+{
+    using State = CrumblePlatformBehavior::State;
+    constexpr float kFrame = 0.25f;
+    const Vec4 home{0, 0, 50, 1};
+    Creature& platform = BirthWith("crumble_plat", {0.5f, 0, 2, 1.0f}, home);
+    CrumblePlatformBehavior& behavior = *CrumblePlatformBehavior::Of(&platform);
+    ASSERT_EQ(behavior.GetState(), State::Resting);
+
+    Vec4 position;
+    Vec4 rotation;
+    behavior.CarryRider({0, 0, 51, 1}, {}, position, rotation);
+    EXPECT_EQ(behavior.GetState(), State::Shaking);
+    behavior.StartCrumbling(9);
+    EXPECT_EQ(behavior.GetTimer(), 0.5f) << "a second start is ignored";
+
+    const struct {
+        State state;
+        float timer;
+        bool hidden;
+    } frames[] = {{State::Shaking, 0.25f, false},    {State::Shaking, 0, false},
+                  {State::Regenerating, 1.0f, true}, {State::Regenerating, 0.75f, true},
+                  {State::Regenerating, 0.5f, true}, {State::Regenerating, 0.25f, true},
+                  {State::Regenerating, 0, true},    {State::Resting, -0.25f, false}};
+    for (int frame = 0; frame < int(std::size(frames)); ++frame) {
+        behavior.Update(kFrame);
+        EXPECT_EQ(behavior.GetState(), frames[frame].state) << frame + 1;
+        EXPECT_EQ(behavior.GetTimer(), frames[frame].timer) << frame + 1;
+        EXPECT_EQ(platform.HasFlag(CreatureFlag::kHidden), frames[frame].hidden) << frame + 1;
+        if (frame < 2) {
+            EXPECT_LE(Length(platform.GetPosition() - home), 2 * std::sqrt(3.0f)) << frame + 1;
+        }
+    }
+    EXPECT_EQ(platform.GetPosition(), home);
+}
+
+TEST_F(PlatformTest, ACrumblingPlatformWithoutARegenerationDelayStaysGone)
+{
+    Creature& platform = BirthWith("crumble_plat", {0.1f, 0, 0, 0});
+    CrumblePlatformBehavior& behavior = *CrumblePlatformBehavior::Of(&platform);
+    behavior.StartCrumbling(0.1f);
+    for (int frame = 0; frame < 100; ++frame) {
+        behavior.Update(0.25f);
+    }
+    EXPECT_EQ(behavior.GetState(), CrumblePlatformBehavior::State::Regenerating);
+    EXPECT_TRUE(platform.HasFlag(CreatureFlag::kHidden));
+}
+
+TEST_F(PlatformTest, AnAttachedPlatformFollowsItsCarrierUntilTheCarrierIsGone)
+{
+    Creature& platform = BirthWith("attachable_plat");
+    Creature* carrier = &BirthWith("platform", {}, {100, 0, 0, 1});
+    carrier->UpdateWorldMatrix();
+    AttachablePlatformBehavior& behavior = *AttachablePlatformBehavior::Of(&platform);
+    behavior.Attach(carrier, {0, 0, 10, 0}, {}, -1, false);
+    behavior.Update(kFrameTime);
+    ExpectNear(platform.GetPosition(), {100, 0, 10, 1}, "at the carrier");
+
+    behavior.Attach(nullptr, {}, {}, -1, true);
+    EXPECT_EQ(behavior.GetCarrier(), carrier) << "no new carrier keeps the old one's values";
+
+    carrier->Destroy();
+    behavior.Update(kFrameTime);
+    EXPECT_EQ(behavior.GetCarrier(), nullptr);
+    ExpectNear(platform.GetPosition(), {100, 0, 10, 1}, "where it was let go");
+}
+
+TEST_F(PlatformTest, AMoundWithoutItsBirthRecordDiesAtOnce)
+{
+    for (const char* behavior : {"snowmound", "sandmound"}) {
+        const Creature& mound = BirthWith(behavior);
+        EXPECT_TRUE(mound.HasFlag(CreatureFlag::kKilled)) << behavior;
+    }
+}
+
+}  // namespace
+}  // namespace game
