@@ -83,8 +83,10 @@ constexpr DescriptorFactory kGameTypes[] = {
     // TODO(player): PlayerScript
     // TODO(creatures): NodePlacer, BasePlatformScript
     MakeDescriptor<BasePlayerGlobalScriptDescriptor>,
-    // TODO(creatures): BaseWindScript, CreatureEmitterScript, GravityScript, SignalFaceScript,
-    // Emitter
+    // TODO(creatures): BaseWindScript
+    MakeDescriptor<CreatureEmitterScriptDescriptor>,
+    // TODO(creatures): GravityScript, SignalFaceScript
+    MakeDescriptor<EmitterDescriptor>,
     // TODO(player): PlayerTurret
 };
 // clang-format on

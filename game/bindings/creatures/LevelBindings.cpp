@@ -4,6 +4,15 @@
 #include "game/creatures/ZubCreatureScript.h"
 
 namespace game {
+namespace {
+
+/// Emitting is the script's: the native only takes its arguments.
+void Native_spawnphysob(const Vec4&, const Vec4&, float, float, float, float, float, float, float,
+                        float, float, bool, float, float)
+{
+}
+
+}  // namespace
 
 void BaseSurfaceScriptDescriptor::Describe(Binder& bind) const
 {
@@ -14,6 +23,44 @@ void BaseSurfaceScriptDescriptor::Describe(Binder& bind) const
         .Field(SurfaceRecord::soundSurfaceType, "soundsurfacetype")
         .Skip(kFieldsAfterSoundType);
     bind.Member(BaseSurfaceScript::s_surfaceInfo, "m_surfaceinfo");
+}
+
+void CreatureEmitterScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&Native_spawnphysob>("spawnphysob");
+    bind.Native<&CreatureEmitterScript::SetAttractor>("setattractor");
+    bind.RequireEvent("spawnobjectfunction");
+    bind.RequireEvent<void(int)>("onintmsg");
+    bind.RequireEvent("getattractorposition");
+    bind.Member(CreatureEmitterScript::s_emittedObject, "emittedobject");
+    bind.RequireMember<int32_t>("maxnobjects");
+    for (const char* name : {"vello", "velhi", "anglo", "anghi"}) {
+        bind.RequireMember<float>(name);
+    }
+    bind.RequireMember<bool>("active");
+    for (const char* name : {"intervallo1", "intervalhi1", "intervallo2", "intervalhi2"}) {
+        bind.RequireMember<float>(name);
+    }
+    bind.RequireMember<bool>("useinterval1");
+    bind.RequireMember<bool>("switchedonly");
+    bind.RequireMember<float>("attractorstrength");
+    for (const char* name :
+         {"activatemsg", "deactivatemsg", "useinterval1msg", "useinterval2msg"}) {
+        bind.RequireMember<int32_t>(name);
+    }
+    bind.RequireMember<NTRotation>("emitterrot");
+}
+
+void EmitterDescriptor::Describe(Binder& bind) const
+{
+    bind.RequireEvent("starteffect");
+    bind.RequireEvent("stopeffect");
+    // TODO(effects): require the member "effect", of the game's Effect type.
+    bind.RequireMember<Vec4>("emitpos");
+    bind.RequireMember<NTRotation>("emitrot");
+    bind.RequireMember<bool>("effectstart");
+    bind.RequireMember<bool>("enabled");
+    bind.RequireMember<bool>("soundemitterloop");
 }
 
 void BaseGunkScriptDescriptor::Describe(Binder& bind) const

@@ -2,6 +2,7 @@
 
 #include "game/creatures/level/BaseGunkScript.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
+#include "game/creatures/level/EmitterScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
 #include "script/binding/Descriptor.h"
 
@@ -26,6 +27,23 @@ private:
 class SignalVolumeScriptDescriptor final : public ObjectDescriptor<SignalVolumeScript, BaseScript> {
 public:
     SignalVolumeScriptDescriptor() : ObjectDescriptor("SignalVolumeScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class CreatureEmitterScriptDescriptor final
+    : public ObjectDescriptor<CreatureEmitterScript, ZubCreatureScript> {
+public:
+    CreatureEmitterScriptDescriptor() : ObjectDescriptor("CreatureEmitterScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class EmitterDescriptor final : public ObjectDescriptor<Emitter, ZubCreatureScript> {
+public:
+    EmitterDescriptor() : ObjectDescriptor("Emitter") {}
 
 private:
     void Describe(Binder& bind) const override;

@@ -14,6 +14,13 @@ public:
     /// Null for an object of another class.
     static const BaseGunkScript* From(const ScriptObject& object);
 
+    /// Updated every frame.
+    void PrepareStart(int value) override;
+    bool WantsTick() const override { return true; }
+    bool Tick(float dt) override;
+    /// Keeps collision reports from the script; the rest go as to any creature script.
+    bool HandleMessage(CreatureMessage& message) override;
+
     /// Kills its own creature, once.
     void Die();
 
