@@ -36,7 +36,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<SimSpeedDescriptor>,
     MakeDescriptor<BaseOptionsGlobalScriptDescriptor>,
     MakeDescriptor<ProjectileDescriptor>,
-    // TODO(creatures): SplineTracker
+    MakeDescriptor<SplineTrackerDescriptor>,
     MakeDescriptor<EffectDescriptor>,
     MakeDescriptor<CameraTypesDescriptor>,
     MakeDescriptor<BaseCameraJittersDescriptor>,

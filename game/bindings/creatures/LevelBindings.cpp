@@ -63,6 +63,21 @@ void EmitterDescriptor::Describe(Binder& bind) const
     bind.RequireMember<bool>("soundemitterloop");
 }
 
+void SplineTrackerDescriptor::Describe(Binder& bind) const
+{
+    bind.Member(SplineTracker::s_spawner, "spawner");
+    bind.Member(SplineTracker::s_spline, "spline");
+    bind.Member(SplineTracker::s_spacing, "spacing");
+    bind.Member(SplineTracker::s_offset, "offset");
+    bind.Member(SplineTracker::s_usePitch, "usepitch");
+    bind.Member(SplineTracker::s_useYaw, "useyaw");
+    bind.Member(SplineTracker::s_maxCreatures, "maxcreatures");
+    bind.Member(SplineTracker::s_initialOffset, "initialoffset");
+    bind.Member(SplineTracker::s_motionRange, "motionrange");
+    bind.Member(SplineTracker::s_mode, "mode");
+    bind.Member(SplineTracker::s_speed, "speed");
+}
+
 void BaseGunkScriptDescriptor::Describe(Binder& bind) const
 {
     bind.Native<&BaseGunkScript::Die>("die");

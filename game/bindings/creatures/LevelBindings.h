@@ -4,6 +4,7 @@
 #include "game/creatures/level/BaseSurfaceScript.h"
 #include "game/creatures/level/EmitterScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
+#include "game/creatures/level/SplineTracker.h"
 #include "script/binding/Descriptor.h"
 
 namespace game {
@@ -44,6 +45,14 @@ private:
 class EmitterDescriptor final : public ObjectDescriptor<Emitter, ZubCreatureScript> {
 public:
     EmitterDescriptor() : ObjectDescriptor("Emitter") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class SplineTrackerDescriptor final : public ObjectDescriptor<SplineTracker, CreatureScript> {
+public:
+    SplineTrackerDescriptor() : ObjectDescriptor("SplineTracker") {}
 
 private:
     void Describe(Binder& bind) const override;
