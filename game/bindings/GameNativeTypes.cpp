@@ -78,14 +78,17 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<WStringDescriptor>,
     MakeDescriptor<AnimBlockableScriptDescriptor>,
     MakeDescriptor<BaseLevelGlobalScriptDescriptor>,
-    // TODO(creatures): AttachablePlat, BaseConveyorScript
+    MakeDescriptor<AttachablePlatDescriptor>,
+    // TODO(creatures): BaseConveyorScript
     MakeDescriptor<BaseGunkScriptDescriptor>,
     // TODO(player): PlayerScript
-    // TODO(creatures): NodePlacer, BasePlatformScript
+    // TODO(creatures): NodePlacer
+    MakeDescriptor<BasePlatformScriptDescriptor>,
     MakeDescriptor<BasePlayerGlobalScriptDescriptor>,
     // TODO(creatures): BaseWindScript
     MakeDescriptor<CreatureEmitterScriptDescriptor>,
-    // TODO(creatures): GravityScript, SignalFaceScript
+    MakeDescriptor<GravityScriptDescriptor>,
+    // TODO(creatures): SignalFaceScript
     MakeDescriptor<EmitterDescriptor>,
     // TODO(player): PlayerTurret
 };

@@ -2,6 +2,7 @@
 
 #include "game/app/camera/BaseCameraScript.h"
 #include "game/creatures/ZubCreatureScript.h"
+#include "game/creatures/level/PlatformBehaviors.h"
 
 namespace game {
 namespace {
@@ -76,6 +77,34 @@ void SplineTrackerDescriptor::Describe(Binder& bind) const
     bind.Member(SplineTracker::s_motionRange, "motionrange");
     bind.Member(SplineTracker::s_mode, "mode");
     bind.Member(SplineTracker::s_speed, "speed");
+}
+
+void BasePlatformScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&BasePlatformScript::StartCrumbling>("startcrumbling");
+    bind.Native<&BasePlatformScript::NaivePredictPos>("naivepredictpos");
+    bind.Event(PlatformScriptEvents::Send_onshaking, "onshaking");
+    bind.Event(PlatformScriptEvents::Send_oncrumbling, "oncrumbling");
+    bind.Event(PlatformScriptEvents::Send_onregenerating, "onregenerating");
+    bind.RequireEvent<Vec4(float)>("predictpos");
+    bind.RequireEvent<Vec4(float)>("naivepredictpos");
+    bind.RequireMember<float>("playermovementfactor");
+    bind.RequireMember<float>("playerjumpfactor");
+    bind.RequireMember<int32_t>("platformnetworkid");
+}
+
+void AttachablePlatDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&AttachablePlat::Attach>("attach");
+    bind.Native<&AttachablePlat::Release>("release");
+    bind.RequireEvent("attach");
+    bind.RequireEvent("release");
+}
+
+void GravityScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Latent<&GravityScript::Gravity>("gravity");
+    bind.Native<&GravityScript::MoveUpDown>("moveupdown");
 }
 
 void BaseGunkScriptDescriptor::Describe(Binder& bind) const

@@ -3,6 +3,7 @@
 #include "game/creatures/level/BaseGunkScript.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
 #include "game/creatures/level/EmitterScripts.h"
+#include "game/creatures/level/PlatformScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
 #include "game/creatures/level/SplineTracker.h"
 #include "script/binding/Descriptor.h"
@@ -53,6 +54,31 @@ private:
 class SplineTrackerDescriptor final : public ObjectDescriptor<SplineTracker, CreatureScript> {
 public:
     SplineTrackerDescriptor() : ObjectDescriptor("SplineTracker") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class BasePlatformScriptDescriptor final
+    : public ObjectDescriptor<BasePlatformScript, ProjectileScript> {
+public:
+    BasePlatformScriptDescriptor() : ObjectDescriptor("BasePlatformScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class AttachablePlatDescriptor final : public ObjectDescriptor<AttachablePlat, BasePlatformScript> {
+public:
+    AttachablePlatDescriptor() : ObjectDescriptor("AttachablePlat") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class GravityScriptDescriptor final : public ObjectDescriptor<GravityScript, ZubCreatureScript> {
+public:
+    GravityScriptDescriptor() : ObjectDescriptor("GravityScript") {}
 
 private:
     void Describe(Binder& bind) const override;

@@ -10,7 +10,7 @@
 
 namespace game {
 
-/// The events that a platform's script hears. The platform script's type binds them.
+/// The events that a platform's script hears; `BasePlatformScript`'s type binds them.
 struct PlatformScriptEvents {
     static inline ScriptEvent<void()> Send_onshaking;
     static inline ScriptEvent<void()> Send_oncrumbling;

@@ -17,7 +17,7 @@ protected:
 
     /// A class of that behaviour, whose class data are these floats.
     Creature& BirthWith(const std::string& behavior, std::vector<float> classData = {},
-                        const Vec4& position = kOrigin)
+                        const Vec4& position = kOrigin, ScriptClass* script = nullptr)
     {
         const std::string name = behavior + std::to_string(++m_classes);
         if (!classData.empty()) {
@@ -26,7 +26,7 @@ protected:
             scene.Load("tunedata", name, tuning.GetPayload());
         }
         scene.AddClass(name, {.behavior = behavior});
-        return scene.Birth(name.c_str(), {.position = position});
+        return scene.Birth(name.c_str(), {.position = position, .scriptClass = script});
     }
 
     static void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
@@ -107,6 +107,27 @@ TEST_F(PlatformTest, ACrumblingPlatformShakesFallsAndComesBackOnTime)
         }
     }
     EXPECT_EQ(platform.GetPosition(), home);
+}
+
+TEST_F(PlatformTest, APlatformsScriptHearsItCrumbleAndStartsAndPredictsIt)
+{
+    AsmClass& script = Script("crumbler", "baseplatformscript").Member("log", kInt);
+    for (const auto& [event, digit] :
+         {std::pair{"onshaking", 1}, {"oncrumbling", 2}, {"onregenerating", 3}}) {
+        script.Event(event).Get("log").Push(10).Multiply().Push(digit).Add().Set("log");
+    }
+    Creature& platform = BirthWith("crumble_plat", {0.5f, 0, 0, 0.5f}, {0, 0, 0, 1},
+                                   &world.GetLoadedClass("crumbler"));
+    const Probe probe = ScriptOf(platform);
+    probe.Call("startcrumbling", &platform, 0.1);
+    CrumblePlatformBehavior& behavior = *CrumblePlatformBehavior::Of(&platform);
+    EXPECT_EQ(behavior.GetTimer(), 0.1f);
+    for (int frame = 0; frame < 8; ++frame) {
+        behavior.Update(0.25f);
+    }
+    EXPECT_EQ(IntOf(platform, "log"), 123);
+
+    EXPECT_EQ(probe.Call<Vec4>("naivepredictpos", 0.0), platform.GetPosition());
 }
 
 TEST_F(PlatformTest, ACrumblingPlatformWithoutARegenerationDelayStaysGone)
