@@ -42,6 +42,9 @@ struct GameExtensions {
     /// subsystems.
     void (*startCreatureServices)() = nullptr;
     void (*stopCreatureServices)() = nullptr;
+    /// Installs the path planner as the engine's planner service, before any region loads. The
+    /// application removes it from the service at shutdown.
+    void (*installPlanner)() = nullptr;
     InterfaceHooks interface;
     /// Hands the game's effect modules to the particle manager, which has just started.
     void (*installEffectModules)() = nullptr;

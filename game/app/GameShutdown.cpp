@@ -3,6 +3,7 @@
 #include "anim/AnimManager.h"
 #include "cinematic/CinematicManager.h"
 #include "collision/CollisionSystem.h"
+#include "collision/PlannerService.h"
 #include "core/debug/DebugSystem.h"
 #include "core/log/Log.h"
 #include "core/object/GarbageCollector.h"
@@ -104,7 +105,7 @@ void Game::StopTasks()
     DestroyRumbleManager();
     Scheduler::Get().StopAll();
     GarbageCollector::Get().FullCollect();
-    // TODO(planner): delete the planner manager, and clear the engine's planner service.
+    PlannerService::Install(nullptr);
     DestroyGameInput();
 }
 

@@ -193,7 +193,7 @@ void Game::StartLevelLoaders()
 
 void Game::StartGameplayServices()
 {
-    // TODO(planner): create the planner manager, and install it as the engine's planner service.
+    RunExtension(m_extensions.installPlanner);
     InitCreatureMessageTable();
     // TODO(player): create the spline registry.
     RunExtension(m_extensions.createSignals);

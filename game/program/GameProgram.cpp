@@ -7,6 +7,7 @@
 #include "game/creatures/level/MoundBehavior.h"
 #include "game/creatures/level/SignalVolumes.h"
 #include "game/effects/GameEffects.h"
+#include "game/planner/PlannerManager.h"
 #include "game/ui/UIHooks.h"
 
 namespace game {
@@ -18,6 +19,7 @@ GameExtensions GetGameExtensions()
         .registerBehaviors = RegisterLevelBehaviors,
         .startCreatureServices = StartCreatureServices,
         .stopCreatureServices = StopCreatureServices,
+        .installPlanner = PlannerManager::Install,
         .interface = GetInterfaceHooks(),
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,

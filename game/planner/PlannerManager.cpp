@@ -1,0 +1,33 @@
+#include "game/planner/PlannerManager.h"
+
+#include "game/planner/PlanDBaseLoader.h"
+#include "regions/RegionDBase.h"
+
+namespace game {
+
+PlannerManager::PlannerManager() : m_loader(std::make_unique<PlanDBaseLoader>())
+{
+    // TODO(planner): register the planning creatures' behaviours and the test behaviours.
+}
+
+PlannerManager::~PlannerManager() = default;
+
+RegionPlanningInfo* PlannerManager::OnRegionLoaded(RegionDBase& region)
+{
+    RegionPlanData* record = m_loader->GetRegionPlanData(region);
+    return record ? record->AsInfo() : nullptr;
+}
+
+void PlannerManager::OnRegionUnloaded(RegionPlanningInfo* info)
+{
+    if (info) {
+        m_loader->Cleanup(RegionPlanData::From(info), kFreeRecord);
+    }
+}
+
+void PlannerManager::Install()
+{
+    PlannerService::Install(std::make_unique<PlannerManager>());
+}
+
+}  // namespace game
