@@ -3,7 +3,6 @@
 #include "game/planner/StraightWalk.h"
 
 #include <algorithm>
-#include <queue>
 
 namespace game {
 namespace {
@@ -24,6 +23,53 @@ struct OpenEntry {
         return f != other.f ? f > other.f : order > other.order;
     }
 };
+
+/// Which nodes the current search has opened and closed. A search stamps the nodes that it
+/// touches, so that starting one costs nothing however large the graph is. Searches run on the
+/// game thread only, one at a time.
+class SearchMarks {
+public:
+    static SearchMarks& Begin(uint32_t nodeCount)
+    {
+        static SearchMarks s_marks;
+        s_marks.Resize(nodeCount);
+        if (++s_marks.m_stamp == 0) {  // After four billion searches, start the stamps afresh.
+            std::fill(s_marks.m_nodes.begin(), s_marks.m_nodes.end(), Mark{});
+            s_marks.m_stamp = 1;
+        }
+        return s_marks;
+    }
+
+    bool IsOpen(int node) const { return m_nodes[node].opened == m_stamp; }
+    bool IsClosed(int node) const { return m_nodes[node].closed == m_stamp; }
+    PlanSearchRecord* RecordOf(int node) const { return m_nodes[node].record; }
+    uint32_t OrderOf(int node) const { return m_nodes[node].order; }
+    void Open(int node, PlanSearchRecord* record, uint32_t order)
+    {
+        m_nodes[node] = {m_stamp, 0, order, record};
+    }
+    void Close(int node) { m_nodes[node].closed = m_stamp; }
+
+private:
+    struct Mark {
+        uint32_t opened = 0;
+        uint32_t closed = 0;
+        uint32_t order = 0;
+        PlanSearchRecord* record = nullptr;
+    };
+
+    void Resize(uint32_t nodeCount)
+    {
+        if (m_nodes.size() < nodeCount) {
+            m_nodes.resize(nodeCount);
+        }
+    }
+
+    std::vector<Mark> m_nodes;
+    uint32_t m_stamp = 0;
+};
+
+std::vector<OpenEntry> s_open;
 
 bool MayFollow(PlanNodeDBase& database, int node, int link, bool obstacleAware)
 {
@@ -53,29 +99,26 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
     const Vec4 goalPosition = database.GetNodePosition(goal);
     const float d = database.NodeDistance(start, goal);
     const float limit = std::max(d + kLimitMargin, kLimitFactor * d);
-    database.ForEachUsedNode([&database](int node) {
-        database.ClearNodeFlags(node, PlanNodeFlag::kOpen | PlanNodeFlag::kClosed);
-    });
-
-    // The open record of each node, by index.
-    std::vector<PlanSearchRecord*> openOf(database.GetNodeCapacity(), nullptr);
-    std::vector<uint32_t> orderOf(database.GetNodeCapacity(), 0);
-    std::priority_queue<OpenEntry, std::vector<OpenEntry>, std::greater<>> open;
+    SearchMarks& marks = SearchMarks::Begin(database.GetNodeCapacity());
+    s_open.clear();
     uint32_t opened = 0;
+    const auto push = [](const OpenEntry& entry) {
+        s_open.push_back(entry);
+        std::push_heap(s_open.begin(), s_open.end(), std::greater<>());
+    };
     const auto openNode = [&](float g, float h, int node, const PlanSearchRecord* parent) {
         PlanSearchRecord& record = list.records.emplace_back(g, h, g + h, node, parent);
-        openOf[node] = &record;
-        orderOf[node] = opened++;
-        open.push({record.f, orderOf[node], &record});
-        database.OrNodeFlags(node, PlanNodeFlag::kOpen);
+        marks.Open(node, &record, opened++);
+        push({record.f, marks.OrderOf(node), &record});
     };
     openNode(0, d, start, nullptr);
 
-    while (!open.empty()) {
-        const OpenEntry best = open.top();
-        open.pop();
+    while (!s_open.empty()) {
+        std::pop_heap(s_open.begin(), s_open.end(), std::greater<>());
+        const OpenEntry best = s_open.back();
+        s_open.pop_back();
         PlanSearchRecord& record = *best.record;
-        if (best.f != record.f || database.TestNodeFlags(record.node, PlanNodeFlag::kClosed)) {
+        if (best.f != record.f || marks.IsClosed(record.node)) {
             continue;  // Superseded by a cheaper way in.
         }
         if (record.f > limit) {
@@ -93,7 +136,7 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
             return true;
         }
         const int node = record.node;
-        database.OrNodeFlags(node, PlanNodeFlag::kClosed);
+        marks.Close(node);
         const Vec4 position = database.GetNodePosition(node);
         for (int link = database.GetFirstLink(node); link != kNoIndex;
              link = database.GetNextLink(link)) {
@@ -103,15 +146,15 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
             const int target = database.GetLinkTarget(link);
             const Vec4 targetPosition = database.GetNodePosition(target);
             const float g = record.g + Distance(position, targetPosition);
-            if (!database.TestNodeFlags(target, PlanNodeFlag::kOpen)) {
+            if (!marks.IsOpen(target)) {
                 openNode(g, Distance(targetPosition, goalPosition), target, &record);
-            } else if (!database.TestNodeFlags(target, PlanNodeFlag::kClosed)) {
-                PlanSearchRecord& other = *openOf[target];
+            } else if (!marks.IsClosed(target)) {
+                PlanSearchRecord& other = *marks.RecordOf(target);
                 if (g < other.g) {
                     other.parent = &record;
                     other.g = g;
                     other.f = g + other.h;
-                    open.push({other.f, orderOf[target], &other});
+                    push({other.f, marks.OrderOf(target), &other});
                 }
             }
         }

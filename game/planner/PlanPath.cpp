@@ -465,7 +465,13 @@ PlanPath* FindPath(Creature* creature, const Vec4& from, const Vec4& goal, Creat
     if (flags & PlanRequestFlag::kObstacleAware) {
         MarkLocalPassability(*database, creature->GetCollisionOwner(), from);
     }
-    auto* path = new (AllocKind::Planner) PlanPath(database);
+    return BeginPathSearch(*database, from, goal, flags, owner, goalWalker);
+}
+
+PlanPath* BeginPathSearch(PlanNodeDBase& database, const Vec4& from, const Vec4& goal, int flags,
+                          const CollisionOwner* owner, void* goalWalker)
+{
+    auto* path = new (AllocKind::Planner) PlanPath(&database);
     path->Begin(flags, kFullMask, owner, from, goal, goalWalker);
     if (!path->Search(from)) {
         return path;

@@ -89,8 +89,8 @@ public:
     WaypointList::iterator GetCurrent() const { return m_current; }
 
 private:
-    friend PlanPath* FindPath(Creature*, const Vec4&, const Vec4&, CreatureRegion*, int,
-                              const CollisionOwner*, void*);
+    friend PlanPath* BeginPathSearch(PlanNodeDBase&, const Vec4&, const Vec4&, int,
+                                     const CollisionOwner*, void*);
     friend PlanPath* FindWalkPath(Creature*, const Vec4&, const Vec4&, CreatureRegion*, int,
                                   const CollisionOwner*, void*);
     friend PlanPath* MakeDirectPath(const Vec4&, const Vec4&, bool, const CollisionOwner*);
@@ -129,6 +129,9 @@ private:
 /// requester's, handed back untouched.
 PlanPath* FindPath(Creature* creature, const Vec4& from, const Vec4& goal, CreatureRegion* region,
                    int flags, const CollisionOwner* owner, void* goalWalker);
+/// `FindPath` past its checks: a request on the database, searched for its first stage.
+PlanPath* BeginPathSearch(PlanNodeDBase& database, const Vec4& from, const Vec4& goal, int flags,
+                          const CollisionOwner* owner, void* goalWalker);
 /// A path of one straight walk of at most 1000, or null.
 PlanPath* FindWalkPath(Creature* creature, const Vec4& from, const Vec4& goal,
                        CreatureRegion* region, int flags, const CollisionOwner* owner,

@@ -1,13 +1,14 @@
 #include "game/planner/PlannerManager.h"
 
 #include "game/planner/PlanDBaseLoader.h"
+#include "game/planner/PlannerBehaviors.h"
 #include "regions/RegionDBase.h"
 
 namespace game {
 
 PlannerManager::PlannerManager() : m_loader(std::make_unique<PlanDBaseLoader>())
 {
-    // TODO(planner): register the planning creatures' behaviours and the test behaviours.
+    RegisterPlannerBehaviors();
 }
 
 PlannerManager::~PlannerManager() = default;

@@ -88,8 +88,9 @@ Vec4 ClosestOnSegment(const Vec4& a, const Vec4& b, const Vec4& target)
     return AsPoint(a + ab * t);
 }
 
-/// Cuts the leg at its point nearest to `to`; returns that point.
-Vec4 TrimLeg(WaypointList& leg, const Vec4& to, bool door)
+}  // namespace
+
+Vec4 TrimWalkLeg(WaypointList& leg, const Vec4& to, bool door)
 {
     auto bestStart = leg.end();
     Vec4 best = leg.empty() ? to : leg.back().position;
@@ -118,7 +119,7 @@ Vec4 TrimLeg(WaypointList& leg, const Vec4& to, bool door)
     return best;
 }
 
-void AppendCorridor(const Corridor& corridor, WaypointList& leg, bool door)
+void AppendWalkerPoints(const Corridor& corridor, WaypointList& leg, bool door)
 {
     for (const CorridorPoint& point : corridor) {
         switch (point.kind) {
@@ -135,8 +136,7 @@ void AppendCorridor(const Corridor& corridor, WaypointList& leg, bool door)
     }
 }
 
-/// The first two steps of smoothing: duplicates and collinear points go.
-void RemoveRedundantPoints(WaypointList& list)
+void RemoveRedundantWaypoints(WaypointList& list)
 {
     for (auto it = list.begin(); it != list.end() && std::next(it) != list.end();) {
         auto next = std::next(it);
@@ -163,6 +163,8 @@ void RemoveRedundantPoints(WaypointList& list)
         }
     }
 }
+
+namespace {
 
 bool Walk(const Vec4& from, const Vec4& to, WaypointList& out, int flags,
           const CollisionOwner* owner, uint32_t mask)
@@ -450,13 +452,13 @@ bool WalkStraight(const Vec4& from, const Vec4& to, WaypointList& out, bool obst
         corridor.Clear();
         const Vec4 reached = walker.MoveAlong(direction, corridor, nullptr, walkOption, length);
         WaypointList leg;
-        AppendCorridor(corridor, leg, door);
+        AppendWalkerPoints(corridor, leg, door);
         if (length > kStallableLeg && Distance(reached, c) < kStallFraction * length) {
             out.clear();
             return false;
         }
         const Vec4 lastBefore = leg.empty() ? c : leg.back().position;
-        c = TrimLeg(leg, to, door);
+        c = TrimWalkLeg(leg, to, door);
         const bool turned = Distance(c, lastBefore) > kSamePoint;
         if (!out.empty() && !leg.empty()) {
             out.pop_back();
@@ -483,7 +485,7 @@ bool WalkStraight(const Vec4& from, const Vec4& to, WaypointList& out, bool obst
 
 void SmoothPath(WaypointList& list, int flags, const CollisionOwner* owner, uint32_t mask)
 {
-    RemoveRedundantPoints(list);
+    RemoveRedundantWaypoints(list);
     if (list.size() < 2) {
         return;
     }

@@ -2,9 +2,7 @@
 
 #include "game/planner/PlanNodeDBase.h"
 
-namespace qelScene {
-class CollisionOwner;
-}
+#include "collision/PolyWalker.h"
 
 namespace game {
 
@@ -25,6 +23,13 @@ bool IsLinkObstructed(const PlanNodeDBase& database, int node, int link);
 /// runs from `from` to a point within 3 of `to`; on failure it is empty.
 bool WalkStraight(const Vec4& from, const Vec4& to, WaypointList& out, bool obstacleAware,
                   const CollisionOwner* owner, uint32_t mask, bool walkOption, bool door);
+
+/// Converts the points that the polygon walker reports; those of other types are dropped.
+void AppendWalkerPoints(const Corridor& corridor, WaypointList& leg, bool door);
+/// Cuts a walked leg at its point nearest to `to`, and returns that point.
+Vec4 TrimWalkLeg(WaypointList& leg, const Vec4& to, bool door);
+/// Drops repeated points, and points in line with their neighbours that are not pinned.
+void RemoveRedundantWaypoints(WaypointList& list);
 
 /// Shortens a found path with further straight walks, as the request flags ask.
 void SmoothPath(WaypointList& list, int flags, const CollisionOwner* owner, uint32_t mask);

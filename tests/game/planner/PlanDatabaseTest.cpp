@@ -39,22 +39,18 @@ TEST(PlanFile, ReadsAShortFileSpelledOutInBytes)
     // "planinfo" 37 holding a "plannode" with one node at (288.5, -1, 2) named "a", and a
     // "planblok" with the cell (1, -1, 0) at spacing 90.
     const Bytes bytes = {
-        'p',  'l',  'a',  'n',  'i',  'n',  'f',  'o',  116,  0,    0,    0,    37,
-        0,    0,    0,  //
-        'p',  'l',  'a',  'n',  'n',  'o',  'd',  'e',  64,   0,    0,    0,    1,
-        0,    0,    0,                                   //
-        0,    0,    0xff, 0xff, 0xff, 0xff, 0xff, 0xff,  // used 0, no free lists
-        1,    0,    0,    0,                             // one node
-        0,    0x40, 0x90, 0x43, 0,    0,    0x80, 0xbf, 0,    0,    0,    0x40,  // 288.5, -1, 2
-        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0,    0,    'a',  0,              // no links or extras
-        0,    0,                                                              // padding
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,  // no links, extras,
-                                                                              // routes
-        'p',  'l',  'a',  'n',  'b',  'l',  'o',  'k',  36,   0,    0,    0,    1,
-        0,    0,    0,  //
-        1,    0,    0,    0,    1,    0,    0,    0,    0xff, 0xff, 0xff, 0xff, 0,
-        0,    0,    0,           // one cell: 1, -1
-        0,    0,    0xb4, 0x42,  // 0, 90
+        'p', 'l', 'a', 'n', 'i', 'n', 'f', 'o', 116, 0, 0, 0, 37, 0, 0, 0,  //
+        'p', 'l', 'a', 'n', 'n', 'o', 'd', 'e', 64, 0, 0, 0, 1, 0, 0, 0,    //
+        0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,                           // used 0, no free lists
+        1, 0, 0, 0,                                                         // one node
+        0, 0x40, 0x90, 0x43, 0, 0, 0x80, 0xbf, 0, 0, 0, 0x40,               // 288.5, -1, 2
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0, 'a', 0,                   // no links or extras
+        0, 0,                                                               // padding
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                 // no links, extras,
+                                                                            // routes
+        'p', 'l', 'a', 'n', 'b', 'l', 'o', 'k', 36, 0, 0, 0, 1, 0, 0, 0,    //
+        1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0,         // one cell: 1, -1
+        0, 0, 0xb4, 0x42,                                                   // 0, 90
     };
     const auto record = Read(bytes);
     ASSERT_TRUE(record);
