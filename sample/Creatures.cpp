@@ -173,12 +173,15 @@ void AddAnimatedClass(BundleWriter& bundle, const std::string& name, const Body&
 }
 
 /// Even a creature that shows no model needs one, to have bounds.
-void AddPlainClass(BundleWriter& bundle, const std::string& name, std::vector<EtpFlag> flags)
+void AddPlainClass(BundleWriter& bundle, const std::string& name, std::vector<EtpFlag> flags,
+                   const std::string& behavior = {})
 {
     const ModelWriter box = ModelWriter().Add({Mesh::Box({-8, -8, 0}, {8, 8, 16})});
     bundle.Add(ModelManager::kTag, name, ModelSpec{box}.Payload());
-    const CreatureClassWriter creature{
-        .parts = {{name}}, .scriptClass = "native/creaturescript", .flags = std::move(flags)};
+    const CreatureClassWriter creature{.parts = {{name}},
+                                       .behavior = behavior,
+                                       .scriptClass = "native/creaturescript",
+                                       .flags = std::move(flags)};
     bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
 }
 
@@ -271,6 +274,13 @@ void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
     AddPlainClass(bundle, classes::kSign, {});
     AddPlainClass(bundle, classes::kMarker, {EtpFlag::NeverDrawn});
     AddMotionClasses(bundle);
+}
+
+void AddPlanningClasses(BundleWriter& bundle)
+{
+    for (const char* name : {classes::kPlanHelper, classes::kPlanHelperLine}) {
+        AddPlainClass(bundle, name, {EtpFlag::NeverDrawn}, name);
+    }
 }
 
 void AddLevelKeeperClass(BundleWriter& bundle)

@@ -18,6 +18,9 @@ inline constexpr const char* kMarker = "marker";
 /// a get-hit sphere.
 inline constexpr const char* kSparrer = "sparrer";
 inline constexpr const char* kQuintain = "quintain";
+/// Planning creatures, never drawn: a box in which plan nodes are laid, and a line of them.
+inline constexpr const char* kPlanHelper = "planhelper";
+inline constexpr const char* kPlanHelperLine = "planhelperline";
 }  // namespace classes
 
 // The animations, each a loop of a second.
@@ -37,6 +40,8 @@ inline constexpr float kShoulderHeight = 40;
 /// Every class with its model, animations and script. Each bundle that needs them brings them, and
 /// the game skips those that it has.
 void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts);
+/// The classes of the planning creatures, whose behaviours the planner registers.
+void AddPlanningClasses(BundleWriter& bundle);
 /// The sparrer and the quintain, with their scripts' names.
 void AddSparringClasses(BundleWriter& bundle);
 /// The class that the game asks for at start-up. The sample places none.

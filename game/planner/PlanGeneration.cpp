@@ -7,6 +7,7 @@
 #include "game/planner/PlannerMessages.h"
 #include "scene/Creature.h"
 #include "scene/CreatureManager.h"
+#include "scene/CreatureRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
+#include "sample/places/Planning.h"
 #include "sample/places/Rooms.h"
 #include "sample/scripts/Scripts.h"
 #include "tests/support/regions/RegionWriter.h"
@@ -79,6 +80,7 @@ RegionWriter PopulateGarden()
     Cast(garden, classes::kSparrer, classes::kSparrer, classes::kSparrer, kSparringSpot);
     Cast(garden, classes::kQuintain, classes::kQuintain, classes::kQuintain,
          kSparringSpot + kAxisX * kGap);
+    CastGardenPlanners(garden);
     return garden;
 }
 
@@ -111,12 +113,15 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     BundleWriter abbeyBundle;
     AddFont(abbeyBundle);
     AddFountainSound(abbeyBundle);
+    AddAbbeyPlan(abbeyBundle);
     AddRegion(archive, abbeyBundle, PopulateAbbey(), abbey, scripts);
 
     BundleWriter gardenBundle;
     AddCricketSound(gardenBundle);
     AddSparringSounds(gardenBundle);
     AddSparringClasses(gardenBundle);
+    AddPlanningClasses(gardenBundle);
+    AddGardenPlan(gardenBundle);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 }
 
