@@ -73,6 +73,12 @@ std::vector<OpenEntry> s_open;
 
 bool MayFollow(PlanNodeDBase& database, int node, int link, bool obstacleAware)
 {
+    constexpr uint16_t kLooked = PlanLinkFlag::kDisabled | PlanLinkFlag::kBlocked |
+                                 PlanLinkFlag::kTestObstruction | PlanLinkFlag::kDoor;
+    const uint16_t flags = database.GetLinkFlags(link);
+    if (!(flags & kLooked) && !obstacleAware) {
+        return !database.TestNodeFlags(database.GetLinkTarget(link), PlanNodeFlag::kDisabled);
+    }
     if (obstacleAware && !database.TestLinkFlags(link, PlanLinkFlag::kPassable)) {
         return false;
     }
@@ -95,6 +101,7 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
                  PlanClosedList& list, std::vector<int>* path)
 {
     list.records.clear();
+    list.records.reserve(database.GetNodeCapacity());
     list.closed.clear();
     const Vec4 goalPosition = database.GetNodePosition(goal);
     const float d = database.NodeDistance(start, goal);
@@ -137,17 +144,16 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
         }
         const int node = record.node;
         marks.Close(node);
-        const Vec4 position = database.GetNodePosition(node);
         for (int link = database.GetFirstLink(node); link != kNoIndex;
              link = database.GetNextLink(link)) {
             if (!MayFollow(database, node, link, obstacleAware)) {
                 continue;
             }
             const int target = database.GetLinkTarget(link);
-            const Vec4 targetPosition = database.GetNodePosition(target);
-            const float g = record.g + Distance(position, targetPosition);
+            const float g = record.g + database.GetLinkLength(link);
             if (!marks.IsOpen(target)) {
-                openNode(g, Distance(targetPosition, goalPosition), target, &record);
+                openNode(g, Distance(database.GetNodePosition(target), goalPosition), target,
+                         &record);
             } else if (!marks.IsClosed(target)) {
                 PlanSearchRecord& other = *marks.RecordOf(target);
                 if (g < other.g) {
@@ -165,8 +171,8 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
 bool GraphSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAware,
                  std::vector<int>& path)
 {
-    PlanClosedList list;
-    return AStarSearch(database, start, goal, obstacleAware, list, &path);
+    static PlanClosedList s_list;  // Kept for its capacity; searches run on the game thread.
+    return AStarSearch(database, start, goal, obstacleAware, s_list, &path);
 }
 
 void MarkLocalPassability(PlanNodeDBase& database, const CollisionOwner* owner, const Vec4& start)

@@ -2,7 +2,6 @@
 
 #include "game/planner/StraightWalk.h"
 
-#include <deque>
 #include <vector>
 
 namespace game {
@@ -16,9 +15,10 @@ struct PlanSearchRecord {
     const PlanSearchRecord* parent = nullptr;
 };
 
-/// What a search leaves: every record it made, at stable addresses, and those it closed in order.
+/// What a search leaves: every record it made, and those it closed in order. A node is opened at
+/// most once, so the records, reserved for every node, keep their addresses.
 struct PlanClosedList {
-    std::deque<PlanSearchRecord> records;
+    std::vector<PlanSearchRecord> records;
     std::vector<const PlanSearchRecord*> closed;
 };
 

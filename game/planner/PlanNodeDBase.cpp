@@ -414,6 +414,7 @@ int PlanNodeDBase::AddLink(int from, int to, uint16_t flags)
     record = PlanLink{};
     record.target = to;
     record.flags = flags;
+    record.length = NodeDistance(from, to);
     record.next = m_nodes[from].firstLink;
     m_nodes[from].firstLink = link;
     return link;
@@ -605,8 +606,9 @@ void PlanNodeDBase::Read(qelResource::ResourceInput& input)
     }
     ForEachUsedNode([this](int node) {
         m_nodes[node].flags &= ~PlanNodeFlag::kClear;
-        ForEachLink(node, [this](int link) {
+        ForEachLink(node, [this, node](int link) {
             PlanLink& record = m_links[link];
+            record.length = NodeDistance(node, record.target);
             record.flags &= ~(PlanLinkFlag::kPassable | PlanLinkFlag::kCleared |
                               PlanLinkFlag::kBlocked | PlanLinkFlag::kDisabled);
             if (record.flags & PlanLinkFlag::kStoredDisabled) {

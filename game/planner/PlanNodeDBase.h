@@ -56,6 +56,8 @@ struct PlanLink {
     int firstExtra = kNoIndex;
     uint16_t flags = 0;
     uint16_t route = kNoRoute;
+    /// Between the two nodes' positions, kept for the search; nodes do not move.
+    float length = 0;
 };
 
 struct PlanExtra {
@@ -104,6 +106,7 @@ public:
     bool TestLinkFlags(int link, uint16_t mask) const { return Link(link).flags & mask; }
     void OrLinkFlags(int link, uint16_t flags);
     void ClearLinkFlags(int link, uint16_t flags);
+    float GetLinkLength(int link) const { return Link(link).length; }
     int GetLinkRoute(int link) const { return Link(link).route & PlanLink::kNoRoute; }
     bool IsLinkReversed(int link) const { return Link(link).route & PlanLink::kReversed; }
     /// Null for a link without a route, or one whose route is out of the table.

@@ -1,0 +1,187 @@
+#include "game/planner/GraphSearch.h"
+#include "game/planner/PlanGeneration.h"
+#include "tests/support/collision/StageBody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <queue>
+#include <random>
+
+namespace game {
+namespace {
+
+using namespace support;
+
+constexpr float kCell = 288;
+
+/// Nodes scattered over a square, each linked both ways to some of its nearest.
+struct RandomGraph {
+    RandomGraph(int nodes, int links)
+    {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> place(0, 3000);
+        for (int i = 0; i < nodes; ++i) {
+            database.AddNode({place(random), place(random), 0, 1});
+        }
+        std::uniform_int_distribution<int> pick(0, nodes - 1);
+        std::vector<int> near;
+        for (int made = 0; made < links;) {
+            const int a = pick(random);
+            database.FindKNearestNodes(database.GetNodePosition(a), 8, a, near);
+            const int b = near[pick(random) % near.size()];
+            if (!database.HasLink(a, b)) {
+                database.ConnectNodes(a, b, {}, 0, {}, {});
+                made += 2;
+            }
+        }
+        // The two ends that lie furthest apart along the diagonal.
+        start = database.FindNearestNode({0, 0, 0, 1});
+        goal = database.FindNearestNode({3000, 3000, 0, 1});
+        // The same graph as plain adjacency lists.
+        adjacency.resize(database.GetNodeCapacity());
+        database.ForEachUsedNode([&](int node) {
+            database.ForEachLink(node, [&](int link) {
+                const int target = database.GetLinkTarget(link);
+                adjacency[node].push_back({target, database.NodeDistance(node, target)});
+            });
+        });
+    }
+
+    PlanNodeDBase database;
+    int start;
+    int goal;
+    std::vector<std::vector<std::pair<int, float>>> adjacency;
+};
+
+/// Dijkstra with a binary heap over adjacency lists, stopping at the goal.
+float PlainDijkstra(const RandomGraph& graph)
+{
+    std::vector<float> cost(graph.adjacency.size(), std::numeric_limits<float>::max());
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    cost[graph.start] = 0;
+    open.push({0, graph.start});
+    while (!open.empty()) {
+        const auto [g, node] = open.top();
+        open.pop();
+        if (node == graph.goal) {
+            return g;
+        }
+        if (g > cost[node]) {
+            continue;
+        }
+        for (const auto& [target, length] : graph.adjacency[node]) {
+            if (g + length < cost[target]) {
+                cost[target] = g + length;
+                open.push({cost[target], target});
+            }
+        }
+    }
+    return -1;
+}
+
+void PlanSearch(benchmark::State& state)
+{
+    RandomGraph graph(state.range(0), state.range(1));
+    std::vector<int> path;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GraphSearch(graph.database, graph.start, graph.goal, false, path));
+    }
+    state.counters["path"] = static_cast<double>(path.size());
+    PlanClosedList list;
+    AStarSearch(graph.database, graph.start, graph.goal, false, list, nullptr);
+    state.counters["closed"] = static_cast<double>(list.closed.size());
+}
+BENCHMARK(PlanSearch)
+    ->ArgNames({"nodes", "links"})
+    ->Args({1000, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
+void PlainDijkstraSearch(benchmark::State& state)
+{
+    RandomGraph graph(state.range(0), state.range(1));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PlainDijkstra(graph));
+    }
+}
+BENCHMARK(PlainDijkstraSearch)
+    ->ArgNames({"nodes", "links"})
+    ->Args({1000, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
+/// A square of floor `cells` block cells large, with a low wall across every fourth row of cells
+/// that leaves a gap, and 20 planning boxes spread over it.
+class GenerationLevel {
+public:
+    explicit GenerationLevel(int cells) : m_across(static_cast<int>(std::lround(std::sqrt(cells))))
+    {
+        const float size = kCell * m_across;
+        CollisionShape floor;
+        for (int i = 0; i < m_across; ++i) {
+            for (int j = 0; j < m_across; ++j) {
+                floor.AddFloor({i * kCell, j * kCell, 0}, {(i + 1) * kCell, (j + 1) * kCell, 0});
+            }
+        }
+        m_bodies.emplace_back(floor, CollideableMode::Static);
+        CollisionShape walls;
+        for (int row = 2; row < m_across; row += 4) {
+            const float y = row * kCell;
+            walls.AddWall({size * 0.8f, y, 0}, {0, y, 0}, 100);
+            walls.AddWall({0, y + 20, 0}, {size * 0.8f, y + 20, 0}, 100);
+        }
+        m_bodies.emplace_back(walls, CollideableMode::Static);
+    }
+
+    /// Lays and joins the nodes; returns how many there are.
+    int Generate() const
+    {
+        RegionPlanData record;
+        record.SetBlock(std::make_unique<PlanBlock>());
+        record.SetDatabase(std::make_unique<PlanNodeDBase>());
+        constexpr int kHelpers = 20;
+        const float size = kCell * m_across;
+        const float half = size / std::sqrt(static_cast<float>(kHelpers));
+        for (int helper = 0; helper < kHelpers; ++helper) {
+            const float x = (helper % 5 + 0.5f) * size / 5;
+            const float y = (helper / 5 + 0.5f) * size / 4;
+            MarkClearance(record, {x, y, 60, 1}, {half, half, 30, 0}, 180);
+        }
+        PlanNodeList generated;
+        FillDirtyCells(record, generated);
+        GeneratePlanningDatabase(record, generated);
+        const std::vector<int> rank = RankNodes(*record.GetDatabase());
+        for (const int node : generated) {
+            float length = 0;
+            const int other = FindShortcutCandidate(*record.GetDatabase(), node, length, rank);
+            if (other != kNoIndex) {
+                TryConnectNodes(*record.GetDatabase(), node, other, length * 0.7692308f);
+            }
+        }
+        return static_cast<int>(generated.size());
+    }
+
+private:
+    CollisionFixture m_collision;
+    int m_across;
+    std::deque<StageBody> m_bodies;
+};
+
+void PlanGeneration(benchmark::State& state)
+{
+    const GenerationLevel level(state.range(0));
+    int nodes = 0;
+    for (auto _ : state) {
+        nodes = level.Generate();
+    }
+    state.counters["nodes"] = nodes;
+}
+BENCHMARK(PlanGeneration)
+    ->ArgName("cells")
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace game
