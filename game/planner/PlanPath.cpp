@@ -86,14 +86,10 @@ RegionPlanData* GetRegionPlanData(CreatureRegion* region)
     if (!region) {
         return nullptr;
     }
-    RegionDBase* dbase = RegionDBase::Of(region);
-    if (RegionPlanData* data = RegionPlanData::From(dbase->GetPlanningInfo())) {
-        return data;
-    }
-    CreatureRegion* overlaid = region->GetBaseRegion();
-    return overlaid && overlaid != region
-               ? RegionPlanData::From(RegionDBase::Of(overlaid)->GetPlanningInfo())
-               : nullptr;
+    // A region that overlays another plans by the other's data.
+    CreatureRegion* base = region->GetBaseRegion();
+    CreatureRegion* source = base ? base : region;
+    return RegionPlanData::From(RegionDBase::Of(source)->GetPlanningInfo());
 }
 
 PlanPath::PlanPath(PlanNodeDBase* database) : m_database(database), m_current(m_waypoints.end()) {}
@@ -284,8 +280,9 @@ bool PlanPath::SearchFallback()
             const int next = nodes[1];
             const int link = m_database->FindLink(ends.start, next);
             if (!m_database->TestLinkFlags(link, PlanLinkFlag::kLegVerified)) {
-                if (!WalkStraight(m_start, m_database->GetNodePosition(next), legs[next], false,
-                                  m_owner, kFullMask, true, false)) {
+                if (!WalkStraight(m_start, m_database->GetNodePosition(next), legs[next],
+                                  m_flags & PlanRequestFlag::kObstacleAware, m_owner, kFullMask,
+                                  true, false)) {
                     m_database->RemoveLinkPair(ends.start, link);
                     if (m_database->GetFirstLink(ends.start) == kNoIndex) {
                         break;

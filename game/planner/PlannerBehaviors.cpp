@@ -90,6 +90,9 @@ Behavior* PlanHelperLineBehavior::Create(Creature&)
 
 bool PlanHelperLineBehavior::HandleMessage(CreatureMessage& message)
 {
+    if (message.As<PlanHelperQueryMessage>()) {
+        return OnPlanQuery(message);
+    }
     if (message.As<PlanPointListMessage>()) {
         return true;
     }

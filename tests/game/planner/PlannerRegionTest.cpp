@@ -1,7 +1,11 @@
 #include "game/planner/PlanDBaseLoader.h"
 #include "game/planner/PlanPath.h"
+#include "game/planner/PlannerBehaviors.h"
 #include "game/planner/PlannerManager.h"
+#include "game/planner/PlannerMessages.h"
 #include "regions/RegionDBase.h"
+#include "scene/Creature.h"
+#include "scene/CreatureManager.h"
 #include "tests/support/planner/PlanWriter.h"
 #include "tests/support/regions/RegionFixture.h"
 
@@ -102,6 +106,52 @@ TEST_F(PlannerRegionTest, ADamagedFileLoadsAsNothingAndTheRegionStillPlays)
         DumpRegion("vault");
         ReleaseLeftovers();
     }
+}
+
+TEST_F(PlannerRegionTest, PlanningCreaturesAnswerFromTheirBirthAndClassData)
+{
+    BundleWriter bundle;
+    CellGroupWriter cells("vault");
+    cells.AddRoom("vault_room", kRoom, RoomStyle::Plain({1, 1, 1, 1}));
+    AddCellGroup(bundle, cells);
+    AddCreatureClass(bundle, "planhelper", {.behavior = "planhelper"});
+    AddCreatureClass(bundle, "planhelperline", {.behavior = "planhelperline"});
+    TuningWriter classData;
+    classData.Block().Float(300).Float(400).Float(500).Float(90);
+    bundle.Add("tunedata", "planhelper", classData.GetPayload());
+    RegionWriter region("vault");
+    region.CellGroup("vault");
+    // Sizes of 0 and below, and no spacing: the class data's, halved for the sizes.
+    region.Actor("planhelper", "box", {288, 288, 0})
+        .properties.Block()
+        .Float(0)
+        .Float(-5)
+        .Float(100)
+        .Float(0);
+    region.Actor("planhelperline", "line", {100, 200, 0});
+    Install(region, bundle);
+    ASSERT_TRUE(LoadRegion("vault"));
+
+    Creature* box = FindCreatureByName("box");
+    ASSERT_TRUE(box);
+    PlanPointValueMessage value;
+    ASSERT_TRUE(box->SendMessage(value));
+    EXPECT_EQ(value.halfExtents, (Vec4{150, 200, 50, 0}));
+    EXPECT_EQ(value.value, 90);
+    EXPECT_FALSE(box->SendMessage(PlanLinkMessage{}));
+
+    Creature* line = FindCreatureByName("line");
+    ASSERT_TRUE(line);
+    PlanHelperQueryMessage query;
+    ASSERT_TRUE(line->SendMessage(query));
+    ASSERT_EQ(query.count, 1u);
+    EXPECT_EQ(query.points[0], line->GetPosition());
+    EXPECT_TRUE(line->SendMessage(PlanPointListMessage{}));
+    PlanLinkMessage links;
+    ASSERT_TRUE(line->SendMessage(links));
+    EXPECT_EQ(links.count, 1u);
+    EXPECT_FALSE(line->SendMessage(PlanPointValueMessage{}));
+    DumpRegion("vault");
 }
 
 }  // namespace
