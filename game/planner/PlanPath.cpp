@@ -95,7 +95,7 @@ RegionPlanData* GetRegionPlanData(CreatureRegion* region)
 PlanPath::PlanPath(PlanNodeDBase* database) : m_database(database), m_current(m_waypoints.end()) {}
 
 void PlanPath::Begin(int flags, uint32_t mask, const CollisionOwner* owner, const Vec4& start,
-                     const Vec4& goal, void* goalWalker)
+                     const Vec4& goal, PolyWalkBase* goalWalker)
 {
     m_status = Status::New;
     m_flags = flags;
@@ -452,7 +452,7 @@ void PlanPath::DebugDraw() const
 }
 
 PlanPath* FindPath(Creature* creature, const Vec4& from, const Vec4& goal, CreatureRegion* region,
-                   int flags, const CollisionOwner* owner, void* goalWalker)
+                   int flags, const CollisionOwner* owner, PolyWalkBase* goalWalker)
 {
     RegionPlanData* data = creature ? GetRegionPlanData(region) : nullptr;
     PlanNodeDBase* database = data ? data->GetDatabase() : nullptr;
@@ -466,7 +466,7 @@ PlanPath* FindPath(Creature* creature, const Vec4& from, const Vec4& goal, Creat
 }
 
 PlanPath* BeginPathSearch(PlanNodeDBase& database, const Vec4& from, const Vec4& goal, int flags,
-                          const CollisionOwner* owner, void* goalWalker)
+                          const CollisionOwner* owner, PolyWalkBase* goalWalker)
 {
     auto* path = new (AllocKind::Planner) PlanPath(&database);
     path->Begin(flags, kFullMask, owner, from, goal, goalWalker);
@@ -484,7 +484,7 @@ PlanPath* BeginPathSearch(PlanNodeDBase& database, const Vec4& from, const Vec4&
 
 PlanPath* FindWalkPath(Creature* creature, const Vec4& from, const Vec4& goal,
                        CreatureRegion* region, int flags, const CollisionOwner* owner,
-                       void* goalWalker)
+                       PolyWalkBase* goalWalker)
 {
     RegionPlanData* data = creature ? GetRegionPlanData(region) : nullptr;
     PlanNodeDBase* database = data ? data->GetDatabase() : nullptr;

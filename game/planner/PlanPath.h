@@ -11,6 +11,7 @@ class CreatureRegion;
 
 namespace game {
 
+class PolyWalkBase;
 class RegionPlanData;
 
 /// What a path request asks for.
@@ -83,21 +84,21 @@ public:
     int GetFlags() const { return m_flags; }
     const Vec4& GetStart() const { return m_start; }
     const Vec4& GetGoal() const { return m_goal; }
-    void* GetGoalWalker() const { return m_goalWalker; }
+    PolyWalkBase* GetGoalWalker() const { return m_goalWalker; }
     WaypointList& GetWaypoints() { return m_waypoints; }
     const WaypointList& GetWaypoints() const { return m_waypoints; }
     WaypointList::iterator GetCurrent() const { return m_current; }
 
 private:
     friend PlanPath* BeginPathSearch(PlanNodeDBase&, const Vec4&, const Vec4&, int,
-                                     const CollisionOwner*, void*);
+                                     const CollisionOwner*, PolyWalkBase*);
     friend PlanPath* FindWalkPath(Creature*, const Vec4&, const Vec4&, CreatureRegion*, int,
-                                  const CollisionOwner*, void*);
+                                  const CollisionOwner*, PolyWalkBase*);
     friend PlanPath* MakeDirectPath(const Vec4&, const Vec4&, bool, const CollisionOwner*);
     friend PlanPath* MakeStraightPath(int, int, PlanNodeDBase*);
 
     void Begin(int flags, uint32_t mask, const CollisionOwner* owner, const Vec4& start,
-               const Vec4& goal, void* goalWalker);
+               const Vec4& goal, PolyWalkBase* goalWalker);
     void FinishDone(int smoothing);
     void ValidateEnds();
     void GatherCandidates();
@@ -119,7 +120,7 @@ private:
     uint32_t m_mask = 0;
     Vec4 m_start = kOrigin;
     Vec4 m_goal = kOrigin;
-    void* m_goalWalker = nullptr;
+    PolyWalkBase* m_goalWalker = nullptr;
     std::vector<PlanCandidate> m_startCandidates;
     std::vector<PlanCandidate> m_goalCandidates;
 };
@@ -128,14 +129,14 @@ private:
 /// searched or found; null when there is no creature, no planning or no way. `goalWalker` is the
 /// requester's, handed back untouched.
 PlanPath* FindPath(Creature* creature, const Vec4& from, const Vec4& goal, CreatureRegion* region,
-                   int flags, const CollisionOwner* owner, void* goalWalker);
+                   int flags, const CollisionOwner* owner, PolyWalkBase* goalWalker);
 /// `FindPath` past its checks: a request on the database, searched for its first stage.
 PlanPath* BeginPathSearch(PlanNodeDBase& database, const Vec4& from, const Vec4& goal, int flags,
-                          const CollisionOwner* owner, void* goalWalker);
+                          const CollisionOwner* owner, PolyWalkBase* goalWalker);
 /// A path of one straight walk of at most 1000, or null.
 PlanPath* FindWalkPath(Creature* creature, const Vec4& from, const Vec4& goal,
                        CreatureRegion* region, int flags, const CollisionOwner* owner,
-                       void* goalWalker);
+                       PolyWalkBase* goalWalker);
 /// Two waypoints, no search. With `snap`, null when the goal has no ground.
 PlanPath* MakeDirectPath(const Vec4& from, const Vec4& goal, bool snap,
                          const CollisionOwner* owner);
