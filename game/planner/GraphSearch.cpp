@@ -71,25 +71,24 @@ private:
 
 std::vector<OpenEntry> s_open;
 
-bool MayFollow(PlanNodeDBase& database, int node, int link, bool obstacleAware)
+bool MayFollow(PlanNodeDBase& database, int node, int link, const PlanLink& record,
+               bool obstacleAware)
 {
     constexpr uint16_t kLooked = PlanLinkFlag::kDisabled | PlanLinkFlag::kBlocked |
                                  PlanLinkFlag::kTestObstruction | PlanLinkFlag::kDoor;
-    const uint16_t flags = database.GetLinkFlags(link);
-    if (!(flags & kLooked) && !obstacleAware) {
-        return !database.TestNodeFlags(database.GetLinkTarget(link), PlanNodeFlag::kDisabled);
-    }
-    if (obstacleAware && !database.TestLinkFlags(link, PlanLinkFlag::kPassable)) {
+    if (database.Node(record.target).flags & PlanNodeFlag::kDisabled) {
         return false;
     }
-    if (database.TestLinkFlags(link, PlanLinkFlag::kDisabled | PlanLinkFlag::kBlocked)) {
+    if (!(record.flags & kLooked) && !obstacleAware) {
+        return true;
+    }
+    if (obstacleAware && !(record.flags & PlanLinkFlag::kPassable)) {
         return false;
     }
-    if (database.TestLinkFlags(link, PlanLinkFlag::kTestObstruction) &&
-        IsLinkObstructed(database, node, link)) {
+    if (record.flags & (PlanLinkFlag::kDisabled | PlanLinkFlag::kBlocked)) {
         return false;
     }
-    if (database.TestNodeFlags(database.GetLinkTarget(link), PlanNodeFlag::kDisabled)) {
+    if ((record.flags & PlanLinkFlag::kTestObstruction) && IsLinkObstructed(database, node, link)) {
         return false;
     }
     return !database.IsDoorLocked(link);
@@ -144,13 +143,16 @@ bool AStarSearch(PlanNodeDBase& database, int start, int goal, bool obstacleAwar
         }
         const int node = record.node;
         marks.Close(node);
-        for (int link = database.GetFirstLink(node); link != kNoIndex;
-             link = database.GetNextLink(link)) {
-            if (!MayFollow(database, node, link, obstacleAware)) {
+        for (int link = database.GetFirstLink(node); link != kNoIndex;) {
+            const PlanLink& each = database.Link(link);
+            const int following = each.next;
+            if (!MayFollow(database, node, link, each, obstacleAware)) {
+                link = following;
                 continue;
             }
-            const int target = database.GetLinkTarget(link);
-            const float g = record.g + database.GetLinkLength(link);
+            link = following;
+            const int target = each.target;
+            const float g = record.g + each.length;
             if (!marks.IsOpen(target)) {
                 openNode(g, Distance(database.GetNodePosition(target), goalPosition), target,
                          &record);
