@@ -262,6 +262,21 @@ void AddSparringClasses(BundleWriter& bundle)
                     .id = 1});
 }
 
+void AddSignalClasses(BundleWriter& bundle)
+{
+    constexpr float kPostHeight = 30;
+    const Mesh lever =
+        Mesh::Cylinder(3, 3, kPostHeight, 6)
+            .Painted(Grey(0.5f))
+            .With(
+                Ellipsoid({6, 6, 6}, 8).Painted(Rgb(0.9f, 0.2f, 0.2f)).Moved(kAxisZ * kPostHeight));
+    AddSphereClass(bundle, classes::kLever, lever,
+                   {.centre = {0, 0, kPostHeight, 1}, .radius = 6, .kinds = GeometryKind::kGetHit});
+    const Mesh gate = Mesh::Box({-30, -4, 0}, {30, 4, 50}).Painted(Rgb(0.35f, 0.5f, 0.85f));
+    AddSphereClass(bundle, classes::kGate, gate,
+                   {.centre = {0, 0, 25, 1}, .radius = 25, .kinds = GeometryKind::kGetHit});
+}
+
 void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
 {
     for (const char* texture : {textures::kShade, textures::kWing}) {

@@ -21,6 +21,9 @@ inline constexpr const char* kQuintain = "quintain";
 /// Planning creatures, never drawn: a box in which plan nodes are laid, and a line of them.
 inline constexpr const char* kPlanHelper = "planhelper";
 inline constexpr const char* kPlanHelperLine = "planhelperline";
+/// A lever that tells a signal box, and the gate that listens to it and rises.
+inline constexpr const char* kLever = "lever";
+inline constexpr const char* kGate = "gate";
 }  // namespace classes
 
 // The animations, each a loop of a second.
@@ -44,6 +47,8 @@ void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts);
 void AddPlanningClasses(BundleWriter& bundle);
 /// The sparrer and the quintain, with their scripts' names.
 void AddSparringClasses(BundleWriter& bundle);
+/// The lever and the gate.
+void AddSignalClasses(BundleWriter& bundle);
 /// The class that the game asks for at start-up. The sample places none.
 void AddLevelKeeperClass(BundleWriter& bundle);
 

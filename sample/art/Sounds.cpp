@@ -192,6 +192,15 @@ void AddSparringSounds(BundleWriter& bundle)
     AddEffect(bundle, sounds::kThud, thud, {.rate = kRate}, EffectKeywords(sounds::kThud));
 }
 
+void AddSignalSounds(BundleWriter& bundle)
+{
+    constexpr float kCreakPitch = 220;
+    const Wave creak = Record(0.5f, kRate, [](float time) {
+        return 0.3f * Struck(kCreakPitch * (1 + 0.3f * time), 4, time);
+    });
+    AddEffect(bundle, sounds::kCreak, creak, {.rate = kRate}, EffectKeywords(sounds::kCreak));
+}
+
 Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate)
 {
     return Record(seconds, rate, [&](float time) {

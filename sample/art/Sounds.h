@@ -16,6 +16,7 @@ inline constexpr const char* kCricket = "cricket";
 // A fist on a shield, and the post that takes the blow.
 inline constexpr const char* kClank = "clank";
 inline constexpr const char* kThud = "thud";
+inline constexpr const char* kCreak = "creak";
 }  // namespace sounds
 
 void AddMusic(BundleWriter& bundle);
@@ -23,6 +24,8 @@ void AddChime(BundleWriter& bundle);
 void AddFountainSound(BundleWriter& bundle);
 void AddCricketSound(BundleWriter& bundle);
 void AddSparringSounds(BundleWriter& bundle);
+/// The creak of the gate that a signal raises.
+void AddSignalSounds(BundleWriter& bundle);
 
 /// Bells that ring one after the other, a key of the scale each (60 is middle C), and die away at
 /// the end.

@@ -81,6 +81,11 @@ RegionWriter PopulateGarden()
     Cast(garden, classes::kQuintain, classes::kQuintain, classes::kQuintain,
          kSparringSpot + kAxisX * kGap);
     CastGardenPlanners(garden);
+    // Before the pond, in the sight of one who comes in, a lever that raises a gate through the
+    // signal box that both name.
+    constexpr Vec4 kLeverSpot = {1270, 2600};
+    Cast(garden, classes::kLever, classes::kLever, classes::kLever, kLeverSpot);
+    Cast(garden, classes::kGate, classes::kGate, classes::kGate, kLeverSpot + kAxisX * 100);
     return garden;
 }
 
@@ -122,6 +127,8 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddSparringClasses(gardenBundle);
     AddPlanningClasses(gardenBundle);
     AddGardenPlan(gardenBundle);
+    AddSignalSounds(gardenBundle);
+    AddSignalClasses(gardenBundle);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 }
 

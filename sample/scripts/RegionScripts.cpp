@@ -279,6 +279,40 @@ void AssembleQuintain(ScriptAssembler& scripts)
         .Self().Get("thud").CallOn("moverelative");
 }
 
+/// A second after it starts, it pulls: the box of the courtyard gate hears it.
+void AssembleLever(ScriptAssembler& scripts)
+{
+    AsmClass& lever = scripts.Class(classes::kLever, "zubcreaturescript");
+    lever.Member("gatebox", "signalbox", NativeName("courtgate"));
+    lever.Body()
+        .Sleep(1.0)
+        .Push("courtgate").Push(1).Get("gatebox").CallOn("sendto").Pop();
+}
+
+/// It listens to the gate's box, and rises with a creak when it hears its first signal.
+void AssembleGate(ScriptAssembler& scripts)
+{
+    constexpr float kRise = 40;
+    constexpr float kRiseSpeed = 20;
+
+    AsmClass& gate = scripts.Class(classes::kGate, "zubcreaturescript");
+    gate.Member("legs", "creaturecontroller")
+        .Member("gatebox", "signalbox", NativeName("courtgate"))
+        .Member("creak", "sound", NativeName(sounds::kCreak))
+        .Member("signals", kInt);
+    gate.Event("onsignalbox", {{"box", kInt}, {"value", kInt}})
+        .Increment("signals")
+        .GoTo("rising");
+    gate.Body()
+        .Self().Get("legs").CallOn("setcreature")
+        .Self().Get("creak").CallOn("moverelative")
+        .Self().Get("gatebox").CallOn("listen");
+    gate.State("rising").Body()
+        .Get("creak").CallOn("startsound")
+        .Push(0.0).Push(0.0).Push(kRise).Call("position")
+        .Push(kRiseSpeed).Get("legs").WaitOn("translateto");
+}
+
 // clang-format on
 
 }  // namespace
@@ -322,6 +356,8 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleSoundSource(scripts, sounds::kCricket);
     AssembleSparrer(scripts);
     AssembleQuintain(scripts);
+    AssembleLever(scripts);
+    AssembleGate(scripts);
 }
 
 }  // namespace sample
