@@ -6,6 +6,7 @@
 #include "core/math/Quat.h"
 #include "core/math/Random.h"
 #include "files/tuning/TuningData.h"
+#include "game/creatures/senses/DetectorVisibility.h"
 #include "scene/Creature.h"
 #include "scene/CreatureFlags.h"
 #include "scene/script/BaseCreatureScript.h"
@@ -57,7 +58,7 @@ void PlatformBehavior::Init(const TuningData*)
     Creature& creature = *GetCreature();
     creature.SetFlag(CreatureFlag::kEditModeSimulate, false);
     creature.SetFlag(CreatureFlag::kBehaviorPostUpdate, true);
-    // TODO(creatures): add the platform bit (4) to the creature's detector visibility.
+    SetDetectorVisibility(&creature, DetectorVisibility::kPlatform);
     RememberTransform();
     m_linearVelocity = g_vecZero;
     m_angularVelocity = g_vecZero;

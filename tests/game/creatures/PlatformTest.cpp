@@ -1,5 +1,6 @@
 #include "game/creatures/level/MoundBehavior.h"
 #include "game/creatures/level/PlatformBehaviors.h"
+#include "game/creatures/senses/DetectorVisibility.h"
 #include "scene/CreatureFlags.h"
 #include "tests/game/creatures/CreatureFixture.h"
 #include "tests/support/files/TuningWriter.h"
@@ -44,6 +45,7 @@ TEST_F(PlatformTest, ARiderIsCarriedByThePlatformsLastTurnAndMove)
 {
     Creature& platform = BirthWith("platform");
     PlatformBehavior& behavior = *PlatformBehavior::Of(&platform);
+    EXPECT_EQ(GetDetectorVisibility(&platform), uint32_t(DetectorVisibility::kPlatform));
     behavior.PostUpdate(0);
     Vec4 position;
     Vec4 rotation;
