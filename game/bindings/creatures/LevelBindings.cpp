@@ -1,6 +1,7 @@
 #include "game/bindings/creatures/LevelBindings.h"
 
 #include "game/app/camera/BaseCameraScript.h"
+#include "game/bindings/values/EffectValue.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/level/PlatformBehaviors.h"
 
@@ -56,7 +57,7 @@ void EmitterDescriptor::Describe(Binder& bind) const
 {
     bind.RequireEvent("starteffect");
     bind.RequireEvent("stopeffect");
-    // TODO(effects): require the member "effect", of the game's Effect type.
+    bind.RequireMember<EffectRef>("effect");
     bind.RequireMember<Vec4>("emitpos");
     bind.RequireMember<NTRotation>("emitrot");
     bind.RequireMember<bool>("effectstart");
