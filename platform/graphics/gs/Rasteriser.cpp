@@ -1,5 +1,7 @@
 #include "platform/graphics/gs/Rasteriser.h"
 
+#include <sched.h>
+
 #include <utility>
 
 namespace host::gs {
@@ -23,6 +25,16 @@ void PrepareToWrite(const Primitive* primitive)
 }
 
 }  // namespace
+
+uint32_t CountUsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<uint32_t>(CPU_COUNT(&cores));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 Rasteriser::~Rasteriser()
 {
@@ -61,7 +73,7 @@ void Rasteriser::Submit()
     if (!batch) {
         return;
     }
-    StartWorkers();
+    uint32_t bandsToDraw = 0;
     {
         const std::lock_guard lock(m_mutex);
         for (int32_t index = 0; index < kBandCount; ++index) {
@@ -75,7 +87,9 @@ void Rasteriser::Submit()
                 ++m_scheduledCount;
             }
         }
+        bandsToDraw = m_scheduledCount;
     }
+    StartWorkers(bandsToDraw);
     m_bandReady.notify_one();
 }
 
@@ -103,12 +117,15 @@ Rasteriser::Batch& Rasteriser::OpenBatch()
     return *m_openBatch;
 }
 
-void Rasteriser::StartWorkers()
+/// Starts no more threads than there are bands to share out, which the calling thread takes part
+/// in.
+void Rasteriser::StartWorkers(uint32_t bandsToDraw)
 {
     if (m_threadCount == 0) {
-        m_threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxDefaultThreads);
+        m_threadCount = std::clamp(CountUsableCores(), 1u, kMaxDefaultThreads);
     }
-    while (m_workers.size() + 1 < m_threadCount) {
+    const uint32_t wanted = std::min(m_threadCount, bandsToDraw);
+    while (m_workers.size() + 1 < wanted) {
         m_workers.emplace_back(&Rasteriser::Work, this);
     }
 }

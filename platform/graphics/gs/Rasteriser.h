@@ -10,6 +10,9 @@
 
 namespace host::gs {
 
+/// The cores that this process may run on, at least one.
+uint32_t CountUsableCores();
+
 /// Draws primitives on several threads while more are being added. The target is cut into bands
 /// of rows; a band is drawn by one thread at a time and in the order of adding, so the pixels do
 /// not depend on the threads. Everything between two `Finish` calls must therefore agree on which
@@ -18,8 +21,11 @@ class Rasteriser {
 public:
     ~Rasteriser();
 
-    /// Counts the calling thread, which draws during `Finish`; 0 for one to a core.
+    /// Counts the calling thread, which draws during `Finish`; 0 for one to each core that the
+    /// process may use. Threads start only as the work needs them.
     void SetThreadCount(uint32_t count);
+    /// The threads started so far, the calling thread included.
+    uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
     /// The primitive's state must stay as it is until `Finish`.
     void Add(const Primitive& primitive);
@@ -48,7 +54,7 @@ private:
     };
 
     Batch& OpenBatch();
-    void StartWorkers();
+    void StartWorkers(uint32_t bandsToDraw);
     void StopWorkers();
     void Work();
     void DrawReadyBand(std::unique_lock<std::mutex>& lock);
