@@ -2,6 +2,9 @@
 
 #include "platform/graphics/gs/Colour.h"
 
+#include <bit>
+#include <cstring>
+
 namespace host::gs {
 namespace {
 
@@ -137,6 +140,44 @@ void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTex
     }
 }
 
+/// One bit for each block of memory.
+using BlockSet = std::array<uint64_t, kBlockCount / 64>;
+
+/// Marks the blocks that hold an image's pixels. No block is narrower or shorter than a step, and
+/// each starts at a multiple of its size, so a step's corners find every one.
+void MarkLevelBlocks(PixelFormat format, const Level& level, BlockSet& blocks)
+{
+    constexpr uint32_t kStep = 8;
+    WithLayout(
+        format, level.block, level.bufferWidth, [&]<uint32_t Bits>(BufferLayout<Bits> layout) {
+            for (uint32_t y = 0; y < level.height; y += kStep) {
+                const uint32_t row = layout.GetRow(y);
+                for (uint32_t x = 0; x < level.width; x += kStep) {
+                    const uint32_t block = layout.GetIndex(row, x) / (kBlockBytes * 8 / Bits);
+                    blocks[block / 64] |= uint64_t{1} << block % 64;
+                }
+            }
+        });
+}
+
+/// The blocks that a texture's texels come from, in order of address.
+std::vector<uint16_t> GetBlocks(const TextureSource& source)
+{
+    const auto tex0 = FromBits<Tex0>(source.tex0);
+    BlockSet marked{};
+    MarkLevelBlocks(GetPaletteFormat(tex0), GetPalette(tex0), marked);
+    for (uint32_t level = 0; level <= source.lastLevel; ++level) {
+        MarkLevelBlocks(tex0.format, GetLevel(source, level), marked);
+    }
+    std::vector<uint16_t> blocks;
+    for (uint32_t word = 0; word < marked.size(); ++word) {
+        for (uint64_t bits = marked[word]; bits; bits &= bits - 1) {
+            blocks.push_back(static_cast<uint16_t>(word * 64 + std::countr_zero(bits)));
+        }
+    }
+    return blocks;
+}
+
 PageSet GetLevelPages(PixelFormat format, const Level& level)
 {
     return level.width ? GetPages(format, level.block, level.bufferWidth, level.width, level.height)
@@ -164,11 +205,17 @@ const DecodedTexture* TextureCache::Find(const TextureSource& source)
 
 const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Memory& memory)
 {
+    if (Entry* unchanged = FindUnchanged(source, memory)) {
+        unchanged->valid = true;
+        return Hold(*unchanged);
+    }
     Entry& entry = TakeEntry();
     entry.source = source;
     entry.pages = source.GetPages();
     entry.valid = true;
     DecodeTexture(source, memory, entry.texture);
+    entry.blocks = GetBlocks(source);
+    entry.KeepBytesOf(memory);
     return Hold(entry);
 }
 
@@ -185,6 +232,35 @@ void TextureCache::ReleaseAll()
         entry.held = false;
     }
     m_heldCount = m_heldTexels = 0;
+}
+
+TextureCache::Entry* TextureCache::FindUnchanged(const TextureSource& source, const Memory& memory)
+{
+    const auto entry = std::ranges::find_if(m_entries, [&](const Entry& entry) {
+        return !entry.valid && entry.source == source && entry.HasBytesOf(memory);
+    });
+    return entry == m_entries.end() ? nullptr : &*entry;
+}
+
+bool TextureCache::Entry::HasBytesOf(const Memory& memory) const
+{
+    const uint8_t* kept = bytes.data();
+    for (const uint16_t block : blocks) {
+        if (std::memcmp(kept, memory.GetBytes() + block * kBlockBytes, kBlockBytes) != 0) {
+            return false;
+        }
+        kept += kBlockBytes;
+    }
+    return true;
+}
+
+void TextureCache::Entry::KeepBytesOf(const Memory& memory)
+{
+    bytes.resize(blocks.size() * kBlockBytes);
+    uint8_t* kept = bytes.data();
+    for (const uint16_t block : blocks) {
+        kept = std::copy_n(memory.GetBytes() + block * kBlockBytes, kBlockBytes, kept);
+    }
 }
 
 /// Prefers an entry that is of no use any more, then a new one, then any that is not held.

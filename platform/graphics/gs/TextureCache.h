@@ -37,6 +37,9 @@ class TextureCache {
 public:
     /// Null when there is no copy, or memory has changed since it was made.
     const DecodedTexture* Find(const TextureSource& source);
+    /// A copy made before memory changed serves again when the texture's own bytes are as they
+    /// were: pages are often rewritten with the same texels, or around them. No drawing may be
+    /// under way into the texture's pages.
     const DecodedTexture& Decode(const TextureSource& source, const Memory& memory);
 
     void Invalidate(const PageSet& changed);
@@ -53,11 +56,17 @@ private:
     struct Entry {
         TextureSource source;
         PageSet pages;
-        bool valid = false;
+        bool valid = false;  ///< No page has changed since decoding; else the bytes may have.
         bool held = false;
         DecodedTexture texture;
+        std::vector<uint16_t> blocks;  ///< Those that the texels were decoded from, in order.
+        std::vector<uint8_t> bytes;    ///< What those blocks held then.
+
+        bool HasBytesOf(const Memory& memory) const;
+        void KeepBytesOf(const Memory& memory);
     };
 
+    Entry* FindUnchanged(const TextureSource& source, const Memory& memory);
     Entry& TakeEntry();
     const DecodedTexture& Hold(Entry& entry);
 

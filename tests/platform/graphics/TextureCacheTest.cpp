@@ -1,0 +1,84 @@
+#include "platform/graphics/gs/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+namespace host::gs {
+namespace {
+
+constexpr uint32_t kBlock = 64;
+/// 8 x 8 texels of 32 bits fill one block exactly. Its sixth word is texel (1, 1), since a block
+/// holds cells of 4 x 2.
+constexpr uint32_t kWord = 5;
+constexpr uint32_t kTexel = 9;
+constexpr Tex0 kTexture{.block = kBlock,
+                        .bufferWidth = 1,
+                        .format = PixelFormat::Colour32,
+                        .widthLog2 = 3,
+                        .heightLog2 = 3};
+
+class TextureCacheTest : public testing::Test {
+protected:
+    TextureCacheTest() { source.tex0 = ToBits(kTexture); }
+
+    uint32_t* BlockWords(uint32_t block)
+    {
+        return memory.GetWords() + block * kBlockBytes / sizeof(uint32_t);
+    }
+    /// Writes a word, as an upload would, and tells the cache of the page.
+    void Write(uint32_t block, uint32_t word, uint32_t value)
+    {
+        BlockWords(block)[word] = value;
+        cache.Invalidate(GetPageRange(block / kBlocksPerPage, block / kBlocksPerPage));
+    }
+
+    Memory memory;
+    TextureCache cache;
+    TextureSource source;
+};
+
+TEST_F(TextureCacheTest, KeepsItsCopyWhileTheTexturesOwnBytesStayTheSame)
+{
+    BlockWords(kBlock)[kWord] = 0x11223344;
+    const DecodedTexture* first = &cache.Decode(source, memory);
+    ASSERT_EQ(cache.Find(source), first);
+
+    Write(kBlock + 1, 0, 0xdeadbeef);  // The next block, on the same page.
+    EXPECT_EQ(cache.Find(source), nullptr);
+    EXPECT_EQ(&cache.Decode(source, memory), first);
+
+    Write(kBlock, kWord, 0x11223344);  // The same value again.
+    EXPECT_EQ(&cache.Decode(source, memory), first);
+    EXPECT_EQ(cache.Find(source), first);
+}
+
+TEST_F(TextureCacheTest, DecodesAgainWhenATexelChanges)
+{
+    const DecodedTexture* first = &cache.Decode(source, memory);
+    EXPECT_EQ(first->texels[kTexel], 0u);
+
+    Write(kBlock, kWord, 0x11223344);
+    const DecodedTexture& second = cache.Decode(source, memory);
+    EXPECT_NE(&second, first);  // The first is still held, so it stays as it was.
+    EXPECT_EQ(first->texels[kTexel], 0u);
+    EXPECT_EQ(second.texels[kTexel], 0x11223344u);
+}
+
+TEST_F(TextureCacheTest, DecodesAgainWhenItsPaletteChanges)
+{
+    constexpr uint32_t kPaletteBlock = 200;
+    TextureSource indexed;
+    indexed.tex0 = ToBits(Tex0{.block = kBlock,
+                               .bufferWidth = 1,
+                               .format = PixelFormat::Indexed8,
+                               .widthLog2 = 3,
+                               .heightLog2 = 3,
+                               .paletteBlock = kPaletteBlock});
+    const DecodedTexture* first = &cache.Decode(indexed, memory);
+    Write(kPaletteBlock, 0, 0x55667788);  // Index 0, which every texel holds.
+    const DecodedTexture& second = cache.Decode(indexed, memory);
+    EXPECT_NE(&second, first);
+    EXPECT_EQ(second.texels[0], 0x55667788u);
+}
+
+}  // namespace
+}  // namespace host::gs
