@@ -91,10 +91,19 @@ struct Filter {
     const Ints top = level.start + (level.v.Wrap(v >> kFractionBits) << level.rowShift);
     const Ints bottom = level.start + (level.v.Wrap((v >> kFractionBits) + 1) << level.rowShift);
     const Ints across = u & linear & (kFixedOne - 1);
-    return MixColours(
-        MixColours(Gather(texels, top + left), Gather(texels, top + right), across),
-        MixColours(Gather(texels, bottom + left), Gather(texels, bottom + right), across),
-        v & linear & (kFixedOne - 1));
+    const Ints down = v & linear & (kFixedOne - 1);
+    // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
+    // (copies, text) need not be mixed.
+    const Ints topRow = Any(across != 0) ? MixColours(Gather(texels, top + left),
+                                                      Gather(texels, top + right), across)
+                                         : Gather(texels, top + left);
+    if (!Any(down != 0)) {
+        return topRow;
+    }
+    const Ints bottomRow = Any(across != 0) ? MixColours(Gather(texels, bottom + left),
+                                                         Gather(texels, bottom + right), across)
+                                            : Gather(texels, bottom + left);
+    return MixColours(topRow, bottomRow, down);
 }
 
 inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
