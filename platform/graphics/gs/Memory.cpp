@@ -16,21 +16,47 @@ PageSet GetPages(PixelFormat format, uint32_t block, uint32_t bufferWidth, uint3
                       [&](auto layout) { return layout.GetPages(width, height); });
 }
 
+namespace {
+
+/// Calls `copy(index, first, count)` for runs of a row's pixels that lie side by side in memory:
+/// whole cells where it can, single pixels at the ends.
+template <typename Copy>
+void ForEachRun(const BufferLayout<32>& layout, uint32_t x, uint32_t y, size_t count, Copy copy)
+{
+    const uint32_t row = layout.GetRow(y);
+    uint32_t done = 0;
+    const auto single = [&] {
+        copy(layout.GetIndex(row, x + done), done, 1u);
+        ++done;
+    };
+    while (done < count && (x + done) % kCellWidth != 0) {
+        single();
+    }
+    for (; done + kCellWidth <= count; done += kCellWidth) {
+        copy(layout.GetIndex(row, x + done), done, kCellWidth);
+    }
+    while (done < count) {
+        single();
+    }
+}
+
+}  // namespace
+
 void Memory::ReadRow(const BufferLayout<32>& layout, uint32_t x, uint32_t y,
                      std::span<uint32_t> pixels) const
 {
-    const uint32_t row = layout.GetRow(y);
-    for (uint32_t& pixel : pixels) {
-        pixel = LoadPixel<32>(GetBytes(), layout.GetIndex(row, x++));
-    }
+    const auto* words = reinterpret_cast<const uint32_t*>(GetBytes());
+    ForEachRun(layout, x, y, pixels.size(), [&](uint32_t index, uint32_t first, uint32_t count) {
+        std::copy_n(words + index, count, pixels.data() + first);
+    });
 }
 
 void Memory::WriteRow(const BufferLayout<32>& layout, uint32_t y, std::span<const uint32_t> pixels)
 {
-    const uint32_t row = layout.GetRow(y);
-    for (uint32_t x = 0; uint32_t pixel : pixels) {
-        GetWords()[layout.GetIndex(row, x++)] = pixel;
-    }
+    uint32_t* words = GetWords();
+    ForEachRun(layout, 0, y, pixels.size(), [&](uint32_t index, uint32_t first, uint32_t count) {
+        std::copy_n(pixels.data() + first, count, words + index);
+    });
 }
 
 }  // namespace host::gs
