@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <span>
 #include <utility>
 
 namespace host {
@@ -72,6 +73,19 @@ bool Screen::TakePicture()
     return std::exchange(g_hasPosted, false);
 }
 
+/// A format that the renderer takes without converting: the picture's own if it is one of them,
+/// else the one that it lists first.
+uint32_t Screen::GetDisplayFormat() const
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0 || info.num_texture_formats == 0) {
+        return kPictureFormat;
+    }
+    const std::span formats(info.texture_formats, info.num_texture_formats);
+    return std::ranges::find(formats, kPictureFormat) != formats.end() ? kPictureFormat
+                                                                       : formats.front();
+}
+
 void Screen::FillTexture()
 {
     const auto width = static_cast<int>(m_picture.width);
@@ -85,11 +99,19 @@ void Screen::FillTexture()
         return;
     }
     if (!m_texture) {
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_XBGR8888,
-                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_textureFormat = GetDisplayFormat();
+        m_texture = SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
         SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
     }
-    SDL_UpdateTexture(m_texture, nullptr, m_picture.pixels.data(), width * int{sizeof(uint32_t)});
+    // Converts straight into the texture's memory: one pass over the picture.
+    void* texels = nullptr;
+    int pitch = 0;
+    if (m_texture && SDL_LockTexture(m_texture, nullptr, &texels, &pitch) == 0) {
+        SDL_ConvertPixels(width, height, kPictureFormat, m_picture.pixels.data(),
+                          width * int{sizeof(uint32_t)}, m_textureFormat, texels, pitch);
+        SDL_UnlockTexture(m_texture);
+    }
 }
 
 }  // namespace host

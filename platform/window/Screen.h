@@ -27,11 +27,16 @@ public:
 private:
     explicit Screen(SDL_Renderer* renderer) : m_renderer(renderer) {}
 
+    /// How a picture's pixels lie: red in the lowest byte.
+    static constexpr uint32_t kPictureFormat = SDL_PIXELFORMAT_XBGR8888;
+
     bool TakePicture();
+    uint32_t GetDisplayFormat() const;
     void FillTexture();
 
     SDL_Renderer* m_renderer;
     SDL_Texture* m_texture = nullptr;
+    uint32_t m_textureFormat = kPictureFormat;
     Picture m_picture;
 };
 
