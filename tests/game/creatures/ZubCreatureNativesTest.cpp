@@ -311,6 +311,42 @@ TEST_F(ZubCreatureNatives, AttackAnotherWithTheirOwnHitData)
     EXPECT_EQ(Member<CreatureValue>(heard, "source").Get(), &fighter);
 }
 
+TEST_F(ZubCreatureNatives, KickThePhysicsBodiesOfTheirOwnKind)
+{
+    Script("other");
+    world.Class("body", "creaturephysicsscript");
+    const RefPtr<Model> ball = LoadSphereModel("ball", GeometryKind::kSolid);
+    const auto birthWithBody = [&](const char* script, const Vec4& position, const Vec4& rotation) {
+        Creature& creature =
+            Birth(script, {.position = position, .rotation = rotation, .model = ball.Get()});
+        ScriptObject& body = world.Start("body");
+        Member<float>(body, "inertiafactor") = 1;
+        Member<float>(body, "simtickseconds") = 0.01f;
+        Member<ScriptRef<ScriptObject>>(*creature.GetScriptObject(), "physics") = &body;
+        world.Object(body).Call("setcreature", &creature);
+        return std::ref(creature);
+    };
+    // Facing along y: a quarter turn about z.
+    Creature& self = birthWithBody("actor", {3, 4, 0, 1}, {0, 0, kQuarterTurn});
+    Creature& kin = birthWithBody("actor", {0, -2, 5, 1}, {});
+    Creature& stranger = birthWithBody("other", {0, 2, 0, 1}, {});
+    const Probe script = ScriptOf(self);
+
+    // From the origin the level way to (3, 4) is (0.6, 0.8).
+    script.Call("applyvelfrompos", Vec4{0, 0, 9}, 10, 7);
+    EXPECT_TRUE(Near(ScriptObjectOf(self).GetVelocity(), {6, 8, 7}));
+    script.Call("applyvelfromposontocreature", Vec4{0, 0, 0}, &kin, 10, 7);
+    EXPECT_TRUE(Near(ScriptObjectOf(kin).GetVelocity(), {0, -10, 7}));
+    script.Call("applyvelfromposontocreature", Vec4{0, 0, 0}, &stranger, 10, 7);
+    EXPECT_EQ(ScriptObjectOf(stranger).GetVelocity(), g_vecZero) << "not of the caller's class";
+
+    // Along the given creature's facing, as long as the vector times the scale.
+    script.Call("applyvelincreaturedir", &self, Vec4{3, 0, 4}, 2);
+    EXPECT_TRUE(Near(ScriptObjectOf(self).GetVelocity(), {0, 10, 0}));
+    script.Call("applyvelincreaturedir", &kin, Vec4{0, 5, 0}, 1);
+    EXPECT_TRUE(Near(ScriptObjectOf(self).GetVelocity(), {5, 0, 0})) << "on its own body";
+}
+
 TEST_F(ZubCreatureNatives, SeeOthersWithinTheirViewVolume)
 {
     Creature& self = BirthActor();
