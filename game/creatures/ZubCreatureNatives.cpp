@@ -132,9 +132,15 @@ Creature* ZubCreatureScript::GetPlayer()
     return GetPlayerCreature();
 }
 
-void ZubCreatureScript::SetPlayer(Creature* creature)
+void ZubCreatureScript::SetPlayer(const WeakPtr<Creature>& creature)
 {
-    SetPlayerCreature(creature);
+    // The hero that a new player replaces is destroyed, so a dead one must not stand for none.
+    const WeakHandle* handle = creature.GetHandle();
+    if (!handle) {
+        SetPlayerCreature(nullptr);
+    } else if (auto* player = dynamic_cast<Creature*>(handle->GetObject())) {
+        SetPlayerCreature(player);
+    }
 }
 
 bool ZubCreatureScript::IsPlayer(Creature* creature)

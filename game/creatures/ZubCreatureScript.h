@@ -91,7 +91,8 @@ public:
     void ApplyVelFromPos(const Vec4& from, float horizontal, float vertical);
     static BaseCameraScript* GetCamera();
     static Creature* GetPlayer();
-    static void SetPlayer(Creature* creature);
+    /// An empty reference clears the player; one to a creature that has died changes nothing.
+    static void SetPlayer(const WeakPtr<Creature>& creature);
     static bool IsPlayer(Creature* creature);
     Creature* Myself() const { return GetCreature(); }
     /// 0 when either is missing.

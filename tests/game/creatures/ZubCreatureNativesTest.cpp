@@ -347,6 +347,30 @@ TEST_F(ZubCreatureNatives, KickThePhysicsBodiesOfTheirOwnKind)
     EXPECT_TRUE(Near(ScriptObjectOf(self).GetVelocity(), {5, 0, 0})) << "on its own body";
 }
 
+TEST_F(ZubCreatureNatives, CrownTheHeirOrNoneButKeepTheHeroForADeadOne)
+{
+    Script("crowner").Member("heir", "creature").Body().Get("heir").Call("setplayer");
+    Creature& crowner = Birth("crowner");
+    ScriptObject& script = *crowner.GetScriptObject();
+    const auto crown = [&](Creature* heir, bool heirDies = false) {
+        Member<CreatureValue>(script, "heir") = heir;
+        if (heirDies) {
+            heir->Destroy();
+        }
+        script.StopObject();
+        script.StartObject();
+    };
+
+    Creature& hero = BirthActor();
+    crown(&hero);
+    ASSERT_EQ(GetPlayerCreature(), &hero);
+    crown(&BirthActor(), true);
+    EXPECT_EQ(GetPlayerCreature(), &hero) << "a dead heir names no player";
+    EXPECT_FALSE(hero.HasFlag(CreatureFlag::kDying)) << "and the hero is not replaced";
+    crown(nullptr);
+    EXPECT_EQ(GetPlayerCreature(), nullptr) << "an empty reference clears the player";
+}
+
 TEST_F(ZubCreatureNatives, SeeOthersWithinTheirViewVolume)
 {
     Creature& self = BirthActor();
