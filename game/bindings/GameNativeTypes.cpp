@@ -53,7 +53,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<ArgsDescriptor>,
     // TODO(creatures): LightBeamScript, ChunkDeathEffect
     MakeDescriptor<BunnySphereDescriptor>,
-    // TODO(creatures): BreakableMachineScript
+    MakeDescriptor<BreakableMachineScriptDescriptor>,
     MakeDescriptor<CreaturePhysicsScriptDescriptor>,
     MakeDescriptor<CreatureDetectorDescriptor>,
     MakeDescriptor<GrappleSphereDescriptor>,

@@ -124,4 +124,17 @@ void SignalVolumeScriptDescriptor::Describe(Binder& bind) const
     bind.Member(SignalVolumeScript::s_notifyWalker, "m_notifywalker");
 }
 
+void BreakableMachineScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&BreakableMachineScript::FindComponents>("findcomponents");
+    bind.Native<&BreakableMachineScript::GetLocalPosition>("getlocalposition");
+    bind.Native<&BreakableMachineScript::GetComponentType>("getcomponenttype");
+    bind.RequireEvent("findcomponents");
+    bind.RequireEvent("getlocalposition");
+    bind.RequireEvent("getcomponenttype");
+    bind.Member(BreakableMachineScript::s_componentModels, "componentmodels");
+    bind.RequireMember<Symbol>("nameprefix");
+    bind.RequireMember<int32_t>("numbreakableparts");
+}
+
 }  // namespace game

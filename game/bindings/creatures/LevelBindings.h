@@ -2,6 +2,7 @@
 
 #include "game/creatures/level/BaseGunkScript.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
+#include "game/creatures/level/BreakableMachineScript.h"
 #include "game/creatures/level/EmitterScripts.h"
 #include "game/creatures/level/PlatformScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
@@ -79,6 +80,15 @@ private:
 class GravityScriptDescriptor final : public ObjectDescriptor<GravityScript, ZubCreatureScript> {
 public:
     GravityScriptDescriptor() : ObjectDescriptor("GravityScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class BreakableMachineScriptDescriptor final
+    : public ObjectDescriptor<BreakableMachineScript, ZubCreatureScript> {
+public:
+    BreakableMachineScriptDescriptor() : ObjectDescriptor("BreakableMachineScript") {}
 
 private:
     void Describe(Binder& bind) const override;
