@@ -51,7 +51,8 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<BaseMapCameraScriptDescriptor>,
     // TODO(ui): UITextScript, UITextScrollerScript
     MakeDescriptor<ArgsDescriptor>,
-    // TODO(creatures): LightBeamScript, ChunkDeathEffect
+    // TODO(creatures): LightBeamScript
+    MakeDescriptor<ChunkDeathEffectDescriptor>,
     MakeDescriptor<BunnySphereDescriptor>,
     MakeDescriptor<BreakableMachineScriptDescriptor>,
     MakeDescriptor<CreaturePhysicsScriptDescriptor>,

@@ -137,4 +137,10 @@ void BreakableMachineScriptDescriptor::Describe(Binder& bind) const
     bind.RequireMember<int32_t>("numbreakableparts");
 }
 
+void ChunkDeathEffectDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&ChunkDeathEffect::AttachToCreature>("attachtocreature");
+    bind.Native<&ChunkDeathEffect::Play>("play");
+}
+
 }  // namespace game

@@ -3,11 +3,13 @@
 #include "game/creatures/level/BaseGunkScript.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
 #include "game/creatures/level/BreakableMachineScript.h"
+#include "game/creatures/level/ChunkDeathEffect.h"
 #include "game/creatures/level/EmitterScripts.h"
 #include "game/creatures/level/PlatformScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
 #include "game/creatures/level/SplineTracker.h"
 #include "script/binding/Descriptor.h"
+#include "script/binding/NativeSymbolValue.h"
 
 namespace game {
 
@@ -89,6 +91,15 @@ class BreakableMachineScriptDescriptor final
     : public ObjectDescriptor<BreakableMachineScript, ZubCreatureScript> {
 public:
     BreakableMachineScriptDescriptor() : ObjectDescriptor("BreakableMachineScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class ChunkDeathEffectDescriptor final
+    : public ValueDescriptor<ChunkDeathEffect, 4, 4, NativeSymbolValue> {
+public:
+    ChunkDeathEffectDescriptor() : ValueDescriptor("ChunkDeathEffect") {}
 
 private:
     void Describe(Binder& bind) const override;
