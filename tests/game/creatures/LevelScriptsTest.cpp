@@ -1,5 +1,6 @@
 #include "collision/CollisionContact.h"
 #include "game/creatures/level/BaseGunkScript.h"
+#include "game/creatures/level/ChunkDeathEffect.h"
 #include "game/creatures/level/EmitterScripts.h"
 #include "scene/CreatureFlags.h"
 #include "scene/CreatureMessage.h"
@@ -43,6 +44,17 @@ TEST_F(LevelScriptsTest, AnEmitterKeepsTheLastAttractorItWasGiven)
     EXPECT_EQ(emitter.GetAttractor().strength, 8.0f);
     probe.Call("spawnphysob", Vec4(), Vec4(), 1, 2, 3, 4, 5, 6, 7, 8, 9, true, 10, 11);
     EXPECT_EQ(emitter.GetAttractor().strength, 8.0f) << "spawning is the script's";
+}
+
+TEST_F(LevelScriptsTest, AChunkDeathEffectMemberStartsEmptyWithOrWithoutInitialData)
+{
+    world.Class("crate")
+        .Member("plain", "chunkdeatheffect")
+        .Member("named", "chunkdeatheffect", "$rubble");
+    const ScriptObject& crate = world.Start("crate");
+    for (const char* member : {"plain", "named"}) {
+        EXPECT_EQ(Member<ChunkDeathEffect>(crate, member).GetObject(), nullptr) << member;
+    }
 }
 
 }  // namespace
