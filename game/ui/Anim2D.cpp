@@ -337,11 +337,12 @@ void Anim2D::Advance(float dt)
         return;
     }
     m_elapsed += dt;
-    // Keys that take no time are passed at once, but a whole pass of them ends the search.
+    // Keys that take no time (a duration of 0 or less) are passed at once and give no time back,
+    // and a whole pass of them ends the search.
     int32_t timelessKeys = 0;
     for (float duration; (duration = GetKey(m_currentKey - 1)[0]) <= m_elapsed;) {
         const float before = m_elapsed;
-        m_elapsed -= duration;
+        m_elapsed -= std::max(duration, 0.0f);
         timelessKeys = m_elapsed == before ? timelessKeys + 1 : 0;
         if (timelessKeys > m_segmentCount) {
             m_elapsed = before;

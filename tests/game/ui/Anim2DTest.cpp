@@ -115,6 +115,30 @@ TEST_F(Anim2DTest, ALoopOfKeysThatTakeNoTimeEndsItsSearch)
     animation.Stop();
 }
 
+TEST_F(Anim2DTest, KeysOfNegativeDurationTakeNoTimeEitherInALoop)
+{
+    // Looped keys of negative duration, alone or with a timed one, neither add time nor hold
+    // Advance in its loop; once the keys are given time the segment shows the time passed.
+    const float durations[][2] = {{-1, -1}, {-1, 0.5f}};
+    for (const auto& [first, second] : durations) {
+        Anim2D animation(1, 3);
+        const float values[] = {1, 2, 3};
+        animation.SetKey(0, {&values[0], 1}, 1);
+        animation.SetKey(1, {&values[1], 1}, first);
+        animation.SetKey(2, {&values[2], 1}, second);
+        animation.SetLoopStart(1);
+        animation.Start();
+        animation.Advance(1.25f);
+        EXPECT_TRUE(animation.IsRunning()) << second;
+        for (int key = 0; key < 3; ++key) {
+            animation.SetKey(key, {&values[key], 1}, 1);
+        }
+        const float value = ValueOf(animation);
+        EXPECT_TRUE(value >= 1 && value <= 3) << first << " " << second << ": " << value;
+        animation.Stop();
+    }
+}
+
 TEST_F(Anim2DTest, OneThatFinishesAsItStartsIsNeverListed)
 {
     {
