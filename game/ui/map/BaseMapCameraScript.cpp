@@ -394,7 +394,8 @@ void BaseMapCameraScript::SetCameraFov(float degrees)
 
 void BaseMapCameraScript::SetZoom(float distance)
 {
-    m_zoom.x = std::clamp(distance, s_minZoom.Get(*this), s_maxZoom.Get(*this));
+    const float minZoom = s_minZoom.Get(*this);
+    m_zoom.x = std::clamp(distance, minZoom, std::max(minZoom, s_maxZoom.Get(*this)));
 }
 
 void BaseMapCameraScript::SetTiltAngle(float degrees)

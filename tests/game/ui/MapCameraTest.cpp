@@ -159,6 +159,12 @@ TEST_F(MapCameraTest, SettingsWrapClampAndHide)
     Map().SetHidden(true);
     EXPECT_FALSE(Map().IsVisible());
     EXPECT_TRUE(Map().IsMapOpen());
+
+    // Limits the wrong way round hold the zoom at the lower one, as the pad's zoom does.
+    Member<float>(Map(), "minzoom") = kMaxZoom;
+    Member<float>(Map(), "maxzoom") = kMinZoom;
+    Map().SetZoom(5000);
+    EXPECT_EQ(Map().GetZoom(), kMaxZoom);
 }
 
 TEST_F(MapCameraTest, TurningTakesItsTimeOnceTheMapHasTicked)
