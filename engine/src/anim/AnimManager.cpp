@@ -30,13 +30,12 @@ std::unique_ptr<DataStream> OpenStreamFile(const Symbol& name)
 void AnimManager::Start(const AnimFunctionTable* functions)
 {
     static constexpr AnimFunctionTable kEngineFunctions;
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelAnim) AnimManager(functions ? *functions : kEngineFunctions);
+    Create(functions ? *functions : kEngineFunctions);
 }
 
 void AnimManager::Stop()
 {
-    delete std::exchange(s_instance, nullptr);
+    Destroy();
 }
 
 AnimManager::AnimManager(const AnimFunctionTable& functions) : m_functions(functions)

@@ -4,6 +4,7 @@
 #include "anim/graph/AnimFunctionTable.h"
 #include "anim/reel/AnimReel.h"
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 
 namespace qelAnim {
 
@@ -17,17 +18,11 @@ struct AnimLookups {
 
 /// Knows the reels, definitions, streams and instances that exist, without owning any of them, and
 /// keeps the loaders of animation data registered.
-class AnimManager {
+class AnimManager : public Singleton<AnimManager, AllocKind::QelAnim> {
 public:
     /// The table must outlive the manager; null stands for the engine's own.
     static void Start(const AnimFunctionTable* functions = nullptr);
     static void Stop();
-    static bool Exists() { return s_instance != nullptr; }
-    static AnimManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     AnimManager(const AnimManager&) = delete;
     AnimManager& operator=(const AnimManager&) = delete;
@@ -78,10 +73,12 @@ public:
     std::span<AnimationInst* const> GetInstances() const { return m_instances; }
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     explicit AnimManager(const AnimFunctionTable& functions);
     ~AnimManager();
-
-    static inline AnimManager* s_instance = nullptr;
 
     float m_time = 0;
     const AnimFunctionTable& m_functions;

@@ -10,13 +10,12 @@ namespace qelScene {
 
 void CinematicManager::Start()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelSys) CinematicManager;
+    Create();
 }
 
 void CinematicManager::Stop()
 {
-    delete std::exchange(s_instance, nullptr);
+    Destroy();
 }
 
 CinematicManager::CinematicManager() : ResourceLoader(kTag)

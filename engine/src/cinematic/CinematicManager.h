@@ -3,6 +3,7 @@
 #include "cinematic/CinematicListener.h"
 #include "cinematic/commands/CinematicCommand.h"
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 
 namespace qelRender {
@@ -16,7 +17,8 @@ class CinematicData;
 
 /// Loads the resource type "cinematc" and knows the loaded cinematics without owning them. It also
 /// keeps the command factories, and the listeners that hear of every cinematic.
-class CinematicManager final : public ResourceLoader {
+class CinematicManager final : public ResourceLoader,
+                               public Singleton<CinematicManager, AllocKind::QelSys> {
 public:
     static constexpr ChunkTag kTag{"cinematc"};
 
@@ -26,12 +28,6 @@ public:
     /// Needs the stream manager. Cinematics may outlive `Stop`.
     static void Start();
     static void Stop();
-    static bool Exists() { return s_instance != nullptr; }
-    static CinematicManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// One that is added twice is told twice.
     void AddListener(RefPtr<CinematicListener> listener);
@@ -69,9 +65,11 @@ public:
     void RemoveCinematic(CinematicData& data) { m_cinematics.Remove(&data); }
 
 private:
-    CinematicManager();
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
 
-    static inline CinematicManager* s_instance = nullptr;
+    CinematicManager();
 
     Map<Symbol, RefPtr<CinematicCommandFactory>> m_commandFactories;
     PointerList<CinematicData, AllocKind::Cinematic> m_cinematics;

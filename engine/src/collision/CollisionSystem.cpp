@@ -58,13 +58,12 @@ private:
 
 void CollisionSystem::Start(std::unique_ptr<CollisionPropertiesFactory> propertiesFactory)
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::CollManager) CollisionSystem(std::move(propertiesFactory));
+    Create(std::move(propertiesFactory));
 }
 
 void CollisionSystem::Stop()
 {
-    delete std::exchange(s_instance, nullptr);
+    Destroy();
 }
 
 CollisionSystem::CollisionSystem(std::unique_ptr<CollisionPropertiesFactory> propertiesFactory)

@@ -3,23 +3,18 @@
 #include "collision/BoxTree.h"
 #include "collision/CollisionStep.h"
 #include "collision/ExtentsLists.h"
+#include "core/object/Singleton.h"
 
 namespace qelScene {
 
 /// Keeps every body of the game, and once per frame moves those that move. Motion is per frame: a
 /// velocity is the way wanted in this step, and the game always steps by 1.
-class CollisionSystem {
+class CollisionSystem : public Singleton<CollisionSystem, AllocKind::CollManager> {
 public:
     /// Without a factory, models get plain properties.
     static void Start(std::unique_ptr<CollisionPropertiesFactory> propertiesFactory = nullptr);
     /// Destroys the bodies that are left.
     static void Stop();
-    static bool Exists() { return s_instance != nullptr; }
-    static CollisionSystem& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     void Step(float dt) { m_step.Run(dt); }
 
@@ -63,6 +58,10 @@ public:
     }
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     class Diagnostics;
 
     struct StaticTree {
@@ -76,8 +75,6 @@ private:
     Collideable& AddCollideable(CollisionOwner& owner, const CollisionModel& part,
                                 const BodyDescription& description);
     void TakeOutOfWorld(Collideable& body);
-
-    static inline CollisionSystem* s_instance = nullptr;
 
     /// In the order of making.
     List<Collideable*> m_bodies;

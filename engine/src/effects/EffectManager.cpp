@@ -21,16 +21,15 @@ RefPtr<RefCounted> FindTuningReference(const String& name)
 
 void EffectManager::Start()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::EffectType) EffectManager();
+    Create();
 }
 
 bool EffectManager::Stop()
 {
-    if (s_instance && !s_instance->CanShutDown()) {
+    if (Exists() && !Get().CanShutDown()) {
         return false;
     }
-    delete std::exchange(s_instance, nullptr);
+    Destroy();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/containers/Set.h"
 #include "core/debug/DebugRegistry.h"
 #include "core/memory/Stack.h"
+#include "core/object/Singleton.h"
 #include "effects/EffectKind.h"
 #include "effects/EffectList.h"
 #include "effects/EffectOp.h"
@@ -13,19 +14,14 @@ namespace qelRender {
 
 /// The root of the effect system: loads "effect" resources, knows every type and instance without
 /// owning any, and simulates the instances within a budget of particle updates per frame.
-class EffectManager final : public ResourceLoader {
+class EffectManager final : public ResourceLoader,
+                            public Singleton<EffectManager, AllocKind::EffectType> {
 public:
     using TypeMap = Map<Symbol, EffectTypeBase*>;
 
     static void Start();
     /// False, and the manager stays, while a type or an instance is alive.
     static bool Stop();
-    static bool Exists() { return s_instance != nullptr; }
-    static EffectManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// Replaces a kind of the same name.
     void RegisterKind(EffectKind& kind);
@@ -64,6 +60,10 @@ public:
     const DebugGroup& GetDebugGroup() const { return m_debugGroup; }
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     friend class EffectInstBase;
 
     EffectManager();
@@ -72,8 +72,6 @@ private:
     bool CanShutDown();
     void AppendOp(EffectOp& op);
     void SimulateDeferred(float dt);
-
-    static inline EffectManager* s_instance = nullptr;
 
     Map<Symbol, RefPtr<EffectKind>> m_kinds;
     TypeMap m_types;

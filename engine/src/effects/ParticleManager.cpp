@@ -11,22 +11,21 @@ namespace qelRender {
 
 void ParticleManager::Start()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::EffectType) ParticleManager();
-    s_instance->AddRef();
-    EffectManager::Get().RegisterKind(*s_instance);
+    Create();
+    EffectManager::Get().RegisterKind(Get());
 }
 
 bool ParticleManager::Stop()
 {
-    if (!s_instance) {
+    if (!Exists()) {
         return true;
     }
-    s_instance->DeleteUnheldInstances();
-    if (!s_instance->m_instances.empty()) {
+    ParticleManager& manager = Get();
+    manager.DeleteUnheldInstances();
+    if (!manager.m_instances.empty()) {
         return false;
     }
-    std::exchange(s_instance, nullptr)->Release();
+    Destroy();
     return true;
 }
 

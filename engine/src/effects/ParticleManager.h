@@ -2,6 +2,7 @@
 
 #include "core/containers/Set.h"
 #include "core/memory/OwnedPtr.h"
+#include "core/object/Singleton.h"
 #include "effects/EffectType.h"
 
 namespace qelSys {
@@ -13,19 +14,15 @@ namespace qelRender {
 class EffectModuleRegistry;
 
 /// The effect kind "particle". It starts after the `EffectManager` and stops before it.
-class ParticleManager final : public EffectKind {
+class ParticleManager final
+    : public EffectKind,
+      public Singleton<ParticleManager, AllocKind::EffectType, SingletonHold::Counted> {
 public:
     using InstanceSet = Set<EffectInst*>;
 
     static void Start();
     /// Deletes the instances that nobody holds. False, and the manager stays, if others remain.
     static bool Stop();
-    static bool Exists() { return s_instance != nullptr; }
-    static ParticleManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     static const Symbol& GetKindName();
 
@@ -43,13 +40,14 @@ public:
     void StopAll();
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     ParticleManager();
     ~ParticleManager() override;
 
     void DeleteUnheldInstances();
-
-    /// Holds a reference.
-    static inline ParticleManager* s_instance = nullptr;
 
     OwnedPtr<EffectModuleRegistry> m_registry;
     InstanceSet m_instances;

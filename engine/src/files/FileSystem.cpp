@@ -28,19 +28,18 @@ const Symbol g_defaultSymbol = "default"_sym;
 
 void FileSystem::Create()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelFile) PS2FileSystem;
+    Singleton::Create<PS2FileSystem>();
     FileLogDevice::Get().SetAppendFunction(AppendToHostFile);
 }
 
 void FileSystem::Destroy()
 {
-    if (!s_instance) {
+    if (!Exists()) {
         return;
     }
     FileLogDevice::Get().SetAppendFunction(nullptr);
-    s_instance->Shutdown();
-    delete std::exchange(s_instance, nullptr);
+    Get().Shutdown();
+    Singleton::Destroy();
 }
 
 FileSystem::FileSystem()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 #include "files/FileMount.h"
 #include "files/StorageDevice.h"
@@ -15,7 +16,7 @@ extern uint8_t* const g_streamBuffer;
 extern const Symbol g_defaultSymbol;
 
 /// The one owner of the standard mounts and of the memory cards' devices.
-class FileSystem {
+class FileSystem : public Singleton<FileSystem, AllocKind::QelFile> {
 public:
     enum MountIndex { kDiscMount, kHostMount, kSpareMount, kMountCount };
 
@@ -23,12 +24,6 @@ public:
 
     static void Create();
     static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static FileSystem& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// Where the game's data is. Null while there is no file system.
     static FileMount* GetDefaultMount() { return s_defaultMount; }
@@ -59,7 +54,8 @@ protected:
     void SetCard(int port, StorageDevice* card);
 
 private:
-    static inline FileSystem* s_instance = nullptr;
+    friend Singleton;
+
     static inline FileMount* s_defaultMount = nullptr;
 
     RefPtr<FileMount> m_defaultMount;

@@ -53,8 +53,7 @@ const Symbol SoundManager::kMusicGroup = "music"_sym;
 
 void CreateSoundManager(DistanceMeasurerFactory measurerFactory)
 {
-    assert(!SoundManager::Exists());
-    SoundManager::s_instance = new (AllocKind::QelSound) SoundManager(measurerFactory);
+    SoundManager::Create(measurerFactory);
     SoundManager& manager = SoundManager::Get();
     manager.RegisterBuiltinTypes();
     manager.CreateBuiltinGroups();
@@ -71,7 +70,7 @@ void DestroySoundManager()
     manager.KillOwnedInstances();
     manager.m_groups.clear();
     manager.m_lipSyncLoader.reset();
-    delete std::exchange(SoundManager::s_instance, nullptr);
+    SoundManager::Destroy();
 }
 
 SoundManager::SoundManager(DistanceMeasurerFactory measurerFactory)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/object/Singleton.h"
 #include "core/time/CycleTimer.h"
 #include "files/resource/ResourceLoader.h"
 #include "platform/sound/SoundRegisters.h"
@@ -23,7 +24,8 @@ class StrStreamSoundType;
 
 /// Owns the sound system: its driver, types, groups and loaders. It is also the loader of "sound"
 /// resources. It needs the settings, the file system and the stream manager to outlive it.
-class SoundManager final : public ResourceLoader {
+class SoundManager final : public ResourceLoader,
+                           public Singleton<SoundManager, AllocKind::QelSound> {
 public:
     // The built-in groups. The others lie under the first; any further group is where its path
     // says.
@@ -32,13 +34,6 @@ public:
     static const Symbol kVoGroup;
     static const Symbol kMenuGroup;
     static const Symbol kMusicGroup;
-
-    static bool Exists() { return s_instance != nullptr; }
-    static SoundManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     // Registries
 
@@ -108,6 +103,10 @@ public:
     void SetStreamOnVoice(int voice, StrStreamSoundInst* stream) { m_streamSlots[voice] = stream; }
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     friend class SoundDef;
     friend void CreateSoundManager(DistanceMeasurerFactory);
     friend void DestroySoundManager();
@@ -130,8 +129,6 @@ private:
     void KillOwnedInstances();
     void UpdateReverb(float elapsed);
     void ServiceInstances();
-
-    static inline SoundManager* s_instance = nullptr;
 
     bool m_streamsDisabled = false;
     bool m_effectsDisabled = false;

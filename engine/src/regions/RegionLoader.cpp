@@ -55,15 +55,14 @@ RefPtr<RefCounted> RegionLoaderContext::Finish()
 
 void RegionLoader::Create()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::Region) RegionLoader;
+    Singleton::Create();
     SetDefaultCreatureReset(ResetAllCreatures);
 }
 
 void RegionLoader::Destroy()
 {
     SetDefaultCreatureReset(nullptr);
-    delete std::exchange(s_instance, nullptr);
+    Singleton::Destroy();
 }
 
 LoaderContextPtr RegionLoader::CreateContext(ResourceInput& input, const Symbol& name)

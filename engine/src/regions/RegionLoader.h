@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 #include "regions/RegionDBase.h"
 
@@ -7,18 +8,14 @@ namespace qelScene {
 
 /// Reads the region databases that bundles bring, and keeps each until its load job takes it. A
 /// database is no resource of its bundle: its context finishes with null even when all went well.
-class RegionLoader final : public ResourceLoader {
+class RegionLoader final : public ResourceLoader,
+                           public Singleton<RegionLoader, AllocKind::Region> {
 public:
     static constexpr ChunkTag kTag = "region";
 
+    /// Also makes the regions' creatures the default for a reset.
     static void Create();
     static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static RegionLoader& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     LoaderContextPtr CreateContext(ResourceInput& input, const Symbol& name) override;
 
@@ -26,11 +23,10 @@ public:
     RefPtr<RegionDBase> Take(const String& name);
 
 private:
+    friend Singleton;
     friend class RegionLoaderContext;
 
     RegionLoader() : ResourceLoader(kTag) {}
-
-    static inline RegionLoader* s_instance = nullptr;
 
     Map<String, RefPtr<RegionDBase>> m_regions;
 };

@@ -19,17 +19,6 @@ constexpr float kPriorityBudgetFraction = 0.9f;
 
 }  // namespace
 
-void WorldStreaming::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::Region) WorldStreaming;
-}
-
-void WorldStreaming::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 WorldStreaming::WorldStreaming()
     : m_predictsRegions(Settings::Get().GetInt("predictregions"_sym, 1) != 0)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/object/Singleton.h"
 #include "regions/RegionStreamThread.h"
 
 #include <array>
@@ -18,18 +19,8 @@ struct RegionPrediction {
 
 /// The predictor: works out in each frame which regions should be loaded, and keeps at most one
 /// request in flight, for a region or for a cell. It also sets the frame's streaming budget.
-class WorldStreaming {
+class WorldStreaming : public Singleton<WorldStreaming, AllocKind::Region> {
 public:
-    /// Disabled, and with the cell scheduler. Needs the cell manager.
-    static void Create();
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static WorldStreaming& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     /// While it is disabled it sees a request in flight to its end, but issues no other.
     void Enable();
     void Disable();
@@ -56,8 +47,11 @@ public:
     std::span<const String> GetWantedRegions() const { return m_wanted; }
 
 private:
+    friend Singleton;
+
     static constexpr uint32_t kAveragedFrames = 10;
 
+    /// Disabled, and with the cell scheduler. Needs the cell manager.
     WorldStreaming();
     ~WorldStreaming();
 
@@ -69,8 +63,6 @@ private:
     bool FollowRequest();
     void IssueRequest();
     RefPtr<RegionStreamThread> RequestNextRegion() const;
-
-    static inline WorldStreaming* s_instance = nullptr;
 
     bool m_enabled = false;
     bool m_predictsRegions;

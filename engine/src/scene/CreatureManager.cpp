@@ -43,8 +43,7 @@ RefPtr<RefCounted> FindTuningReference(const String& className)
 
 void CreatureManager::Create()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::Creature) CreatureManager;
+    Singleton::Create();
     RegisterBehavior(LevelKeeper::kBehaviorName, LevelKeeper::Create);
     ResourcePathManager::SetClassFileLookup(GetETPFileName);
     SetTuningReferenceLookup(TuningReference::CreatureClass, FindTuningReference);
@@ -58,7 +57,7 @@ void CreatureManager::Destroy()
     ForgetETPFileNames();
     SetTuningReferenceLookup(TuningReference::CreatureClass, nullptr);
     ResourcePathManager::SetClassFileLookup(nullptr);
-    delete std::exchange(s_instance, nullptr);
+    Singleton::Destroy();
 }
 
 void CreatureManager::AddPlayer(Creature& creature)

@@ -2,6 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/object/RefPtr.h"
+#include "core/object/Singleton.h"
 #include "core/text/String.h"
 
 #include <span>
@@ -14,17 +15,11 @@ class CreatureRegion;
 
 /// Owns every creature, from its birth to `Creature::Destroy`. Deaths and changes of hibernation
 /// are queued, and happen together once in a frame.
-class CreatureManager {
+class CreatureManager : public Singleton<CreatureManager, AllocKind::Creature> {
 public:
     static void Create();
     /// Removes the creatures that are left, and their classes.
     static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static CreatureManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     // In the order in which they came to be listed. Births, deaths and hibernation end these views.
     std::span<Creature* const> GetAwake() const { return m_awake; }
@@ -58,6 +53,7 @@ public:
     void StoreAllPreviousPositions();
 
 private:
+    friend Singleton;
     friend class Creature;
     friend class DeferredStartScope;
 
@@ -70,8 +66,6 @@ private:
     static void Enqueue(CreatureList& queue, Creature& creature);
     void Hibernate(Creature& creature);
     void Unhibernate(Creature& creature);
-
-    static inline CreatureManager* s_instance = nullptr;
 
     CreatureList m_awake{AllocKind::Creature};
     CreatureList m_players{AllocKind::Creature};

@@ -20,20 +20,6 @@ auto* GetOrNull(const T* pointer)
 
 }  // namespace
 
-void ScriptManager::Create()
-{
-    assert(!Exists());
-    s_instance = new (AllocKind::QelScript) ScriptManager;
-    s_instance->AddRef();
-}
-
-void ScriptManager::Destroy()
-{
-    if (Exists()) {
-        s_instance->Release();
-    }
-}
-
 ScriptManager::ScriptManager()
     : m_groupLoader(new (AllocKind::QelSys) ScriptGroupLoader),
       m_packageLoader(new (AllocKind::QelSys) ScriptPackageLoader),
@@ -46,7 +32,6 @@ ScriptManager::ScriptManager()
 void ScriptManager::OnLastRelease()
 {
     FreeDeferredReleases();
-    s_instance = nullptr;
     delete this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/containers/Map.h"
 #include "core/object/RefPtr.h"
+#include "core/object/Singleton.h"
 #include "script/SortedSymbolMap.h"
 
 #include <memory>
@@ -18,19 +19,12 @@ class ScriptObject;
 class ScriptPackage;
 
 /// The way to the compiled scripts: it owns their two loaders and the native types, and knows the
-/// loaded packages. It needs the `StreamManager`. All names are lower-case keys.
-class ScriptManager final : public RefCounted {
+/// loaded packages. It needs the `StreamManager`. All names are lower-case keys. `Destroy` drops
+/// the global reference: release the packages and collect the garbage first.
+class ScriptManager final
+    : public RefCounted,
+      public Singleton<ScriptManager, AllocKind::QelScript, SingletonHold::Counted> {
 public:
-    static void Create();
-    /// Drops the global reference. Release the packages and collect the garbage first.
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static ScriptManager& Get()
-    {
-        assert(Exists());
-        return *s_instance;
-    }
-
     /// It means nothing to the runtime.
     void SetFlag(int flag) { m_flag = flag; }
     int GetFlag() const { return m_flag; }
@@ -53,6 +47,7 @@ public:
     ScriptObject* CreateObject(const Symbol& className, const Symbol& packageName) const;
 
 private:
+    friend Singleton;
     friend class ScriptPackage;
 
     using DescriptorMap = SortedSymbolMap<RefPtr<NativeTypeDescriptor>>;
@@ -61,8 +56,6 @@ private:
     ~ScriptManager() override;
 
     void OnLastRelease() override;
-
-    static inline ScriptManager* s_instance = nullptr;
 
     int m_flag = 1;
     std::unique_ptr<ResourceLoader> m_groupLoader;

@@ -179,17 +179,6 @@ MemDebug::MemDebug() : m_tables(DebugRegistry::Exists() ? new (AllocKind::Debug)
 
 MemDebug::~MemDebug() = default;
 
-void MemDebug::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::Debug) MemDebug;
-}
-
-void MemDebug::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 void MemDebug::Gather(uint32_t flags)
 {
     if (flags & kAllocatorRows) {

@@ -2,6 +2,7 @@
 
 #include "core/containers/Map.h"
 #include "core/debug/DebugRegistry.h"
+#include "core/object/Singleton.h"
 
 #include <array>
 
@@ -9,7 +10,7 @@ namespace qelSys {
 
 /// The memory statistics, shown as the tables of the debug group "Memory". They are worked out when
 /// a table is read, by walking every allocator. `DebugSystem` owns it.
-class MemDebug {
+class MemDebug : public Singleton<MemDebug, AllocKind::Debug> {
 public:
     enum GatherFlags : uint32_t { kAllocatorRows = 1, kKindRows = 2 };
 
@@ -27,29 +28,21 @@ public:
         int32_t poolSize = 0;
     };
 
-    /// Makes the tables only if the debug registry exists.
-    static void Create();
-    static void Destroy();
-    static MemDebug& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     /// Refreshes the rows that the flags name.
     void Gather(uint32_t flags);
     KindRow GetKindRow(AllocKind kind) const { return m_kindRows[GetAllocKindIndex(kind)]; }
     AllocatorRow GetAllocatorRow(const Allocator& allocator) { return m_allocatorRows[&allocator]; }
 
 private:
+    friend Singleton;
+
     struct Tables;
 
+    /// Makes the tables only if the debug registry exists.
     MemDebug();
     ~MemDebug();
 
     void GatherFrom(const Allocator& allocator, uint32_t flags);
-
-    static inline MemDebug* s_instance = nullptr;
 
     std::array<KindRow, kAllocKindCount> m_kindRows;
     Map<const Allocator*, AllocatorRow> m_allocatorRows;

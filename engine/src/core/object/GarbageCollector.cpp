@@ -76,18 +76,12 @@ private:
     uint32_t m_cheapEntries = 0;
 };
 
-void GarbageCollector::Create()
-{
-    assert(!Exists());
-    s_instance = new (AllocKind::GarbageCollect) GarbageCollector;
-}
-
 bool GarbageCollector::Destroy()
 {
     if (Exists() && !Get().Close()) {
         return false;
     }
-    delete std::exchange(s_instance, nullptr);
+    Singleton::Destroy();
     s_phase = GCPhase::Idle;
     return true;
 }

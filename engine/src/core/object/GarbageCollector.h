@@ -2,6 +2,7 @@
 
 #include "core/object/GCHandleTable.h"
 #include "core/object/GCObject.h"
+#include "core/object/Singleton.h"
 #include "core/time/Time.h"
 
 namespace qelSys {
@@ -12,17 +13,10 @@ enum class GCPhase { Idle, Marking, Sweeping };
 /// roots, finalises what stayed unmarked and then deletes it, a slice per frame. Objects made
 /// during a cycle survive it. It does not see the native stack, so it must not run while a plain
 /// pointer is all that refers to an object.
-class GarbageCollector {
+class GarbageCollector : public Singleton<GarbageCollector, AllocKind::GarbageCollect> {
 public:
-    static void Create();
     /// False, with the collector still in place, when `Close` fails.
     static bool Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static GarbageCollector& Get()
-    {
-        assert(Exists());
-        return *s_instance;
-    }
 
     static GCPhase GetPhase() { return s_phase; }
 
@@ -47,6 +41,8 @@ public:
     bool Close();
 
 private:
+    friend Singleton;
+
     friend class GCObject;
     template <class T>
     friend class GCHandle;
@@ -79,7 +75,6 @@ private:
     void DeleteObject(uint32_t handle);
     static void SetMark(GCEntry& entry, bool marked);
 
-    static inline GarbageCollector* s_instance = nullptr;
     static inline GCPhase s_phase = GCPhase::Idle;
 
     GCHandleTable m_table;

@@ -10,14 +10,13 @@ constexpr float kDefaultPostUpdateBudget = 1.0f / 120.0f;
 
 void StartScheduler()
 {
-    assert(!Scheduler::Exists());
-    Scheduler::s_instance = new (AllocKind::QelThread) Scheduler;
+    Scheduler::Create();
 }
 
 void StopScheduler()
 {
     Scheduler::Get().StopAll();
-    delete std::exchange(Scheduler::s_instance, nullptr);
+    Scheduler::Destroy();
 }
 
 Scheduler::Scheduler()

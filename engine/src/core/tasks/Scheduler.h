@@ -2,6 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "core/tasks/ScheduledCallback.h"
 #include "core/tasks/TimerWheel.h"
 #include "core/time/Time.h"
@@ -11,15 +12,8 @@ namespace qelThread {
 /// Runs every started thread and every callback, in two phases per frame. Threads that run every
 /// frame always do; those with an interval run while the phase's budget lasts. What it runs may
 /// start, stop, link and schedule anything.
-class Scheduler {
+class Scheduler : public Singleton<Scheduler, AllocKind::QelThread> {
 public:
-    static Scheduler& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-    static bool Exists() { return s_instance != nullptr; }
-
     /// Both budgets count from the start of the frame, so setting one may move the other.
     /// The setters return whether it did.
     void EnableBudget(bool enabled) { m_budgetEnabled = enabled; }
@@ -54,6 +48,10 @@ public:
     void ScheduleCallback(CallbackEntry& entry, float seconds);
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     friend void StartScheduler();
     friend void StopScheduler();
 
@@ -83,8 +81,6 @@ private:
     void AdvanceDelayed();
     void FireDue();
     void CancelDelayed();
-
-    static inline Scheduler* s_instance = nullptr;
 
     uint32_t m_frameCounter = 0;
     RunPhase m_phaseInProgress = kBetweenFrames;

@@ -129,17 +129,6 @@ ResourcePathManager::ResourcePathManager()
 
 ResourcePathManager::~ResourcePathManager() = default;
 
-void ResourcePathManager::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelSys) ResourcePathManager;
-}
-
-void ResourcePathManager::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 void ResourcePathManager::AddLocale(const Symbol& locale)
 {
     m_locales.PushBack(locale);

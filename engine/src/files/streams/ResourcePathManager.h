@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 
 #include <array>
@@ -53,19 +54,10 @@ inline constexpr size_t kFilePlatformCount = static_cast<size_t>(FilePlatform::U
 
 /// Turns the short names of resources into the paths of their files, and back. It also knows the
 /// locales, and which of them is current.
-class ResourcePathManager {
+class ResourcePathManager : public Singleton<ResourcePathManager, AllocKind::QelSys> {
 public:
     /// The file that the creature-class list gives for a class name, or "".
     using ClassFileLookup = String (*)(const String& className);
-
-    static void Create();
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static ResourcePathManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     void AddLocale(const Symbol& locale);
     /// False, with nothing changed, for a locale that was never added.
@@ -110,6 +102,8 @@ public:
     String ShortenPath(const String& path) const;
 
 private:
+    friend Singleton;
+
     struct KindRecord {
         Symbol folder;
         std::array<Symbol, kFilePlatformCount> extensions;
@@ -129,7 +123,6 @@ private:
                          uint32_t locale);
     String GetListingFileName() const;
 
-    static inline ResourcePathManager* s_instance = nullptr;
     static inline ClassFileLookup s_classFileLookup = nullptr;
 
     String m_root;

@@ -16,17 +16,6 @@ StreamManager::~StreamManager()
     }
 }
 
-void StreamManager::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelFile) StreamManager;
-}
-
-void StreamManager::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 void StreamManager::OpenArchive(const Symbol& path, const Symbol& locale)
 {
     m_archive = TocArchive::Open(path, locale);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 #include "files/resource/ChunkHeader.h"
 
@@ -24,18 +25,8 @@ struct ResourceRequest {
 
 /// The hub of resource streaming: it knows the loaders, the open bigfiles and the archive. It is
 /// created before the first loader and destroyed after the last.
-class StreamManager {
+class StreamManager : public Singleton<StreamManager, AllocKind::QelFile> {
 public:
-    static void Create();
-    /// Closes the streams that are still open; their owners find them failed.
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static StreamManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     /// Replaces the archive, of which no entry may be open. When the path is empty or names no
     /// valid archive there is none, and bigfiles are plain files.
     void OpenArchive(const Symbol& path, const Symbol& locale);
@@ -60,10 +51,11 @@ public:
     void RemoveStream(StreamLoader* stream);
 
 private:
-    StreamManager();
-    ~StreamManager();
+    friend Singleton;
 
-    static inline StreamManager* s_instance = nullptr;
+    StreamManager();
+    /// Closes the streams that are still open; their owners find them failed.
+    ~StreamManager();
 
     std::unique_ptr<TocArchive> m_archive;
     Array<ResourceLoader*> m_loaders{AllocKind::QelFile};

@@ -24,12 +24,7 @@ std::unique_ptr<DataStream> OpenMovie(const String& path)
 void CreateMoviePlayer()
 {
     MoviePlayer::Destroy();
-    MoviePlayer::s_instance = new (AllocKind::QelMovie) MoviePlayer();
-}
-
-void MoviePlayer::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
+    MoviePlayer::Create();
 }
 
 MovieResult MoviePlayer::Play(const String& name)

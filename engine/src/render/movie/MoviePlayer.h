@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/memory/Heap.h"
+#include "core/object/Singleton.h"
 #include "core/text/String.h"
 
 namespace qelMovie {
@@ -12,17 +13,8 @@ enum class MovieResult : int32_t {
 };
 
 /// Plays full-screen movies. docs/movies.md describes the files and the playback.
-class MoviePlayer {
+class MoviePlayer : public Singleton<MoviePlayer, AllocKind::QelMovie> {
 public:
-    static bool Exists() { return s_instance != nullptr; }
-    static MoviePlayer& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-    /// Nothing when there is none.
-    static void Destroy();
-
     /// Where the buffers come from, in place of the main heap. It must outlive the player.
     void SetHeap(HeapAllocator& heap) { m_heap = &heap; }
     /// The number of the audio stream to play.
@@ -33,13 +25,13 @@ public:
     MovieResult Play(const String& name);
 
 private:
+    friend Singleton;
     friend void CreateMoviePlayer();
+    using Singleton::Create;
 
     MoviePlayer() = default;
 
     MovieResult PlayFile(const String& path);
-
-    static inline MoviePlayer* s_instance = nullptr;
 
     HeapAllocator* m_heap = &GetMainHeap();
     int32_t m_audioChannel = 0;

@@ -37,8 +37,7 @@ void OfferLookups(bool offer)
 
 void CreateCellManager(bool streamCells)
 {
-    assert(!CellManager::Exists());
-    CellManager::s_instance = new (AllocKind::Cell) CellManager(streamCells);
+    CellManager::Create(streamCells);
     TerrainModelRegistry::Create();
     StartCellRenderer();
     OfferLookups(true);
@@ -49,7 +48,7 @@ void DestroyCellManager()
     OfferLookups(false);
     StopCellRenderer();
     TerrainModelRegistry::Destroy();
-    delete std::exchange(CellManager::s_instance, nullptr);
+    CellManager::Destroy();
 }
 
 CellManager::CellManager(bool streamCells)

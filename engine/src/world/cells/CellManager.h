@@ -3,6 +3,7 @@
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/math/Vec4.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 
 namespace qelRender {
@@ -23,16 +24,9 @@ using CellGroupMap = Map<Symbol, CellGroup*>;
 using CellMap = Map<Symbol, Cell*>;
 
 /// Loads cell groups, and knows the loaded groups and cells by name without owning them.
-class CellManager final : public ResourceLoader {
+class CellManager final : public ResourceLoader, public Singleton<CellManager, AllocKind::Cell> {
 public:
     static constexpr ChunkTag kTag{"cellgrupmodel"};
-
-    static bool Exists() { return s_instance != nullptr; }
-    static CellManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// If they do not, every cell is resident from its creation.
     bool StreamsCells() const { return m_streamsCells; }
@@ -67,6 +61,10 @@ public:
     RefCounted* Find(const Symbol& name) override;
 
 private:
+    friend Singleton;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     friend void CreateCellManager(bool streamCells);
     friend void DestroyCellManager();
 
@@ -76,8 +74,6 @@ private:
     /// Points the portals that lead to the name at the cell, or at nothing.
     void SetDestinations(const Symbol& name, Cell* cell);
     void MeasureWorld();
-
-    static inline CellManager* s_instance = nullptr;
 
     bool m_streamsCells;
     float m_worldExtent = 0;

@@ -32,17 +32,6 @@ private:
     CellRef m_cell;
 };
 
-void CellScheduler::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelScene) CellScheduler;
-}
-
-void CellScheduler::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 CellScheduler::~CellScheduler()
 {
     if (m_inFlight) {

@@ -3,6 +3,7 @@
 #include "core/containers/Array.h"
 #include "core/math/Vec4.h"
 #include "core/object/RefPtr.h"
+#include "core/object/Singleton.h"
 #include "core/time/Time.h"
 #include "world/cells/CellRef.h"
 
@@ -14,17 +15,8 @@ class CellRequest;
 
 /// Decides which cells should be resident, and loads or dumps one at a time. The world-streaming
 /// predictor makes it, and in each frame sets the budget and takes it through its four steps.
-class CellScheduler {
+class CellScheduler : public Singleton<CellScheduler, AllocKind::QelScene> {
 public:
-    static void Create();
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static CellScheduler& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     /// While it is disabled, a dump does not turn back into a load.
     void Enable() { m_enabled = true; }
     void Disable() { m_enabled = false; }
@@ -63,6 +55,8 @@ public:
     const Array<CellRef>& GetResidentCells() const { return m_resident; }
 
 private:
+    friend Singleton;
+
     CellScheduler() = default;
     ~CellScheduler();
 
@@ -70,8 +64,6 @@ private:
     Cell* ChooseCellToLoad() const;
     void StartRequest(Cell& cell);
     void EndRequest();
-
-    static inline CellScheduler* s_instance = nullptr;
 
     bool m_enabled = false;
     Ticks m_budget = kZeroTicks;

@@ -27,17 +27,6 @@ RefPtr<LevelMap> ReadMap(const Symbol& name)
 
 }  // namespace
 
-void LevelMapManager::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::LevelMap) LevelMapManager;
-}
-
-void LevelMapManager::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 LevelMap* LevelMapManager::Load(const Symbol& name)
 {
     if (name.IsEmpty()) {

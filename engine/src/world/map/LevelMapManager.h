@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "world/map/LevelMap.h"
 #include "world/models/Model.h"
 
@@ -15,20 +16,11 @@ inline constexpr const char* kMapIconModels[kMapIconCount] = {
     "map/icons/MapItemMapStation",
 };
 
-/// Holds the loaded level maps, and the icons that all of them draw with.
-class LevelMapManager {
+/// Holds the loaded level maps, and the icons that all of them draw with. Destroyed before the
+/// model manager and the render device.
+class LevelMapManager : public Singleton<LevelMapManager, AllocKind::LevelMap> {
 public:
     using LoadedHook = void (*)(LevelMap& map);
-
-    static void Create();
-    /// Before the model manager and the render device.
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static LevelMapManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// Gets each map that is newly read: the save system restores its visited bits. May be null.
     static void SetLoadedHook(LoadedHook hook) { s_loadedHook = hook; }
@@ -49,6 +41,8 @@ public:
     void SetIconVisible(MapIcon icon, bool visible);
 
 private:
+    friend Singleton;
+
     struct Icon {
         RefPtr<Model> model;
         bool visible = true;
@@ -56,7 +50,6 @@ private:
 
     LevelMapManager() = default;
 
-    static inline LevelMapManager* s_instance = nullptr;
     static inline LoadedHook s_loadedHook = nullptr;
 
     Array<RefPtr<LevelMap>> m_maps{AllocKind::LevelMap};

@@ -8,17 +8,6 @@
 
 namespace qelScene {
 
-void ModelManager::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::Model) ModelManager;
-}
-
-void ModelManager::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 ModelManager::ModelManager() : ResourceLoader(kTag)
 {
     SetTuningReferenceLookup(TuningReference::Model, [](const String& name) -> RefPtr<RefCounted> {

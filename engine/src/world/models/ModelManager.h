@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 #include "world/models/Model.h"
 
@@ -8,20 +9,11 @@ namespace qelScene {
 
 struct CookedModel;
 
-/// Loads the resource type "model", and knows the loaded models by name without owning them.
-class ModelManager final : public ResourceLoader {
+/// Loads the resource type "model", and knows the loaded models by name without owning them. Made
+/// after the stream manager; loading render data needs the render device and the pixmaps.
+class ModelManager final : public ResourceLoader, public Singleton<ModelManager, AllocKind::Model> {
 public:
     static constexpr ChunkTag kTag{"model"};
-
-    /// Needs the stream manager; loading render data needs the render device and the pixmaps.
-    static void Create();
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static ModelManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// Without a cooked model the model is empty. Null when its render data are damaged.
     static RefPtr<Model> CreateModel(std::unique_ptr<CookedModel> cooked, const Symbol& name,
@@ -43,10 +35,10 @@ public:
     void RemoveModel(const Model& model) { m_models.erase(model.GetName()); }
 
 private:
+    friend Singleton;
+
     ModelManager();
     ~ModelManager() override;
-
-    static inline ModelManager* s_instance = nullptr;
 
     Map<Symbol, Model*> m_models;
 };

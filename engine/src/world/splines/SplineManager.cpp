@@ -5,17 +5,6 @@
 
 namespace qelScene {
 
-void SplineManager::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelScene) SplineManager;
-}
-
-void SplineManager::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 RefPtr<Spline> SplineManager::CreateSpline(const EditSpline& record, const SymbolTable& symbols)
 {
     const Symbol& name = symbols.Get(static_cast<int32_t>(record.nameIndex));

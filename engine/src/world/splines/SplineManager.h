@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "world/splines/Spline.h"
 
 namespace qelSys {
@@ -11,17 +12,8 @@ namespace qelScene {
 struct EditSpline;
 
 /// Knows every live spline, in the order of their making. It keeps none alive.
-class SplineManager {
+class SplineManager : public Singleton<SplineManager, AllocKind::QelScene> {
 public:
-    static void Create();
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static SplineManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     /// `symbols` is the table of the stream that the record came from.
     RefPtr<Spline> CreateSpline(const EditSpline& record, const SymbolTable& symbols);
 
@@ -32,11 +24,10 @@ public:
     RefPtr<Spline> FindSpline(const Symbol& name) const;
 
 private:
+    friend Singleton;
     friend class Spline;
 
     SplineManager() = default;
-
-    static inline SplineManager* s_instance = nullptr;
 
     Array<Spline*> m_splines{AllocKind::QelScene};
 };

@@ -102,17 +102,6 @@ private:
 
 }  // namespace
 
-void TerrainModelRegistry::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelSys) TerrainModelRegistry;
-}
-
-void TerrainModelRegistry::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 bool TerrainModelRegistry::Acquire(Model& model, const Symbol& group, int32_t index)
 {
     const RefPtr<ParkedTerrainModel> parked = FindParked(group, index);

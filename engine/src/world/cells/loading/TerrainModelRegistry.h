@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 #include "world/models/RenderData.h"
 
@@ -15,18 +16,11 @@ struct ParkedTerrainModel final : RefCounted {
 
 /// Loads the resource type "terrmodl": the render data of one model of a cell group. They go
 /// straight into the model if the group is loaded, and are parked until it asks for them if not.
-class TerrainModelRegistry final : public ResourceLoader {
+class TerrainModelRegistry final : public ResourceLoader,
+                                   public Singleton<TerrainModelRegistry, AllocKind::QelSys> {
 public:
     static constexpr ChunkTag kTag{"terrmodl"};
     static constexpr uint32_t kMaxTextures = 128;
-
-    static void Create();
-    static void Destroy();
-    static TerrainModelRegistry& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// Hands parked data over to the model; false when there are none.
     bool Acquire(Model& model, const Symbol& group, int32_t index);
@@ -47,13 +41,13 @@ public:
     ParkedTerrainModel* Find(const Symbol& name) override;
 
 private:
+    friend Singleton;
+
     using Slots = Map<int32_t, RefPtr<ParkedTerrainModel>>;
 
     TerrainModelRegistry() : ResourceLoader(kTag) {}
 
     static bool HoldsData(const Slots& slots);
-
-    static inline TerrainModelRegistry* s_instance = nullptr;
 
     Map<Symbol, Slots> m_groups;
     bool m_locked = false;

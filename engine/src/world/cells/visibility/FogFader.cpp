@@ -17,17 +17,6 @@ float Approach(float& value, float target, float limit)
 
 }  // namespace
 
-void FogFader::Create()
-{
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelRender) FogFader;
-}
-
-void FogFader::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
-}
-
 float FogFader::Update(float dt)
 {
     UpdateFog(dt);

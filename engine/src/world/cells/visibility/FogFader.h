@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "render/RenderTypes.h"
 
 namespace qelScene {
@@ -16,16 +17,8 @@ struct FogSpeeds {
 
 /// Holds the fog and the far clip distance in force, and moves them towards what the camera's cells
 /// ask for, so that neither jumps. The frame job "RenderManager" updates it.
-class FogFader {
+class FogFader : public Singleton<FogFader, AllocKind::QelRender> {
 public:
-    static void Create();
-    static void Destroy();
-    static FogFader& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     void SetSpeeds(const FogSpeeds& speeds) { m_speeds = speeds; }
     /// Fog that is not enabled takes effect at once.
     void SetTargetFog(const FogParams& fog) { m_targetFog = fog; }
@@ -38,9 +31,9 @@ public:
     float Update(float dt);
 
 private:
-    void UpdateFog(float dt);
+    friend Singleton;
 
-    static inline FogFader* s_instance = nullptr;
+    void UpdateFog(float dt);
 
     FogSpeeds m_speeds;
     FogParams m_fog;
