@@ -8,14 +8,9 @@ namespace qelScene {
 
 void RegionWaiterManager::Create()
 {
-    if (!s_instance) {
-        s_instance = new (AllocKind::Region) RegionWaiterManager;
+    if (!Exists()) {
+        Singleton::Create();
     }
-}
-
-void RegionWaiterManager::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
 }
 
 void RegionWaiterManager::Register(const Symbol& region, RegionWaiter& waiter)

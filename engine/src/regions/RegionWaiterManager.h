@@ -2,6 +2,7 @@
 
 #include "core/containers/Map.h"
 #include "core/object/GCPtr.h"
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 #include "regions/StreamEventListener.h"
 
@@ -10,17 +11,11 @@ namespace qelScene {
 class RegionWaiter;
 
 /// Knows the one waiter of each region, and keeps it alive until its creature's region is dumped.
-class RegionWaiterManager final : public StreamEventListener {
+class RegionWaiterManager final : public StreamEventListener,
+                                  public Singleton<RegionWaiterManager, AllocKind::Region> {
 public:
     /// Does nothing when it exists.
     static void Create();
-    static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static RegionWaiterManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// Replaces the region's waiter.
     void Register(const Symbol& region, RegionWaiter& waiter);
@@ -33,10 +28,10 @@ public:
     void OnDumpStarted(RegionDBase& region) override;
 
 private:
+    friend Singleton;
+
     RegionWaiterManager() { AddStreamEventListener(this); }
     ~RegionWaiterManager() override { RemoveStreamEventListener(this); }
-
-    static inline RegionWaiterManager* s_instance = nullptr;
 
     Map<Symbol, GCRootPtr<RegionWaiter>> m_waiters;
 };

@@ -7,14 +7,9 @@ namespace qelScene {
 
 void ScriptStreamEventForwarder::Create()
 {
-    if (!s_instance) {
-        s_instance = new (AllocKind::Region) ScriptStreamEventForwarder;
+    if (!Exists()) {
+        Singleton::Create();
     }
-}
-
-void ScriptStreamEventForwarder::Destroy()
-{
-    delete std::exchange(s_instance, nullptr);
 }
 
 void ScriptStreamEventForwarder::RegisterForStreamEvents(BaseScript& script)

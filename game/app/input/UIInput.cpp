@@ -9,8 +9,6 @@ constexpr float kStickThreshold = 0.5f;
 constexpr float kHoldDelay = 0.5f;
 constexpr float kRepeatInterval = 0.1f;
 
-UIInput* s_input = nullptr;
-
 }  // namespace
 
 UIMenuInputContext::UIMenuInputContext(InputListener& output)
@@ -74,23 +72,6 @@ void UIGameplayInputContext::Attach()
 void UIGameplayInputContext::Detach()
 {
     GetGamePad()->RemoveListener(m_buttons);
-}
-
-void UIInput::Create()
-{
-    assert(!s_input);
-    s_input = new (AllocKind::UI) UIInput;
-}
-
-void UIInput::Destroy()
-{
-    delete std::exchange(s_input, nullptr);
-}
-
-UIInput& UIInput::Get()
-{
-    assert(s_input);
-    return *s_input;
 }
 
 }  // namespace game

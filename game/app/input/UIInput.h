@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "game/app/input/GameInput.h"
 
 namespace game {
@@ -55,12 +56,8 @@ private:
 };
 
 /// Queues the actions of both contexts for the interface's manager. It needs the input stack.
-class UIInput {
+class UIInput : public Singleton<UIInput, AllocKind::UI> {
 public:
-    static void Create();
-    static void Destroy();
-    static UIInput& Get();
-
     /// The menu takes the controller away from the player, the cameras and the other context.
     void EnableMenuContext() { m_menuContext.Enable(); }
     void DisableMenuContext() { m_menuContext.Disable(); }
@@ -70,6 +67,8 @@ public:
     InputActionQueue& GetActionQueue() { return m_actionQueue; }
 
 private:
+    friend Singleton;
+
     UIInput() = default;
 
     InputActionQueue m_actionQueue;

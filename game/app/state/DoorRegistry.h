@@ -1,20 +1,18 @@
 #pragma once
 
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "game/Namespace.h"
 #include "script/ScriptObject.h"
 
 namespace game {
 
 /// Lets the path planner find the script of a door by name. It keeps no door alive, so one whose
-/// region was dumped is unknown until it registers again.
-class DoorRegistry {
+/// region was dumped is unknown until it registers again. Destroyed before the garbage collector.
+class DoorRegistry : public Singleton<DoorRegistry, AllocKind::Planner> {
 public:
     /// Does nothing when it exists.
     static void Create();
-    /// Before the garbage collector.
-    static void Destroy();
-    static DoorRegistry& Get();
 
     /// Replaces any door of that name; null leaves none.
     void Register(ScriptObject* door, const Symbol& name) { m_doors[name] = door; }
@@ -22,6 +20,8 @@ public:
     ScriptObject* Find(const Symbol& name) const { return Lookup(m_doors, name); }
 
 private:
+    friend Singleton;
+
     DoorRegistry() = default;
 
     Map<Symbol, GCHandle<ScriptObject>> m_doors;

@@ -24,8 +24,7 @@ StringTable::~StringTable()
 
 void StringTableManager::Create()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelSys) StringTableManager;
+    Singleton::Create();
     SetTuningReferenceLookup(TuningReference::StringTable,
                              [](const String& name) -> RefPtr<RefCounted> {
                                  return FindStringTable(Get(), Symbol(name));
@@ -35,13 +34,7 @@ void StringTableManager::Create()
 void StringTableManager::Destroy()
 {
     SetTuningReferenceLookup(TuningReference::StringTable, nullptr);
-    delete std::exchange(s_instance, nullptr);
-}
-
-StringTableManager& StringTableManager::Get()
-{
-    assert(s_instance);
-    return *s_instance;
+    Singleton::Destroy();
 }
 
 StringTableManager::~StringTableManager()

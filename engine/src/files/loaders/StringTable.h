@@ -2,6 +2,7 @@
 
 #include "core/config/KeywordTable.h"
 #include "core/containers/List.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 
 namespace qelResource {
@@ -31,25 +32,23 @@ private:
 };
 
 /// The loader of "strtable" resources, each of which is one keyword chunk.
-class StringTableManager final : public ResourceLoader {
+class StringTableManager final : public ResourceLoader,
+                                 public Singleton<StringTableManager, AllocKind::QelSys> {
 public:
     static void Create();
     /// Reports the tables that are still alive, and leaves them to their holders.
     static void Destroy();
-    static StringTableManager& Get();
-    static bool Exists() { return s_instance != nullptr; }
 
     RefPtr<RefCounted> Load(ResourceInput& input, const Symbol& name) override;
     RefCounted* Find(const Symbol& name) override { return FindTable(name); }
     StringTable* FindTable(const Symbol& name) const;
 
 private:
+    friend Singleton;
     friend class StringTable;
 
     StringTableManager() : ResourceLoader("strtable") {}
     ~StringTableManager() override;
-
-    static inline StringTableManager* s_instance = nullptr;
 
     List<StringTable*> m_tables;
 };

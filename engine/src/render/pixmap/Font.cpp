@@ -59,8 +59,7 @@ void Font::OnLastRelease()
 
 void FontManager::Create()
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::QelRender) FontManager;
+    Singleton::Create();
     SetTuningReferenceLookup(TuningReference::Font, [](const String& name) -> RefPtr<RefCounted> {
         return FindFont(Symbol(name));
     });
@@ -69,7 +68,7 @@ void FontManager::Create()
 void FontManager::Destroy()
 {
     SetTuningReferenceLookup(TuningReference::Font, nullptr);
-    delete std::exchange(s_instance, nullptr);
+    Singleton::Destroy();
 }
 
 RefPtr<RefCounted> FontManager::Load(ResourceInput& input, const Symbol& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "render/pixmap/Pixmap.h"
 
 namespace qelRender {
@@ -47,19 +48,14 @@ private:
 };
 
 /// Loads the resource type "texfont", and knows the loaded fonts by name.
-class FontManager final : public ResourceLoader {
+class FontManager final : public ResourceLoader,
+                          public Singleton<FontManager, AllocKind::QelRender> {
 public:
     static constexpr ChunkTag kTag{"texfont"};
 
     /// Needs the stream manager; loading needs the pixmap manager.
     static void Create();
     static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static FontManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// A font that is loaded already is returned without reading. One that finds no pixmap at all,
     /// not even the default, fails to load.
@@ -67,11 +63,10 @@ public:
     Font* Find(const Symbol& name) override { return Lookup(m_fonts, name); }
 
 private:
+    friend Singleton;
     friend class Font;
 
     FontManager() : ResourceLoader(kTag) {}
-
-    static inline FontManager* s_instance = nullptr;
 
     Map<Symbol, Font*> m_fonts;
 };

@@ -148,8 +148,7 @@ void Pixmap::OnLastRelease()
 
 void PixmapManager::Create(bool withDebugTable)
 {
-    assert(!s_instance);
-    s_instance = new (AllocKind::Texture) PixmapManager(withDebugTable);
+    Singleton::Create(withDebugTable);
     SetTuningReferenceLookup(TuningReference::Pixmap, [](const String& name) -> RefPtr<RefCounted> {
         return Get().GetPixmap(Symbol(name));
     });
@@ -158,7 +157,7 @@ void PixmapManager::Create(bool withDebugTable)
 void PixmapManager::Destroy()
 {
     SetTuningReferenceLookup(TuningReference::Pixmap, nullptr);
-    delete std::exchange(s_instance, nullptr);
+    Singleton::Destroy();
 }
 
 PixmapManager::PixmapManager(bool withDebugTable) : ResourceLoader(kTag)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 
 namespace qelSys {
@@ -45,19 +46,14 @@ private:
 };
 
 /// Loads the resource type "texture", and knows the loaded pixmaps by name.
-class PixmapManager final : public ResourceLoader {
+class PixmapManager final : public ResourceLoader,
+                            public Singleton<PixmapManager, AllocKind::Texture> {
 public:
     static constexpr ChunkTag kTag{"texture"};
 
     /// Needs the stream manager; loading needs the render device.
     static void Create(bool withDebugTable);
     static void Destroy();
-    static bool Exists() { return s_instance != nullptr; }
-    static PixmapManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
 
     /// The pixmap of that name, else "$default", else null. Backslashes read as slashes; a name
     /// that can be changed is left with slashes.
@@ -70,14 +66,13 @@ public:
     int32_t QueryResource(RefCounted* pixmap) override;
 
 private:
+    friend Singleton;
     friend class Pixmap;
 
     explicit PixmapManager(bool withDebugTable);
     ~PixmapManager() override;
 
     void Register(Pixmap& pixmap);
-
-    static inline PixmapManager* s_instance = nullptr;
 
     Map<Symbol, Pixmap*> m_pixmaps;
     std::unique_ptr<DebugTable> m_debugTable;
