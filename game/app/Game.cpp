@@ -2,6 +2,8 @@
 
 #include "game/app/UIBridge.h"
 
+#include <ranges>
+
 namespace game {
 
 Game::Game(const GameExtensions& extensions)
@@ -17,39 +19,47 @@ void Game::Run()
     Destroy();
 }
 
-/// Each phase, and each step within it, uses what the earlier ones have made.
+/// Start-up runs down the table, and each phase, and each step within it, uses what the earlier
+/// ones have made. Shutdown runs up it: whatever plays goes first, then the scripts, and only then
+/// the services they held parts of. Shutdown is not the reverse of start-up step for step, so a row
+/// may do only one of the two.
+constinit const Game::Phase Game::kPhases[] = {
+    {&Game::StartPlatform, nullptr},
+    {&Game::StartCore, &Game::StopCore},
+    {&Game::StartRenderingAndRegistries, &Game::StopDevices},
+    {&Game::StartSimulation, nullptr},
+    {&Game::StartWorldServices, &Game::StopWorldServices},
+    {nullptr, &Game::StopScriptsAndTheirServices},
+    {&Game::CreateInputSystems, nullptr},
+    {&Game::CreateWarningPrompt, nullptr},
+    {&Game::StartLevelLoaders, &Game::StopLevelLoaders},
+    {nullptr, &Game::StopTasks},
+    {&Game::StartGameplayServices, &Game::ShutdownSubsystems},
+    {&Game::LoadGameData, nullptr},
+    {nullptr, &Game::EmptyWorld},
+    {&Game::StartGameFlow, &Game::StopGameFlow},
+    {&Game::PrintMemorySummary, nullptr},
+    {&Game::ReadFramePeriod, nullptr},
+    {&Game::CreateFrameJobs, nullptr},
+};
+
 bool Game::Init()
 {
-    StartPlatform();
-    StartCore();
-    StartRenderingAndRegistries();
-    StartSimulation();
-    StartWorldServices();
-    CreateInputSystems();
-    CreateWarningPrompt();
-    StartLevelLoaders();
-    StartGameplayServices();
-    LoadGameData();
-    StartGameFlow();
-
-    PrintMemorySummary();
-    ReadFramePeriod();
-    CreateFrameJobs();
+    for (const Phase& phase : kPhases) {
+        if (phase.start) {
+            (this->*phase.start)();
+        }
+    }
     return true;
 }
 
-/// Whatever plays goes first, then the scripts, and only then the services they held parts of.
 void Game::Destroy()
 {
-    StopGameFlow();
-    EmptyWorld();
-    ShutdownSubsystems();
-    StopTasks();
-    StopLevelLoaders();
-    StopScriptsAndTheirServices();
-    StopWorldServices();
-    StopDevices();
-    StopCore();
+    for (const Phase& phase : std::views::reverse(kPhases)) {
+        if (phase.stop) {
+            (this->*phase.stop)();
+        }
+    }
 }
 
 void Game::Deactivate()

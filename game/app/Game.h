@@ -54,37 +54,45 @@ private:
     void OnLoaded(RegionDBase& region) override;
     void OnDumpStarted(RegionDBase& region) override;
 
+    /// A row of the start-up and shutdown table: what it makes, and what undoes its part. Either
+    /// may be null.
+    struct Phase {
+        void (Game::*start)();
+        void (Game::*stop)();
+    };
+    static const Phase kPhases[];
+
     // The phases of `Init`, and their steps: GameStartup.cpp.
     void StartPlatform();
     void StartCore();
     void CreateCreatureList();
     static void ConfigureScheduler();
     void CreateScriptManager();
-    static void StartRenderingAndRegistries();
+    void StartRenderingAndRegistries();
     void StartSimulation();
     static void CreateEffectSystem();
-    static void StartWorldServices();
+    void StartWorldServices();
     static void CreateSoundSystem();
-    static void CreateInputSystems();
+    void CreateInputSystems();
     void CreateWarningPrompt();
     void StartLevelLoaders();
     void StartGameplayServices();
     static void AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor);
     void LoadGameData();
     void StartGameFlow();
-    static void PrintMemorySummary();
+    void PrintMemorySummary();
     void ReadFramePeriod();
 
     // The phases of `Destroy`: GameShutdown.cpp.
     void StopGameFlow();
     void EmptyWorld();
     void ShutdownSubsystems();
-    static void StopTasks();
-    static void StopLevelLoaders();
-    static void StopScriptsAndTheirServices();
-    static void StopWorldServices();
+    void StopTasks();
+    void StopLevelLoaders();
+    void StopScriptsAndTheirServices();
+    void StopWorldServices();
     void StopDevices();
-    static void StopCore();
+    void StopCore();
 
     // GameConfiguration.cpp.
     static void RegisterMemoryTags();
@@ -101,7 +109,7 @@ private:
     static void DestroyGameFlowScript();
 
     // FrameJobs.cpp.
-    static void CreateFrameJobs();
+    void CreateFrameJobs();
 
     // GameRender.cpp.
     static void Render();

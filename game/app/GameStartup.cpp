@@ -64,6 +64,10 @@ constexpr Microseconds kUpdateBudget = 19'000;
 constexpr Microseconds kPostUpdateBudget = 25'000;
 constexpr int32_t kParticleBudget = 500;
 constexpr uint32_t kReportedStackSize = 0x11000;
+/// The value the game gives the script manager's flag, which the runtime never reads.
+constexpr int kScriptManagerFlag = 0;
+/// The pixmap manager keeps its debug table of loaded pixmaps.
+constexpr bool kWithPixmapTable = true;
 
 }  // namespace
 
@@ -110,7 +114,7 @@ void Game::ConfigureScheduler()
 void Game::CreateScriptManager()
 {
     ScriptManager::Create();
-    ScriptManager::Get().SetFlag(0);
+    ScriptManager::Get().SetFlag(kScriptManagerFlag);
     RegisterEngineNativeTypes();
     RunExtension(m_extensions.registerNativeTypes);
     RunExtension(m_extensions.registerBehaviors);
@@ -119,7 +123,7 @@ void Game::CreateScriptManager()
 void Game::StartRenderingAndRegistries()
 {
     FogFader::Create();
-    PixmapManager::Create(true);
+    PixmapManager::Create(kWithPixmapTable);
     DoorRegistry::Create();
     RegionWaiterManager::Create();
     ScriptStreamEventForwarder::Create();
