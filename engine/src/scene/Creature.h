@@ -214,41 +214,22 @@ public:
     {
         return static_cast<Component*>(GetComponent(kind));
     }
+    /// Files the component under its kind, `Component::kKind`. A fade or a highlight that is set
+    /// also starts the creature's thread, next frame; setting a sound, or none, cuts off the one
+    /// before.
+    template <class Component>
+    void SetComponent(std::unique_ptr<Component> component)
+    {
+        constexpr ComponentKind kind = Component::kKind;
+        if constexpr (HasEffectWhenSet(kind)) {
+            PrepareForComponent(kind, component != nullptr);
+        }
+        SetComponent(kind, std::move(component));
+    }
+    /// For a kind chosen at run time: none of the effects of the typed setter.
     void SetComponent(ComponentKind kind, ComponentPtr component);
     /// Hands it over to the caller.
     ComponentPtr RemoveComponent(ComponentKind kind);
-
-    // These two also start the thread.
-    void SetFadeComponent(std::unique_ptr<FadeComponent> fade);
-    void SetHighlightComponent(std::unique_ptr<HighlightComponent> highlight);
-
-    void SetComponent0(std::unique_ptr<ShadowComponent> shadow);
-    void SetPhysicsController(std::unique_ptr<MoverHolder> mover);
-    void SetSurroundComponent(std::unique_ptr<SurroundHolder> surround);
-    void SetProximityComponent(std::unique_ptr<ProximityHolder> proximity);
-    /// Cuts off the sound before.
-    void SetSoundComponent(std::unique_ptr<SoundComponent> sound);
-
-    void SetLightingComponent(ComponentPtr c)
-    {
-        SetComponent(ComponentKind::Lighting, std::move(c));
-    }
-    void SetHibernationComponent(ComponentPtr c)
-    {
-        SetComponent(ComponentKind::Hibernation, std::move(c));
-    }
-    void SetDetectorComponent(ComponentPtr c)
-    {
-        SetComponent(ComponentKind::Detector, std::move(c));
-    }
-    void SetCameraTrackComponent(ComponentPtr c)
-    {
-        SetComponent(ComponentKind::CameraTrack, std::move(c));
-    }
-    void SetLodComponent(ComponentPtr c)
-    {
-        SetComponent(ComponentKind::TextureBlend, std::move(c));
-    }
 
     /// Returns the mover's answer; false without one.
     bool NotifyPhysicsController(ProximityEntry& entry);
@@ -307,7 +288,12 @@ private:
     void MoveOutOfTheWay();
 
     void AddComponent(ComponentKind kind, ComponentPtr component);
-    void SetTimedComponent(ComponentKind kind, ComponentPtr component);
+    static constexpr bool HasEffectWhenSet(ComponentKind kind)
+    {
+        return kind == ComponentKind::Fade || kind == ComponentKind::Highlight ||
+               kind == ComponentKind::Sound;
+    }
+    void PrepareForComponent(ComponentKind kind, bool isSet);
     void DestroyComponents();
 
     Vec4 m_position;

@@ -13,7 +13,7 @@ void SetDetectorVisibility(Creature* creature, uint32_t flags)
     if (!visibility) {
         auto made = MakeComponent<DetectorVisibility>();
         visibility = made.get();
-        creature->SetDetectorComponent(std::move(made));
+        creature->SetComponent(std::move(made));
     }
     visibility->flags |= flags;
 }

@@ -145,7 +145,7 @@ TEST_F(DrawingTest, ATextureBlendRemovesItselfUnlessItHasNoDuration)
 {
     Creature& creature = Birth();
     const auto blendFor = [&](float duration) {
-        creature.SetLodComponent(MakeComponent<TextureBlendComponent>(
+        creature.SetComponent(MakeComponent<TextureBlendComponent>(
             Array<TextureBlendComponent::Layer>{{0, 1}}, duration, 0.25f, 0.75f));
         creature.Update(1);
         Render();

@@ -151,7 +151,7 @@ TEST_F(CreatureTest, WhatSteersItRunsFirstAndHearsOfContacts)
     };
     const CollisionOwner& floor = AddScenery(CollisionShape().AddFloor({-99, -99, 0}, {99, 99, 0}));
     Creature& ball = BirthBall({0, 0, 20, 1});
-    ball.SetPhysicsController(MakeComponent<Mover>());
+    ball.SetComponent<MoverHolder>(MakeComponent<Mover>());
     const Mover& mover = *ball.GetComponent<Mover>();
     mover.walker->creature = &ball;
     mover.walker->Start();
@@ -159,7 +159,7 @@ TEST_F(CreatureTest, WhatSteersItRunsFirstAndHearsOfContacts)
     RunFrames();
     EXPECT_EQ(mover.met, &floor);
     mover.walker->Stop();
-    ball.SetPhysicsController(nullptr);
+    ball.SetComponent<MoverHolder>(nullptr);
     EXPECT_FALSE(ball.HasFlag(CreatureFlag::kHasMover));
 }
 

@@ -19,12 +19,13 @@ namespace {
 void Native_setuptextureshadow(Creature& creature, const NTTexture& texture, float width,
                                float length)
 {
-    creature.SetComponent0(MakeComponent<GroundTextureShadow>(texture.GetPixmap(), width, length));
+    creature.SetComponent<ShadowComponent>(
+        MakeComponent<GroundTextureShadow>(texture.GetPixmap(), width, length));
 }
 
 void Native_clearshadow(Creature& creature)
 {
-    creature.SetComponent0(nullptr);
+    creature.SetComponent<ShadowComponent>(nullptr);
 }
 
 bool Native_wasdrawnlastframe(const Creature& creature)
@@ -95,13 +96,13 @@ void Native_starttextureblend(Creature& creature, float seconds, ScriptArrayOf<i
     for (size_t i = 0; i < std::min(tracks.size(), frames.size()); ++i) {
         layers.PushBack({tracks[i], frames[i]});
     }
-    creature.SetLodComponent(
+    creature.SetComponent(
         MakeComponent<TextureBlendComponent>(std::move(layers), seconds, startAlpha, endAlpha));
 }
 
 void Native_stoptextureblend(Creature& creature)
 {
-    creature.SetLodComponent(nullptr);
+    creature.SetComponent<TextureBlendComponent>(nullptr);
 }
 
 void Native_settextureblend(Creature& creature, int track, const NTColor& colour)

@@ -21,7 +21,7 @@ void TextureBlendComponent::Update(Creature& creature, float dt)
     }
     m_elapsed += dt;
     if (m_elapsed > m_duration) {
-        creature.SetLodComponent(nullptr);
+        creature.SetComponent<TextureBlendComponent>(nullptr);
     }
 }
 

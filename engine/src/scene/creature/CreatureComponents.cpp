@@ -68,51 +68,25 @@ void Creature::DestroyComponents()
     }
 }
 
-void Creature::SetComponent0(std::unique_ptr<ShadowComponent> shadow)
+/// A fade or a highlight starts the thread, but not at once: an update without time would end a
+/// highlight that starts from nothing.
+void Creature::PrepareForComponent(ComponentKind kind, bool isSet)
 {
-    SetComponent(ComponentKind::Shadow, std::move(shadow));
-}
-
-void Creature::SetFadeComponent(std::unique_ptr<FadeComponent> fade)
-{
-    SetTimedComponent(ComponentKind::Fade, std::move(fade));
-}
-
-void Creature::SetHighlightComponent(std::unique_ptr<HighlightComponent> highlight)
-{
-    SetTimedComponent(ComponentKind::Highlight, std::move(highlight));
-}
-
-/// Not at once: an update without time would end a highlight that starts from nothing.
-void Creature::SetTimedComponent(ComponentKind kind, ComponentPtr component)
-{
-    if (component) {
-        GetThread().Start(StartMode::NextFrame);
+    switch (kind) {
+    case ComponentKind::Fade:
+    case ComponentKind::Highlight:
+        if (isSet) {
+            GetThread().Start(StartMode::NextFrame);
+        }
+        break;
+    case ComponentKind::Sound:
+        if (auto* playing = GetComponent<SoundComponent>()) {
+            playing->Stop();
+        }
+        break;
+    default:
+        break;
     }
-    SetComponent(kind, std::move(component));
-}
-
-void Creature::SetPhysicsController(std::unique_ptr<MoverHolder> mover)
-{
-    SetComponent(ComponentKind::Mover, std::move(mover));
-}
-
-void Creature::SetSurroundComponent(std::unique_ptr<SurroundHolder> surround)
-{
-    SetComponent(ComponentKind::Surround, std::move(surround));
-}
-
-void Creature::SetProximityComponent(std::unique_ptr<ProximityHolder> proximity)
-{
-    SetComponent(ComponentKind::Proximity, std::move(proximity));
-}
-
-void Creature::SetSoundComponent(std::unique_ptr<SoundComponent> sound)
-{
-    if (auto* playing = GetComponent<SoundComponent>()) {
-        playing->Stop();
-    }
-    SetComponent(ComponentKind::Sound, std::move(sound));
 }
 
 bool Creature::NotifyPhysicsController(ProximityEntry& entry)

@@ -138,11 +138,11 @@ void Creature::ForceLod(int level)
 void Creature::SetHighlight(const Vec4& colour, float value)
 {
     if (value <= 0) {
-        SetHighlightComponent(nullptr);
+        SetComponent<HighlightComponent>(nullptr);
         return;
     }
     if (!GetComponent<HighlightComponent>()) {
-        SetHighlightComponent(MakeComponent<HighlightComponent>());
+        SetComponent(MakeComponent<HighlightComponent>());
     }
     GetComponent<HighlightComponent>()->SetOutput({colour, value});
 }
@@ -153,7 +153,7 @@ void Creature::SetLighting(bool on)
         return;
     }
     SetFlag(CreatureFlag::kLit, on);
-    SetLightingComponent(on ? MakeComponent<LightingComponent>() : nullptr);
+    SetComponent(on ? MakeComponent<LightingComponent>() : nullptr);
     if (on) {
         GetModelInst().SetPartOption(true);
     }
@@ -195,7 +195,7 @@ void Creature::WithdrawRenderObjects()
 
 void Creature::CreateRenderedShadow(float distance)
 {
-    SetComponent0(MakeComponent<RenderedShadowTexture>());
+    SetComponent<ShadowComponent>(MakeComponent<RenderedShadowTexture>());
     AddShadowCaster(*this, distance);
 }
 

@@ -25,13 +25,13 @@ Tint GetCurrentTint(const Creature& creature)
 
 void StartFade(Creature& creature, const FadeMessage& fade)
 {
-    creature.SetFadeComponent(MakeComponent<FadeComponent>(
+    creature.SetComponent(MakeComponent<FadeComponent>(
         fade.durations, fade.colours, GetCurrentTint<FadeComponent>(creature).colour, fade.end));
 }
 
 void StartHighlight(Creature& creature, const HiliteMessage& hilite)
 {
-    creature.SetHighlightComponent(MakeComponent<HighlightComponent>(
+    creature.SetComponent(MakeComponent<HighlightComponent>(
         hilite.durations, hilite.colours, hilite.values,
         GetCurrentTint<HighlightComponent>(creature), hilite.end));
 }
@@ -133,7 +133,7 @@ void Creature::PlaySound(const String& name, bool force)
         return;
     }
     const RefPtr hold = this;
-    SetSoundComponent(nullptr);
+    SetComponent<SoundComponent>(nullptr);
 
     SoundDef* sound = SoundManager::Get().FindSound(Symbol(TranslateSoundName(name)));
     SoundInst* instance = sound ? sound->CreateInstance() : nullptr;
@@ -142,7 +142,7 @@ void Creature::PlaySound(const String& name, bool force)
     }
     instance->SetPosition(m_position);
     instance->Start();
-    SetSoundComponent(MakeComponent<SoundComponent>(*instance));
+    SetComponent(MakeComponent<SoundComponent>(*instance));
     if (instance->AsLipStreamInst()) {
         SendMessage(SoundStartedMessage(instance));
     }

@@ -233,7 +233,7 @@ void Creature::Hibernate()
     const RefPtr hold = this;
     SendMessage(CreatureMessage(MessageId::Hibernate));
     SetFlag(CreatureFlag::kHibernated, true);
-    SetHibernationComponent(MakeComponent<HibernationComponent>(m_position));
+    SetComponent(MakeComponent<HibernationComponent>(m_position));
     SetHidden(true);
     MoveOutOfTheWay();
     RemoveFromCells();

@@ -221,12 +221,12 @@ void ProximitySet::OfferToMovers()
 void AddProximitySphere(Creature& creature, float proximityRadius, float avoidanceRadius)
 {
     ProximityEntry& entry = ProximitySet::Get().Add(creature, proximityRadius, avoidanceRadius);
-    creature.SetProximityComponent(MakeComponent<ProximityComponent>(entry));
+    creature.SetComponent<ProximityHolder>(MakeComponent<ProximityComponent>(entry));
 }
 
 void RemoveProximitySphere(Creature& creature)
 {
-    creature.SetProximityComponent(nullptr);
+    creature.SetComponent<ProximityHolder>(nullptr);
 }
 
 ProximityEntry* GetProximityEntry(const Creature& creature)

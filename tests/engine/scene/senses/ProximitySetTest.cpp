@@ -112,7 +112,7 @@ TEST_F(Proximity, TheMoverIsAskedAfterTwoMovesAndLeftAloneForTenOnceItReacts)
     Creature& creature = Add(kOrigin, 10);
     std::vector<int> asked;
     int move = 0;
-    creature.SetPhysicsController(MakeComponent<TestMover>([&] {
+    creature.SetComponent<MoverHolder>(MakeComponent<TestMover>([&] {
         asked.push_back(move);
         return move == 3;
     }));
@@ -129,7 +129,7 @@ TEST_F(Proximity, AMoverMayRemoveSpheresWhileItIsAsked)
     std::vector<Creature*> asked;
     for (Creature* creature : creatures) {
         GetProximityEntry(*creature)->SetCountdown(0);
-        creature->SetPhysicsController(MakeComponent<TestMover>([&, creature] {
+        creature->SetComponent<MoverHolder>(MakeComponent<TestMover>([&, creature] {
             asked.push_back(creature);
             RemoveProximitySphere(*creatures[0]);
             RemoveProximitySphere(*creatures[1]);
