@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vec4.h"
+#include "scene/CreatureHandle.h"
 
 // What the events of a creature's animation can do. None does anything without its sound or effect,
 // or while `AnimEventsEnabled` is off.
@@ -13,8 +14,6 @@ class SoundDef;
 }
 
 namespace qelScene {
-
-class Creature;
 
 // These two need a creature that is within the level keeper's distance of the listener.
 void PlayAnimSound(SoundDef* sound, const Creature* creature);

@@ -4,12 +4,12 @@
 #include "core/object/RefPtr.h"
 #include "core/object/Singleton.h"
 #include "core/text/String.h"
+#include "scene/CreatureHandle.h"
 
 #include <span>
 
 namespace qelScene {
 
-class Creature;
 class CreatureMessage;
 class CreatureRegion;
 

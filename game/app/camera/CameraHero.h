@@ -2,10 +2,7 @@
 
 #include "core/math/Vec4.h"
 #include "game/Namespace.h"
-
-namespace qelScene {
-class Creature;
-}
+#include "scene/CreatureHandle.h"
 
 namespace game {
 

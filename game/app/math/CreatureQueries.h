@@ -4,11 +4,11 @@
 #include "core/math/Mat44.h"
 #include "core/object/RefPtr.h"
 #include "game/Namespace.h"
+#include "scene/CreatureHandle.h"
 
 // Small questions about creatures and what they touch.
 
 namespace qelScene {
-class Creature;
 class Spline;
 }  // namespace qelScene
 

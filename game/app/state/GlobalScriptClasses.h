@@ -2,6 +2,7 @@
 
 #include "core/math/Vec4.h"
 #include "game/Namespace.h"
+#include "scene/CreatureHandle.h"
 #include "script/BaseScript.h"
 
 // The native sides of the global scripts: no data of their own, only the way to their members. Each
@@ -10,10 +11,6 @@
 namespace qelNatives {
 class NTTexture;
 }
-namespace qelScene {
-class Creature;
-}
-
 namespace game {
 
 inline constexpr const char* kGlobalPackage = "global";

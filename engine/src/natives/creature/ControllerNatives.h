@@ -1,10 +1,10 @@
 #pragma once
 
+#include "scene/CreatureHandle.h"
 #include "script/binding/Descriptor.h"
 
 namespace qelScene {
 class BaseCreatureScript;
-class Creature;
 }  // namespace qelScene
 
 namespace qelNatives {

@@ -2,13 +2,10 @@
 
 #include "core/math/Quat.h"
 #include "core/object/WeakPtr.h"
+#include "scene/CreatureHandle.h"
 #include "script/ScriptTask.h"
 
 // Waits that carry a creature along, through whatever is in its way.
-
-namespace qelScene {
-class Creature;
-}
 
 namespace qelNatives {
 

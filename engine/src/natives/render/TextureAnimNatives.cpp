@@ -1,6 +1,7 @@
 #include "natives/render/TextureAnimNatives.h"
 
 #include "files/resource/ResourceInput.h"
+#include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/ScriptNames.h"
 

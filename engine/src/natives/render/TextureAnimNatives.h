@@ -2,7 +2,7 @@
 
 #include "core/containers/Map.h"
 #include "render/textureanim/RenderAnimData.h"
-#include "scene/Creature.h"
+#include "scene/CreatureHandle.h"
 #include "script/binding/Descriptor.h"
 #include "world/cells/TerrainInstance.h"
 

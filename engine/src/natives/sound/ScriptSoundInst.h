@@ -5,11 +5,8 @@
 #include "core/tasks/Thread.h"
 #include "qelSound/SoundDef.h"
 #include "qelSound/SoundInst.h"
+#include "scene/CreatureHandle.h"
 #include "script/ScriptTask.h"
-
-namespace qelScene {
-class Creature;
-}
 
 namespace qelNatives {
 

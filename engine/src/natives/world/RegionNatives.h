@@ -1,10 +1,7 @@
 #pragma once
 
+#include "scene/CreatureHandle.h"
 #include "script/binding/Descriptor.h"
-
-namespace qelScene {
-class Creature;
-}
 
 namespace qelNatives {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/String.h"
+#include "scene/CreatureHandle.h"
 
 namespace qelThread {
 class TimeGroup;
@@ -12,7 +13,6 @@ class TuningData;
 namespace qelScene {
 
 class Behavior;
-class Creature;
 class CreatureMessage;
 
 /// Makes a behaviour with `new`, or refuses with null. Its address is the behaviour's kind.

@@ -2,13 +2,12 @@
 
 #include "anim/filter/LayerFilter.h"
 #include "core/object/WeakPtr.h"
+#include "scene/CreatureHandle.h"
 #include "scene/components/CreatureComponent.h"
 
 #include <span>
 
 namespace qelScene {
-
-class Creature;
 
 /// The mask that gives the listed bones one value and all others another.
 BoneMask MakeBoneMask(std::span<const int32_t> bones, int listedValue, int defaultValue);

@@ -3,6 +3,7 @@
 #include "core/math/Vec4.h"
 #include "core/object/RefPtr.h"
 #include "render/RenderTypes.h"
+#include "scene/CreatureHandle.h"
 #include "scene/components/CreatureComponent.h"
 
 #include <array>
@@ -13,8 +14,6 @@ class Pixmap;
 }
 
 namespace qelScene {
-
-class Creature;
 
 /// A fading trail between two bones. A creature's first ribbon is its component, and owns the rest.
 class BoneRibbon final : public CreatureComponent {

@@ -3,6 +3,7 @@
 #include "core/math/Angle.h"
 #include "core/math/Quat.h"
 #include "core/object/WeakPtr.h"
+#include "scene/CreatureHandle.h"
 #include "scene/components/CreatureComponent.h"
 
 #include <span>
@@ -13,8 +14,6 @@ struct BoneMask;
 }  // namespace qelAnim
 
 namespace qelScene {
-
-class Creature;
 
 /// Turns bones of a creature towards a target, through a filter on one layer of its animation. It
 /// has no effect once something else has taken that layer.

@@ -2,12 +2,11 @@
 
 #include "core/containers/Array.h"
 #include "core/math/Colors.h"
+#include "scene/CreatureHandle.h"
 #include "scene/CreatureMessage.h"
 #include "scene/components/CreatureComponent.h"
 
 namespace qelScene {
-
-class Creature;
 
 /// A colour and the value that goes with it.
 struct Tint {

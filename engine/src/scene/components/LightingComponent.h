@@ -2,6 +2,7 @@
 
 #include "core/object/WeakPtr.h"
 #include "render/RenderTypes.h"
+#include "scene/CreatureHandle.h"
 #include "scene/components/CreatureComponent.h"
 
 #include <array>
@@ -10,7 +11,6 @@
 namespace qelScene {
 
 class CellLight;
-class Creature;
 
 /// The light at a point, as spherical harmonics with red, green and blue in x, y and z.
 using LightCoefficients = std::array<Vec4, kSHCoefficientCount>;

@@ -3,6 +3,7 @@
 #include "core/containers/Array.h"
 #include "core/object/WeakPtr.h"
 #include "render/RenderTypes.h"
+#include "scene/CreatureHandle.h"
 #include "scene/components/CreatureComponent.h"
 
 #include <array>
@@ -16,7 +17,6 @@ class RenderObject;
 namespace qelScene {
 
 class CellLight;
-class Creature;
 class RenderedShadowTexture;
 class Shadow;
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "scene/CreatureHandle.h"
 #include "scene/components/CreatureComponent.h"
 
 namespace qelScene {
-
-class Creature;
 
 /// Draws other frames of some of the model's textures over it, with an alpha that changes in time.
 class TextureBlendComponent final : public CreatureComponent {

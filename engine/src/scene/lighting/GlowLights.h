@@ -1,12 +1,8 @@
 #pragma once
 
 #include "core/math/Vec4.h"
+#include "scene/CreatureHandle.h"
 
-namespace qelScene {
-class Creature;
-}
-
-// Coloured point lights that follow creatures' bones, in game time. Only the newest one is shown;
 // the others wait behind it while their time runs out. An id that names no light is ignored.
 namespace qelScene::NTLighting {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/object/WeakPtr.h"
+#include "scene/CreatureHandle.h"
 #include "scene/navigation/NavSet.h"
 
 // How scripts hold navigation points and sets. A handle that leads nowhere, as after its region has
@@ -11,8 +12,6 @@ class ScriptObject;
 }
 
 namespace qelScene {
-
-class Creature;
 
 /// Those of the creature's home region, or of the region that this overlays. Null without a home.
 NavSetManager* GetNavSetsOf(const Creature& creature);

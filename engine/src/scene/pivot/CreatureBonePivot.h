@@ -2,11 +2,11 @@
 
 #include "core/object/RefPtr.h"
 #include "core/object/WeakPtr.h"
+#include "scene/CreatureHandle.h"
 #include "scene/pivot/Pivot.h"
 
 namespace qelScene {
 
-class Creature;
 class CreaturePivot;
 
 /// Follows a joint of a creature whenever that is updated, and stays behind when it dies. It cannot

@@ -3,6 +3,7 @@
 #include "core/math/Vec4.h"
 #include "core/object/WeakPtr.h"
 #include "core/text/Symbol.h"
+#include "scene/CreatureHandle.h"
 #include "script/ScriptTask.h"
 
 namespace qelAnim {
@@ -14,7 +15,6 @@ struct RootMotion;
 
 namespace qelScene {
 
-class Creature;
 class CreatureScript;
 
 /// The animation that the creature has by that name, for another to play; null for none.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "scene/CreatureHandle.h"
 #include "script/BaseScript.h"
 
 namespace qelScene {
 
-class Creature;
 class CreatureMessage;
 
 /// The script object of one creature, whose thread ticks it.

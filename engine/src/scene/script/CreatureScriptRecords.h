@@ -2,14 +2,13 @@
 
 #include "core/math/Vec4.h"
 #include "core/object/WeakPtr.h"
+#include "scene/CreatureHandle.h"
 #include "script/binding/ScriptRecord.h"
 
 // The structs of the script class "CreatureScript", with which a creature's script takes the heroes
 // into a set piece. Times are in seconds, and yaws in degrees.
 
 namespace qelScene {
-
-class Creature;
 
 /// Where the heroes go to play an animation together with a creature, and where that leaves them.
 struct AlignRecord : ScriptRecord<AlignRecord> {

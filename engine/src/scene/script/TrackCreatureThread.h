@@ -3,10 +3,9 @@
 #include "core/math/Mat44.h"
 #include "core/object/WeakPtr.h"
 #include "core/tasks/Thread.h"
+#include "scene/CreatureHandle.h"
 
 namespace qelScene {
-
-class Creature;
 
 /// Keeps one creature fixed to a bone of another. It runs whenever that one's thread does, and ends
 /// with either creature.

@@ -3,10 +3,9 @@
 #include "core/containers/SList.h"
 #include "core/object/WeakPtr.h"
 #include "core/text/Symbol.h"
+#include "scene/CreatureHandle.h"
 
 namespace qelScene {
-
-class Creature;
 
 /// A named set of creatures, which it does not keep alive. It lasts while a sensor or a script
 /// holds it; after that, the name makes a new and empty one.

@@ -3,10 +3,9 @@
 #include "core/containers/Map.h"
 #include "core/math/Mat44.h"
 #include "core/tasks/ScheduledCallback.h"
+#include "scene/CreatureHandle.h"
 
 namespace qelScene {
-
-class Creature;
 
 /// How far an eye sees. The angles are radians, each a magnitude. All limits are inclusive.
 struct ViewLimits {

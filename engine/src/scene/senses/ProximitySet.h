@@ -2,6 +2,7 @@
 
 #include "core/containers/List.h"
 #include "core/math/Vec4.h"
+#include "scene/CreatureHandle.h"
 
 #include <array>
 
@@ -9,7 +10,6 @@
 
 namespace qelScene {
 
-class Creature;
 class ProximityEntry;
 
 /// A corner of an entry's cube. It is in a sorted list on each of the three axes.
