@@ -10,6 +10,7 @@
 #include "qelSound/SoundListener.h"
 #include "scene/CreatureAnimEvents.h"
 #include "scene/behavior/LevelKeeper.h"
+#include "scene/components/FadeComponent.h"
 #include "scene/components/Holders.h"
 #include "scene/components/Records.h"
 #include "scene/pivot/CreatureBonePivot.h"
@@ -93,6 +94,23 @@ TEST_F(CreatureTest, ItsThreadStopsWhenIdleAndWithTheGamePaused)
     TimeGroups::Get().SetPaused(true);
     RunFrames(4);
     EXPECT_EQ(spy.updates, 4);
+}
+
+TEST_F(CreatureTest, ATimedComponentSetByItsTypeWakesTheThread)
+{
+    Creature& creature = Birth();
+    RunFrames(2);
+    ASSERT_FALSE(creature.GetThread().IsRunning());
+
+    // By kind alone, the component is only filed.
+    creature.SetComponent(ComponentKind::Highlight, MakeComponent<HighlightComponent>());
+    EXPECT_FALSE(creature.GetThread().IsRunning());
+    creature.SetComponent<HighlightComponent>(nullptr);
+    EXPECT_FALSE(creature.GetThread().IsRunning());
+
+    creature.SetComponent(MakeComponent<HighlightComponent>());
+    EXPECT_TRUE(creature.GetThread().IsRunning());
+    EXPECT_NE(creature.GetComponent<HighlightComponent>(), nullptr);
 }
 
 TEST_F(CreatureTest, FarAwayAndOutOfSightItIsSkippedAfterItsFirstUpdate)
