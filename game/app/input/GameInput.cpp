@@ -3,12 +3,6 @@
 #include "natives/script/SystemNatives.h"
 
 namespace game {
-namespace {
-
-GameInput* g_gameInput = nullptr;
-
-}  // namespace
-
 GameInputHandler::GameInputHandler(InputPriority priority)
 {
     GameInput::Get().AddHandler(*this, priority);
@@ -73,26 +67,14 @@ void GameInputListener::OnActionReleased(const InputEvent& event)
 
 void CreateGameInput()
 {
-    assert(!g_gameInput);
-    g_gameInput = new (AllocKind::Game) GameInput;
+    GameInput::Create();
 }
 
 void DestroyGameInput()
 {
-    if (g_gameInput && g_gameInput->m_handlers.IsEmpty()) {
-        delete std::exchange(g_gameInput, nullptr);
+    if (GameInput::Exists() && GameInput::Get().m_handlers.IsEmpty()) {
+        GameInput::Destroy();
     }
-}
-
-GameInput& GameInput::Get()
-{
-    assert(g_gameInput);
-    return *g_gameInput;
-}
-
-bool GameInput::Exists()
-{
-    return g_gameInput != nullptr;
 }
 
 GameInput::GameInput()

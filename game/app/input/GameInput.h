@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/input/InputFilters.h"
+#include "core/object/Singleton.h"
 #include "game/app/input/GameInputDevice.h"
 
 namespace game {
@@ -50,11 +51,8 @@ private:
 };
 
 /// The input stack, which decides who hears the controller.
-class GameInput {
+class GameInput : public Singleton<GameInput, AllocKind::Game> {
 public:
-    static GameInput& Get();
-    static bool Exists();
-
     /// Hands this frame's game actions to the listeners of the action queue.
     void Dispatch();
     InputActionQueue& GetActionQueue() { return m_actionQueue; }
@@ -69,8 +67,11 @@ public:
     bool TakeMapRequest() { return std::exchange(m_mapRequested, false); }
 
 private:
+    friend Singleton;
     friend void CreateGameInput();
     friend void DestroyGameInput();
+    using Singleton::Create;
+    using Singleton::Destroy;
 
     struct Entry {
         GameInputHandler* handler;

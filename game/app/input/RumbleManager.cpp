@@ -20,8 +20,6 @@ struct DataBaseRoot {
 
 static_assert(sizeof(EffectRecord) == 16 && sizeof(DataBaseRoot) == 8);
 
-RumbleManager* s_manager = nullptr;
-
 Symbol ToKey(String name)
 {
     name.ToLower();
@@ -120,19 +118,17 @@ void RumbleManager::Advance(PlayList& list, float dt)
 
 void LoadRumbleDataBase()
 {
-    assert(!s_manager);
-    s_manager =
-        new (AllocKind::Game) RumbleManager(TuningDataLoader::DemandLoad(kRumbleDataBaseName));
+    RumbleManager::Create(TuningDataLoader::DemandLoad(kRumbleDataBaseName));
 }
 
 void DestroyRumbleManager()
 {
-    delete std::exchange(s_manager, nullptr);
+    RumbleManager::Destroy();
 }
 
 RumbleManager* GetRumbleManager()
 {
-    return s_manager;
+    return RumbleManager::Exists() ? &RumbleManager::Get() : nullptr;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 #include "game/Namespace.h"
 
@@ -24,7 +25,7 @@ struct RumbleEffect {
 
 /// Plays named vibrations on the first controller. The interface's effects run in its own time, and
 /// silence the game's. Names may be in any case.
-class RumbleManager {
+class RumbleManager : public Singleton<RumbleManager, AllocKind::Game> {
 public:
     /// Without a database it has no effects.
     explicit RumbleManager(const TuningData* database);
@@ -50,6 +51,11 @@ public:
     void Update(float gameDt, float uiDt);
 
 private:
+    friend void LoadRumbleDataBase();
+    friend void DestroyRumbleManager();
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     struct Playing {
         const RumbleEffect* effect;
         float remaining;

@@ -15,8 +15,6 @@ using Player = BasePlayerGlobalScript;
 constexpr uint32_t kClassNameSize = 100;
 constexpr float kFullVolume = 1.0f;
 
-GlobalScripts* s_scripts = nullptr;
-
 template <class T>
 T ReadOption(const ScriptMember<T>& option, T fallback)
 {
@@ -68,28 +66,27 @@ Symbol GlobalScripts::GetLevelClassName(const Symbol& level)
 
 void CreateGlobalScripts()
 {
-    assert(!s_scripts);
-    s_scripts = new (AllocKind::Game) GlobalScripts;
+    GlobalScripts::Create();
 }
 
 void DestroyGlobalScripts()
 {
-    delete std::exchange(s_scripts, nullptr);
+    GlobalScripts::Destroy();
 }
 
 GlobalScripts* GetGlobalScripts()
 {
-    return s_scripts;
+    return GlobalScripts::Exists() ? &GlobalScripts::Get() : nullptr;
 }
 
 BaseOptionsGlobalScript* GetOptionsGlobals()
 {
-    return s_scripts ? s_scripts->GetOptions() : nullptr;
+    return GlobalScripts::Exists() ? GlobalScripts::Get().GetOptions() : nullptr;
 }
 
 BasePlayerGlobalScript* GetPlayerGlobals()
 {
-    return s_scripts ? s_scripts->GetPlayer() : nullptr;
+    return GlobalScripts::Exists() ? GlobalScripts::Get().GetPlayer() : nullptr;
 }
 
 float GetMainVolume()

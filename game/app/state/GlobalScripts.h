@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/object/Singleton.h"
 #include "game/app/state/GlobalScriptClasses.h"
 
 #include <optional>
@@ -9,7 +10,7 @@ namespace game {
 
 /// Keeps the scripts whose members make up a saved game's global data. Any whose class is missing
 /// is null.
-class GlobalScripts {
+class GlobalScripts : public Singleton<GlobalScripts, AllocKind::Game> {
 public:
     /// There is one level script for each level of the game flow, if that exists.
     GlobalScripts();
@@ -21,6 +22,11 @@ public:
     static Symbol GetLevelClassName(const Symbol& level);
 
 private:
+    friend void CreateGlobalScripts();
+    friend void DestroyGlobalScripts();
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     void CreateLevelGlobals();
 
     GCRootPtr<BaseOptionsGlobalScript> m_options;

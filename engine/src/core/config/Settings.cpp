@@ -2,32 +2,14 @@
 
 namespace qelSys {
 
-namespace {
-
-Settings* g_settings = nullptr;
-
-}  // namespace
-
 void CreateSettings()
 {
-    assert(!g_settings);
-    g_settings = new (AllocKind::QelSys) Settings;
+    Settings::Create();
 }
 
 void DestroySettings()
 {
-    delete std::exchange(g_settings, nullptr);
-}
-
-Settings& Settings::Get()
-{
-    assert(g_settings);
-    return *g_settings;
-}
-
-bool Settings::Exists()
-{
-    return g_settings != nullptr;
+    Settings::Destroy();
 }
 
 int32_t Settings::GetInt(const Symbol& key, int32_t fallback) const

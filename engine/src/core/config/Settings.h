@@ -1,16 +1,14 @@
 #pragma once
 
 #include "core/config/KeywordTable.h"
+#include "core/object/Singleton.h"
 
 namespace qelSys {
 
 /// The engine's configuration. A key is looked up among the overrides, then in the base table; an
 /// entry of another type than the one asked for counts as missing. The platform object owns it.
-class Settings {
+class Settings : public Singleton<Settings, AllocKind::QelSys> {
 public:
-    static Settings& Get();
-    static bool Exists();
-
     int32_t GetInt(const Symbol& key, int32_t fallback) const;
     Symbol GetSymbol(const Symbol& key, const Symbol& fallback = kEmptySymbol) const;
 
@@ -24,6 +22,11 @@ public:
     bool LoadFile(const String& path);
 
 private:
+    friend void CreateSettings();
+    friend void DestroySettings();
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     KeywordTable m_overrides = KeywordTable::Create();
     KeywordTable m_base = KeywordTable::Create();
 };

@@ -3,12 +3,6 @@
 #include "core/tasks/Scheduler.h"
 
 namespace qelThread {
-namespace {
-
-TimeGroups* g_timeGroups = nullptr;
-
-}  // namespace
-
 TimeGroup::~TimeGroup()
 {
     if (m_parent) {
@@ -74,26 +68,14 @@ TimeGroups::TimeGroups()
     m_game->SetParent(m_gameDebugScale);
 }
 
-TimeGroups& TimeGroups::Get()
-{
-    assert(g_timeGroups);
-    return *g_timeGroups;
-}
-
-bool TimeGroups::Exists()
-{
-    return g_timeGroups != nullptr;
-}
-
 void CreateTimeGroups()
 {
-    assert(!g_timeGroups);
-    g_timeGroups = new (AllocKind::Misc) TimeGroups;
+    TimeGroups::Create();
 }
 
 void DestroyTimeGroups()
 {
-    delete std::exchange(g_timeGroups, nullptr);
+    TimeGroups::Destroy();
 }
 
 }  // namespace qelThread

@@ -2,6 +2,7 @@
 
 #include "core/containers/SList.h"
 #include "core/object/RefPtr.h"
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 
 namespace qelThread {
@@ -38,11 +39,8 @@ private:
 
 /// The game's six time groups. "pause" is the parent of "camera" and "gamedebugscale", and that of
 /// "game"; "ui" and "edit" stand alone.
-class TimeGroups {
+class TimeGroups : public Singleton<TimeGroups, AllocKind::Misc> {
 public:
-    static TimeGroups& Get();
-    static bool Exists();
-
     void SetPaused(bool paused) { m_pause->SetScale(paused ? 0.0f : 1.0f); }
 
     TimeGroup& GetPause() const { return *m_pause; }
@@ -53,7 +51,12 @@ public:
     TimeGroup& GetEdit() const { return *m_edit; }
 
 private:
+    friend Singleton;
     friend void CreateTimeGroups();
+    friend void DestroyTimeGroups();
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     TimeGroups();
 
     RefPtr<TimeGroup> m_pause;

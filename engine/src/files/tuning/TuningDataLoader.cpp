@@ -5,9 +5,6 @@
 namespace qelResource {
 namespace {
 
-constinit TuningDataLoader* s_tuningLoader = nullptr;
-constinit DefIntroTuneDataLoader* s_defIntroLoader = nullptr;
-
 RefPtr<TuningData> DemandLoadFrom(TuningRegistry& loader, const Symbol& name)
 {
     return static_cast<TuningData*>(StreamManager::Get().DemandLoad(name, loader));
@@ -61,21 +58,9 @@ TuningData* TuningRegistry::Find(const Symbol& name)
     return Lookup(m_registry, name);
 }
 
-TuningDataLoader& TuningDataLoader::Get()
-{
-    assert(s_tuningLoader);
-    return *s_tuningLoader;
-}
-
 RefPtr<TuningData> TuningDataLoader::DemandLoad(const Symbol& name)
 {
     return DemandLoadFrom(Get(), name);
-}
-
-DefIntroTuneDataLoader& DefIntroTuneDataLoader::Get()
-{
-    assert(s_defIntroLoader);
-    return *s_defIntroLoader;
 }
 
 RefPtr<TuningData> DefIntroTuneDataLoader::DemandLoad(const Symbol& name)
@@ -85,24 +70,22 @@ RefPtr<TuningData> DefIntroTuneDataLoader::DemandLoad(const Symbol& name)
 
 void StartTuningDataLoader()
 {
-    assert(!s_tuningLoader);
-    s_tuningLoader = new (AllocKind::GGCommon) TuningDataLoader;
+    TuningDataLoader::Create();
 }
 
 void StopTuningDataLoader()
 {
-    delete std::exchange(s_tuningLoader, nullptr);
+    TuningDataLoader::Destroy();
 }
 
 void StartDefIntroTuneDataLoader()
 {
-    assert(!s_defIntroLoader);
-    s_defIntroLoader = new (AllocKind::QelSys) DefIntroTuneDataLoader;
+    DefIntroTuneDataLoader::Create();
 }
 
 void StopDefIntroTuneDataLoader()
 {
-    delete std::exchange(s_defIntroLoader, nullptr);
+    DefIntroTuneDataLoader::Destroy();
 }
 
 }  // namespace qelResource

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "files/resource/ResourceLoader.h"
 #include "files/tuning/TuningData.h"
 
@@ -25,25 +26,25 @@ private:
 };
 
 /// The tuning data of creature classes and of the game at large.
-class TuningDataLoader final : public TuningRegistry {
+class TuningDataLoader final : public TuningRegistry,
+                               public Singleton<TuningDataLoader, AllocKind::GGCommon> {
 public:
     static constexpr ChunkTag kTag = "tunedata";
 
     TuningDataLoader() : TuningRegistry(kTag) {}
 
-    static TuningDataLoader& Get();
     /// Null, with a line in the log, when no bigfile has brought it.
     static RefPtr<TuningData> DemandLoad(const Symbol& name);
 };
 
 /// The property blocks that creatures start with when no actor record gives them one.
-class DefIntroTuneDataLoader final : public TuningRegistry {
+class DefIntroTuneDataLoader final : public TuningRegistry,
+                                     public Singleton<DefIntroTuneDataLoader, AllocKind::QelSys> {
 public:
     static constexpr ChunkTag kTag = "defintrotunedata";
 
     DefIntroTuneDataLoader() : TuningRegistry(kTag) {}
 
-    static DefIntroTuneDataLoader& Get();
     /// Null, with a line in the log, when no bigfile has brought it.
     static RefPtr<TuningData> DemandLoad(const Symbol& name);
 };

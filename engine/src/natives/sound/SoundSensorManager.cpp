@@ -24,13 +24,13 @@ NTSoundSensor::~NTSoundSensor()
 
 void CreateSoundSensorManager()
 {
-    SoundSensorManager::s_instance = new (AllocKind::GameSensor) SoundSensorManager;
+    SoundSensorManager::Create();
 }
 
 void DestroySoundSensorManager()
 {
     SoundSensorManager::Get().Stop();
-    SoundSensorManager::s_instance = nullptr;
+    SoundSensorManager::Destroy();
 }
 
 void SoundSensorManager::RemoveSensor(const NTSoundSensor& sensor)

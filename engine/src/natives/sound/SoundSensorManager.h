@@ -2,6 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/math/Vec4.h"
+#include "core/object/Singleton.h"
 #include "core/tasks/Thread.h"
 #include "script/binding/Descriptor.h"
 
@@ -21,15 +22,10 @@ private:
 
 /// At the end of a frame in which sounds have announced themselves, it tells each sensor's script
 /// of the most important one within earshot.
-class SoundSensorManager final : public Thread {
+class SoundSensorManager final
+    : public Thread,
+      public Singleton<SoundSensorManager, AllocKind::GameSensor, SingletonHold::Counted> {
 public:
-    static bool Exists() { return static_cast<bool>(s_instance); }
-    static SoundSensorManager& Get()
-    {
-        assert(s_instance);
-        return *s_instance;
-    }
-
     void AddSensor(const NTSoundSensor& sensor) { m_sensors.PushBack(&sensor); }
     void RemoveSensor(const NTSoundSensor& sensor);
     /// For this frame only. A higher value drowns out a lower one.
@@ -38,8 +34,11 @@ public:
     const char* GetName() const override { return "SoundSensorManager"; }
 
 private:
+    friend Singleton;
     friend void CreateSoundSensorManager();
     friend void DestroySoundSensorManager();
+    using Singleton::Create;
+    using Singleton::Destroy;
 
     struct SoundEmitter {
         Vec4 position;
@@ -52,8 +51,6 @@ private:
     bool Update(float) override { return true; }
     void PostUpdate() override;
     void Listen(ScriptObject* owner) const;
-
-    static inline RefPtr<SoundSensorManager> s_instance;
 
     Array<SoundEmitter> m_emitters{AllocKind::GameSensor};  ///< By falling value.
     Array<const NTSoundSensor*> m_sensors{AllocKind::GameSensor};

@@ -7,8 +7,6 @@
 namespace qelScene {
 namespace {
 
-constinit EtpDataLoader* s_loader = nullptr;
-
 void ReadStrings(ResourceInput& input, Array<String>& strings)
 {
     strings.Resize(input.ReadCount(sizeof(char)));
@@ -50,15 +48,9 @@ EtpProperties ReadProperties(ResourceInput& input)
 
 EtpData::~EtpData()
 {
-    if (s_loader && s_loader->Find(m_name) == this) {
-        s_loader->m_records.erase(m_name);
+    if (EtpDataLoader::Exists() && EtpDataLoader::Get().Find(m_name) == this) {
+        EtpDataLoader::Get().m_records.erase(m_name);
     }
-}
-
-EtpDataLoader& EtpDataLoader::Get()
-{
-    assert(s_loader);
-    return *s_loader;
 }
 
 RefPtr<EtpData> EtpDataLoader::DemandLoad(const Symbol& name)
@@ -82,13 +74,12 @@ RefPtr<RefCounted> EtpDataLoader::Load(ResourceInput& input, const Symbol& name)
 
 void StartEtpDataLoader()
 {
-    assert(!s_loader);
-    s_loader = new (AllocKind::CreatureFactories) EtpDataLoader;
+    EtpDataLoader::Create();
 }
 
 void StopEtpDataLoader()
 {
-    delete std::exchange(s_loader, nullptr);
+    EtpDataLoader::Destroy();
     BehaviorManager::Instance().ClearClassBehaviors();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 #include "files/resource/ResourceLoader.h"
 
@@ -70,13 +71,13 @@ private:
 };
 
 /// Loads the data of creature classes, and finds it for as long as something else keeps it alive.
-class EtpDataLoader final : public ResourceLoader {
+class EtpDataLoader final : public ResourceLoader,
+                            public Singleton<EtpDataLoader, AllocKind::CreatureFactories> {
 public:
     static constexpr ChunkTag kTag = "etpdata";
 
     EtpDataLoader() : ResourceLoader(kTag) {}
 
-    static EtpDataLoader& Get();
     /// Null when no bundle has brought it.
     static RefPtr<EtpData> DemandLoad(const Symbol& name);
 
