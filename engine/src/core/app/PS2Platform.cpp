@@ -16,8 +16,6 @@
 namespace qelApp {
 namespace {
 
-PS2Platform* g_platform = nullptr;
-
 const char* DescribeDisc(host::DiscType type)
 {
     using enum host::DiscType;
@@ -60,26 +58,14 @@ Platform::~Platform()
     SymbolManager::Destroy();
 }
 
-PS2Platform& PS2Platform::Get()
-{
-    assert(g_platform);
-    return *g_platform;
-}
-
-bool PS2Platform::Exists()
-{
-    return g_platform != nullptr;
-}
-
 void CreatePlatform()
 {
-    assert(!g_platform);
-    g_platform = new (AllocKind::Misc) PS2Platform;
+    PS2Platform::Create();
 }
 
 void DestroyPlatform()
 {
-    delete std::exchange(g_platform, nullptr);
+    PS2Platform::Destroy();
 }
 
 void PS2Platform::Init(int argc, const char* const* argv)

@@ -2,6 +2,7 @@
 
 #include "core/containers/Array.h"
 #include "core/input/PadPort.h"
+#include "core/object/Singleton.h"
 #include "core/text/String.h"
 
 namespace qelApp {
@@ -23,11 +24,8 @@ protected:
 };
 
 /// Prepares the console, and hands it back to the demo launcher at the end.
-class PS2Platform final : public Platform {
+class PS2Platform final : public Platform, public Singleton<PS2Platform, AllocKind::Misc> {
 public:
-    static PS2Platform& Get();
-    static bool Exists();
-
     /// Decides once where files come from and whether the program runs exclusively, before any
     /// configuration file is read. `argv` must outlive the platform.
     void Init(int argc, const char* const* argv);
@@ -48,6 +46,11 @@ public:
     PadPort& GetPadPort(int port) { return m_padPorts[port]; }
 
 private:
+    friend void CreatePlatform();
+    friend void DestroyPlatform();
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     void ChooseBootDevice();
     void RebootIop();
     void InitDisc();

@@ -5,23 +5,6 @@
 #include "core/debug/MemDebug.h"
 
 namespace qelSys {
-namespace {
-
-TimerDisplay* g_timerDisplay = nullptr;
-
-}  // namespace
-
-TimerDisplay& TimerDisplay::Get()
-{
-    assert(g_timerDisplay);
-    return *g_timerDisplay;
-}
-
-bool TimerDisplay::Exists()
-{
-    return g_timerDisplay != nullptr;
-}
-
 TimerDisplay::TimerDisplay() : m_showType(Settings::Get().GetInt("TimerShowType"_sym, 1))
 {
     if (m_showType < 0 || m_showType > kLastShowType) {
@@ -41,7 +24,7 @@ int TimerDisplay::AddTimer(const Symbol& name)
 void DebugSystem::Init()
 {
     new (AllocKind::Debug) DebugRegistry;
-    g_timerDisplay = new (AllocKind::Misc) TimerDisplay;
+    TimerDisplay::Create();
     MemDebug::Create();
     StringDebugInit();
     SymbolDebugInit();
@@ -52,7 +35,7 @@ void DebugSystem::Shutdown()
     SymbolDebugShutdown();
     StringDebugShutdown();
     MemDebug::Destroy();
-    delete std::exchange(g_timerDisplay, nullptr);
+    TimerDisplay::Destroy();
     delete &DebugRegistry::Get();
 }
 

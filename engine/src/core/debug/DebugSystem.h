@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/Singleton.h"
 #include "core/text/Symbol.h"
 
 #include <array>
@@ -8,13 +9,10 @@
 namespace qelSys {
 
 /// The names of the profiling timers, and how a viewer should show them. `DebugSystem` owns it.
-class TimerDisplay {
+class TimerDisplay : public Singleton<TimerDisplay, AllocKind::Misc> {
 public:
     static constexpr int kNoTimer = -1;
     static constexpr int kLastShowType = 3;
-
-    static TimerDisplay& Get();
-    static bool Exists();
 
     TimerDisplay();
 
@@ -24,6 +22,10 @@ public:
     int GetShowType() const { return m_showType; }
 
 private:
+    friend class DebugSystem;
+    using Singleton::Create;
+    using Singleton::Destroy;
+
     size_t m_count = 0;
     std::array<Symbol, 4> m_names;
     int m_showType;
