@@ -14,9 +14,8 @@ namespace qelRender {
 class EffectModuleRegistry;
 
 /// The effect kind "particle". It starts after the `EffectManager` and stops before it.
-class ParticleManager final
-    : public EffectKind,
-      public Singleton<ParticleManager, AllocKind::EffectType, SingletonHold::Counted> {
+class ParticleManager final : public EffectKind,
+                              public Singleton<ParticleManager, AllocKind::EffectType> {
 public:
     using InstanceSet = Set<EffectInst*>;
 

@@ -21,9 +21,8 @@ class ScriptPackage;
 /// The way to the compiled scripts: it owns their two loaders and the native types, and knows the
 /// loaded packages. It needs the `StreamManager`. All names are lower-case keys. `Destroy` drops
 /// the global reference: release the packages and collect the garbage first.
-class ScriptManager final
-    : public RefCounted,
-      public Singleton<ScriptManager, AllocKind::QelScript, SingletonHold::Counted> {
+class ScriptManager final : public RefCounted,
+                            public Singleton<ScriptManager, AllocKind::QelScript> {
 public:
     /// It means nothing to the runtime.
     void SetFlag(int flag) { m_flag = flag; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/memory/Memory.h"
+#include "core/object/RefCounted.h"
 
 #include <cassert>
 #include <type_traits>
@@ -8,19 +9,13 @@
 
 namespace qelSys {
 
-/// How a single-instance manager keeps its instance.
-enum class SingletonHold {
-    /// `Destroy` deletes it.
-    Owned,
-    /// The instance is `RefCounted` and the manager holds one reference: whoever holds another
-    /// keeps the object alive after `Destroy`.
-    Counted,
-};
-
 /// The one instance of a manager `T`, made in memory of `Kind`. `T` derives from it, names it a
 /// friend and keeps its constructor private, so that `Create` is the only way to make one.
 /// `Get` and `Exists` are false while the instance is being built and while it is destroyed.
-template <class T, AllocKind Kind, SingletonHold Hold = SingletonHold::Owned>
+///
+/// A `RefCounted` manager is held by one reference, so that whoever holds another keeps it alive
+/// after `Destroy`; any other is deleted by `Destroy`.
+template <class T, AllocKind Kind>
 class Singleton {
 public:
     static bool Exists() { return s_instance != nullptr; }
@@ -37,7 +32,7 @@ public:
     {
         assert(!s_instance);
         T* const instance = new (Kind) Concrete(std::forward<Arguments>(arguments)...);
-        if constexpr (Hold == SingletonHold::Counted) {
+        if constexpr (std::is_base_of_v<RefCounted, T>) {
             instance->AddRef();
         }
         s_instance = instance;
@@ -45,7 +40,7 @@ public:
     /// Does nothing when there is none.
     static void Destroy()
     {
-        if constexpr (Hold == SingletonHold::Counted) {
+        if constexpr (std::is_base_of_v<RefCounted, T>) {
             if (T* const instance = std::exchange(s_instance, nullptr)) {
                 instance->Release();
             }

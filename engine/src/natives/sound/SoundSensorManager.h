@@ -22,9 +22,8 @@ private:
 
 /// At the end of a frame in which sounds have announced themselves, it tells each sensor's script
 /// of the most important one within earshot.
-class SoundSensorManager final
-    : public Thread,
-      public Singleton<SoundSensorManager, AllocKind::GameSensor, SingletonHold::Counted> {
+class SoundSensorManager final : public Thread,
+                                 public Singleton<SoundSensorManager, AllocKind::GameSensor> {
 public:
     void AddSensor(const NTSoundSensor& sensor) { m_sensors.PushBack(&sensor); }
     void RemoveSensor(const NTSoundSensor& sensor);

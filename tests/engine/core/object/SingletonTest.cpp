@@ -33,9 +33,8 @@ public:
     bool IsSpecial() const override { return true; }
 };
 
-class CountedRegistry final
-    : public RefCounted,
-      public Singleton<CountedRegistry, AllocKind::Misc, SingletonHold::Counted> {
+class CountedRegistry final : public RefCounted,
+                              public Singleton<CountedRegistry, AllocKind::Misc> {
 private:
     friend Singleton;
 
