@@ -14,6 +14,7 @@
 #include "game/bindings/values/TrajectoryMath.h"
 #include "game/bindings/values/UtilityValues.h"
 #include "game/bindings/values/WStringValue.h"
+#include "game/bindings/walkers/WalkerBindings.h"
 #include "game/creatures/senses/CreatureDetector.h"
 #include "game/creatures/senses/PlayerSensor.h"
 #include "game/creatures/targets/AutoTarget.h"
@@ -27,7 +28,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<ProjectileScriptDescriptor>,
     MakeDescriptor<SignalVolumeScriptDescriptor>,
     MakeDescriptor<ZubCreatureScriptDescriptor>,
-    // TODO(planner): WalkerScript
+    MakeDescriptor<WalkerScriptDescriptor>,
     MakeDescriptor<BaseSurfaceScriptDescriptor>,
     // TODO(ui): UIEffectScript
     // TODO(creatures): FlashLightScript
@@ -60,7 +61,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<GrappleSphereDescriptor>,
     MakeDescriptor<GameStateDescriptor>,
     MakeDescriptor<MemoryUnitDescriptor>,
-    // TODO(planner): Mover
+    MakeDescriptor<MoverDescriptor>,
     MakeDescriptor<PlayerBehaviorEventDescriptor>,
     MakeDescriptor<Render2DDescriptor>,
     MakeDescriptor<TranslateXYAnim2DDescriptor>,

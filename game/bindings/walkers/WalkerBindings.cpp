@@ -1,0 +1,126 @@
+#include "game/bindings/walkers/WalkerBindings.h"
+
+#include "game/planner/walkers/SoftSurfaceMonitor.h"
+#include "natives/values/VectorValues.h"
+#include "scene/Creature.h"
+
+namespace game {
+namespace {
+
+void Native_moveawayfromcreature(Mover& mover, Creature* other, float distance, bool look)
+{
+    mover.MoveAwayFromCreature(other, distance, look, false);
+}
+
+void Native_backawayfromcreature(Mover& mover, Creature* other, float distance, bool look)
+{
+    mover.MoveAwayFromCreature(other, distance, look, true);
+}
+
+void Native_moveturntorandompos(Mover& mover, [[maybe_unused]] float unused)
+{
+    mover.Wander();
+}
+
+/// The angles are taken as they come, as radians.
+void Native_turnbyangle(Mover& mover, const NTRotation& angles)
+{
+    mover.TurnByAngle(angles);
+}
+
+/// A creature that has gone stores an empty reference.
+void Native_walkcreature(Mover& mover, Creature* creature)
+{
+    mover.SetCreature(creature);
+}
+
+void Native_navtoposition([[maybe_unused]] WalkerScript& script, [[maybe_unused]] const Vec4& p) {}
+
+}  // namespace
+
+void WalkerScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&WalkerScript::SetSimSpeed>("setsimspeed");
+    bind.Native<&WalkerScript::RampSimSpeed>("rampsimspeed");
+    bind.Native<&WalkerScript::GetSimSpeed>("getsimspeed");
+    bind.Native<&WalkerScript::GetDestSimSpeed>("getdestsimspeed");
+    bind.Native<&WalkerScript::GetFirstNavNode>("getfirstnavnode");
+    bind.Native<&Native_navtoposition>("navtoposition");
+    bind.Native<&WalkerScript::GetCurMoveType>("getcurmovetype");
+    bind.Native<&WalkerScript::ProjectAlongXAxis>("projectalongxaxis");
+    // TODO(creatures): "jumpto", "flyto", "stopjumping", "trackcamera", "stopcameratrack",
+    // "enablesignalvolumecollision" and "disablesignalvolumecollision" need the flight paths,
+    // the camera-track component and the signal volumes.
+
+    bind.Event(WalkerScript::Send_onmovestart, "onmovestart");
+    bind.Event(WalkerScript::Send_onmoveend, "onmoveend");
+    bind.Event(WalkerScript::Send_ongravityprobehitsolid, "ongravityprobehitsolid");
+    bind.Event(SoftSurfaceMonitor::Send_onstandingonsoftsurface, "onstandingonsoftsurface");
+    bind.Event(SoftSurfaceMonitor::Send_onnotonsurface, "onnotonsurface");
+
+    bind.Member(WalkerScript::s_dirOfTurn, "dirofturn");
+    bind.Member(WalkerScript::s_currTurnSpeed, "currturnspeed");
+    bind.Member(WalkerScript::s_goalTurnSpeed, "goalturnspeed");
+    bind.Member(WalkerScript::s_turnDecel, "turndecel");
+    bind.Member(WalkerScript::s_turnAccel, "turnaccel");
+    bind.Member(WalkerScript::s_currMoveSpeed, "currmovespeed");
+    bind.Member(WalkerScript::s_goalMoveSpeed, "goalmovespeed");
+    bind.Member(WalkerScript::s_moveDecel, "movedecel");
+    bind.Member(WalkerScript::s_moveAccel, "moveaccel");
+    bind.Member(WalkerScript::s_terrainAlignSpeed, "terrainalignspeed");
+    bind.Member(WalkerScript::s_currFallSpeed, "currfallspeed");
+    bind.Member(WalkerScript::s_gravity, "gravity");
+    bind.Member(WalkerScript::s_gravityOn, "gravityon");
+}
+
+void MoverDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&Native_walkcreature>("walkcreature");
+    bind.Native<&Mover::SetReachedGoalDistance>("setreachedgoaldist");
+    bind.Native<&Mover::SetTurnGoalSpeed>("setturngoalspeed");
+    bind.Native<&Mover::SetTurnAccel>("setturnaccel");
+    bind.Native<&Mover::SetTurnDecel>("setturndecel");
+    bind.Native<&Mover::SetYawRange>("setyawrange");
+    bind.Native<&Mover::SetMoveGoalSpeed>("setmovegoalspeed");
+    bind.Native<&Mover::SetMoveAccel>("setmoveaccel");
+    bind.Native<&Mover::SetMoveDecel>("setmovedecel");
+    bind.Native<&Mover::GetMoveSpeedScaled>("getmovespeed");
+    bind.Native<&Mover::GetTurnSpeedDegrees>("getturnspeed");
+    bind.Native<&Mover::SetTerrainAlignSpeed>("setterrainalignspeed");
+    bind.Native<&Mover::GetTerrainAlignSpeed>("getterrainalignspeed");
+    bind.Native<&Mover::MoveToPos>("movetopos");
+    bind.Native<&Mover::MoveToPosWithoutPathing>("movetoposwithoutpathing");
+    bind.Native<&Mover::MoveTurnToPos>("moveturntopos");
+    bind.Native<&Mover::MoveTurnToPosWithoutPathing>("moveturntoposwithoutpathing");
+    bind.Native<&Mover::MoveFlyToPos>("moveflytopos");
+    bind.Native<&Mover::MoveContinueFlyingToPos>("movecontinueflyingtopos");
+    bind.Native<&Mover::MoveTurnToCreature>("moveturntocreature");
+    bind.Native<&Native_moveawayfromcreature>("moveawayfromcreature");
+    bind.Native<&Native_backawayfromcreature>("backawayfromcreature");
+    bind.Native<&Native_moveturntorandompos>("moveturntorandompos");
+    bind.Native<&Mover::TurnToCreature>("turntocreature");
+    bind.Native<&Mover::TurnToPos>("turntopos");
+    bind.Native<&Native_turnbyangle>("turnbyangle");
+    bind.Native<&Mover::TrackToCreature>("tracktocreature");
+    bind.Native<&Mover::SurroundCreature>("surroundcreature");
+    bind.Native<&Mover::SurroundCreature>("surroundcreaturedamnit");
+    bind.Native<&Mover::StopSurrounding>("stopsurrounding");
+    bind.Native<&Mover::FleeCreature>("fleecreature");
+    bind.Native<&Mover::Wander>("wander");
+    bind.Native<&Mover::StopMoving>("stopmoving");
+    bind.Native<&Mover::IsRunning>("isrunning");
+    bind.Native<&Mover::SetCombatSidestepGoalSpeed>("setcombatsidestepgoalspeed");
+    bind.Native<&Mover::SetCombatSidestepAccel>("setcombatsidestepaccel");
+    bind.Native<&Mover::SetCombatSidestepDecel>("setcombatsidestepdecel");
+    bind.Native<&Mover::SetCombatForwardsGoalSpeed>("setcombatforwardsgoalspeed");
+    bind.Native<&Mover::SetCombatBackwardsGoalSpeed>("setcombatbackwardsgoalspeed");
+    bind.Native<&Mover::SetCombatForwardsAccel>("setcombatforwardsaccel");
+    bind.Native<&Mover::SetCombatForwardsDecel>("setcombatforwardsdecel");
+    bind.Native<&Mover::SetDesiredCombatDistance>("setdesiredcombatdistance");
+    bind.Native<&Mover::SetMaxCombatDistance>("setmaxcombatdistance");
+    bind.Native<&Mover::SetDesiredWanderAngle>("setdesiredwanderangle");
+    bind.Native<&Mover::SetMaxWanderAngle>("setmaxwanderangle");
+    bind.Native<&Mover::SetCollideRepathDelay>("setcolliderepathdelay");
+}
+
+}  // namespace game

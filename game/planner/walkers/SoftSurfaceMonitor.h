@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/object/WeakPtr.h"
+#include "core/text/Symbol.h"
+#include "game/Namespace.h"
+#include "script/binding/ScriptHandles.h"
+
+namespace qelScene {
+class Creature;
+}
+
+namespace game {
+
+/// Watches what a walking creature stands on and tells its script when that changes, looking
+/// again now and then: more often while it stands on no defined surface. Its walker script owns
+/// it.
+class SoftSurfaceMonitor {
+public:
+    /// How far above and below the creature the ground is looked for.
+    static constexpr float kProbeReach = 5.0f;
+
+    /// Periods in seconds.
+    SoftSurfaceMonitor(Creature& creature, float onSurfacePeriod, float offSurfacePeriod);
+
+    void Update(float dt);
+    /// The defined surface that it last found; empty for none.
+    const Symbol& GetSurface() const { return m_surface; }
+
+    static inline ScriptEvent<void(const Symbol& surface)> Send_onstandingonsoftsurface;
+    static inline ScriptEvent<void()> Send_onnotonsurface;
+
+private:
+    void Check(float period);
+    void Notify();
+    /// The name of what the ground under the creature is made of; false when it finds none.
+    bool FindSurfaceName(Symbol& name) const;
+    /// The defined surface under the creature; empty for none.
+    Symbol FindSurface() const;
+
+    WeakPtr<Creature> m_creature;
+    float m_onSurfacePeriod;
+    float m_offSurfacePeriod;
+    float m_elapsed = 0.0f;
+    Symbol m_surface;
+    bool m_firstReportPending = true;
+};
+
+}  // namespace game

@@ -1,0 +1,232 @@
+#include "game/planner/walkers/WalkerScript.h"
+
+#include "collision/CollisionFlags.h"
+#include "collision/CollisionQueries.h"
+#include "core/math/Angle.h"
+#include "game/app/math/CreatureQueries.h"
+#include "game/app/math/GameMath.h"
+#include "game/creatures/physics/CreaturePhysicsScript.h"
+#include "game/planner/walkers/Mover.h"
+#include "game/planner/walkers/PolyWalkBase.h"
+#include "scene/Creature.h"
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+const Symbol kWalkerScript = "walkerscript"_sym;
+
+constexpr float kOnSurfacePeriod = 0.25f;
+constexpr float kOffSurfacePeriod = 0.1f;
+constexpr float kMaxSimSpeed = 6.0f;
+
+/// Runs `speed` toward `goal` by `up` or `down`, not past it.
+float RampToward(float speed, float goal, float up, float down)
+{
+    return speed < goal ? std::min(speed + up, goal) : std::max(speed - down, goal);
+}
+
+}  // namespace
+
+WalkerScript::WalkerScript(ScriptClass* scriptClass) : ZubCreatureScript(scriptClass)
+{
+    m_subclassBytes[0] |= kWalkerBit;
+}
+
+WalkerScript::~WalkerScript() = default;
+
+WalkerScript* WalkerScript::Of(const Creature* creature)
+{
+    BaseCreatureScript* script = creature ? creature->GetScriptObject() : nullptr;
+    return script && IsOne(*script) ? static_cast<WalkerScript*>(script) : nullptr;
+}
+
+bool WalkerScript::IsOne(const ScriptObject& object)
+{
+    return object.IsA(kWalkerScript);
+}
+
+bool WalkerScript::Tick(float dt)
+{
+    TrackMotion();
+    m_frameTime = dt;
+    if (m_surfaceMonitor) {
+        m_surfaceMonitor->Update(dt);
+    }
+    ZubCreatureScript::Tick(dt);
+    // TODO(creatures): the signal-volume test, jumps along flight paths and camera tracking, once
+    // their game parts exist.
+    return true;
+}
+
+/// Fires the events when the creature starts or stops changing position.
+void WalkerScript::TrackMotion()
+{
+    const Creature* creature = GetCreature();
+    if (!creature) {
+        return;
+    }
+    const Vec4 position = creature->GetPosition();
+    const float moved = Distance(m_lastPosition, position);
+    m_lastPosition = position;
+    if (m_moving && moved < kMovingThreshold) {
+        m_moving = false;
+        Send_onmoveend(*this);
+    } else if (!m_moving && moved > kMovingThreshold) {
+        m_moving = true;
+        Send_onmovestart(*this);
+    }
+}
+
+void WalkerScript::PostTick()
+{
+    Creature* creature = GetCreature();
+    if (!creature || (m_subclassBytes[0] & kGravityOffBit) || !s_gravityOn.Get(*this) ||
+        m_subclassWord != 0) {
+        m_grounded = false;
+        return;
+    }
+    const float dt = m_frameTime;
+    UpdateFallSpeed(dt);
+    Vec4 position = creature->GetPosition();
+    const Vec4 from = position + Vec4{0, 0, kProbeRaise, 0};
+    Vec4 to = position + Vec4{0, 0, s_currFallSpeed.Get(*this) * dt, 0};
+    CollisionHit hit;
+    if (ProbeGround(from, to, hit)) {
+        AlignToTerrain(hit.normal, dt);
+        StopFalling();
+        const RefPtr<Creature> hold = creature;
+        Send_ongravityprobehitsolid(*this);
+        // TODO(creatures): the first touch of ground as a collision of the creature script, and
+        // the physics script's bounce off the surface.
+        position.z = to.z + kStandHeight;
+        m_grounded = true;
+    } else {
+        position.z = to.z;
+        m_grounded = false;
+    }
+    if (Creature* still = GetCreature()) {
+        still->SetPosition(position);
+        still->UpdateWorldMatrix();
+    }
+}
+
+bool WalkerScript::ProbeGround(const Vec4& from, Vec4& to, CollisionHit& hit) const
+{
+    const Creature* creature = GetCreature();
+    return CollisionRayCast(from, to, creature ? creature->GetCollisionOwner() : nullptr, &hit,
+                            kGroundMask, ProbeMode::kSolid);
+}
+
+void WalkerScript::PrepareStart([[maybe_unused]] int value)
+{
+    Creature* creature = GetCreature();
+    m_lastPosition = creature ? creature->GetPosition() : kOrigin;
+    m_moving = false;
+    m_grounded = false;
+    m_surfaceMonitor.reset();
+    if (creature) {
+        m_surfaceMonitor =
+            std::make_unique<SoftSurfaceMonitor>(*creature, kOnSurfacePeriod, kOffSurfacePeriod);
+    }
+}
+
+void WalkerScript::SetSimSpeed(float value)
+{
+    if (value > 0.0f && value < kMaxSimSpeed) {
+        m_simSpeed.Reset(value);
+    }
+}
+
+int32_t WalkerScript::GetCurMoveType() const
+{
+    const Mover* mover = MoverOf(GetCreature());
+    const PolyWalkBase* walker = mover ? mover->GetWalker() : nullptr;
+    return walker ? static_cast<int32_t>(walker->GetMoveKind()) : 0;
+}
+
+Vec4 WalkerScript::ProjectAlongXAxis(Creature* creature, float distance)
+{
+    if (!creature) {
+        return {distance, 0, 0, 1};
+    }
+    return creature->GetPosition() + creature->GetWorldMatrix()[0] * distance;
+}
+
+void WalkerScript::UpdateFallSpeed(float dt)
+{
+    s_currFallSpeed.Set(*this, s_currFallSpeed.Get(*this) - s_gravity.Get(*this) * dt);
+}
+
+void WalkerScript::AlignToTerrain(const Vec4& normal, float dt)
+{
+    const float speed = s_terrainAlignSpeed.Get(*this);
+    if (Creature* creature = GetCreature(); creature && speed > 0.0f) {
+        SteerAnglesTowards(*creature, normal, dt, kAlignBlend, speed);
+    }
+}
+
+void WalkerScript::StopFalling()
+{
+    s_currFallSpeed.Set(*this, 0.0f);
+}
+
+void WalkerScript::StopTurning()
+{
+    s_currTurnSpeed.Set(*this, 0.0f);
+}
+
+void WalkerScript::UpdateTurnSpeed(float dt, float remaining)
+{
+    const float goal = s_goalTurnSpeed.Get(*this) * std::sin(std::fabs(remaining) * 0.5f);
+    s_currTurnSpeed.Set(*this,
+                        RampToward(s_currTurnSpeed.Get(*this), goal, s_turnAccel.Get(*this) * dt,
+                                   s_turnDecel.Get(*this) * dt));
+}
+
+void WalkerScript::UpdateMoveSpeed(float dt)
+{
+    const float goalTurn = s_goalTurnSpeed.Get(*this);
+    const float factor =
+        goalTurn > 0.0f ? std::max(0.0f, 1.0f - s_currTurnSpeed.Get(*this) / goalTurn) : 1.0f;
+    const float goal = s_goalMoveSpeed.Get(*this) * factor;
+    s_currMoveSpeed.Set(*this,
+                        RampToward(s_currMoveSpeed.Get(*this), goal, s_moveAccel.Get(*this) * dt,
+                                   s_moveDecel.Get(*this) * dt));
+}
+
+void WalkerScript::MoveStep(float dt, float step)
+{
+    Creature* creature = GetCreature();
+    if (!creature) {
+        return;
+    }
+    const Mat44& matrix = creature->GetWorldMatrix();
+    Vec4 direction = matrix[0];
+    direction.z = 0;
+    direction.w = 0;
+    Vec4 position = creature->GetPosition();
+    if (m_subclassWord == 0 && !s_physics.Get(*this).Get()) {
+        UpdateFallSpeed(dt);
+        const Vec4 from = position + Vec4{0, 0, kProbeRaise, 0};
+        Vec4 to = position + Vec4{0, 0, s_currFallSpeed.Get(*this) * dt, 0};
+        CollisionHit hit;
+        if (ProbeGround(from, to, hit)) {
+            direction = Cross(matrix[1], hit.normal);
+            AlignToTerrain(hit.normal, dt);
+            StopFalling();
+            const RefPtr<Creature> hold = creature;
+            Send_ongravityprobehitsolid(*this);
+            position.z = to.z + kStandHeight;
+        } else {
+            position.z = to.z;
+        }
+    }
+    if (Creature* still = GetCreature()) {
+        direction.w = 0;
+        still->SetPosition(position + Normalize(direction) * step);
+    }
+}
+
+}  // namespace game

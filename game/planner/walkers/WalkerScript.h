@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/math/RampedFloat.h"
+#include "game/creatures/ZubCreatureScript.h"
+#include "game/planner/walkers/SoftSurfaceMonitor.h"
+
+#include <memory>
+
+namespace game {
+
+/// The script class of creatures that walk on the ground. It keeps them on the ground, tells the
+/// script when they start and stop moving and what they stand on, scales their walkers by its
+/// simulation speed, and moves them directly on request, without planning.
+class WalkerScript : public ZubCreatureScript {
+public:
+    /// Bits of the first subclass byte.
+    static constexpr uint8_t kGravityOffBit = 1;  ///< Set by the hero's own controller.
+    static constexpr uint8_t kWalkerBit = 2;
+    /// A creature that moves less than this between two ticks stands still.
+    static constexpr float kMovingThreshold = 0.01f;
+    /// The ground probe runs from this far above the creature.
+    static constexpr float kProbeRaise = 36.0f;
+    static constexpr float kProbeDrop = 24.0f;
+    static constexpr float kStandHeight = 0.1f;
+    static constexpr uint32_t kGroundMask = 0x80060;
+    /// What `SteerAnglesTowards` is given as its blend.
+    static constexpr float kAlignBlend = 100.0f;
+
+    explicit WalkerScript(ScriptClass* scriptClass);
+
+    /// Null unless the creature's script is a walker script.
+    static WalkerScript* Of(const Creature* creature);
+    static bool IsOne(const ScriptObject& object);
+
+    bool Tick(float dt) override;
+    /// The gravity probe.
+    void PostTick() override;
+    /// Instead of the base preparation.
+    void PrepareStart(int value) override;
+    float GetAnimationSpeed() override { return GetSimSpeed(); }
+
+    // Natives, in script order.
+
+    /// Ignored unless 0 < value < 6.
+    void SetSimSpeed(float value);
+    /// Stores the target and the rate; the speed itself does not change.
+    void RampSimSpeed(float target, float rate) { m_simSpeed.SetTarget(target, rate); }
+    float GetSimSpeed() const { return m_simSpeed.GetValue(); }
+    float GetDestSimSpeed() const { return m_simSpeed.GetTarget(); }
+    static Vec4 GetFirstNavNode(const Vec4& position) { return position; }
+    /// The move kind of the walker that a mover runs on the creature; 0 without.
+    int32_t GetCurMoveType() const;
+    /// (distance, 0, 0) when the creature no longer exists.
+    static Vec4 ProjectAlongXAxis(Creature* creature, float distance);
+
+    // The ground and the speeds, on the script's own members.
+
+    void UpdateFallSpeed(float dt);
+    void AlignToTerrain(const Vec4& normal, float dt);
+    void StopFalling();
+    void StopTurning();
+    /// Runs the turn speed (degrees per second) toward its goal for `remaining` radians.
+    void UpdateTurnSpeed(float dt, float remaining);
+    void UpdateMoveSpeed(float dt);
+    /// Moves the creature `step` along its facing, on the ground.
+    void MoveStep(float dt, float step);
+    bool IsMoving() const { return m_moving; }
+    bool IsGrounded() const { return m_grounded; }
+
+    static inline ScriptEvent<void()> Send_onmovestart;
+    static inline ScriptEvent<void()> Send_onmoveend;
+    static inline ScriptEvent<void()> Send_ongravityprobehitsolid;
+
+    static inline ScriptMember<int> s_dirOfTurn;
+    static inline ScriptMember<float> s_currTurnSpeed;
+    static inline ScriptMember<float> s_goalTurnSpeed;
+    static inline ScriptMember<float> s_turnDecel;
+    static inline ScriptMember<float> s_turnAccel;
+    static inline ScriptMember<float> s_currMoveSpeed;
+    static inline ScriptMember<float> s_goalMoveSpeed;
+    static inline ScriptMember<float> s_moveDecel;
+    static inline ScriptMember<float> s_moveAccel;
+    static inline ScriptMember<float> s_terrainAlignSpeed;
+    static inline ScriptMember<float> s_currFallSpeed;
+    static inline ScriptMember<float> s_gravity;
+    static inline ScriptMember<bool> s_gravityOn;
+
+protected:
+    ~WalkerScript() override;
+
+private:
+    void TrackMotion();
+    /// A ray down through the creature; true on a hit.
+    bool ProbeGround(const Vec4& from, Vec4& to, CollisionHit& hit) const;
+
+    std::unique_ptr<SoftSurfaceMonitor> m_surfaceMonitor;
+    float m_frameTime = 0.0f;
+    RampedFloat m_simSpeed{1.0f};
+    Vec4 m_lastPosition = kOrigin;
+    bool m_moving = false;
+    bool m_grounded = false;
+};
+
+}  // namespace game

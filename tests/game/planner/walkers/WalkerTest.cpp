@@ -1,0 +1,374 @@
+#include "game/planner/PlanBlock.h"
+#include "game/planner/RegionPlanData.h"
+#include "game/planner/walkers/PolyWalkVariants.h"
+#include "tests/game/planner/walkers/WalkerFixture.h"
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr Vec4 kStart = {200, 300, 0, 1};
+constexpr Vec4 kGoal = {700, 300, 0, 1};
+
+TEST(Mover, StoresItsSettingsAsTheScriptsGiveThem)
+{
+    Mover mover;
+    EXPECT_EQ(mover.GetReachDistanceSquared(), 576.0f);
+    EXPECT_EQ(mover.GetTurnGoalSpeed(), 120.0f) << "radians as stored";
+    EXPECT_EQ(mover.GetTurnAccel(), 90.0f);
+    EXPECT_EQ(mover.GetMoveGoalSpeed(), 400.0f);
+    EXPECT_EQ(mover.GetFinishReport(), MoveReport::MoveToPosFinish);
+    EXPECT_EQ(mover.GetStartReport(), MoveReport::None);
+
+    mover.SetReachedGoalDistance(10);
+    EXPECT_EQ(mover.GetReachDistanceSquared(), 100.0f);
+    mover.SetTurnGoalSpeed(180);
+    EXPECT_NEAR(mover.GetTurnGoalSpeed(), kPi, 1e-5f);
+    const struct {
+        float degrees;
+        float cosine;
+    } angles[] = {{120, 0.5f}, {360, -1.0f}, {0, 1.0f}};
+    for (const auto& [degrees, cosine] : angles) {
+        mover.SetDesiredWanderAngle(degrees);
+        mover.SetMaxWanderAngle(degrees);
+        EXPECT_NEAR(mover.GetDesiredWanderCosine(), cosine, 1e-6f) << degrees;
+        EXPECT_NEAR(mover.GetMaxWanderCosine(), cosine, 1e-6f) << degrees;
+    }
+}
+
+TEST(Mover, RampsItsTurnAndSlowsItsWalkWhileTurningFast)
+{
+    Mover mover;
+    for (int step = 0; step < 200; ++step) {
+        mover.UpdateTurnSpeed(0.1f, kPi);
+    }
+    EXPECT_FLOAT_EQ(mover.GetTurnSpeedDegrees(), 120.0f * Mover::kRadiansToDegrees);
+    // At the turn goal speed the walk's goal is 0.
+    mover.UpdateMoveSpeed(1.0f);
+    EXPECT_EQ(mover.GetMoveSpeed(), 0.0f);
+
+    // A small angle left lowers the goal by the sine of its half.
+    mover.UpdateTurnSpeed(1000.0f, 0.5f);
+    EXPECT_NEAR(mover.GetTurnSpeed(), 120.0f * std::sin(0.25f), 1e-3f);
+    mover.UpdateMoveSpeed(1.0f);
+    const float factor = 1.0f - mover.GetTurnSpeed() / 120.0f;
+    EXPECT_NEAR(mover.GetMoveSpeed(), std::min(100.0f, 400.0f * factor), 1e-3f);
+    EXPECT_FLOAT_EQ(mover.GetMoveSpeedScaled(), mover.GetMoveSpeed() * 57.29578f);
+}
+
+class Walkers : public WalkerFixture {
+protected:
+    /// The search keeps its scratch lists from the first search on.
+    static void SetUpTestSuite()
+    {
+        PlanNodeDBase database;
+        const int a = database.AddNode({0, 0, 0, 1});
+        const int b = database.AddNode({100, 0, 0, 1});
+        database.ConnectNodes(a, b, {}, 0, {}, {});
+        std::vector<int> path;
+        GraphSearch(database, a, b, false, path);
+    }
+
+    Walkers()
+    {
+        record.SetBlock(std::make_unique<PlanBlock>());
+        record.SetDatabase(std::make_unique<PlanNodeDBase>());
+    }
+
+    /// Nodes that lead round the end of the wall.
+    void LayDetour()
+    {
+        PlanNodeDBase& database = Database();
+        const int a = database.AddNode({250, 300, 0, 1});
+        const int b = database.AddNode({300, 820, 0, 1});
+        const int c = database.AddNode({560, 820, 0, 1});
+        const int d = database.AddNode({650, 300, 0, 1});
+        database.ConnectNodes(a, b, {}, 0, {}, {});
+        database.ConnectNodes(b, c, {}, 0, {}, {});
+        database.ConnectNodes(c, d, {}, 0, {}, {});
+    }
+
+    PlanPath* SearchPath(const Vec4& from, const Vec4& to, Creature& creature)
+    {
+        PlanPath* path =
+            BeginPathSearch(Database(), from, to, 0, creature.GetCollisionOwner(), nullptr);
+        for (int call = 0; path && call < 20 && !path->Search(from); ++call) {
+        }
+        return path;
+    }
+
+    PlanNodeDBase& Database() { return *record.GetDatabase(); }
+
+    RegionPlanData record;
+};
+
+TEST_F(Walkers, AWalkerReachesItsGoalRoundTheWallAndNeverPassesThroughIt)
+{
+    LayDetour();
+    Creature& creature = BirthWalker(kStart);
+    Mover mover;
+    mover.SetCreature(&creature);
+    const RefPtr walker = new (AllocKind::QelThread) PolyWalkBase(&creature, &mover);
+    PlanPath* path = SearchPath(kStart, kGoal, creature);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->GetStatus(), PlanPath::Status::Done);
+    ASSERT_TRUE(walker->AdoptPath(path, kGoal, false, true));
+    mover.Install();
+
+    Vec4 previous = creature.GetPosition();
+    bool crossed = false;
+    float highest = 0;
+    const int frames = RunUntil([&] {
+        const Vec4 now = creature.GetPosition();
+        crossed = crossed || CrossesWall(previous, now);
+        highest = std::max(highest, now.y);
+        previous = now;
+        return !walker->IsRunning();
+    });
+    EXPECT_LT(frames, 2000);
+    EXPECT_FALSE(crossed);
+    EXPECT_GT(highest, kWall.max.y) << "it went round the wall's end";
+    EXPECT_LT(DistanceSquared(creature.GetPosition(), kGoal), mover.GetReachDistanceSquared());
+    // Speed rises by 100 a second to 400: about 1,500 units take well over three seconds.
+    EXPECT_GT(frames, 180);
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(IntOf(creature, "lastreport"), 2);
+    EXPECT_TRUE(Member<bool>(*creature.GetScriptObject(), "lastresult"));
+}
+
+TEST_F(Walkers, AMoveThatCannotPlanReportsItsFailureAfterATenthOfASecond)
+{
+    Creature& creature = BirthWalker(kStart);
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.MoveToPos(kGoal);
+    EXPECT_FALSE(mover.IsRunning());
+    EXPECT_EQ(creature.GetComponent<MoverHolder>(), nullptr);
+    RunUntil([] { return false; }, 4);
+    EXPECT_EQ(IntOf(creature, "reports"), 0) << "not before 0.1 s";
+    RunUntil([] { return false; }, 4);
+    EXPECT_EQ(IntOf(creature, "reports"), 1);
+    EXPECT_EQ(IntOf(creature, "lastreport"), 2);
+    EXPECT_FALSE(Member<bool>(*creature.GetScriptObject(), "lastresult"));
+}
+
+TEST_F(Walkers, ADirectWalkerGoesStraightAndStopsOnTouchingAnything)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.MoveToPosWithoutPathing({300, 100, 0, 1});
+    ASSERT_TRUE(mover.IsRunning());
+    EXPECT_EQ(WalkerScript::Of(&creature)->GetCurMoveType(), 1);
+    RunUntil([] { return false; }, 30);
+    EXPECT_GT(creature.GetPosition().x, 100.0f);
+    EXPECT_NEAR(creature.GetPosition().y, 100.0f, 1e-3f);
+    const RefPtr<PolyWalkBase> walker = mover.GetWalker();
+    walker->OnWorldContact();
+    RunUntil([&] { return !mover.IsRunning(); }, 5);
+    EXPECT_FALSE(mover.IsRunning());
+    EXPECT_EQ(mover.GetWalker(), nullptr);
+    EXPECT_EQ(creature.GetComponent<MoverHolder>(), nullptr);
+    RunUntil([] { return false; }, 6);
+    EXPECT_EQ(IntOf(creature, "lastreport"), 2);
+    EXPECT_TRUE(Member<bool>(*creature.GetScriptObject(), "lastresult"));
+}
+
+TEST_F(Walkers, TurnsFinishOnceTheyFaceTheirMark)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    Creature& other = BirthWalker({100, 300, 0, 1});
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.TurnToCreature(&other);
+    EXPECT_EQ(WalkerScript::Of(&creature)->GetCurMoveType(), 6);
+    RunUntil([&] { return !mover.IsRunning(); }, 300);
+    EXPECT_FALSE(mover.IsRunning());
+    EXPECT_NEAR(creature.GetRotation().z, kPi / 2, PolyWalkTurnOnly::kFacingTolerance);
+    RunUntil([] { return false; }, 6);
+    EXPECT_EQ(IntOf(creature, "lastreport"), 12);
+
+    // Half a turn by angle, at the turn speed.
+    mover.TurnByAngle({0, 0, kPi, 0});
+    RunUntil([&] { return !mover.IsRunning(); }, 600);
+    EXPECT_NEAR(std::fabs(creature.GetRotation().z), kPi / 2, 0.03f);
+    RunUntil([] { return false; }, 6);
+    EXPECT_EQ(IntOf(creature, "lastreport"), 14);
+}
+
+TEST_F(Walkers, AFollowerWhoseQuarryDiesEndsWithAFailure)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    Creature& quarry = BirthWalker({300, 100, 0, 1});
+    Mover mover;
+    mover.SetCreature(&creature);
+    const RefPtr walker =
+        new (AllocKind::QelThread) PolyWalkFollow(&creature, &mover, &quarry, false);
+    walker->AdoptPath(MakeDirectPath(creature.GetPosition(), quarry.GetPosition(), true, nullptr),
+                      quarry.GetPosition(), false, false);
+    RunUntil([] { return false; }, 3);
+    quarry.Destroy();
+    RunUntil([&] { return !walker->IsRunning(); }, 30);
+    EXPECT_FALSE(walker->IsRunning());
+    EXPECT_TRUE(walker->IsFinished());
+    EXPECT_FALSE(walker->GetResult());
+}
+
+TEST(SurroundSectors, ClassifyTheReverseOfTheMotionAgainstTheFacing)
+{
+    using Sector = PolyWalkSurround::Sector;
+    const float a = kPi / 4;
+    const struct {
+        float angle;
+        Sector previous;
+        Sector expected;
+    } cases[] = {
+        {0, Sector::None, Sector::Backward},
+        {2 * a, Sector::None, Sector::Right},
+        {4 * a, Sector::None, Sector::Forward},
+        {6 * a, Sector::None, Sector::Left},
+        {a - 0.1f, Sector::None, Sector::Backward},
+        // Within the widened bounds of the sector that it was in, it stays.
+        {a - 0.1f, Sector::Right, Sector::Right},
+        {a - 0.3f, Sector::Right, Sector::Backward},
+        {3 * a + 0.1f, Sector::Right, Sector::Right},
+        {3 * a + 0.1f, Sector::None, Sector::Forward},
+    };
+    for (const auto& [angle, previous, expected] : cases) {
+        const Vec4 v = {std::cos(angle + 0.3f), std::sin(angle + 0.3f), 0, 0};
+        EXPECT_EQ(PolyWalkSurround::ClassifySector(v, 0.3f, previous), expected) << angle;
+    }
+    EXPECT_EQ(PolyWalkSurround::ClassifySector({0, 0, 5, 0}, 0, Sector::Left), Sector::None);
+}
+
+TEST_F(Walkers, SurroundSlotsSpreadRoundTheTargetAtTheirDistance)
+{
+    Creature& target = BirthWalker({480, 800, 0, 1});
+    SurroundManager* manager = SurroundManager::Get(target, true);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(SurroundManager::Get(target, false), manager);
+
+    // One alone gets no push: its slot is on its line to the target.
+    Creature& first = BirthWalker({480 + 300, 800, 0, 1});
+    manager->Join(first, 100, 300);
+    Vec4 slot;
+    ASSERT_EQ(manager->GetSlot(first, slot), SurroundManager::SlotState::Known);
+    EXPECT_NEAR(slot.x, 580, 1e-3f);
+    EXPECT_NEAR(slot.y, 800, 1e-3f);
+    EXPECT_EQ(LengthSquared(manager->GetPush(first)), 0.0f);
+
+    // Three bunched on one side push each other round.
+    Creature& second = BirthWalker({480 + 295, 800 + 30, 0, 1});
+    Creature& third = BirthWalker({480 + 295, 800 - 30, 0, 1});
+    manager->Join(second, 100, 300);
+    manager->Join(third, 100, 300);
+    Creature* attackers[] = {&first, &second, &third};
+    for (int frame = 0; frame < 200; ++frame) {
+        manager->Update(1.0f / 60);
+        for (Creature* attacker : attackers) {
+            manager->GetSlot(*attacker, slot);
+            attacker->SetPosition(slot);
+        }
+    }
+    float headings[3];
+    for (int i = 0; i < 3; ++i) {
+        manager->GetSlot(*attackers[i], slot);
+        const Vec4 offset = slot - target.GetPosition();
+        EXPECT_NEAR(std::hypot(offset.x, offset.y), 100.0f, 0.5f) << i;
+        EXPECT_TRUE(std::isfinite(slot.x) && std::isfinite(slot.y));
+        headings[i] = std::atan2(offset.y, offset.x);
+    }
+    EXPECT_NEAR(headings[0], 0.0f, 0.05f) << "the middle one stays";
+    EXPECT_GT(headings[1], 0.5f) << "the others move apart, well beyond their first 6 degrees";
+    EXPECT_LT(headings[2], -0.5f);
+
+    // Two at one spot divide by nothing.
+    Creature& twin = BirthWalker(first.GetPosition());
+    manager->Join(twin, 100, 300);
+    manager->Update(1.0f / 60);
+    ASSERT_EQ(manager->GetSlot(twin, slot), SurroundManager::SlotState::Known);
+    EXPECT_TRUE(std::isfinite(slot.x) && std::isfinite(slot.y));
+
+    manager->Hold(twin);
+    EXPECT_EQ(manager->GetSlot(twin, slot), SurroundManager::SlotState::Holding);
+    manager->Leave(twin);
+    EXPECT_EQ(manager->GetSlot(twin, slot), SurroundManager::SlotState::Unknown);
+    EXPECT_EQ(manager->GetAttackerCount(), 3);
+}
+
+TEST_F(Walkers, ASlotBehindTheTargetIsReachedRoundItsSide)
+{
+    Creature& target = BirthWalker({480, 800, 0, 1});
+    Creature& attacker = BirthWalker({480 + 200, 800, 0, 1});
+    Creature& other = BirthWalker({480 - 100, 800 + 1, 0, 1});
+    SurroundManager* manager = SurroundManager::Get(target, true);
+    manager->Join(attacker, 100, 300);
+    // Pushed by one standing close beyond the target, the slot would lie on the far side.
+    manager->Join(other, 100, 300);
+    const SurroundManager::Attacker* record = manager->Find(attacker);
+    ASSERT_TRUE(record);
+    const Vec4 offset = record->finalSlot - target.GetPosition();
+    EXPECT_NEAR(std::hypot(offset.x, offset.y), 100.0f, 0.5f);
+    EXPECT_GE(offset.x, -1.0f) << "never through the target";
+}
+
+TEST_F(WalkerFixture, AMoverSurroundsAndLeavesWhenTheTargetDies)
+{
+    Creature& target = BirthWalker({480, 800, 0, 1});
+    Creature& creature = BirthWalker({480 + 120, 800, 0, 1});
+    {
+        Mover mover;
+        mover.SetCreature(&creature);
+        mover.SurroundCreature(&target);
+        ASSERT_TRUE(mover.IsRunning());
+        EXPECT_EQ(WalkerScript::Of(&creature)->GetCurMoveType(), 5);
+        SurroundManager* manager = SurroundManager::Get(target, false);
+        ASSERT_TRUE(manager);
+        EXPECT_EQ(manager->GetAttackerCount(), 1);
+        EXPECT_TRUE(mover.GetWalker()->IsSurrounding(&target, false));
+        RunUntil([] { return false; }, 30);
+        target.Destroy();
+        RunUntil([] { return false; }, 30);
+        // The mover's destructor must not touch the dead target's manager.
+        EXPECT_FALSE(mover.GetWalker()->IsSurrounding(&creature, false));
+    }
+    RunUntil([] { return false; }, 10);
+}
+
+TEST_F(Walkers, AWalkerScriptTellsItsMotionAndKeepsItsSimSpeed)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    EXPECT_EQ(script.GetSimSpeed(), 1.0f);
+    script.RampSimSpeed(3, 1);
+    EXPECT_EQ(script.GetSimSpeed(), 1.0f);
+    EXPECT_EQ(script.GetDestSimSpeed(), 3.0f);
+    script.SetSimSpeed(2);
+    EXPECT_EQ(script.GetSimSpeed(), 2.0f);
+    EXPECT_EQ(script.GetDestSimSpeed(), 2.0f);
+    script.SetSimSpeed(6);
+    EXPECT_EQ(script.GetSimSpeed(), 2.0f) << "outside (0, 6) it is ignored";
+    EXPECT_EQ(script.GetCurMoveType(), 0);
+    EXPECT_EQ(WalkerScript::ProjectAlongXAxis(nullptr, 5), (Vec4{5, 0, 0, 1}));
+
+    script.PrepareStart(0);
+    const struct {
+        Vec4 step;
+        int moves;
+        int stops;
+    } steps[] = {{{0.005f, 0, 0, 0}, 0, 0},
+                 {{1, 0, 0, 0}, 1, 0},
+                 {{1, 0, 0, 0}, 1, 0},
+                 {{0, 0, 0, 0}, 1, 1}};
+    for (const auto& [step, moves, stops] : steps) {
+        creature.SetPosition(creature.GetPosition() + step);
+        script.Tick(0);
+        EXPECT_EQ(IntOf(creature, "moves"), moves);
+        EXPECT_EQ(IntOf(creature, "stops"), stops);
+    }
+}
+
+}  // namespace
+}  // namespace game
