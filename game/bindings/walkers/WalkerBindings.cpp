@@ -48,6 +48,14 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&Native_navtoposition>("navtoposition");
     bind.Native<&WalkerScript::GetCurMoveType>("getcurmovetype");
     bind.Native<&WalkerScript::ProjectAlongXAxis>("projectalongxaxis");
+    bind.Latent<&WalkerScript::TurnToPos>("turntopos");
+    bind.Latent<&WalkerScript::MoveToPos>("movetopos");
+    bind.Latent<&WalkerScript::MoveTurnToPos>("moveturntopos");
+    bind.Latent<&WalkerScript::MoveToCreature>("movetocreature");
+    bind.Latent<&WalkerScript::MoveAwayCreature>("moveawaycreature");
+    bind.Latent<&WalkerScript::MoveToPredictPlayerPos>("movetopredictplayerpos");
+    bind.Latent<&WalkerScript::TurnToPredictPlayerPos>("turntopredictplayerpos");
+    bind.Native<&WalkerScript::GetHeadingToPredictPlayerPos>("getheadingtopredictplayerpos");
     // TODO(creatures): "jumpto", "flyto", "stopjumping", "trackcamera", "stopcameratrack",
     // "enablesignalvolumecollision" and "disablesignalvolumecollision" need the flight paths,
     // the camera-track component and the signal volumes.
@@ -55,6 +63,9 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Event(WalkerScript::Send_onmovestart, "onmovestart");
     bind.Event(WalkerScript::Send_onmoveend, "onmoveend");
     bind.Event(WalkerScript::Send_ongravityprobehitsolid, "ongravityprobehitsolid");
+    bind.Event(WalkerScript::Send_onmovetopredictplayerposfinish, "onmovetopredictplayerposfinish");
+    bind.Event(WalkerScript::Send_onturntopredictplayerposfinish, "onturntopredictplayerposfinish");
+    bind.Event(WalkerScript::Send_onturntopredictplayerposupdate, "onturntopredictplayerposupdate");
     bind.Event(SoftSurfaceMonitor::Send_onstandingonsoftsurface, "onstandingonsoftsurface");
     bind.Event(SoftSurfaceMonitor::Send_onnotonsurface, "onnotonsurface");
 

@@ -59,7 +59,7 @@ PolyWalkWithoutPathing::PolyWalkWithoutPathing(Creature* creature, Mover* mover)
 }
 
 PolyWalkTurnOnly::PolyWalkTurnOnly(Creature* creature, Mover* mover, Creature* target)
-    : PolyWalkBase(creature, mover), m_target(target)
+    : PolyWalkBase(creature, mover), m_target(target), m_hasTarget(target != nullptr)
 {
 }
 
@@ -128,6 +128,11 @@ void PolyWalkTurnOnly::TurnStep(float dt)
     }
     if (m_finished) {
         PolyWalkBase::Step(dt);
+        return;
+    }
+    if (m_hasTarget && !m_target.Get()) {
+        // The creature that it turned to has gone.
+        Finish(false);
         return;
     }
     const Vec4 look = GetLookPoint();

@@ -40,6 +40,8 @@ protected:
     void AlignToGround(Creature& creature, float dt) const;
 
     WeakPtr<Creature> m_target;
+    /// Made with a target; once that has gone the turn fails.
+    bool m_hasTarget;
     bool m_facing = false;
 };
 

@@ -8,6 +8,7 @@
 #include "game/creatures/physics/CreaturePhysicsScript.h"
 #include "game/planner/walkers/Mover.h"
 #include "game/planner/walkers/PolyWalkBase.h"
+#include "game/planner/walkers/WalkerMoveTasks.h"
 #include "scene/Creature.h"
 
 #include <cmath>
@@ -226,7 +227,78 @@ void WalkerScript::MoveStep(float dt, float step)
     if (Creature* still = GetCreature()) {
         direction.w = 0;
         still->SetPosition(position + Normalize(direction) * step);
+        still->UpdateWorldMatrix();
     }
+}
+
+ScriptTask* WalkerScript::TurnToPos(const Vec4& target)
+{
+    Creature* creature = GetCreature();
+    return creature ? new (AllocKind::ScriptInst) TurnToPosTask(*creature, target) : nullptr;
+}
+
+ScriptTask* WalkerScript::MoveToPos(const Vec4& target)
+{
+    Creature* creature = GetCreature();
+    return creature ? new (AllocKind::ScriptInst) MoveToPosTask(*creature, target) : nullptr;
+}
+
+ScriptTask* WalkerScript::MoveTurnToPos(const Vec4& target)
+{
+    Creature* creature = GetCreature();
+    return creature ? new (AllocKind::ScriptInst) MoveTurnToPosTask(*creature, target) : nullptr;
+}
+
+ScriptTask* WalkerScript::MoveToCreature(Creature* target)
+{
+    Creature* creature = GetCreature();
+    return creature && target ? new (AllocKind::ScriptInst) MoveToCreatureTask(*creature, *target)
+                              : nullptr;
+}
+
+ScriptTask* WalkerScript::MoveAwayCreature(Creature* other, float distance)
+{
+    Creature* creature = GetCreature();
+    return creature && other ? new (AllocKind::ScriptInst)
+                                   MoveAwayCreatureTask(*creature, *other, distance)
+                             : nullptr;
+}
+
+ScriptTask* WalkerScript::MoveToPredictPlayerPos(Creature* target, int32_t speedMode)
+{
+    Creature* creature = GetCreature();
+    return creature && target ? new (AllocKind::ScriptInst)
+                                    MoveToPredictPlayerPosTask(*creature, *target, speedMode)
+                              : nullptr;
+}
+
+ScriptTask* WalkerScript::TurnToPredictPlayerPos(Creature* target, int32_t speedMode, float speed)
+{
+    Creature* creature = GetCreature();
+    return creature && target ? new (AllocKind::ScriptInst)
+                                    TurnToPredictPlayerPosTask(*creature, *target, speedMode, speed)
+                              : nullptr;
+}
+
+float WalkerScript::GetHeadingToPredictPlayerPos(Creature* target, int32_t speedMode,
+                                                 float speed) const
+{
+    const Creature* creature = GetCreature();
+    if (!creature || !target) {
+        return 0.0f;
+    }
+    Vec4 from = creature->GetPosition();
+    from.z = 0;
+    Vec4 direction = target->GetPosition() - creature->GetPosition();
+    direction.z = 0;
+    const ZubCreatureScript* targetScript = ZubCreatureScript::Of(target);
+    const Vec4 velocity = targetScript ? targetScript->GetVelocity() : Vec4{0, 0, 0, 0};
+    Vec4 intercept;
+    if (!InterceptVelocity(from, direction, velocity, ChaseSpeed(speedMode, speed, true),
+                           intercept)) {
+        return 0.0f;
+    }
+    return std::atan2(intercept.y, intercept.x);
 }
 
 }  // namespace game

@@ -65,11 +65,29 @@ public:
     /// Moves the creature `step` along its facing, on the ground.
     void MoveStep(float dt, float step);
     bool IsMoving() const { return m_moving; }
+    bool HasSubclassWord() const { return m_subclassWord != 0; }
+
+    // The move requests, which move the creature without planning. Each is null, so that the
+    // script does not wait, without a live creature or target.
+
+    ScriptTask* TurnToPos(const Vec4& target);
+    /// Along the present facing; it does not turn.
+    ScriptTask* MoveToPos(const Vec4& target);
+    ScriptTask* MoveTurnToPos(const Vec4& target);
+    ScriptTask* MoveToCreature(Creature* target);
+    ScriptTask* MoveAwayCreature(Creature* other, float distance);
+    ScriptTask* MoveToPredictPlayerPos(Creature* target, int32_t speedMode);
+    ScriptTask* TurnToPredictPlayerPos(Creature* target, int32_t speedMode, float speed);
+    /// Radians; 0 without an intercept.
+    float GetHeadingToPredictPlayerPos(Creature* target, int32_t speedMode, float speed) const;
     bool IsGrounded() const { return m_grounded; }
 
     static inline ScriptEvent<void()> Send_onmovestart;
     static inline ScriptEvent<void()> Send_onmoveend;
     static inline ScriptEvent<void()> Send_ongravityprobehitsolid;
+    static inline MoveReport Send_onmovetopredictplayerposfinish;
+    static inline MoveReport Send_onturntopredictplayerposfinish;
+    static inline ScriptEvent<void(Creature* target)> Send_onturntopredictplayerposupdate;
 
     static inline ScriptMember<int> s_dirOfTurn;
     static inline ScriptMember<float> s_currTurnSpeed;

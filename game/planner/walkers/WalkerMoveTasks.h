@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/math/Vec4.h"
+#include "core/object/WeakPtr.h"
+#include "game/Namespace.h"
+#include "script/ScriptTask.h"
+#include "script/binding/ScriptHandles.h"
+
+namespace qelScene {
+class Creature;
+}
+
+namespace game {
+
+class WalkerScript;
+
+/// A walker script's request to turn or move its creature directly, without planning, driven by
+/// the script's own speed members. Its end fires its finish event with whether it got there; an
+/// end before that, or the loss of either creature, fires it with false.
+class WalkerMoveTask : public ScriptTask {
+public:
+    using FinishEvent = ScriptEvent<void(bool result)>;
+    /// Closer than this is there.
+    static constexpr float kArrivalDistance = 1.0f;
+    static constexpr float kTolerance = 0.02f;
+
+    WalkerMoveTask(Creature& creature, const FinishEvent& finish, bool moves);
+
+    bool IsRunning() const override { return m_active; }
+    /// Fires the finish event once; a moving request first lets gravity act again.
+    void Abort() override;
+    void Update(float dt) override;
+
+    bool GetResult() const { return m_result; }
+
+protected:
+    /// One step of dt > 0 on a live creature and script.
+    virtual void Step(WalkerScript& script, Creature& creature, float dt) = 0;
+    void End(bool result);
+    /// Turns and walks toward `direction` until `remaining` is below the arrival distance.
+    void MoveToward(WalkerScript& script, Creature& creature, const Vec4& direction, float dt,
+                    float remaining);
+    /// Turns by the script's turn rule. Returns false when the turn is over (or never happens).
+    bool TurnByRule(WalkerScript& script, Creature& creature, const Vec4& target, float dt);
+
+    WeakPtr<Creature> m_creature;
+
+private:
+    const FinishEvent& m_finish;
+    bool m_moves;
+    bool m_active = true;
+    bool m_result = false;
+};
+
+class TurnToPosTask final : public WalkerMoveTask {
+public:
+    TurnToPosTask(Creature& creature, const Vec4& target);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    Vec4 m_target;
+};
+
+class MoveToPosTask final : public WalkerMoveTask {
+public:
+    MoveToPosTask(Creature& creature, const Vec4& target);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    Vec4 m_target;
+};
+
+class MoveTurnToPosTask final : public WalkerMoveTask {
+public:
+    /// Finished at once, with success, within 1 of the target horizontally.
+    MoveTurnToPosTask(Creature& creature, const Vec4& target);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    Vec4 m_target;
+    Vec4 m_planeNormal = {0, 0, 0, 0};
+    float m_planeOffset = 0.0f;
+};
+
+class MoveToCreatureTask final : public WalkerMoveTask {
+public:
+    MoveToCreatureTask(Creature& creature, Creature& target);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    WeakPtr<Creature> m_target;
+};
+
+class MoveAwayCreatureTask final : public WalkerMoveTask {
+public:
+    MoveAwayCreatureTask(Creature& creature, Creature& other, float distance);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    WeakPtr<Creature> m_other;
+    float m_distance;
+};
+
+class MoveToPredictPlayerPosTask final : public WalkerMoveTask {
+public:
+    MoveToPredictPlayerPosTask(Creature& creature, Creature& target, int32_t speedMode);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    WeakPtr<Creature> m_target;
+    int32_t m_speedMode;
+};
+
+/// Turns to meet the hero where it will be; it never ends by itself.
+class TurnToPredictPlayerPosTask final : public WalkerMoveTask {
+public:
+    TurnToPredictPlayerPosTask(Creature& creature, Creature& target, int32_t speedMode,
+                               float speed);
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) override;
+    WeakPtr<Creature> m_target;
+    Vec4 m_aim;
+    int32_t m_speedMode;
+    float m_baseSpeed;
+};
+
+/// The chase speed of a prediction mode, drawn anew on each call. `turning` for the turn.
+float ChaseSpeed(int32_t mode, float base, bool turning);
+/// The velocity of `speed` from `from` that meets a target moving at `targetVelocity` along
+/// `direction`; false when there is none.
+bool InterceptVelocity(const Vec4& from, const Vec4& direction, const Vec4& targetVelocity,
+                       float speed, Vec4& velocity);
+
+}  // namespace game
