@@ -2,6 +2,8 @@
 
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionQueries.h"
+#include "game/creatures/level/BaseSurfaceScript.h"
+#include "game/creatures/level/Surfaces.h"
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
 
@@ -18,7 +20,7 @@ SoftSurfaceMonitor::SoftSurfaceMonitor(Creature& creature, float onSurfacePeriod
 void SoftSurfaceMonitor::Update(float dt)
 {
     m_elapsed += dt;
-    Check(m_surface.IsEmpty() ? m_offSurfacePeriod : m_onSurfacePeriod);
+    Check(m_surface ? m_onSurfacePeriod : m_offSurfacePeriod);
 }
 
 void SoftSurfaceMonitor::Check(float period)
@@ -26,7 +28,7 @@ void SoftSurfaceMonitor::Check(float period)
     if (m_elapsed < period) {
         return;
     }
-    const Symbol found = FindSurface();
+    const void* found = FindSurface();
     m_elapsed = 0.0f;
     const bool changed = found != m_surface;
     m_surface = found;
@@ -43,16 +45,16 @@ void SoftSurfaceMonitor::Notify()
     if (!script) {
         return;
     }
-    if (m_surface.IsEmpty()) {
+    if (!m_surface) {
         Send_onnotonsurface(*script);
         return;
     }
-    Symbol name;
+    String name;
     FindSurfaceName(name);
-    Send_onstandingonsoftsurface(*script, name);
+    Send_onstandingonsoftsurface(*script, Symbol(name));
 }
 
-bool SoftSurfaceMonitor::FindSurfaceName(Symbol& name) const
+bool SoftSurfaceMonitor::FindSurfaceName(String& name) const
 {
     const Creature* creature = m_creature.Get();
     if (!creature) {
@@ -66,19 +68,17 @@ bool SoftSurfaceMonitor::FindSurfaceName(Symbol& name) const
                           ProbeMode::kSolid)) {
         return false;
     }
-    // TODO(creatures): the name of the hit face's surface, once collision faces carry one.
-    name = Symbol();
+    name = GetSurfaceName(hit);
     return true;
 }
 
-Symbol SoftSurfaceMonitor::FindSurface() const
+const void* SoftSurfaceMonitor::FindSurface() const
 {
-    Symbol name;
-    if (!FindSurfaceName(name)) {
-        return Symbol();
+    String name;
+    if (!FindSurfaceName(name) || name.IsEmpty()) {
+        return nullptr;
     }
-    // TODO(creatures): look the name up in the surface script's definitions; none is defined yet.
-    return Symbol();
+    return SurfaceScript::FindSurface(SurfaceScript::Get(), name).GetAddress();
 }
 
 }  // namespace game

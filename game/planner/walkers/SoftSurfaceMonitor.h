@@ -23,8 +23,8 @@ public:
     SoftSurfaceMonitor(Creature& creature, float onSurfacePeriod, float offSurfacePeriod);
 
     void Update(float dt);
-    /// The defined surface that it last found; empty for none.
-    const Symbol& GetSurface() const { return m_surface; }
+    /// The definition of the surface that it last found, in the surface script; null for none.
+    const void* GetSurface() const { return m_surface; }
 
     static inline ScriptEvent<void(const Symbol& surface)> Send_onstandingonsoftsurface;
     static inline ScriptEvent<void()> Send_onnotonsurface;
@@ -32,16 +32,16 @@ public:
 private:
     void Check(float period);
     void Notify();
-    /// The name of what the ground under the creature is made of; false when it finds none.
-    bool FindSurfaceName(Symbol& name) const;
-    /// The defined surface under the creature; empty for none.
-    Symbol FindSurface() const;
+    /// The name of the surface under the creature; false when there is no ground within reach.
+    bool FindSurfaceName(String& name) const;
+    /// The definition of the surface under the creature; null for none.
+    const void* FindSurface() const;
 
     WeakPtr<Creature> m_creature;
     float m_onSurfacePeriod;
     float m_offSurfacePeriod;
     float m_elapsed = 0.0f;
-    Symbol m_surface;
+    const void* m_surface = nullptr;
     bool m_firstReportPending = true;
 };
 

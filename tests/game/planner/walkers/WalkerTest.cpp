@@ -353,6 +353,17 @@ TEST_F(Walkers, AWalkerScriptTellsItsMotionAndKeepsItsSimSpeed)
     EXPECT_EQ(script.GetCurMoveType(), 0);
     EXPECT_EQ(WalkerScript::ProjectAlongXAxis(nullptr, 5), (Vec4{5, 0, 0, 1}));
 
+    // Standing on undefined ground it hears so once, a tenth of a second after it starts.
+    script.PrepareStart(0);
+    script.Tick(0.05f);
+    EXPECT_EQ(IntOf(creature, "offsurface"), 0);
+    script.Tick(0.06f);
+    EXPECT_EQ(IntOf(creature, "offsurface"), 1);
+    for (int tick = 0; tick < 10; ++tick) {
+        script.Tick(0.1f);
+    }
+    EXPECT_EQ(IntOf(creature, "offsurface"), 1);
+
     script.PrepareStart(0);
     const struct {
         Vec4 step;
