@@ -99,8 +99,11 @@ void WalkerScript::PostTick()
         StopFalling();
         const RefPtr<Creature> hold = creature;
         Send_ongravityprobehitsolid(*this);
-        // TODO(creatures): the first touch of ground as a collision of the creature script, and
-        // the physics script's bounce off the surface.
+        // TODO(creatures): report the first touch of ground as the creature script's collision,
+        // once the game creature script lets its subclasses do so.
+        if (CreaturePhysicsScript* physics = GetPhysics()) {
+            physics->BounceOffSurface(hit);
+        }
         position.z = to.z + kStandHeight;
         m_grounded = true;
     } else {
