@@ -267,7 +267,7 @@ void Mover::Install()
     const auto* installed = creature->GetComponent<MoverHolder>();
     const auto* ours = dynamic_cast<const MoverComponent*>(installed);
     if (!ours || &ours->GetMover() != this) {
-        creature->SetPhysicsController(MakeComponent<MoverComponent>(*this));
+        creature->SetComponent<MoverHolder>(MakeComponent<MoverComponent>(*this));
     }
 }
 
@@ -279,7 +279,7 @@ void Mover::Uninstall()
     }
     const auto* ours = dynamic_cast<const MoverComponent*>(creature->GetComponent<MoverHolder>());
     if (ours && &ours->GetMover() == this) {
-        creature->SetPhysicsController(nullptr);
+        creature->SetComponent<MoverHolder>(nullptr);
     }
 }
 

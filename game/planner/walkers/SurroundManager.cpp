@@ -45,7 +45,7 @@ SurroundManager* SurroundManager::Get(Creature& creature, bool create)
 {
     auto* manager = dynamic_cast<SurroundManager*>(creature.GetComponent<SurroundHolder>());
     if (!manager && create) {
-        creature.SetSurroundComponent(MakeComponent<SurroundManager>(creature));
+        creature.SetComponent<SurroundHolder>(MakeComponent<SurroundManager>(creature));
         manager = dynamic_cast<SurroundManager*>(creature.GetComponent<SurroundHolder>());
     }
     return manager;

@@ -4,7 +4,7 @@
 #include "game/creatures/level/EmitterScripts.h"
 #include "scene/CreatureFlags.h"
 #include "scene/CreatureMessage.h"
-#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
 namespace {

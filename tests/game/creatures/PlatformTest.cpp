@@ -2,8 +2,8 @@
 #include "game/creatures/level/PlatformBehaviors.h"
 #include "game/creatures/senses/DetectorVisibility.h"
 #include "scene/CreatureFlags.h"
-#include "tests/game/creatures/CreatureFixture.h"
 #include "tests/support/files/TuningWriter.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 #include <numbers>
 

@@ -1,5 +1,5 @@
 #include "game/creatures/SignalValues.h"
-#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
 namespace {

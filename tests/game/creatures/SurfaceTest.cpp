@@ -4,7 +4,7 @@
 #include "game/creatures/level/BaseSurfaceScript.h"
 #include "game/creatures/level/Surfaces.h"
 #include "script/ScriptMap.h"
-#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
 namespace {

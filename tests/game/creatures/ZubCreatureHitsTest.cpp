@@ -1,7 +1,7 @@
 #include "game/creatures/DeferredGetHit.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
-#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 #include "scene/CreatureManager.h"
 #include "scene/components/CreatureComponent.h"
 #include "scene/senses/CreatureGroup.h"
-#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 #include "collision/Collideable.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
-#include "tests/game/creatures/CreatureFixture.h"
 #include "tests/support/anim/ReelWriter.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/planner/walkers/Mover.h"
 #include "game/planner/walkers/SurroundManager.h"
 #include "game/planner/walkers/WalkerScript.h"
-#include "tests/game/creatures/CreatureFixture.h"
+#include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
 
