@@ -7,6 +7,16 @@
 #include "scene/script/CreatureScript.h"
 
 namespace game {
+namespace {
+
+/// The creature's position plus `offset` turned with the creature's heading.
+Vec4 AimPointOf(const Creature& creature, Vec4 offset)
+{
+    VectorRotateZ(offset, creature.GetRotation().z);
+    return AsPoint(creature.GetPosition() + offset);
+}
+
+}  // namespace
 
 void FlatFlightPath::Start(const Vec4& target, float speed, float deflection)
 {
@@ -74,6 +84,8 @@ BoomerangFlightPath::BoomerangFlightPath(PointMassSystem& body, Vec4& anchor, co
       m_flat(launch.flat),
       m_catchTime(launch.catchTime)
 {
+    // Where it flies on to should the target be gone before the first update.
+    m_aimPoint = AimPointOf(*launch.target, m_outgoingOffset);
     Vec4 toward = AsDirection(launch.target->GetPosition() - launch.thrower->GetPosition());
     if (!m_flat) {
         VectorRotateY(toward, SafeAsin(SafeDivide(toward.z, Length(toward))));
@@ -95,13 +107,9 @@ void BoomerangFlightPath::Update(float dt)
             m_returning = true;
         }
         if (m_returning) {
-            Vec4 offset = m_returnOffset;
-            VectorRotateZ(offset, thrower->GetRotation().z);
-            m_aimPoint = AsPoint(thrower->GetPosition() + offset);
+            m_aimPoint = AimPointOf(*thrower, m_returnOffset);
         } else if (const Creature* target = m_target.Get()) {
-            Vec4 offset = m_outgoingOffset;
-            VectorRotateZ(offset, target->GetRotation().z);
-            m_aimPoint = AsPoint(target->GetPosition() + offset);
+            m_aimPoint = AimPointOf(*target, m_outgoingOffset);
         }
         m_targetSpeed = m_returning ? m_launchSpeed : m_outgoingSpeed;
         float speed = Length(velocity);

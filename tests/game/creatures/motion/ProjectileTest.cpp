@@ -174,6 +174,17 @@ TEST_F(Projectiles, ABoomerangOutlivesItsTargetAndItsThrower)
         Creature& target = Birth({.position = {300, 0, 50, 1}});
         ScriptOf(pebble).Call("launchboomerang", &thrower, Vec4{}, &target, Vec4{}, 30, 300, 300,
                               180, 600, true, 0.1f);
+        target.Destroy();
+        scene.RunFrame();
+        const auto& path = static_cast<BoomerangFlightPath&>(*ProjectileOf(pebble).GetFlightPath());
+        EXPECT_EQ(Distance(path.GetAimPoint(), Vec4{300, 0, 50, 1}), 0)
+            << "gone before its first update: the aim stays where the target was at the throw";
+    }
+    pebble.SetPosition({10, 0, 50, 1});
+    {
+        Creature& target = Birth({.position = {300, 0, 50, 1}});
+        ScriptOf(pebble).Call("launchboomerang", &thrower, Vec4{}, &target, Vec4{}, 30, 300, 300,
+                              180, 600, true, 0.1f);
         scene.RunFrames(5);
         target.Destroy();
     }
