@@ -78,7 +78,9 @@ bool LobSolver::SolveGivenPitch(Vec4& out, float pitch, float fallbackDistance) 
 {
     float wrapped = pitch;
     WrapAnglePi(wrapped);
-    const float slope = std::abs(std::tan(wrapped));
+    // A negative pitch is taken as the same pitch upward; past the vertical the slope keeps the
+    // sign of its tangent.
+    const float slope = wrapped < 0 ? -std::tan(wrapped) : std::tan(wrapped);
     if (const std::optional<float> time = TimeForPitch(slope, m_distance, m_rise)) {
         const float horizontal = *time > 0 ? m_distance / *time : 0;
         out = Compose({horizontal, horizontal * slope});

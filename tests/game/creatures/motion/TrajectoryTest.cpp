@@ -49,6 +49,19 @@ TEST(LobSolver, SolvesTheWorkedExamples)
     }
 }
 
+TEST(LobSolver, APitchPastTheVerticalSlopesAsItsTangentDoes)
+{
+    // At 3 pi / 4 the slope is tan = -1, and a negative pitch is its upward twin, so -3 pi / 4 is
+    // -1 as well. To (100, 0, -200): q = -100 + 200 = 100, t = sqrt(2 * 100 / 10) = 4.4721, and the
+    // shot leaves at 100 / t forward and as fast downward.
+    const LobSolver solver(kOrigin, {100, 0, -200, 1}, 10);
+    for (const float pitch : {3 * kPi / 4, -3 * kPi / 4, 3 * kPi / 4 + 2 * kPi}) {
+        Vec4 out;
+        EXPECT_TRUE(solver.SolveGivenPitch(out, pitch, 0)) << pitch;
+        ExpectNear(out, {22.3607f, 0, -22.3607f});
+    }
+}
+
 TEST(LobSolver, FallsBackWhenThePitchPassesUnderTheTarget)
 {
     // tan(pi / 8) * 100 = 41.4 is below the target's 50: the 45-degree shot at sqrt(10 * 90).
