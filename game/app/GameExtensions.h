@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/math/Mat44.h"
+#include "core/math/Vec4.h"
+#include "core/text/Symbol.h"
 #include "game/Namespace.h"
 
 namespace qelRender {
@@ -12,6 +14,10 @@ class Creature;
 }
 namespace qelScene {
 class RegionDBase;
+}
+
+namespace qelScript {
+class BaseScript;
 }
 
 namespace game {
@@ -29,6 +35,25 @@ struct InterfaceHooks {
     bool (*isLetterboxActive)() = nullptr;
     /// Frees what the overlays hold.
     void (*resetOverlays)() = nullptr;
+
+    // The manager of the screens, which the application holds as a script object.
+
+    /// Not started yet; null when the class is no manager.
+    BaseScript* (*newManager)(const Symbol& className, const Symbol& packageName) = nullptr;
+    /// False when no screen claims it.
+    bool (*sendToTopScreen)(BaseScript& manager, const Symbol& action) = nullptr;
+    void (*renderTopScreen)(BaseScript& manager) = nullptr;
+    void (*sendUpdateState)(BaseScript& manager, const Symbol& topic) = nullptr;
+    void (*showMemoryCardActivity)(BaseScript& manager, bool on) = nullptr;
+    void (*reportMemoryCardError)(BaseScript& manager, bool saving) = nullptr;
+    void (*openConversation)(BaseScript& manager, int first, const Symbol& key,
+                             int second) = nullptr;
+    void (*openTextMessageBox)(BaseScript& manager, const Symbol& key, float x, int number,
+                               bool flag, float y) = nullptr;
+    void (*pushLiveText)(BaseScript& manager, const Symbol& key, const Vec4& position) = nullptr;
+    bool (*isFrontEnd)(BaseScript& manager) = nullptr;
+    /// A mission is one of the interface's parts; this tells it to begin.
+    void (*startMission)(BaseScript& mission) = nullptr;
 };
 
 /// What the game's folders above the application add to its start-up. The program fills it in,

@@ -5,7 +5,10 @@
 #include "game/app/input/UIInput.h"
 #include "render/RenderDevice.h"
 #include "render/view/View.h"
+#include "script/BaseScript.h"
 #include "script/binding/BoundDescriptor.h"
+
+#include <utility>
 
 namespace game {
 namespace {
@@ -31,9 +34,21 @@ bool CanOpenMenu()
     return s_manager && GetGameFlow() && GetGameFlow()->CanPause();
 }
 
-void SendToTopScreen(const Symbol&)
+void SendToTopScreen(const Symbol& action)
 {
-    // TODO(ui): UIManagerScript::SendToTopScreen.
+    if (s_manager && s_hooks.sendToTopScreen) {
+        s_hooks.sendToTopScreen(*s_manager, action);
+    }
+}
+
+/// Calls a hook on the manager, when there is one and the hook is installed.
+template <class... Parameters, class... Arguments>
+void CallOnManager(void (*hook)(BaseScript&, Parameters...), Arguments&&... arguments)
+{
+    if (s_manager && hook) {
+        const GCRootPtr<BaseScript> manager = s_manager;
+        hook(*manager, std::forward<Arguments>(arguments)...);
+    }
 }
 
 }  // namespace
@@ -44,9 +59,12 @@ void AcquireUIManager(const Symbol& packageName)
     if (s_manager || !flow) {
         return;
     }
-    // TODO(ui): use UIManagerScript::New.
-    s_manager = dynamic_cast<BaseScript*>(NewObjectOfType(
-        "uimanagerscript", kNativePackage, GameFlowBase::s_uiManagerName.Get(*flow), packageName));
+    const Symbol className = GameFlowBase::s_uiManagerName.Get(*flow);
+    // Without the interface's folder, a plain script object of the class stands in.
+    s_manager = s_hooks.newManager
+                    ? s_hooks.newManager(className, packageName)
+                    : dynamic_cast<BaseScript*>(NewObjectOfType("uimanagerscript", kNativePackage,
+                                                                className, packageName));
     if (s_manager) {
         s_manager->StartObject();
     }
@@ -62,35 +80,41 @@ BaseScript* GetUIManager()
     return s_manager;
 }
 
-void UpdateUI(const Symbol&)
+void UpdateUI(const Symbol& topic)
 {
-    // TODO(ui): UIManagerScript::SendUpdateState.
+    CallOnManager(s_hooks.sendUpdateState, topic);
 }
 
-void ShowMemoryCardActivity(bool)
+void ShowMemoryCardActivity(bool on)
 {
-    // TODO(ui): send "onhandlemessage" with "on" or "off" to the part "uimemunitactiveicon" of the
-    // screen "hudmainscreen", or else of the top screen.
+    CallOnManager(s_hooks.showMemoryCardActivity, on);
 }
 
-void ReportMemoryCardError(CardOperation)
+void ReportMemoryCardError(CardOperation operation)
 {
-    // TODO(ui): send the manager "reportmufileerror".
+    CallOnManager(s_hooks.reportMemoryCardError, operation == CardOperation::Save);
 }
 
-void OpenConversation(int, const Symbol&, int)
+void OpenConversation(int first, const Symbol& key, int second)
 {
-    // TODO(ui): send the manager "openconversation".
+    CallOnManager(s_hooks.openConversation, first, key, second);
 }
 
-void OpenTextMessageBox(const Symbol&, int, bool, float, float)
+void OpenTextMessageBox(const Symbol& key, float x, int number, bool flag, float y)
 {
-    // TODO(ui): send the manager "opentextmessagebox".
+    CallOnManager(s_hooks.openTextMessageBox, key, x, number, flag, y);
 }
 
-void PushLiveText(const Symbol&, const Vec4&)
+void PushLiveText(const Symbol& key, const Vec4& value)
 {
-    // TODO(ui): send the manager "pushlivetext".
+    CallOnManager(s_hooks.pushLiveText, key, value);
+}
+
+void StartMission(BaseScript& mission)
+{
+    if (s_hooks.startMission) {
+        s_hooks.startMission(mission);
+    }
 }
 
 void HandlePauseRequest()
@@ -112,8 +136,11 @@ void HandleBackRequest()
 
 void HandleControllerMissing()
 {
-    // TODO(ui): nor when the manager's "isfrontend" answers true.
-    if (s_manager && !IsPaused()) {
+    if (!s_manager || IsPaused()) {
+        return;
+    }
+    const GCRootPtr<BaseScript> manager = s_manager;
+    if (!(s_hooks.isFrontEnd && s_hooks.isFrontEnd(*manager))) {
         SendToTopScreen(actions::kSwitchMenu);
     }
 }
@@ -127,7 +154,7 @@ void RenderUI()
     for (int i = 0; i < kDirectionalLightCount; ++i) {
         device.SetDirectionalLight(i, i == 0 ? &kInterfaceLight : nullptr);
     }
-    // TODO(ui): UIManagerScript::RenderTopScreen.
+    CallOnManager(s_hooks.renderTopScreen);
     device.SetDirectionalLight(0, nullptr);
 }
 

@@ -29,7 +29,7 @@ enum class CardOperation { Load = 0, Save = 1 };
 /// Makes and starts the manager that the game flow names, unless there is one already.
 void AcquireUIManager(const Symbol& packageName);
 void ReleaseUIManager();
-// TODO(ui): make this a UIManagerScript.
+/// The interface's own folder knows it as its manager class.
 BaseScript* GetUIManager();
 
 void UpdateUI(const Symbol& topic);
@@ -38,14 +38,17 @@ void ReportMemoryCardError(CardOperation operation);
 
 // The scripts alone know what the numbers mean.
 void OpenConversation(int first, const Symbol& key, int second);
-void OpenTextMessageBox(const Symbol& key, int number, bool flag, float first, float second);
-void PushLiveText(const Symbol& key, const Vec4& colour);
+void OpenTextMessageBox(const Symbol& key, float x, int number, bool flag, float y);
+/// A colour or a position, as the scripts please.
+void PushLiveText(const Symbol& key, const Vec4& value);
 
 /// Pauses or resumes a cinematic; otherwise opens the menu, if the game flow allows it.
 void HandlePauseRequest();
 void HandleBackRequest();
-/// Opens the menu during play.
+/// Opens the menu during play, unless the interface is the front end's.
 void HandleControllerMissing();
+/// Tells a new mission to begin.
+void StartMission(BaseScript& mission);
 
 void RenderUI();
 

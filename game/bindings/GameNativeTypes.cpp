@@ -9,6 +9,7 @@
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/ui/MapCameraBindings.h"
 #include "game/bindings/ui/Render2DBindings.h"
+#include "game/bindings/ui/UIPartBindings.h"
 #include "game/bindings/values/EffectValue.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
 #include "game/bindings/values/TrajectoryMath.h"
@@ -45,8 +46,11 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<BaseCameraScriptDescriptor>,
     MakeDescriptor<GameFlowBaseDescriptor>,
     // TODO(ui): UIModel, UIFlatRectScript, UIFlipTextureScript, UILineSliderScript,
-    // UIMeterRectScript, UIMenuScript, UIManagerScript, UIListScript, UIModelScript,
-    // UIMissionScript, UIPartScript, UIScreenScript
+    // UIMeterRectScript, UIMenuScript
+    MakeDescriptor<UIManagerScriptDescriptor>,
+    // TODO(ui): UIListScript, UIModelScript, UIMissionScript
+    MakeDescriptor<UIPartScriptDescriptor>,
+    MakeDescriptor<UIScreenScriptDescriptor>,
     // TODO(player): BaseRabbitScript
     // TODO(ui): UITimerScript, UITextSelectorScript, UIShadedRectScript
     MakeDescriptor<BaseMapCameraScriptDescriptor>,

@@ -65,6 +65,7 @@ public:
     /// The player asks for the map, and the interface serves that once.
     void RequestMap() { m_mapRequested = true; }
     bool TakeMapRequest() { return std::exchange(m_mapRequested, false); }
+    bool IsMapRequested() const { return m_mapRequested; }
 
 private:
     friend Singleton;

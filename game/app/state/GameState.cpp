@@ -210,8 +210,10 @@ void GameState::SetupMission(BaseScript* mission)
 {
     const GCRootPtr<BaseScript> next = mission;
     StopMission();
-    // TODO(ui): send it "init", unless it is null.
     s_mission = next;
+    if (next) {
+        StartMission(*next);
+    }
 }
 
 void GameState::StopMission()

@@ -76,11 +76,6 @@ void Native_setupcontextaction(Creature* creature, ContextAction action, const N
     GameState::SetupContextAction(creature, action, icon ? *icon : NTTexture(), hintKey);
 }
 
-void Native_starttextmessagebox(const Symbol& key, float first, int number, bool flag, float second)
-{
-    OpenTextMessageBox(key, number, flag, first, second);
-}
-
 }  // namespace
 
 void GameStateDescriptor::Describe(Binder& bind) const
@@ -119,7 +114,7 @@ void GameStateDescriptor::Describe(Binder& bind) const
     bind.Native<&GameState::StopMission>("stopmission");
     bind.Native<&GameState::GetMission>("getmission");
     bind.Native<&OpenConversation>("startconversation");
-    bind.Native<&Native_starttextmessagebox>("starttextmessagebox");
+    bind.Native<&OpenTextMessageBox>("starttextmessagebox");
     bind.Native<&PushLiveText>("showlivetext");
 }
 
