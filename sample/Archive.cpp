@@ -44,6 +44,9 @@ void WriteArchive(const Disc& disc, const ScriptAssembler& scripts)
     archive.Add("code", MakeCodeBundle(scripts).GetBytes());
     archive.Add(kMovieName, MakeMovie());
     AddRegions(archive, scripts);
+    BundleWriter interface;
+    scripts.AddTo(interface, kInterfacePackage);
+    archive.Add(kInterfacePackage, interface.GetBytes());
     disc.Write("vantorel/data.arc", archive.GetBytes());
 }
 

@@ -17,6 +17,7 @@ void WriteDisc(const Disc& disc)
     const NativePackages natives(scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()});
     AssembleGameScripts(scripts, natives);
     AssembleRegionScripts(scripts);
+    AssembleInterfaceScripts(scripts, natives);
 
     WriteConfiguration(disc);
     WriteArchive(disc, scripts);

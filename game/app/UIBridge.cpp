@@ -65,9 +65,17 @@ void AcquireUIManager(const Symbol& packageName)
                     ? s_hooks.newManager(className, packageName)
                     : dynamic_cast<BaseScript*>(NewObjectOfType("uimanagerscript", kNativePackage,
                                                                 className, packageName));
-    if (s_manager) {
-        s_manager->StartObject();
+    if (!s_manager) {
+        return;
     }
+    // What was pressed while there was no interface is not for this one.
+    if (UIInput::Exists()) {
+        InputActionQueue& queue = UIInput::Get().GetActionQueue();
+        while (!queue.IsEmpty()) {
+            queue.DispatchNext();
+        }
+    }
+    s_manager->StartObject();
 }
 
 void ReleaseUIManager()

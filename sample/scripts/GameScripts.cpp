@@ -128,6 +128,7 @@ void AssembleVisit(AsmClass& flow)
 {
     flow.Body()
         .Wait("playmovie", {kMovieName})
+        .Wait("loadui", {kInterfacePackage})
         .Call("countvisit")
         .Get("ears").CallOn("createfrontendlistener")
         .Call("placelistener")
@@ -188,7 +189,8 @@ void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives
 {
     const AsmValue regions = ListOf({kAbbey, kGarden});
     natives.GetNativeClass("gameflowbase")
-        .SetInitial("levels", EntriesOf({{kLevel, ListOf({regions})}}));
+        .SetInitial("levels", EntriesOf({{kLevel, ListOf({regions})}}))
+        .SetInitial("uimanagername", kInterfaceManager);
 
     AssembleCameraScript(scripts, natives, MakeCameraTuning());
     AssembleMapCamera(scripts, natives);

@@ -10,6 +10,12 @@ inline constexpr const char* kCreaturePackage = "creatures";
 /// The script of every animated creature, or the base of it.
 inline constexpr const char* kFigureScript = "figure";
 
+/// The interface's package, its manager and its screens.
+inline constexpr const char* kInterfacePackage = "hud";
+inline constexpr const char* kInterfaceManager = "samplemanager";
+inline constexpr const char* kHudScreen = "hudmainscreen";
+inline constexpr const char* kPauseScreen = "pausescreen";
+
 /// The creatures that scripts look for by name.
 namespace actors {
 inline constexpr const char* kEntrance = "entrance";
@@ -33,6 +39,8 @@ AsmValue PositionOf(const Vec4& position);
 
 /// The packages "camera", "global" and "gameflow".
 void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives);
+/// The package of the interface: a HUD, and a pause screen over it.
+void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& natives);
 /// The package "creatures", and one for each region.
 void AssembleRegionScripts(ScriptAssembler& scripts);
 

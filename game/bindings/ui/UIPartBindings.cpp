@@ -266,15 +266,6 @@ void BindPartMembers(BinderBase& bind)
 
 }  // namespace
 
-void RequirePartPlacement(BinderBase& bind)
-{
-    bind.RequireMember<Symbol>("name");
-    bind.RequireMember<int32_t>("zsort");
-    for (const char* name : {"x", "y", "width", "height"}) {
-        bind.RequireMember<float>(name);
-    }
-}
-
 void UIManagerScriptDescriptor::Describe(Binder& bind) const
 {
     BindManagerNatives(bind);
@@ -296,7 +287,8 @@ void UIScreenScriptDescriptor::Describe(Binder& bind) const
     for (const char* name : {"doc", "isscreen", "init", "open", "close"}) {
         bind.RequireEvent(name);
     }
-    RequirePartPlacement(bind);
+    // "name", "zsort", "x", "y", "width" and "height" are the part's: a declaration of its own
+    // would be another variable, which native code never reads.
     bind.Member(Screen::s_uiManager, "uimanager");
     bind.RequireMember<NTFont>("defaultfont");
     bind.RequireMember<NTStringTable>("defaulttextkeytable");

@@ -7,9 +7,9 @@
 
 // The script types of the interface's manager, parts and screens.
 //
-// A widget's descriptor derives from `ObjectDescriptor<Widget, UIPartScript, AllocKind::UI>`, is
-// listed in the game's types after these, and in its `Describe` calls `RequirePartPlacement` for
-// the members that its class declares again; the part's offsets serve them.
+// A widget's descriptor derives from `ObjectDescriptor<Widget, UIPartScript, AllocKind::UI>` and
+// binds only what is its own: the part's members ("name", "x", ...) are reached through the part's
+// offsets, and a class that declared them again would hold other variables of those names.
 
 namespace game {
 
@@ -39,9 +39,5 @@ public:
 private:
     void Describe(Binder& bind) const override;
 };
-
-/// "name", "zsort", "x", "y", "width" and "height", which a class derived from the part declares
-/// again: they must be there, and are read through the part's offsets.
-void RequirePartPlacement(BinderBase& bind);
 
 }  // namespace game
