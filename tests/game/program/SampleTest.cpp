@@ -255,6 +255,32 @@ TEST_F(SampleTest, TheCinematicHasBarsDuskFallsAndTheMapShowsTheLevel)
     EXPECT_GT(map.Count(kOther, 12), 5000);
 }
 
+TEST_F(SampleTest, TheHudShowsAndStartPausesUnderAMenuThatThePadMovesAndThatResumes)
+{
+    const auto at = [](const Image& picture, float x, float y) {
+        return picture.At(static_cast<int>(x * kScreenWidth), static_cast<int>(y * kScreenHeight));
+    };
+    // The hero's bar at the top left, the panel of three choices, and the mark of the chosen one.
+    constexpr Rgba kBar = {216, 38, 51};
+    constexpr Rgba kChosen = {255, 216, 76};
+    constexpr Rgba kChoice = {114, 127, 153};
+    const Image roaming = DecodePicture(Run(kAtEntrance + 5, "card").picture);
+    EXPECT_LE(GetColourDistance(at(roaming, 0.1f, 0.07f), kBar), 6);
+    EXPECT_GT(GetColourDistance(at(roaming, 0.33f, 0.53f), kChosen), 40);
+
+    const std::string opened = "0\n141 start\n143\n146 down\n148\n";
+    const Image paused = DecodePicture(Run(kAtEntrance + 10, "card", opened).picture);
+    EXPECT_LE(GetColourDistance(at(paused, 0.1f, 0.07f), kBar), 6);
+    EXPECT_LE(GetColourDistance(at(paused, 0.5f, 0.41f), kChoice), 6);
+    EXPECT_LE(GetColourDistance(at(paused, 0.33f, 0.53f), kChosen), 6);
+    EXPECT_GT(GetColourDistance(at(paused, 0.33f, 0.41f), kChosen), 40);
+
+    const std::string resumed = opened + "152 cross\n154\n";
+    const Image after = DecodePicture(Run(kAtEntrance + 16, "card", resumed).picture);
+    EXPECT_GT(GetColourDistance(at(after, 0.33f, 0.53f), kChosen), 40);
+    EXPECT_LE(GetColourDistance(at(after, 0.1f, 0.07f), kBar), 6);
+}
+
 TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
 {
     const Image first = DecodePicture(Run(kAtEntrance, "card").picture);

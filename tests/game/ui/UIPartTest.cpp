@@ -349,6 +349,26 @@ TEST_F(UIPartTest, AnimationsByName)
     EXPECT_EQ(parent.GetAnim2DCount() + child.GetAnim2DCount(), 0u);
 }
 
+TEST_F(UIPartTest, AnInterfaceWhoseManagerClassIsNoManagerLeavesTheGameWithoutOne)
+{
+    ReleaseUIManager();
+    for (const char* className : {"part", "nosuchclass"}) {
+        GameFlowBase::s_uiManagerName(*GetGameFlow()) = Symbol(className);
+        AcquireUIManager(Symbol(ScriptAssembler::kDefaultPackage));
+        EXPECT_EQ(GetUIManager(), nullptr) << className;
+    }
+    // What the game asks of the interface then does nothing.
+    UpdateUI(topics::kPlayer);
+    ShowMemoryCardActivity(true);
+    ReportMemoryCardError(CardOperation::Save);
+    OpenConversation(1, "hello"_sym, 2);
+    OpenTextMessageBox("hello"_sym, 0.5f, 1, true, 0.5f);
+    PushLiveText("hello"_sym, Vec4{1, 1, 1, 1});
+    HandlePauseRequest();
+    HandleBackRequest();
+    EXPECT_FALSE(UIPartScript::IsGamePaused());
+}
+
 TEST_F(UIPartTest, PausingAnswersWhetherTheGameWasPaused)
 {
     EXPECT_FALSE(UIPartScript::PauseGame(true));
