@@ -63,8 +63,6 @@ void RenderOverlays();
 bool IsLetterboxActive();
 void ResetOverlays();
 
-// TODO(ui): the manager's tick calls CinematicManager::SkipPlaying when "UI_SkipCinematic" arrives;
-// until then a cinematic cannot be skipped.
 // TODO(ui): add GetPreviousScreen, AddPartToScreen, OpenCinematicScreen, CloseCinematicScreen,
 // AddCinematicTextPart and RemoveCinematicTextPart, which work on screens and parts alone.
 
