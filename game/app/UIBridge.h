@@ -63,7 +63,7 @@ void RenderOverlays();
 bool IsLetterboxActive();
 void ResetOverlays();
 
-// TODO(ui): add GetPreviousScreen, AddPartToScreen, OpenCinematicScreen, CloseCinematicScreen,
-// AddCinematicTextPart and RemoveCinematicTextPart, which work on screens and parts alone.
+// GetPreviousScreen, AddPartToScreen, OpenCinematicScreen, CloseCinematicScreen and the cinematic
+// text parts work on screens alone: game/ui/parts/UIScreenServices.h.
 
 }  // namespace game

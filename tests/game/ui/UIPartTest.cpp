@@ -6,6 +6,7 @@
 #include "game/ui/UIHooks.h"
 #include "game/ui/parts/UIManagerScript.h"
 #include "game/ui/parts/UIScreenScript.h"
+#include "game/ui/parts/UIScreenServices.h"
 #include "tests/support/natives/NativeWorld.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,28 @@ TEST_F(UIPartTest, AnInterfaceWhoseManagerClassIsNoManagerLeavesTheGameWithoutOn
     HandlePauseRequest();
     HandleBackRequest();
     EXPECT_FALSE(UIPartScript::IsGamePaused());
+}
+
+TEST_F(UIPartTest, TheCinematicScreenIsPoppedOnlyWhenOnTop)
+{
+    UIScreenScript& hud = NewScreen("hudmainscreen");
+    UIScreenScript& cinematic = NewScreen("uicinematicscreen");
+    Manager().AddScreen(&hud);
+    Manager().PushScreen(&cinematic);
+    Manager().PushScreen(&hud);
+    CloseCinematicScreen();
+    EXPECT_EQ(Manager().GetStackDepth(), 2u);
+    EXPECT_EQ(GetPreviousScreen(), &cinematic);
+    Manager().PopScreen();
+    CloseCinematicScreen();
+    EXPECT_EQ(Manager().TopScreen(), nullptr);
+
+    UIPartScript& part = NewPart();
+    UIPartScript::s_name(part) = "subtitle"_sym;
+    AddPartToScreen(&part, "hudmainscreen"_sym);
+    EXPECT_EQ(hud.GetSubpart("subtitle"_sym), &part);
+    RemoveCinematicTextPart("hudmainscreen"_sym, "subtitle"_sym);
+    EXPECT_EQ(hud.GetSubpartCount(), 0u);
 }
 
 TEST_F(UIPartTest, PausingAnswersWhetherTheGameWasPaused)
