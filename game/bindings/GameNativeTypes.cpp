@@ -10,6 +10,7 @@
 #include "game/bindings/ui/MapCameraBindings.h"
 #include "game/bindings/ui/Render2DBindings.h"
 #include "game/bindings/ui/UIPartBindings.h"
+#include "game/bindings/ui/UIWidgetBindings.h"
 #include "game/bindings/values/EffectValue.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
 #include "game/bindings/values/TrajectoryMath.h"
@@ -45,16 +46,25 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<BaseCameraPresetsDescriptor>,
     MakeDescriptor<BaseCameraScriptDescriptor>,
     MakeDescriptor<GameFlowBaseDescriptor>,
-    // TODO(ui): UIModel, UIFlatRectScript, UIFlipTextureScript, UILineSliderScript,
-    // UIMeterRectScript, UIMenuScript
+    // TODO(ui): UIModel
+    MakeDescriptor<UIFlatRectScriptDescriptor>,
+    MakeDescriptor<UIFlipTextureScriptDescriptor>,
+    MakeDescriptor<UILineSliderScriptDescriptor>,
+    MakeDescriptor<UIMeterRectScriptDescriptor>,
+    MakeDescriptor<UIMenuScriptDescriptor>,
     MakeDescriptor<UIManagerScriptDescriptor>,
-    // TODO(ui): UIListScript, UIModelScript, UIMissionScript
+    MakeDescriptor<UIListScriptDescriptor>,
+    // TODO(ui): UIModelScript
+    MakeDescriptor<UIMissionScriptDescriptor>,
     MakeDescriptor<UIPartScriptDescriptor>,
     MakeDescriptor<UIScreenScriptDescriptor>,
     // TODO(player): BaseRabbitScript
-    // TODO(ui): UITimerScript, UITextSelectorScript, UIShadedRectScript
+    MakeDescriptor<UITimerScriptDescriptor>,
+    MakeDescriptor<UITextSelectorScriptDescriptor>,
+    MakeDescriptor<UIShadedRectScriptDescriptor>,
     MakeDescriptor<BaseMapCameraScriptDescriptor>,
-    // TODO(ui): UITextScript, UITextScrollerScript
+    MakeDescriptor<UITextScriptDescriptor>,
+    MakeDescriptor<UITextScrollerScriptDescriptor>,
     MakeDescriptor<ArgsDescriptor>,
     // TODO(creatures): LightBeamScript
     MakeDescriptor<ChunkDeathEffectDescriptor>,
