@@ -58,7 +58,6 @@ void BindQuad(Binder<Quad>& bind, bool withDoc)
     bind.RequireEvent("fittowidthheight");
     bind.template RequireEvent<Color4>("setuv");
     RequireEvents(bind, {"setwidthheighttotexture", "buildprim", "drawprim"});
-    RequirePartPlacement(bind);
     bind.Member(UIQuadPart::s_uTile, "utile");
     bind.Member(UIQuadPart::s_vTile, "vtile");
 }
@@ -97,7 +96,6 @@ void UIMeterRectScriptDescriptor::Describe(Binder& bind) const
     bind.Event(Meter::Send_onupdatevalue, "onupdatevalue");
     RequireEvents(bind, {"doc", "setvalue", "drawprim"});
     bind.RequireEvent<void(float, float)>("animatevalueto");
-    RequirePartPlacement(bind);
     bind.Member(Meter::s_units, "units");
     bind.Member(Meter::s_value, "value");
     bind.Member(Meter::s_startU, "startu");
@@ -121,7 +119,6 @@ void UILineSliderScriptDescriptor::Describe(Binder& bind) const
                          "leftbutton", "rightbutton", "buildprim", "drawprim"});
     bind.RequireEvent<float()>("sliderx");
     bind.RequireEvent<float()>("slidery");
-    RequirePartPlacement(bind);
     bind.Member(Slider::s_slider, "slider");
     bind.Member(Slider::s_startValue, "startvalue");
     bind.Member(Slider::s_endValue, "endvalue");
@@ -135,7 +132,6 @@ void UIListScriptDescriptor::Describe(Binder& bind) const
     bind.RequireEnums(2);
     RequireEvents(bind, {"doc", "build"});
     bind.RequireEvent<void(const ScriptRef<UIPartScript>&)>("addsubpart");
-    RequirePartPlacement(bind);
     bind.Member(List::s_horzAlignment, "horzalignment");
     bind.Member(List::s_vertAlignment, "vertalignment");
     bind.Member(List::s_horzSpacing, "horzspacing");
@@ -153,7 +149,6 @@ void UIMenuScriptDescriptor::Describe(Binder& bind) const
                          "setselection", "selectnextitem", "selectpreviousitem", "startbutton",
                          "okbutton", "backbutton", "cancelbutton", "contextbutton", "upbutton",
                          "downbutton", "leftbutton", "rightbutton"});
-    RequirePartPlacement(bind);
     bind.RequireMember<ScriptRef<UIPartScript>>("selecteditem");
     bind.RequireMember<bool>("skipdisabled");
 }
@@ -164,7 +159,6 @@ void UIMissionScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&Mission::AddToHud>("addtohud");
     bind.Event(Mission::Send_stopmission, "stopmission");
     RequireEvents(bind, {"addtohud", "ontimedout", "oncounterdone", "onbardone"});
-    RequirePartPlacement(bind);
     for (const char* name : {"usestimer", "usesbar", "usescounter"}) {
         bind.RequireMember<bool>(name);
     }
@@ -185,7 +179,6 @@ void UITextScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&Text::GetText>("gettext");
     RequireEvents(bind, {"init", "buildprim", "drawprim"});
     bind.RequireEvent<Symbol()>("gettext");
-    RequirePartPlacement(bind);
     bind.Member(Text::s_scaleX, "scalex");
     bind.Member(Text::s_scaleY, "scaley");
     bind.Member(Text::s_textWidth, "textwidth");
@@ -204,12 +197,10 @@ void UITextScrollerScriptDescriptor::Describe(Binder& bind) const
     using Scroller = UITextScrollerScript;
     bind.Native<&Native_drawprim<Scroller>>("drawprim");
     RequireEvents(bind, {"advancetext", "drawprim"});
-    RequirePartPlacement(bind);
     bind.Member(Scroller::s_textOffset, "textoffset");
     bind.Member(Scroller::s_nextTextOffset, "nexttextoffset");
-    // Declared again by the class; the scroller draws with the text's members of these names.
-    bind.RequireMember<int32_t>("horzalignment");
-    bind.RequireMember<int32_t>("vertalignment");
+    // The scroller draws with the text's "horzalignment" and "vertalignment"; like the part's
+    // members they are not declared again.
     bind.RequireMember<bool>("cancancel");
 }
 
@@ -224,7 +215,6 @@ void UITextSelectorScriptDescriptor::Describe(Binder& bind) const
     bind.RequireEvent<int32_t()>("textkeycount");
     bind.RequireEvent<void(const Symbol&)>("addtextkey");
     bind.RequireEvent<Symbol(int32_t)>("gettextkeyat");
-    RequirePartPlacement(bind);
     bind.Member(Selector::s_textSelIndex, "textselindex");
 }
 
@@ -234,7 +224,6 @@ void UITimerScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&Native_buildprim<Timer>>("buildprim");
     bind.Event(Timer::Send_ontimerdone, "ontimerdone");
     RequireEvents(bind, {"init", "buildprim"});
-    RequirePartPlacement(bind);
     bind.Member(Timer::s_time, "time");
     bind.Member(Timer::s_stopTime, "stoptime");
 }
