@@ -46,7 +46,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<BaseCameraPresetsDescriptor>,
     MakeDescriptor<BaseCameraScriptDescriptor>,
     MakeDescriptor<GameFlowBaseDescriptor>,
-    // TODO(ui): UIModel
+    MakeDescriptor<UIModelDescriptor>,
     MakeDescriptor<UIFlatRectScriptDescriptor>,
     MakeDescriptor<UIFlipTextureScriptDescriptor>,
     MakeDescriptor<UILineSliderScriptDescriptor>,
@@ -54,7 +54,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<UIMenuScriptDescriptor>,
     MakeDescriptor<UIManagerScriptDescriptor>,
     MakeDescriptor<UIListScriptDescriptor>,
-    // TODO(ui): UIModelScript
+    MakeDescriptor<UIModelScriptDescriptor>,
     MakeDescriptor<UIMissionScriptDescriptor>,
     MakeDescriptor<UIPartScriptDescriptor>,
     MakeDescriptor<UIScreenScriptDescriptor>,

@@ -228,4 +228,26 @@ void UITimerScriptDescriptor::Describe(Binder& bind) const
     bind.Member(Timer::s_stopTime, "stoptime");
 }
 
+void UIModelScriptDescriptor::Describe(Binder& bind) const
+{
+    using ModelPart = UIModelScript;
+    bind.Native<&Native_buildprim<ModelPart>>("buildprim");
+    bind.Native<&Native_drawprim<ModelPart>>("drawprim");
+    RequireEvents(bind, {"buildprim", "drawprim"});
+    bind.Member(ModelPart::s_model, "model");
+    bind.Member(ModelPart::s_scale, "scale");
+    bind.Member(ModelPart::s_xRot, "xrot");
+    bind.Member(ModelPart::s_yRot, "yrot");
+    bind.Member(ModelPart::s_zRot, "zrot");
+}
+
+void UIModelDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&UIModel::SetPos>("setpos");
+    bind.Native<&UIModel::SetRot>("setrot");
+    bind.Native<&UIModel::SetScale>("setscale");
+    bind.Native<&UIModel::Draw>("draw");
+    bind.Native<&UIModel::Clone>("clone");
+}
+
 }  // namespace game

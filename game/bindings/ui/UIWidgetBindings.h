@@ -2,6 +2,7 @@
 
 #include "game/bindings/ui/UIPartBindings.h"
 #include "game/ui/widgets/UIListScript.h"
+#include "game/ui/widgets/UIModelScript.h"
 #include "game/ui/widgets/UIRectScripts.h"
 #include "game/ui/widgets/UITextScript.h"
 
@@ -113,6 +114,24 @@ class UITimerScriptDescriptor final
     : public ObjectDescriptor<UITimerScript, UITextScript, AllocKind::UI> {
 public:
     UITimerScriptDescriptor() : ObjectDescriptor("UITimerScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class UIModelScriptDescriptor final
+    : public ObjectDescriptor<UIModelScript, UIPartScript, AllocKind::UI> {
+public:
+    UIModelScriptDescriptor() : ObjectDescriptor("UIModelScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+/// Its initial values and stored form name a model.
+class UIModelDescriptor final : public ValueDescriptor<UIModel, 128, 16, UIModelRef> {
+public:
+    UIModelDescriptor() : ValueDescriptor("UIModel") {}
 
 private:
     void Describe(Binder& bind) const override;

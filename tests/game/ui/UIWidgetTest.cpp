@@ -2,6 +2,7 @@
 #include "files/streams/StreamManager.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "game/ui/widgets/UIListScript.h"
+#include "game/ui/widgets/UIModelScript.h"
 #include "game/ui/widgets/UIRectScripts.h"
 #include "game/ui/widgets/UITextScript.h"
 #include "tests/support/files/KeywordWriter.h"
@@ -62,7 +63,8 @@ protected:
                                          {"meter", "uimeterrectscript"},
                                          {"slider", "uilinesliderscript"},
                                          {"list", "uilistscript"},
-                                         {"menu", "uimenuscript"}}) {
+                                         {"menu", "uimenuscript"},
+                                         {"figure", "uimodelscript"}}) {
             AsmClass& widget = world.Class(name, base);
             if (std::string(name) == "clock") {
                 widget.Member("done", kInt);
@@ -442,6 +444,46 @@ TEST_F(UIWidgetTest, AScrolledListShowsOnlyTheEntriesThatFitFromItsIndex)
     }
     EXPECT_NEAR(entries[2]->GetY(), 0.2f, 1e-6f);
     EXPECT_FLOAT_EQ(menu.GetHeight(), 0.3f);
+}
+
+TEST_F(UIWidgetTest, AModelPartPlacesAndTurnsItsModelAndChangesOnlyWhatDiffers)
+{
+    auto& part = New<UIModelScript>("figure");
+    UIPartScript::s_x(part) = 0.5f;
+    UIPartScript::s_y(part) = 0.5f;
+    UIPartScript::s_zsort(part) = 3;
+    UIModelScript::s_scale(part) = 1;
+    UIModelScript::s_xRot(part) = 90;
+    part.BuildPrim();
+    const UIModel& model = UIModelScript::s_model(part);
+    EXPECT_FLOAT_EQ(model.GetRot().x, 1.5707963f);
+    const Vec4 at = model.GetTransform().GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, 0);
+    EXPECT_FLOAT_EQ(at.y, 0);
+    EXPECT_FLOAT_EQ(at.z, -3);
+    EXPECT_EQ(model.GetRenderObject(), nullptr);
+
+    // Scaling by 2 doubles the axes about the position, which stays.
+    UIModel scaled;
+    scaled.SetPos({1, 2, 3, 0});
+    scaled.SetScale(2);
+    EXPECT_FLOAT_EQ(scaled.GetTransform()[0].x, 2);
+    EXPECT_FLOAT_EQ(scaled.GetTransform()[1].y, 2);
+    EXPECT_FLOAT_EQ(scaled.GetTransform().GetTranslation().z, 3);
+    const Mat44 before = scaled.GetTransform();
+    scaled.SetScale(0);
+    scaled.SetPos({1, 2, 3, 9});
+    EXPECT_EQ(scaled.GetScale(), 2);
+    EXPECT_EQ(scaled.GetPos().w, 0);
+    EXPECT_FLOAT_EQ(scaled.GetTransform()[0].x, before[0].x);
+
+    // Assigning takes the transform and keeps the target's own scale, position and rotation.
+    UIModel target;
+    target = scaled;
+    EXPECT_EQ(target.GetScale(), 1);
+    EXPECT_EQ(target.GetPos().x, 0);
+    EXPECT_FLOAT_EQ(target.GetTransform().GetTranslation().y, 2);
+    EXPECT_EQ(target.GetRenderObject(), nullptr);
 }
 
 }  // namespace
