@@ -24,6 +24,8 @@ enum class Anim2DKind : uint8_t {
     TranslateUV,
     ScaleUV,
     RotateUV,
+    /// Drives a meter's value (game/ui/widgets/UIRectScripts.h).
+    MeterValue,
 };
 
 /// A keyed, piecewise-linear animation of 1 to 10 float channels, advanced in real time by the

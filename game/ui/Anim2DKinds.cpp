@@ -1,5 +1,7 @@
 #include "game/ui/Anim2DKinds.h"
 
+#include "game/ui/widgets/UIRectScripts.h"
+
 #include "core/math/Angle.h"
 
 #include <cmath>
@@ -104,6 +106,9 @@ void Anim2D::Apply()
     case Anim2DKind::RotateUV:
         ApplyRotate(static_cast<RotateUVAnim2D&>(*this), kUV);
         break;
+    case Anim2DKind::MeterValue:
+        static_cast<UIMeterValueAnim&>(*this).ApplyToMeter();
+        break;
     }
 }
 
@@ -132,6 +137,8 @@ void Anim2D::Restore()
         break;
     case Anim2DKind::RotateUV:
         Render2D::SetUVTransform(static_cast<RotateUVAnim2D&>(*this).GetFields().saved);
+        break;
+    case Anim2DKind::MeterValue:
         break;
     }
 }
@@ -165,6 +172,9 @@ void Anim2DDeleter::operator()(Anim2D* animation) const
         break;
     case Anim2DKind::RotateUV:
         delete static_cast<RotateUVAnim2D*>(animation);
+        break;
+    case Anim2DKind::MeterValue:
+        delete static_cast<UIMeterValueAnim*>(animation);
         break;
     }
 }

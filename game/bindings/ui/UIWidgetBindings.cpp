@@ -92,7 +92,7 @@ void UIMeterRectScriptDescriptor::Describe(Binder& bind) const
 {
     using Meter = UIMeterRectScript;
     bind.Native<&Native_drawprim<Meter>>("drawprim");
-    // TODO(ui): "animatevalueto", once a part's animation list takes a meter's value animation.
+    bind.Native<&Meter::AnimateValueTo>("animatevalueto");
     bind.Event(Meter::Send_onupdatevalue, "onupdatevalue");
     RequireEvents(bind, {"doc", "setvalue", "drawprim"});
     bind.RequireEvent<void(float, float)>("animatevalueto");

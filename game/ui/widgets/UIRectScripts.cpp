@@ -1,5 +1,7 @@
 #include "game/ui/widgets/UIRectScripts.h"
 
+#include <utility>
+
 namespace game {
 namespace {
 
@@ -220,6 +222,59 @@ void UIMeterRectScript::DrawPrim()
     Render2D::DrawShadedQuad(prim, bar);
     prim.texture = nullptr;
     UIPartScript::DrawPrim();
+}
+
+UIMeterRectScript::~UIMeterRectScript()
+{
+    if (m_valueAnim) {
+        m_valueAnim->Detach();
+    }
+}
+
+void UIMeterRectScript::AnimateValueTo(float target, float time)
+{
+    static const Symbol kValue("value");
+    float current = s_value.Get(*this);
+    if (UIMeterValueAnim* running = std::exchange(m_valueAnim, nullptr)) {
+        if (!running->IsDone()) {
+            running->Evaluate({&current, 1});
+            running->Detach();
+            KillAnim2D(kValue);
+        }
+    }
+    AddAndRunAnim2D(UIMeterValueAnim(*this, current, target, time));
+    m_valueAnim = static_cast<UIMeterValueAnim*>(&GetAnim2DAt(GetAnim2DCount() - 1));
+}
+
+UIMeterValueAnim::UIMeterValueAnim(UIMeterRectScript& meter, float from, float to, float time)
+    : Anim2D(Anim2DKind::MeterValue, Anim2D(1, 2)), m_meter(&meter)
+{
+    SetKey(0, {&from, 1}, time);
+    SetKey(1, {&to, 1}, kLastKeyDuration);
+    SetName(Symbol("value"));
+}
+
+UIMeterValueAnim::UIMeterValueAnim(const UIMeterValueAnim& other)
+    : Anim2D(Anim2DKind::MeterValue, other), m_meter(other.m_meter)
+{
+}
+
+UIMeterValueAnim::~UIMeterValueAnim()
+{
+    if (m_meter && m_meter->m_valueAnim == this) {
+        m_meter->m_valueAnim = nullptr;
+    }
+}
+
+void UIMeterValueAnim::ApplyToMeter()
+{
+    if (!m_meter || !m_meter->GetData()) {
+        return;
+    }
+    float value = UIMeterRectScript::s_value.Get(*m_meter);
+    Evaluate({&value, 1});
+    UIMeterRectScript::s_value.Set(*m_meter, value);
+    UIMeterRectScript::Send_onupdatevalue(*m_meter, value);
 }
 
 // The slider

@@ -89,11 +89,18 @@ private:
     Pixmap* GetPixmap(bool& transparent) const override;
 };
 
+class UIMeterValueAnim;
+
 /// A horizontal bar filled to "value" of "units", with a colour and texture ramp; it works out
 /// everything as it draws.
 class UIMeterRectScript final : public UIPartScript {
 public:
     explicit UIMeterRectScript(ScriptClass* scriptClass) : UIPartScript(scriptClass) {}
+    ~UIMeterRectScript() override;
+
+    /// Moves "value" linearly to `target` over `time` seconds, from where a running move got to.
+    void AnimateValueTo(float target, float time);
+    UIMeterValueAnim* GetValueAnim() const { return m_valueAnim; }
 
     /// Draws an empty bar when "units" is 0.
     void DrawPrim() override;
@@ -111,6 +118,30 @@ public:
     static inline ScriptMember<qelNatives::NTTexture> s_texture;
     static inline ScriptMember<bool> s_flipHorz;
     static inline ScriptEvent<void(float value)> Send_onupdatevalue;
+
+private:
+    friend class UIMeterValueAnim;
+
+    /// The running move of "value", which the part's animation list owns.
+    UIMeterValueAnim* m_valueAnim = nullptr;
+};
+
+/// The animation named "value" that moves a meter's value while its part is drawn, and tells the
+/// meter's script each time.
+class UIMeterValueAnim final : public Anim2D {
+public:
+    static constexpr float kLastKeyDuration = 0.01f;
+
+    UIMeterValueAnim(UIMeterRectScript& meter, float from, float to, float time);
+    UIMeterValueAnim(const UIMeterValueAnim& other);
+    ~UIMeterValueAnim();
+
+    /// Writes the value reached to the meter's "value" and sends it "onupdatevalue".
+    void ApplyToMeter();
+    void Detach() { m_meter = nullptr; }
+
+private:
+    UIMeterRectScript* m_meter;
 };
 
 /// A knob part drawn at a place along the slider that its value gives; it takes the focus.

@@ -66,6 +66,11 @@ protected:
                                          {"menu", "uimenuscript"},
                                          {"figure", "uimodelscript"}}) {
             AsmClass& widget = world.Class(name, base);
+            if (std::string(name) == "meter") {
+                widget.Member("updates", kInt).Member("done", kInt);
+                widget.Event("onupdatevalue", {{"value", kFloat}}).Increment("updates");
+                widget.Event("onanim2ddone", {{"name", kSymbol}}).Increment("done");
+            }
             if (std::string(name) == "clock") {
                 widget.Member("done", kInt);
                 widget.Event("ontimerdone").Increment("done");
@@ -355,6 +360,37 @@ TEST_F(UIWidgetTest, AMeterFillsItsShareFromTheLeftOrTheRightAndNothingWithoutUn
     UIMeterRectScript::s_units(meter) = 0;
     picture = draw();
     EXPECT_THAT(picture.At(102, 110), IsColour(kBlack));
+}
+
+TEST_F(UIWidgetTest, AMeterMovesItsValueWhileItIsDrawnAndContinuesFromWhereItGot)
+{
+    auto& meter = New<UIMeterRectScript>("meter");
+    UIMeterRectScript::s_units(meter) = 100;
+    UIMeterRectScript::s_value(meter) = 20;
+    meter.AnimateValueTo(80, 2);
+    ASSERT_NE(meter.GetValueAnim(), nullptr);
+    EXPECT_EQ(meter.GetAnim2DCount(), 1u);
+    const auto render = [&] {
+        RenderFixture::Render([&] { meter.Render(); }, RenderFixture::ScreenScene());
+    };
+    NativeWorld::Run(1);
+    render();
+    EXPECT_NEAR(UIMeterRectScript::s_value(meter), 50, 1);
+    EXPECT_EQ(Member<int>(meter, "updates"), 1);
+
+    // A second move starts from the value the first one reached, and replaces it.
+    meter.AnimateValueTo(0, 1);
+    EXPECT_EQ(meter.GetAnim2DCount(), 1u);
+    NativeWorld::Run(0.5f);
+    render();
+    EXPECT_NEAR(UIMeterRectScript::s_value(meter), 25, 1);
+    NativeWorld::Run(1);
+    render();
+    render();
+    EXPECT_EQ(UIMeterRectScript::s_value(meter), 0);
+    EXPECT_EQ(Member<int>(meter, "done"), 1);
+    EXPECT_EQ(meter.GetAnim2DCount(), 0u);
+    EXPECT_EQ(meter.GetValueAnim(), nullptr);
 }
 
 TEST_F(UIWidgetTest, ASliderPlacesItsKnobAlongItself)
