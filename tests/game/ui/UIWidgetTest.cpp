@@ -71,6 +71,10 @@ protected:
                 widget.Event("onupdatevalue", {{"value", kFloat}}).Increment("updates");
                 widget.Event("onanim2ddone", {{"name", kSymbol}}).Increment("done");
             }
+            if (std::string(name) == "clock" || std::string(name) == "menu") {
+                // The part's own native, which reaches the widget's build.
+                widget.Event("init").Invoke(Opcode::CallClass, "buildprim");
+            }
             if (std::string(name) == "clock") {
                 widget.Member("done", kInt);
                 widget.Event("ontimerdone").Increment("done");
@@ -253,6 +257,30 @@ TEST_F(UIWidgetTest, ATimerShowsMinutesSecondsAndHundredthsThatNeverReachAHundre
     UITimerScript::s_time(timer) = 59.996f;
     timer.BuildPrim();
     EXPECT_STREQ(timer.GetTextString().CStr(), "00:59:99");
+}
+
+TEST_F(UIWidgetTest, TheScriptsBuildReachesTheWidgetsOwnBuild)
+{
+    auto& timer = NewText<UITimerScript>("clock", "");
+    timer.SetFlag(UIPartScript::kNoTextLookup, true);
+    UITimerScript::s_time(timer) = 125.256f;
+    UIPartScript::Send_init(timer);
+    EXPECT_STREQ(timer.GetTextString().CStr(), "02:05:26");
+
+    auto& menu = New<UIMenuScript>("menu");
+    UIListScript::s_vertFactor(menu) = 1;
+    UIListScript::s_horzAlignment(menu) = -1;
+    UIListScript::s_vertAlignment(menu) = -1;
+    UIListScript::s_scrollIndex(menu) = -1;
+    UIPartScript::s_x(menu) = 0.1f;
+    UIPartScript::s_y(menu) = 0.2f;
+    auto& entry = NewText("text", "one", 0.6f, 0.7f);
+    entry.BuildPrim();
+    menu.AddSubpart(&entry);
+    UIPartScript::Send_init(menu);
+    EXPECT_FLOAT_EQ(entry.GetX(), 0.1f);
+    EXPECT_FLOAT_EQ(entry.GetY(), 0.2f);
+    EXPECT_FLOAT_EQ(menu.GetWidth(), Px(16));
 }
 
 TEST_F(UIWidgetTest, ATimerCountsTowardsItsStopOnlyWhileTheGameRuns)
