@@ -54,6 +54,8 @@ struct InterfaceHooks {
     bool (*isFrontEnd)(BaseScript& manager) = nullptr;
     /// A mission is one of the interface's parts; this tells it to begin.
     void (*startMission)(BaseScript& mission) = nullptr;
+    /// Tells a mission that it is over; a script that is no mission hears nothing.
+    void (*stopMission)(BaseScript& mission) = nullptr;
 };
 
 /// What the game's folders above the application add to its start-up. The program fills it in,

@@ -206,7 +206,7 @@ void Game::StartGameplayServices()
     CreatureManager::Get().ClearQueues();
     CinematicManager::Start();
     CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);
-    // TODO(ui): RegisterGameCinematicCommands, which also needs the heroes' chain.
+    // TODO(player): register the game's cinematic commands, which need the heroes' chain.
 }
 
 void Game::AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor)

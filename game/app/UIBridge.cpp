@@ -125,6 +125,13 @@ void StartMission(BaseScript& mission)
     }
 }
 
+void StopMission(BaseScript& mission)
+{
+    if (s_hooks.stopMission) {
+        s_hooks.stopMission(mission);
+    }
+}
+
 void HandlePauseRequest()
 {
     if (IsCinematicShown()) {

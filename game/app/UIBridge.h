@@ -47,8 +47,9 @@ void HandlePauseRequest();
 void HandleBackRequest();
 /// Opens the menu during play, unless the interface is the front end's.
 void HandleControllerMissing();
-/// Tells a new mission to begin.
+/// Tells a new mission to begin, and an old one that it is over.
 void StartMission(BaseScript& mission);
+void StopMission(BaseScript& mission);
 
 void RenderUI();
 

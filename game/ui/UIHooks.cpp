@@ -4,6 +4,7 @@
 #include "game/ui/map/BaseMapCameraScript.h"
 #include "game/ui/parts/UIManagerScript.h"
 #include "game/ui/parts/UIScreenScript.h"
+#include "game/ui/widgets/UIListScript.h"
 
 namespace game {
 namespace {
@@ -91,6 +92,14 @@ void StartMission(BaseScript& mission)
     UIPartScript::Send_init(mission);
 }
 
+void StopMission(BaseScript& mission)
+{
+    static const Symbol kMissionClass = "uimissionscript"_sym;
+    if (mission.IsA(kMissionClass)) {
+        UIMissionScript::Send_stopmission(mission);
+    }
+}
+
 }  // namespace
 
 InterfaceHooks GetInterfaceHooks()
@@ -114,6 +123,7 @@ InterfaceHooks GetInterfaceHooks()
         .pushLiveText = PushLiveText,
         .isFrontEnd = IsFrontEnd,
         .startMission = StartMission,
+        .stopMission = StopMission,
     };
 }
 

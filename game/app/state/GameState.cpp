@@ -218,8 +218,14 @@ void GameState::SetupMission(BaseScript* mission)
 
 void GameState::StopMission()
 {
-    // TODO(ui): send it "stopmission", if there is one.
-    ReleaseMission();
+    // Its handler may set up the next mission: that one stays.
+    const GCRootPtr<BaseScript> mission = s_mission;
+    if (mission) {
+        game::StopMission(*mission);
+    }
+    if (s_mission == mission) {
+        ReleaseMission();
+    }
 }
 
 }  // namespace game

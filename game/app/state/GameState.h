@@ -48,9 +48,9 @@ public:
     /// In the order of adding. One that has died stays, as null, until it is removed.
     static const Combatants& GetCombatants() { return s_combatants; }
 
-    // TODO(ui): a mission is a UIMissionScript.
+    // A mission is the interface's: a part of the HUD that its scripts run.
 
-    /// Stops the current mission, and starts this one unless it is null.
+    /// Stops the current mission, telling it so, and starts this one unless it is null.
     static void SetupMission(BaseScript* mission);
     static void StopMission();
     /// Lets go of it without telling it.

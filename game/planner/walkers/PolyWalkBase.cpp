@@ -1,5 +1,6 @@
 #include "game/planner/walkers/PolyWalkBase.h"
 
+#include "core/log/DebugDraw.h"
 #include "core/tasks/TimeGroup.h"
 #include "game/planner/walkers/Mover.h"
 #include "game/planner/walkers/WalkerScript.h"
@@ -166,18 +167,26 @@ void PolyWalkBase::Stop([[maybe_unused]] bool report)
 
 void PolyWalkBase::DebugDraw() const
 {
-    if (!GetCreature()) {
+    constexpr Vec4 kDirectColour = {0, 1, 1, 1};
+    constexpr Vec4 kSearchingColour = {1, 0, 1, 1};
+    constexpr float kMarkerSize = 2;
+
+    const Creature* creature = GetCreature();
+    if (!creature) {
         return;
     }
+    const Vec4& colour = m_direct ? kDirectColour : kSearchingColour;
+    for (const PlanPath* path : {m_pending.get(), m_path.get()}) {
+        if (path) {
+            DebugDrawMarker(path->GetEndPoint() + kMarkerRaise, colour, kMarkerSize);
+        }
+    }
+    const char* label = m_path ? (m_pending ? "PATH AND TEMP PATH %s" : "PATH %s")
+                               : (m_pending ? "TEMP PATH %s" : "NO PATH %s");
+    DebugPrint3D(creature->GetPosition(), label, GetName());
     if (m_path) {
         m_path->DebugDraw();
     }
-    if (m_pending) {
-        m_pending->DebugDraw();
-    }
-    // TODO(render): mark each path's end raised by kMarkerRaise and label the creature with the
-    // walker's name, once the game has a debug text draw.
-    static_cast<void>(kMarkerRaise);
 }
 
 bool PolyWalkBase::AdoptPath(PlanPath* path, const Vec4& goal, bool discard, bool reportStart)

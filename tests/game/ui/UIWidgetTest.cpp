@@ -1,6 +1,7 @@
 #include "files/loaders/StringTable.h"
 #include "files/streams/StreamManager.h"
 #include "game/bindings/GameNativeTypes.h"
+#include "game/ui/UIHooks.h"
 #include "game/ui/widgets/UIListScript.h"
 #include "game/ui/widgets/UIModelScript.h"
 #include "game/ui/widgets/UIRectScripts.h"
@@ -64,12 +65,18 @@ protected:
                                          {"slider", "uilinesliderscript"},
                                          {"list", "uilistscript"},
                                          {"menu", "uimenuscript"},
-                                         {"figure", "uimodelscript"}}) {
+                                         {"figure", "uimodelscript"},
+                                         {"mission", "uimissionscript"},
+                                         {"stranger", "uiflatrectscript"}}) {
             AsmClass& widget = world.Class(name, base);
             if (std::string(name) == "meter") {
                 widget.Member("updates", kInt).Member("done", kInt);
                 widget.Event("onupdatevalue", {{"value", kFloat}}).Increment("updates");
                 widget.Event("onanim2ddone", {{"name", kSymbol}}).Increment("done");
+            }
+            if (std::string(name) == "mission" || std::string(name) == "stranger") {
+                widget.Member("stopped", kInt);
+                widget.Event("stopmission").Increment("stopped");
             }
             if (std::string(name) == "clock" || std::string(name) == "menu") {
                 // The part's own native, which reaches the widget's build.
@@ -281,6 +288,17 @@ TEST_F(UIWidgetTest, TheScriptsBuildReachesTheWidgetsOwnBuild)
     EXPECT_FLOAT_EQ(entry.GetX(), 0.1f);
     EXPECT_FLOAT_EQ(entry.GetY(), 0.2f);
     EXPECT_FLOAT_EQ(menu.GetWidth(), Px(16));
+}
+
+TEST_F(UIWidgetTest, OnlyAMissionHearsThatItIsOver)
+{
+    const InterfaceHooks hooks = GetInterfaceHooks();
+    auto& mission = New<UIMissionScript>("mission");
+    auto& stranger = New<UIPartScript>("stranger");
+    hooks.stopMission(mission);
+    hooks.stopMission(stranger);
+    EXPECT_EQ(Member<int>(mission, "stopped"), 1);
+    EXPECT_EQ(Member<int>(stranger, "stopped"), 0);
 }
 
 TEST_F(UIWidgetTest, ATimerCountsTowardsItsStopOnlyWhileTheGameRuns)

@@ -1,3 +1,4 @@
+#include "core/log/DebugDraw.h"
 #include "game/planner/PlanBlock.h"
 #include "game/planner/RegionPlanData.h"
 #include "game/planner/walkers/PolyWalkVariants.h"
@@ -7,6 +8,10 @@
 
 namespace game {
 namespace {
+
+/// Whether a debug line has started near the goal raised by 2, and whether any line was drawn.
+bool s_drewNearRaisedGoal = false;
+bool s_drewAnything = false;
 
 constexpr float kPi = 3.14159265f;
 constexpr Vec4 kStart = {200, 300, 0, 1};
@@ -136,6 +141,37 @@ TEST_F(Walkers, AWalkerReachesItsGoalRoundTheWallAndNeverPassesThroughIt)
     RunUntil([] { return false; }, 10);
     EXPECT_EQ(IntOf(creature, "lastreport"), 2);
     EXPECT_TRUE(Member<bool>(*creature.GetScriptObject(), "lastresult"));
+}
+
+TEST_F(Walkers, ItsDebugDisplayMarksEachPathsEndAndLabelsTheCreature)
+{
+    SetDebugLineFunction([](const Vec4& from, const Vec4&, const Vec4&, uint32_t) {
+        s_drewAnything = true;
+        s_drewNearRaisedGoal = s_drewNearRaisedGoal || (std::abs(from.x - kGoal.x) <= 10 &&
+                                                        std::abs(from.y - kGoal.y) <= 10 &&
+                                                        std::abs(from.z - (kGoal.z + 2)) <= 10);
+    });
+    Creature& creature = BirthWalker(kStart);
+    Mover mover;
+    mover.SetCreature(&creature);
+    const RefPtr walker = new (AllocKind::QelThread) PolyWalkBase(&creature, &mover);
+    ClearDebugTexts();
+    walker->DebugDraw();
+    ASSERT_EQ(GetDebugTexts().size(), 1u);
+    EXPECT_STREQ(GetDebugTexts()[0].text.CStr(), "NO PATH PolyWalkBase");
+    EXPECT_FALSE(s_drewAnything);
+
+    ASSERT_TRUE(
+        walker->AdoptPath(MakeDirectPath(kStart, kGoal, true, nullptr), kGoal, false, false));
+    ClearDebugTexts();
+    walker->DebugDraw();
+    ASSERT_EQ(GetDebugTexts().size(), 1u);
+    EXPECT_STREQ(GetDebugTexts()[0].text.CStr(), "PATH PolyWalkBase");
+    // The marker's cube lies about the goal raised by 2.
+    EXPECT_TRUE(s_drewNearRaisedGoal);
+    walker->Stop(false);
+    SetDebugLineFunction(nullptr);
+    ClearDebugTexts();
 }
 
 TEST_F(Walkers, AMoveThatCannotPlanReportsItsFailureAfterATenthOfASecond)
