@@ -84,7 +84,7 @@ void RegisterLevelBehaviors()
         {PlatformBehavior::kBehaviorName, &PlatformBehavior::Create},
         {SnowMoundBehavior::kBehaviorName, &SnowMoundBehavior::Create},
         {SandMoundBehavior::kBehaviorName, &SandMoundBehavior::Create},
-        // TODO(creatures): "teeter_plat", the teetering platform.
+        {TeeterPlatformBehavior::kBehaviorName, &TeeterPlatformBehavior::Create},
     };
     for (const auto& [name, factory] : kBehaviors) {
         RegisterBehavior(name, factory);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/RefPtr.h"
 #include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
 #include "scene/behavior/CreatureBehavior.h"
@@ -7,6 +8,11 @@
 
 // The behaviours of platforms: creatures that riders stand on, and that remember where they were in
 // the frame before, so that a rider can be carried by their last movement.
+
+namespace qelSound {
+class SoundDef;
+class SoundInst;
+}  // namespace qelSound
 
 namespace game {
 
@@ -130,6 +136,71 @@ private:
     State m_state = State::Resting;
     Tuning m_tuning{};
     Vec4 m_homePosition;
+};
+
+/// A platform that tips about a pivot under the weight of its riders and rocks back to level.
+class TeeterPlatformBehavior final : public PlatformBehavior {
+public:
+    static constexpr const char* kBehaviorName = "teeter_plat";
+
+    /// The class data; `Correct` makes the first four sound.
+    struct Tuning {
+        float maxTiltDegrees;
+        float maxTiltSpeedDegrees;
+        float inertia;
+        /// 0 to 1.
+        float damping;
+        /// Also how strongly it rights itself.
+        float riderWeight;
+        /// Nonzero: it tips only about its y axis.
+        int32_t yAxisOnly;
+        /// Of the pivot above the creature's origin, along its z axis.
+        float pivotHeight;
+
+        void Correct();
+    };
+    /// The class data may go on with the name of the creak sound.
+    struct TuningWithSound {
+        Tuning tuning;
+        Ptr32<const char> creakSound;
+    };
+
+    static Behavior* Create(Creature& creature);
+    ~TeeterPlatformBehavior() override;
+
+    void InitFromClass(const TuningData* birthValue, const TuningData* classData) override;
+    void Update(float dt) override;
+    void CarryRider(const Vec4& position, const Vec4& rotation, Vec4& carriedPosition,
+                    Vec4& carriedRotation) override;
+
+    /// One step of its swing, without settling or sound.
+    void Step(float dt);
+
+    const Tuning& GetTuning() const { return m_tuning; }
+    const Vec4& GetPivot() const { return m_pivot; }
+    const Vec4& GetTorque() const { return m_torque; }
+    /// Radians per second, about the axis.
+    const Vec4& GetSpin() const { return m_spin; }
+    /// The axis times radians.
+    const Vec4& GetTilt() const { return m_tilt; }
+    bool HasCreak() const { return m_sound != nullptr; }
+
+    static TeeterPlatformBehavior* Of(const Creature* creature);
+
+private:
+    void ResetPivot();
+    void KeepRocking();
+    void Creak();
+
+    bool m_tuned = false;
+    Tuning m_tuning{};
+    float m_baseYaw = 0;
+    Vec4 m_pivot;
+    Vec4 m_torque;
+    RefPtr<qelSound::SoundDef> m_soundDef;
+    qelSound::SoundInst* m_sound = nullptr;
+    Vec4 m_spin;
+    Vec4 m_tilt;
 };
 
 }  // namespace game

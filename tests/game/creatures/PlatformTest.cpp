@@ -1,3 +1,5 @@
+#include "core/math/Angle.h"
+#include "core/math/Mat44.h"
 #include "game/creatures/level/MoundBehavior.h"
 #include "game/creatures/level/PlatformBehaviors.h"
 #include "game/creatures/senses/DetectorVisibility.h"
@@ -161,6 +163,72 @@ TEST_F(PlatformTest, AnAttachedPlatformFollowsItsCarrierUntilTheCarrierIsGone)
     behavior.Update(kFrameTime);
     EXPECT_EQ(behavior.GetCarrier(), nullptr);
     ExpectNear(platform.GetPosition(), {100, 0, 10, 1}, "where it was let go");
+}
+
+TEST_F(PlatformTest, ATeeterCorrectsItsClassData)
+{
+    Creature& platform = BirthWith("teeter_plat", {0, -20, 0, 1.5f, 1, 0, 0});
+    const TeeterPlatformBehavior::Tuning& tuning =
+        TeeterPlatformBehavior::Of(&platform)->GetTuning();
+    EXPECT_EQ(tuning.maxTiltDegrees, 0.1f);
+    EXPECT_EQ(tuning.maxTiltSpeedDegrees, 20);
+    EXPECT_EQ(tuning.inertia, 0.1f);
+    EXPECT_EQ(tuning.damping, 1);
+    EXPECT_FALSE(TeeterPlatformBehavior::Of(&platform)->HasCreak()) << "no sound named";
+}
+
+/// Pivot 2 above the origin, inertia 2 (so a half of 1), weight 1, no damping: a rider 1 along x
+/// gives a torque of (0, 1, 0); a tenth of a second spins it at 0.1 and tips it by 0.01 about y,
+/// so that the rider's side goes down about the pivot, which stays where it was.
+TEST_F(PlatformTest, ATeeterTipsTowardsItsRiderAboutItsPivot)
+{
+    constexpr float kMaxTilt = 10;
+    Creature& platform = BirthWith("teeter_plat", {kMaxTilt, 100, 2, 0, 1, 0, 2});
+    TeeterPlatformBehavior& teeter = *TeeterPlatformBehavior::Of(&platform);
+    ExpectNear(teeter.GetPivot(), {0, 0, 2, 1}, "pivot");
+    Vec4 position;
+    Vec4 rotation;
+    teeter.CarryRider({1, 0, 0, 1}, {}, position, rotation);
+    ExpectNear(teeter.GetTorque(), {0, 1, 0, 0}, "torque");
+
+    teeter.Step(0.1f);
+    ExpectNear(teeter.GetSpin(), {0, 0.1f, 0, 0}, "spin");
+    ExpectNear(teeter.GetTilt(), {0, 0.01f, 0, 0}, "tilt");
+    EXPECT_EQ(teeter.GetTorque(), g_vecZero) << "used up by the step";
+    const Mat44 turn = EulerToMatrix(platform.GetRotation());
+    const Vec4 riderSide = MatrixTransformDirection(turn, kAxisX);
+    EXPECT_NEAR(riderSide.z, -std::sin(0.01f), 1e-5f);
+    ExpectNear(AsPoint(platform.GetPosition() + turn[2] * 2), {0, 0, 2, 1}, "pivot kept");
+
+    for (int frame = 0; frame < 200; ++frame) {
+        teeter.CarryRider({1, 0, 0, 1}, {}, position, rotation);
+        teeter.Step(0.1f);
+        ASSERT_LE(Length(teeter.GetTilt()), DegreesToRadians(kMaxTilt) + 1e-6f) << frame;
+    }
+    EXPECT_NEAR(Length(teeter.GetTilt()), DegreesToRadians(kMaxTilt), 1e-5f) << "held at the stop";
+}
+
+TEST_F(PlatformTest, ATeeterOnTheYAxisIgnoresRidersAlongIt)
+{
+    Creature& platform = BirthWith("teeter_plat", {10, 100, 2, 0, 1, 1, 0});
+    TeeterPlatformBehavior& teeter = *TeeterPlatformBehavior::Of(&platform);
+    Vec4 position;
+    Vec4 rotation;
+    teeter.CarryRider({0, 1, 0, 1}, {}, position, rotation);
+    ExpectNear(teeter.GetTorque(), {-1, 0, 0, 0}, "a torque about x");
+    teeter.Step(0.1f);
+    EXPECT_EQ(teeter.GetTilt(), g_vecZero);
+}
+
+/// Level and still, it is given a swing of 5 degrees a second times a thirtieth of its tilt limit.
+TEST_F(PlatformTest, ATeeterAtRestIsKeptRocking)
+{
+    Creature& platform = BirthWith("teeter_plat", {15, 100, 2, 0, 1, 0, 0});
+    TeeterPlatformBehavior& teeter = *TeeterPlatformBehavior::Of(&platform);
+    teeter.Update(0);
+    ExpectNear(teeter.GetSpin(), kAxisY * DegreesToRadians(2.5f), "spin");
+    teeter.Update(0.1f);
+    EXPECT_GT(Length(teeter.GetTilt()), 0);
 }
 
 TEST_F(PlatformTest, AMoundWithoutItsBirthRecordDiesAtOnce)
