@@ -11,7 +11,7 @@
 #include "game/bindings/ui/Render2DBindings.h"
 #include "game/bindings/ui/UIPartBindings.h"
 #include "game/bindings/ui/UIWidgetBindings.h"
-#include "game/bindings/values/EffectValue.h"
+#include "game/bindings/values/EffectDescriptor.h"
 #include "game/bindings/values/SoundControllerDescriptor.h"
 #include "game/bindings/values/TrajectoryMath.h"
 #include "game/bindings/values/UtilityValues.h"
@@ -32,7 +32,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<ZubCreatureScriptDescriptor>,
     MakeDescriptor<WalkerScriptDescriptor>,
     MakeDescriptor<BaseSurfaceScriptDescriptor>,
-    // TODO(ui): UIEffectScript
+    MakeDescriptor<UIEffectScriptDescriptor>,
     // TODO(creatures): FlashLightScript
     MakeDescriptor<AutoTargetDescriptor>,
     MakeDescriptor<AlphaAnim2DDescriptor>,

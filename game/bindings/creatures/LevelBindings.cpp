@@ -1,7 +1,7 @@
 #include "game/bindings/creatures/LevelBindings.h"
 
 #include "game/app/camera/BaseCameraScript.h"
-#include "game/bindings/values/EffectValue.h"
+#include "game/bindings/values/EffectDescriptor.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/level/PlatformBehaviors.h"
 

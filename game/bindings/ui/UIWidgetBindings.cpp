@@ -241,6 +241,19 @@ void UIModelScriptDescriptor::Describe(Binder& bind) const
     bind.Member(ModelPart::s_zRot, "zrot");
 }
 
+void UIEffectScriptDescriptor::Describe(Binder& bind) const
+{
+    using EffectPart = UIEffectScript;
+    bind.Native<&Native_buildprim<EffectPart>>("buildprim");
+    bind.Native<&Native_drawprim<EffectPart>>("drawprim");
+    RequireEvents(bind, {"init", "buildprim", "drawprim"});
+    bind.Member(EffectPart::s_effect, "effect");
+    bind.Member(EffectPart::s_scale, "scale");
+    bind.Member(EffectPart::s_xRot, "xrot");
+    bind.Member(EffectPart::s_yRot, "yrot");
+    bind.Member(EffectPart::s_zRot, "zrot");
+}
+
 void UIModelDescriptor::Describe(Binder& bind) const
 {
     bind.Native<&UIModel::SetPos>("setpos");

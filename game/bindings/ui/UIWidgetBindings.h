@@ -1,13 +1,15 @@
 #pragma once
 
 #include "game/bindings/ui/UIPartBindings.h"
+#include "game/bindings/values/EffectDescriptor.h"
+#include "game/ui/widgets/UIEffectScript.h"
 #include "game/ui/widgets/UIListScript.h"
 #include "game/ui/widgets/UIModelScript.h"
 #include "game/ui/widgets/UIRectScripts.h"
 #include "game/ui/widgets/UITextScript.h"
 
 // The script types of the interface's widgets: rectangles, meters, sliders, lists, menus,
-// missions and texts, each on the part's descriptor.
+// missions, texts, models and effects, each on the part's descriptor.
 
 namespace game {
 
@@ -123,6 +125,15 @@ class UIModelScriptDescriptor final
     : public ObjectDescriptor<UIModelScript, UIPartScript, AllocKind::UI> {
 public:
     UIModelScriptDescriptor() : ObjectDescriptor("UIModelScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class UIEffectScriptDescriptor final
+    : public ObjectDescriptor<UIEffectScript, UIPartScript, AllocKind::UI> {
+public:
+    UIEffectScriptDescriptor() : ObjectDescriptor("UIEffectScript") {}
 
 private:
     void Describe(Binder& bind) const override;

@@ -1,7 +1,7 @@
 #include "tests/game/effects/GameEffectTest.h"
 
 #include "effects/Particle.h"
-#include "game/bindings/values/EffectValue.h"
+#include "game/bindings/values/EffectDescriptor.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/bindings/values/EffectValue.h"
+#include "game/effects/EffectValue.h"
 #include "natives/values/VectorValues.h"
 #include "script/binding/Thunk.h"
 #include "tests/game/effects/GameEffectTest.h"

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "game/Namespace.h"
 #include "game/effects/EffectHandle.h"
-#include "script/binding/Descriptor.h"
+
+#include <optional>
 
 namespace qelNatives {
 class NTModel;
 struct NTRotation;
 }  // namespace qelNatives
+namespace qelResource {
+class ResourceInput;
+}
 namespace qelScene {
 class CreatureScript;
 }
@@ -24,7 +29,7 @@ struct EffectTypeRef {
 };
 
 /// The script value `Effect`: a shared reference to an `EffectHandle`, or none. Assigning shares
-/// the handle.
+/// the handle. Its script type is bound in game/bindings/values/EffectDescriptor.h.
 class EffectRef {
 public:
     EffectRef() = default;
@@ -54,14 +59,6 @@ public:
 
 private:
     RefPtr<EffectHandle> m_handle;
-};
-
-class EffectDescriptor final : public ValueDescriptor<EffectRef, 4, 4, EffectTypeRef> {
-public:
-    EffectDescriptor() : ValueDescriptor("Effect") {}
-
-private:
-    void Describe(Binder& bind) const override;
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/bindings/values/EffectValue.h"
+#include "game/effects/EffectValue.h"
 
 #include "effects/ParticleManager.h"
 #include "files/resource/ResourceInput.h"
@@ -87,29 +87,6 @@ void EffectRef::Native_setexternalmodel2(EffectHandle& handle, const NTModel& mo
 EffectRef EffectRef::Native_clone(const EffectHandle& handle)
 {
     return EffectRef(handle.Clone());
-}
-
-void EffectDescriptor::Describe(Binder& bind) const
-{
-    bind.Native<&EffectRef::Native_move>("move");
-    bind.Native<&EffectRef::Native_moverelative>("moverelative");
-    bind.Native<&EffectRef::Native_moverelativetocreature>("moverelativetocreature");
-    bind.Native<&EffectHandle::StopTracking>("stoptracking");
-    bind.Native<&EffectHandle::Trigger>("triggerevent");
-    bind.Native<&EffectRef::Native_setattractor>("setattractor");
-    bind.Native<&EffectRef::Native_setattractortrackcreature>("setattractortrackcreature");
-    bind.Native<&EffectHandle::SetTrackBone>("settrackbone");
-    bind.Native<&EffectHandle::SetBeamTarget>("setbeamtarget");
-    bind.Native<&EffectRef::Native_setexternalmodel>("setexternalmodel");
-    bind.Native<&EffectRef::Native_setexternalmodel2>("setexternalmodel2");
-    bind.Native<&EffectHandle::Start>("starteffect");
-    bind.Native<&EffectHandle::StopEmitting>("stop");
-    bind.Native<&EffectHandle::Reset>("reset");
-    bind.Native<&EffectHandle::IsRunning>("isrunning");
-    bind.Native<&EffectHandle::ForceUpdate>("forceupdate");
-    bind.Latent<&EffectHandle::Play>("play");
-    bind.Native<&EffectRef::Native_clone>("clone");
-    bind.Native<&EffectHandle::ResetSpace>("resetspace");
 }
 
 }  // namespace game
