@@ -71,7 +71,9 @@ void Game::Deactivate()
 
 void Game::OnLoaded(RegionDBase& region)
 {
-    // TODO(player): add the region's scurry, rail and wind splines to the spline registry.
+    if (m_extensions.loadRegionSplines) {
+        m_extensions.loadRegionSplines(region);
+    }
     if (m_extensions.loadRegionVolumes) {
         m_extensions.loadRegionVolumes(region);
     }
@@ -79,7 +81,9 @@ void Game::OnLoaded(RegionDBase& region)
 
 void Game::OnDumpStarted(RegionDBase& region)
 {
-    // TODO(player): take the region's splines out of the spline registry.
+    if (m_extensions.unloadRegionSplines) {
+        m_extensions.unloadRegionSplines(region);
+    }
     if (m_extensions.unloadRegionVolumes) {
         m_extensions.unloadRegionVolumes(region);
     }

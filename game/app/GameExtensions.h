@@ -95,6 +95,15 @@ struct GameExtensions {
     void (*unloadRegionVolumes)(const RegionDBase& region) = nullptr;
     /// Destroys every signal volume, at shutdown.
     void (*removeAllVolumes)() = nullptr;
+
+    /// Make and destroy the registry of the splines that the heroes scurry, grind and are blown
+    /// along; it is made before any region loads and destroyed after the regions.
+    void (*createSplineRegistry)() = nullptr;
+    void (*destroySplineRegistry)() = nullptr;
+    /// Take a region's splines into the registry once it has loaded, and its winds out of it when
+    /// its dump starts.
+    void (*loadRegionSplines)(const RegionDBase& region) = nullptr;
+    void (*unloadRegionSplines)(const RegionDBase& region) = nullptr;
 };
 
 /// Runs an entry that the program filled in; an empty one does nothing.

@@ -89,7 +89,7 @@ void Game::ShutdownSubsystems()
     MoviePlayer::Destroy();
     RunExtension(m_extensions.destroySignals);
     RunExtension(m_extensions.stopCreatureServices);
-    // TODO(player): destroy the spline registry.
+    RunExtension(m_extensions.destroySplineRegistry);
     ReleaseUIManager();
     DestroyMainView();
     CinematicManager::Stop();

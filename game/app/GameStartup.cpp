@@ -199,7 +199,7 @@ void Game::StartGameplayServices()
 {
     RunExtension(m_extensions.installPlanner);
     InitCreatureMessageTable();
-    // TODO(player): create the spline registry.
+    RunExtension(m_extensions.createSplineRegistry);
     RunExtension(m_extensions.createSignals);
     CreateSoundSensorManager();
     RunExtension(m_extensions.startCreatureServices);

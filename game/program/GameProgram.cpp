@@ -8,6 +8,7 @@
 #include "game/creatures/level/SignalVolumes.h"
 #include "game/effects/GameEffects.h"
 #include "game/planner/PlannerManager.h"
+#include "game/player/motion/SplineRegistry.h"
 #include "game/ui/UIHooks.h"
 
 namespace game {
@@ -32,6 +33,10 @@ GameExtensions GetGameExtensions()
         .loadRegionVolumes = SignalVolumes::LoadRegion,
         .unloadRegionVolumes = SignalVolumes::UnloadRegion,
         .removeAllVolumes = SignalVolumes::RemoveAll,
+        .createSplineRegistry = SplineRegistry::CreateOnce,
+        .destroySplineRegistry = SplineRegistry::Destroy,
+        .loadRegionSplines = SplineRegistry::OnRegionLoaded,
+        .unloadRegionSplines = SplineRegistry::OnRegionDumpStarted,
     };
 }
 

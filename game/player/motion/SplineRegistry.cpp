@@ -1,0 +1,198 @@
+#include "game/player/motion/SplineRegistry.h"
+
+#include "regions/RegionDBase.h"
+#include "script/ScriptObject.h"
+#include "script/ScriptPackage.h"
+#include "script/binding/BoundDescriptor.h"
+#include "world/splines/SplineManager.h"
+
+#include <cstring>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kWindClass = "basewindscript";
+
+/// The offset of the object's member of that name and kind, or -1.
+int32_t FindMemberOffset(const ScriptObject& script, const char* name, ScriptTypeKind kind)
+{
+    const Symbol key(name, false);
+    for (const ScriptMemberDecl* member : script.GetClass()->GetUniqueMembers()) {
+        if (member->GetName().key == key && member->GetType().GetKind() == kind) {
+            return static_cast<int32_t>(member->GetOffset());
+        }
+    }
+    return -1;
+}
+
+int32_t FindIntOffset(const ScriptObject& script, const char* name)
+{
+    const int32_t offset = FindMemberOffset(script, name, ScriptTypeKind::Int);
+    return offset >= 0 ? offset : FindMemberOffset(script, name, ScriptTypeKind::Enum);
+}
+
+template <class T>
+T ReadMember(const ScriptObject& script, int32_t offset)
+{
+    return offset >= 0 && script.GetData() ? script.GetMember<T>(static_cast<uint32_t>(offset))
+                                           : T{};
+}
+
+}  // namespace
+
+SplineRegistry::SplineRegistry() = default;
+SplineRegistry::~SplineRegistry() = default;
+
+void SplineRegistry::CreateOnce()
+{
+    if (!Exists()) {
+        Create();
+    }
+}
+
+void SplineRegistry::FillList(Array<RefPtr<Spline>>& list, const char* tag)
+{
+    list.Clear();
+    if (!SplineManager::Exists()) {
+        return;
+    }
+    const SplineManager& splines = SplineManager::Get();
+    for (int index = 0; index < splines.GetCount(); ++index) {
+        RefPtr<Spline> spline = splines.GetSpline(index);
+        if (std::strstr(spline->GetName().GetText(), tag)) {
+            list.PushBack(std::move(spline));
+        }
+    }
+}
+
+void SplineRegistry::AddScurrySplines([[maybe_unused]] const RegionDBase* region, float radius)
+{
+    m_scurryRadiusSquared = radius * radius;
+    FillList(m_scurrySplines, kScurryTag);
+}
+
+void SplineRegistry::AddRailSplines(float radius)
+{
+    m_railRadiusSquared = radius * radius;
+    FillList(m_railSplines, kRailTag);
+}
+
+bool SplineRegistry::AddWind(ScriptObject& script, const Symbol& packageName, WindEntry& entry)
+{
+    const int32_t splineOffset = FindMemberOffset(script, "spline", ScriptTypeKind::Symbol);
+    const Symbol splineName = ReadMember<Symbol>(script, splineOffset);
+    RefPtr<Spline> spline = splineName && SplineManager::Exists()
+                                ? SplineManager::Get().FindSpline(splineName)
+                                : nullptr;
+    if (!spline) {
+        return false;
+    }
+    entry = {
+        .script = &script,
+        .spline = std::move(spline),
+        .packageName = packageName,
+        .radiusOffset = FindMemberOffset(script, "radius", ScriptTypeKind::Float),
+        .accelOffset = FindMemberOffset(script, "accel", ScriptTypeKind::Float),
+        .resistOffset = FindMemberOffset(script, "resist", ScriptTypeKind::Float),
+        .taperStartOffset = FindMemberOffset(script, "taperstart", ScriptTypeKind::Float),
+        .typeOffset = FindIntOffset(script, "type"),
+    };
+    return true;
+}
+
+void SplineRegistry::AddWindSplines(const RegionDBase& region)
+{
+    const ScriptPackage* package = region.GetFirstPackage();
+    if (!package) {
+        return;
+    }
+    for (const auto& [name, scriptClass] : package->GetClasses()) {
+        if (!scriptClass || !scriptClass->IsA(Symbol(kWindClass, false))) {
+            continue;
+        }
+        ScriptObject* script = NewObjectOfType(kWindClass, "native", name, package->GetName());
+        WindEntry entry;
+        if (script && AddWind(*script, package->GetName(), entry)) {
+            script->StartObject();
+            m_windEntries.PushBack(std::move(entry));
+        }
+    }
+}
+
+void SplineRegistry::RemoveRegion(const RegionDBase& region)
+{
+    const ScriptPackage* package = region.GetFirstPackage();
+    const Symbol packageName = package ? package->GetName() : region.GetPackageName();
+    m_windEntries.RemoveIf(
+        [&](const WindEntry& entry) { return !entry.script || entry.packageName == packageName; });
+}
+
+SplineRegistry::Nearest SplineRegistry::FindNearestOnList(const Array<RefPtr<Spline>>& list,
+                                                          float radiusSquared, const Vec4& position)
+{
+    Nearest best;
+    for (const RefPtr<Spline>& spline : list) {
+        const SplineNearest found = spline->FindNearest(position);
+        if (found.distanceSquared < radiusSquared && found.distanceSquared < best.distanceSquared) {
+            best = {spline, found.position, found.distanceSquared, found.direction};
+        }
+    }
+    return best;
+}
+
+SplineRegistry::Nearest SplineRegistry::FindNearestScurry(const Vec4& position) const
+{
+    return FindNearestOnList(m_scurrySplines, m_scurryRadiusSquared, position);
+}
+
+SplineRegistry::Nearest SplineRegistry::FindNearestRail(const Vec4& position) const
+{
+    return FindNearestOnList(m_railSplines, m_railRadiusSquared, position);
+}
+
+SplineRegistry::NearestWind SplineRegistry::FindNearestWind(const Vec4& position) const
+{
+    NearestWind best;
+    for (const WindEntry& entry : m_windEntries) {
+        const ScriptObject* script = entry.script.Get();
+        // TODO(creatures): skip a wind whose BaseWindScript is switched off ("enable").
+        if (!script || !script->GetData()) {
+            continue;
+        }
+        const float radius = ReadMember<float>(*script, entry.radiusOffset);
+        const SplineNearest found = entry.spline->FindNearest(position);
+        if (found.distanceSquared < radius * radius &&
+            found.distanceSquared < best.distanceSquared) {
+            best.spline = entry.spline;
+            best.point = found.position;
+            best.distanceSquared = found.distanceSquared;
+            best.direction = found.direction;
+            best.accel = ReadMember<float>(*script, entry.accelOffset);
+            best.resist = ReadMember<float>(*script, entry.resistOffset);
+            best.taperStart = ReadMember<float>(*script, entry.taperStartOffset);
+            best.type = ReadMember<int32_t>(*script, entry.typeOffset);
+        }
+    }
+    return best;
+}
+
+void SplineRegistry::OnRegionLoaded(const RegionDBase& region)
+{
+    if (!Exists()) {
+        return;
+    }
+    SplineRegistry& registry = Get();
+    registry.AddScurrySplines(&region, kScurryRadius);
+    registry.AddRailSplines(kRailRadius);
+    registry.AddWindSplines(region);
+}
+
+void SplineRegistry::OnRegionDumpStarted(const RegionDBase& region)
+{
+    if (Exists()) {
+        Get().RemoveRegion(region);
+    }
+}
+
+}  // namespace game
