@@ -103,17 +103,20 @@ bool SplineRegistry::AddWind(ScriptObject& script, const Symbol& packageName, Wi
 
 void SplineRegistry::AddWindSplines(const RegionDBase& region)
 {
-    const ScriptPackage* package = region.GetFirstPackage();
-    if (!package) {
-        return;
+    if (const ScriptPackage* package = region.GetFirstPackage()) {
+        AddWindsOfPackage(*package);
     }
-    for (const auto& [name, scriptClass] : package->GetClasses()) {
+}
+
+void SplineRegistry::AddWindsOfPackage(const ScriptPackage& package)
+{
+    for (const auto& [name, scriptClass] : package.GetClasses()) {
         if (!scriptClass || !scriptClass->IsA(Symbol(kWindClass, false))) {
             continue;
         }
-        ScriptObject* script = NewObjectOfType(kWindClass, "native", name, package->GetName());
+        ScriptObject* script = NewObjectOfType(kWindClass, "native", name, package.GetName());
         WindEntry entry;
-        if (script && AddWind(*script, package->GetName(), entry)) {
+        if (script && AddWind(*script, package.GetName(), entry)) {
             script->StartObject();
             m_windEntries.PushBack(std::move(entry));
         }
@@ -123,7 +126,11 @@ void SplineRegistry::AddWindSplines(const RegionDBase& region)
 void SplineRegistry::RemoveRegion(const RegionDBase& region)
 {
     const ScriptPackage* package = region.GetFirstPackage();
-    const Symbol packageName = package ? package->GetName() : region.GetPackageName();
+    RemovePackage(package ? package->GetName() : region.GetPackageName());
+}
+
+void SplineRegistry::RemovePackage(const Symbol& packageName)
+{
     m_windEntries.RemoveIf(
         [&](const WindEntry& entry) { return !entry.script || entry.packageName == packageName; });
 }

@@ -11,7 +11,8 @@ class RegionDBase;
 }
 namespace qelScript {
 class ScriptObject;
-}
+class ScriptPackage;
+}  // namespace qelScript
 
 namespace game {
 
@@ -51,8 +52,12 @@ public:
     void AddScurrySplines(const RegionDBase* region, float radius);
     void AddRailSplines(float radius);
     void AddWindSplines(const RegionDBase& region);
+    /// Makes a wind script of every class of the package that is a wind, and keeps those whose
+    /// spline is known.
+    void AddWindsOfPackage(const ScriptPackage& package);
     /// Drops the winds whose scripts belong to the region's package.
     void RemoveRegion(const RegionDBase& region);
+    void RemovePackage(const Symbol& packageName);
 
     /// Only within the list's radius, strictly.
     Nearest FindNearestScurry(const Vec4& position) const;
