@@ -95,16 +95,16 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<AnimBlockableScriptDescriptor>,
     MakeDescriptor<BaseLevelGlobalScriptDescriptor>,
     MakeDescriptor<AttachablePlatDescriptor>,
-    // TODO(creatures): BaseConveyorScript
+    MakeDescriptor<BaseConveyorScriptDescriptor>,
     MakeDescriptor<BaseGunkScriptDescriptor>,
     // TODO(player): PlayerScript
-    // TODO(creatures): NodePlacer
+    MakeDescriptor<NodePlacerDescriptor>,
     MakeDescriptor<BasePlatformScriptDescriptor>,
     MakeDescriptor<BasePlayerGlobalScriptDescriptor>,
-    // TODO(creatures): BaseWindScript
+    MakeDescriptor<BaseWindScriptDescriptor>,
     MakeDescriptor<CreatureEmitterScriptDescriptor>,
     MakeDescriptor<GravityScriptDescriptor>,
-    // TODO(creatures): SignalFaceScript
+    MakeDescriptor<SignalFaceScriptDescriptor>,
     MakeDescriptor<EmitterDescriptor>,
     // TODO(player): PlayerTurret
 };

@@ -137,6 +137,34 @@ void BreakableMachineScriptDescriptor::Describe(Binder& bind) const
     bind.RequireMember<int32_t>("numbreakableparts");
 }
 
+void BaseConveyorScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&BaseConveyorScript::Enable>("enable");
+    bind.Native<&BaseConveyorScript::IsEnabled>("isenabled");
+    bind.Member(BaseConveyorScript::s_speed, "speed");
+    bind.RequireMember<Symbol>("spline");
+}
+
+void BaseWindScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&BaseWindScript::Enable>("enable");
+    bind.Native<&BaseWindScript::IsEnabled>("isenabled");
+    bind.Member(BaseWindScript::s_spline, "spline");
+    bind.Member(BaseWindScript::s_radius, "radius");
+    bind.Member(BaseWindScript::s_accel, "accel");
+    bind.Member(BaseWindScript::s_resist, "resist");
+    bind.Member(BaseWindScript::s_taperStart, "taperstart");
+    bind.Member(BaseWindScript::s_type, "type");
+}
+
+void SignalFaceScriptDescriptor::Describe(Binder& bind) const
+{
+    bind.Native<&ZubCreatureScript::GetCamera>("getcamera");
+    bind.Event(SignalFaceScript::Send_onplayercrossed, "onplayercrossed");
+    bind.Event(SignalFaceScript::Send_oncreaturecrossed, "oncreaturecrossed");
+    bind.Member(SignalFaceScript::s_rehitTimeout, "rehittimeout");
+}
+
 void ChunkDeathEffectDescriptor::Describe(Binder& bind) const
 {
     bind.Native<&ChunkDeathEffect::AttachToCreature>("attachtocreature");

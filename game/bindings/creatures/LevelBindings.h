@@ -5,6 +5,7 @@
 #include "game/creatures/level/BreakableMachineScript.h"
 #include "game/creatures/level/ChunkDeathEffect.h"
 #include "game/creatures/level/EmitterScripts.h"
+#include "game/creatures/level/LevelScripts.h"
 #include "game/creatures/level/PlatformScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
 #include "game/creatures/level/SplineTracker.h"
@@ -94,6 +95,39 @@ public:
 
 private:
     void Describe(Binder& bind) const override;
+};
+
+class BaseConveyorScriptDescriptor final
+    : public ObjectDescriptor<BaseConveyorScript, CreatureScript> {
+public:
+    BaseConveyorScriptDescriptor() : ObjectDescriptor("BaseConveyorScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class BaseWindScriptDescriptor final : public ObjectDescriptor<BaseWindScript, BaseScript> {
+public:
+    BaseWindScriptDescriptor() : ObjectDescriptor("BaseWindScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class SignalFaceScriptDescriptor final : public ObjectDescriptor<SignalFaceScript, CreatureScript> {
+public:
+    SignalFaceScriptDescriptor() : ObjectDescriptor("SignalFaceScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class NodePlacerDescriptor final : public ObjectDescriptor<NodePlacer, BaseScript> {
+public:
+    NodePlacerDescriptor() : ObjectDescriptor("NodePlacer") {}
+
+private:
+    void Describe(Binder&) const override {}
 };
 
 class ChunkDeathEffectDescriptor final

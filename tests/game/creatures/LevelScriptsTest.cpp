@@ -1,10 +1,13 @@
+#include "game/creatures/level/LevelScripts.h"
 #include "collision/CollisionContact.h"
 #include "game/creatures/level/BaseGunkScript.h"
 #include "game/creatures/level/ChunkDeathEffect.h"
 #include "game/creatures/level/EmitterScripts.h"
+#include "game/creatures/senses/DetectorVisibility.h"
 #include "scene/CreatureFlags.h"
 #include "scene/CreatureMessage.h"
 #include "tests/support/game/creatures/CreatureFixture.h"
+#include "world/splines/Spline.h"
 
 namespace game {
 namespace {
@@ -55,6 +58,108 @@ TEST_F(LevelScriptsTest, AChunkDeathEffectMemberStartsEmptyWithOrWithoutInitialD
     for (const char* member : {"plain", "named"}) {
         EXPECT_EQ(Member<ChunkDeathEffect>(crate, member).GetObject(), nullptr) << member;
     }
+}
+
+/// A straight spline from (0, 0, 0) to (100, 0, 0).
+RefPtr<Spline> MakeLine(const char* name)
+{
+    const Vec4 points[] = {kOrigin, {100, 0, 0, 1}};
+    const Vec4 in[] = {kOrigin, {66, 0, 0, 1}};
+    const Vec4 out[] = {{33, 0, 0, 1}, {100, 0, 0, 1}};
+    return MakeRef<Spline>(AllocKind::QelScene, Symbol(name), points, in, out);
+}
+
+TEST_F(LevelScriptsTest, AConveyorMovesItsRiderAlongItsSplineWhetherEnabledOrNot)
+{
+    world.Class("belt", "baseconveyorscript");
+    Creature& belt = Birth("belt");
+    auto& conveyor = *BaseConveyorScript::From(belt.GetScriptObject());
+    EXPECT_EQ(conveyor.GetSpline(), nullptr) << "its model names no spline";
+    const Probe probe = ScriptOf(belt);
+    EXPECT_TRUE(probe.Call<bool>("isenabled"));
+    probe.Call("enable", false);
+    EXPECT_FALSE(probe.Call<bool>("isenabled"));
+
+    Member<float>(*belt.GetScriptObject(), "speed") = 20;
+    Vec4 position;
+    Vec4 rotation;
+    const Vec4 turned{0, 0, 1, 0};
+    conveyor.MoveAlongSpline({10, 5, 0, 1}, position, turned, rotation, 0.5f);
+    EXPECT_EQ(position, Vec4(10, 5, 0, 1)) << "no spline";
+    conveyor.SetSpline(MakeLine("belt"));
+    conveyor.MoveAlongSpline({10, 5, 0, 1}, position, turned, rotation, 0.5f);
+    EXPECT_TRUE(Near(position, {20, 5, 0, 1}));
+    EXPECT_EQ(rotation, turned);
+}
+
+TEST_F(LevelScriptsTest, AWindKeepsTheSplineItsMemberNamesAndCanBeSwitchedOff)
+{
+    const RefPtr<Spline> line = MakeLine("draught");
+    world.Class("gust", "basewindscript").SetInitial("spline", "draught");
+    world.Class("calm", "basewindscript");
+    world.Class("rock");
+    world.Load();
+    const GCRootPtr<BaseWindScript> gust = BaseWindScript::New("gust"_sym, "test"_sym);
+    ASSERT_NE(gust.Get(), nullptr);
+    EXPECT_EQ(gust->GetSpline(), line.Get());
+    const GCRootPtr<BaseWindScript> calm = BaseWindScript::New("calm"_sym, "test"_sym);
+    EXPECT_EQ(calm->GetSpline(), nullptr);
+    EXPECT_EQ(BaseWindScript::New("rock"_sym, "test"_sym), nullptr) << "not a wind";
+    EXPECT_NE(GCRootPtr<BaseWindScript>(BaseWindScript::New({}, {})).Get(), nullptr);
+
+    const Probe probe = world.Object(*gust);
+    EXPECT_TRUE(probe.Call<bool>("isenabled"));
+    probe.Call("enable", false);
+    EXPECT_FALSE(gust->IsEnabled());
+}
+
+/// A face with a timeout of one second, crossed by the hero and another creature.
+TEST_F(LevelScriptsTest, ASignalFaceTellsOfEachCrosserOnceUntilItsTimeoutHasPassed)
+{
+    AsmClass& tripwire = world.Class("tripwire", "signalfacescript")
+                             .Member("players", kInt)
+                             .Member("creatures", kInt);
+    tripwire.Event("onplayercrossed", {{"creature", "creature"}}).Increment("players");
+    tripwire.Event("oncreaturecrossed", {{"creature", "creature"}}).Increment("creatures");
+    world.Class("walker", "zubcreaturescript");
+    Creature& face = Birth("tripwire");
+    const RefPtr<Model> ball = LoadSphereModel("ball", GeometryKind::kGetHit);
+    Creature& hero = Birth("walker", {.model = ball.Get()});
+    Creature& other = Birth("walker", {.model = ball.Get()});
+    SetDetectorVisibility(&hero, DetectorVisibility::kHero);
+    auto& script = static_cast<SignalFaceScript&>(*face.GetScriptObject());
+    Member<float>(script, "rehittimeout") = 1;
+    EXPECT_TRUE(script.QueryHook());
+    EXPECT_FALSE(script.WantsTick());
+
+    const auto cross = [&](std::initializer_list<Creature*> crossers) {
+        ContactList contacts(AllocKind::Misc);
+        for (Creature* crosser : crossers) {
+            CollisionContact contact;
+            contact.other.owner = crosser->GetCollisionOwner();
+            contacts.PushBack(contact);
+        }
+        ContactReportMessage message(contacts);
+        EXPECT_TRUE(script.HandleMessage(message));
+    };
+    cross({&hero, &other});
+    cross({&hero});
+    EXPECT_EQ(IntOf(face, "players"), 1);
+    EXPECT_EQ(IntOf(face, "creatures"), 1);
+    EXPECT_TRUE(script.WantsTick());
+
+    script.Tick(0.6f);
+    cross({&other});
+    EXPECT_EQ(IntOf(face, "creatures"), 1) << "0.6 s after";
+    script.Tick(0.6f);
+    EXPECT_EQ(script.GetCrosserCount(), 0) << "1.2 s after";
+    cross({&other, &hero});
+    EXPECT_EQ(IntOf(face, "players"), 2);
+    EXPECT_EQ(IntOf(face, "creatures"), 2);
+
+    CreatureMessage reset(MessageId::ResetCleared);
+    script.HandleMessage(reset);
+    EXPECT_FALSE(script.WantsTick()) << "a reset forgets them";
 }
 
 }  // namespace
