@@ -92,20 +92,30 @@ TEST_F(LevelScriptsTest, AConveyorMovesItsRiderAlongItsSplineWhetherEnabledOrNot
     EXPECT_EQ(rotation, turned);
 }
 
+TEST_F(LevelScriptsTest, AWindWithoutItsSplineHasNone)
+{
+    world.Class("calm", "basewindscript");
+    world.Load();
+    const GCRootPtr<BaseWindScript> calm = BaseWindScript::New("calm"_sym, "test"_sym);
+    ASSERT_NE(calm.Get(), nullptr);
+    EXPECT_EQ(calm->GetSpline(), nullptr);
+}
+
 TEST_F(LevelScriptsTest, AWindKeepsTheSplineItsMemberNamesAndCanBeSwitchedOff)
 {
     const RefPtr<Spline> line = MakeLine("draught");
-    world.Class("gust", "basewindscript").SetInitial("spline", "draught");
-    world.Class("calm", "basewindscript");
+    // A derived class takes the initial values of the members that it inherits.
+    world.GetNativeClass("basewindscript").SetInitial("spline", "draught");
+    world.Class("gust", "basewindscript");
     world.Class("rock");
     world.Load();
     const GCRootPtr<BaseWindScript> gust = BaseWindScript::New("gust"_sym, "test"_sym);
     ASSERT_NE(gust.Get(), nullptr);
     EXPECT_EQ(gust->GetSpline(), line.Get());
-    const GCRootPtr<BaseWindScript> calm = BaseWindScript::New("calm"_sym, "test"_sym);
-    EXPECT_EQ(calm->GetSpline(), nullptr);
     EXPECT_EQ(BaseWindScript::New("rock"_sym, "test"_sym), nullptr) << "not a wind";
-    EXPECT_NE(GCRootPtr<BaseWindScript>(BaseWindScript::New({}, {})).Get(), nullptr);
+    const GCRootPtr<BaseWindScript> plain = BaseWindScript::New({}, {});
+    ASSERT_NE(plain.Get(), nullptr);
+    EXPECT_EQ(plain->GetSpline(), line.Get());
 
     const Probe probe = world.Object(*gust);
     EXPECT_TRUE(probe.Call<bool>("isenabled"));
