@@ -10,6 +10,23 @@ Game::Game(const GameExtensions& extensions)
     : m_creatureResetHook(extensions.resetSignals), m_extensions(extensions)
 {
     SetInterfaceHooks(extensions.interface);
+    SetHeroHooks(extensions.hero);
+}
+
+namespace {
+
+HeroHooks s_heroHooks;
+
+}  // namespace
+
+void SetHeroHooks(const HeroHooks& hooks)
+{
+    s_heroHooks = hooks;
+}
+
+const HeroHooks& GetHeroHooks()
+{
+    return s_heroHooks;
 }
 
 void Game::Run()

@@ -4,6 +4,7 @@
 #include "anim/graph/AnimEvent.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectType.h"
+#include "game/app/GameExtensions.h"
 #include "game/app/input/RumbleManager.h"
 #include "qelSound/SoundDef.h"
 #include "qelSound/SoundManager.h"
@@ -25,10 +26,12 @@ void PlayNamedSound(AnimParams params, AnimOwner* owner)
     PlayAnimCreatureSound(params.GetText(), static_cast<Creature*>(owner));
 }
 
-void FootDown(AnimParams, AnimOwner*)
+void FootDown(AnimParams params, AnimOwner* owner)
 {
-    // TODO(player): if IsPlayerCreature(owner), send its script "onleftfootdown" when
-    // params.GetInt() is 0 and "onrightfootdown" otherwise.
+    const auto footDown = GetHeroHooks().footDown;
+    if (footDown && owner) {
+        footDown(*static_cast<Creature*>(owner), params.GetInt());
+    }
 }
 
 void Attack(AnimParams, AnimOwner*)

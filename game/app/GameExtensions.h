@@ -58,6 +58,23 @@ struct InterfaceHooks {
     void (*stopMission)(BaseScript& mission) = nullptr;
 };
 
+/// What the heroes' folder does for the application.
+struct HeroHooks {
+    /// Make and delete the player's input context, with the other input contexts.
+    void (*createInput)() = nullptr;
+    void (*destroyInput)() = nullptr;
+    /// Registers the cinematic commands that need the heroes' chain, once the cinematic manager
+    /// has started.
+    void (*registerCinematicCommands)() = nullptr;
+    /// The hero has been put somewhere else, `offset` away from where it stood, and turned to
+    /// `rotation`: the rabbit comes along.
+    void (*followPlacedHero)(const Vec4& offset, const Vec4& rotation) = nullptr;
+    /// The flow is done waiting for a region that the player's death waits for.
+    void (*regionReady)() = nullptr;
+    /// A foot of the creature's animation came down: 0 the left, anything else the right.
+    void (*footDown)(Creature& owner, int32_t foot) = nullptr;
+};
+
 /// What the game's folders above the application add to its start-up. The program fills it in,
 /// since the application may not reach up to them; an empty entry adds nothing.
 struct GameExtensions {
@@ -73,6 +90,7 @@ struct GameExtensions {
     /// application removes it from the service at shutdown.
     void (*installPlanner)() = nullptr;
     InterfaceHooks interface;
+    HeroHooks hero;
     /// Hands the game's effect modules to the particle manager, which has just started.
     void (*installEffectModules)() = nullptr;
     /// Places an effect that a creature reset starts for `owner` (null for none): on that bone, at
@@ -105,6 +123,11 @@ struct GameExtensions {
     void (*loadRegionSplines)(const RegionDBase& region) = nullptr;
     void (*unloadRegionSplines)(const RegionDBase& region) = nullptr;
 };
+
+/// The game's hero hooks, for the application's code outside `Game`. The game installs its own when
+/// it is made; until then, and where an entry is empty, nothing happens.
+void SetHeroHooks(const HeroHooks& hooks);
+const HeroHooks& GetHeroHooks();
 
 /// Runs an entry that the program filled in; an empty one does nothing.
 inline void RunExtension(void (*entry)())

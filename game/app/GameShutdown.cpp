@@ -99,7 +99,7 @@ void Game::ShutdownSubsystems()
 void Game::StopTasks()
 {
     UIInput::Destroy();
-    // TODO(player): delete the player's input object.
+    RunExtension(m_extensions.hero.destroyInput);
     EffectManager::Get().StopAll();
     SoundManager::Get().Flush();
     DestroyRumbleManager();

@@ -171,7 +171,7 @@ void Game::CreateInputSystems()
 {
     CreateGameInputDevice();
     CreateGameInput();
-    // TODO(player): create the player's input object.
+    RunExtension(m_extensions.hero.createInput);
     UIInput::Create();
 }
 
@@ -206,7 +206,7 @@ void Game::StartGameplayServices()
     CreatureManager::Get().ClearQueues();
     CinematicManager::Start();
     CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);
-    // TODO(player): register the game's cinematic commands, which need the heroes' chain.
+    RunExtension(m_extensions.hero.registerCinematicCommands);
 }
 
 void Game::AttachCinematicEffectOwner(EffectInst& effect, ActorTrack& actor)

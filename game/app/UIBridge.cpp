@@ -1,6 +1,7 @@
 #include "game/app/UIBridge.h"
 
 #include "core/tasks/TimeGroup.h"
+#include "game/app/camera/CameraHero.h"
 #include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/UIInput.h"
 #include "render/RenderDevice.h"
@@ -143,8 +144,8 @@ void HandlePauseRequest()
 
 void HandleBackRequest()
 {
-    // TODO(player): nor while Player::IsCheating.
-    if (!IsCinematicShown() && CanOpenMenu()) {
+    const CameraHero* hero = CameraHero::Get();
+    if (!IsCinematicShown() && CanOpenMenu() && !(hero && hero->IsCheating())) {
         SendToTopScreen(actions::kBack);
     }
 }

@@ -8,20 +8,36 @@
 #include "game/creatures/level/SignalVolumes.h"
 #include "game/effects/GameEffects.h"
 #include "game/planner/PlannerManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInput.h"
 #include "game/player/motion/SplineRegistry.h"
 #include "game/ui/UIHooks.h"
 
 namespace game {
+namespace {
+
+void RegisterGameBehaviors()
+{
+    RegisterLevelBehaviors();
+    RegisterPlayerBehaviors();
+}
+
+}  // namespace
 
 GameExtensions GetGameExtensions()
 {
     return {
         .registerNativeTypes = RegisterGameNativeTypes,
-        .registerBehaviors = RegisterLevelBehaviors,
+        .registerBehaviors = RegisterGameBehaviors,
         .startCreatureServices = StartCreatureServices,
         .stopCreatureServices = StopCreatureServices,
         .installPlanner = PlannerManager::Install,
         .interface = GetInterfaceHooks(),
+        .hero =
+            {
+                .createInput = PlayerInput::Create,
+                .destroyInput = PlayerInput::Destroy,
+            },
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,
         .setEffectOwner = SetEffectOwner,

@@ -8,7 +8,6 @@ namespace game {
 
 /// What the cameras need of the player. Without one, they follow only creatures that they are
 /// given.
-// TODO(player): implement this, and install it for as long as the player exists.
 class CameraHero {
 public:
     static CameraHero* Get() { return s_instance; }
@@ -27,6 +26,8 @@ public:
     virtual void SetInputEnabled(bool enabled) = 0;
     /// Switches between the usual controls and those of the cheat camera.
     virtual void SetCheatInput(bool cheat) = 0;
+    /// Whether the hero flies freely under the cheat controls.
+    virtual bool IsCheating() const = 0;
 
 protected:
     ~CameraHero() = default;

@@ -4,6 +4,7 @@
 #include "core/config/Settings.h"
 #include "core/tasks/Scheduler.h"
 #include "game/app/UIBridge.h"
+#include "game/app/camera/CameraHero.h"
 #include "game/app/save/SaveManager.h"
 #include "qelSound/SoundManager.h"
 #include "regions/RegionBigfile.h"
@@ -205,7 +206,9 @@ void GameFlowBase::Deliver(const Request& request)
 void GameFlowBase::SetPlayerInHeaven(bool inHeaven)
 {
     m_playerInHeaven = inHeaven;
-    // TODO(player): disable the player's input handler in heaven, and enable it otherwise.
+    if (CameraHero* hero = CameraHero::Get()) {
+        hero->SetInputEnabled(!inHeaven);
+    }
 }
 
 void GameFlowBase::LoadUI(const Symbol& packageName)

@@ -1,6 +1,7 @@
 #include "game/app/flow/Stage.h"
 
 #include "effects/EffectManager.h"
+#include "game/app/GameExtensions.h"
 #include "game/app/camera/BaseCameraScript.h"
 #include "game/app/camera/CameraManager.h"
 #include "game/app/input/RumbleManager.h"
@@ -59,9 +60,11 @@ void PlacePlayer(const Vec4& position, const Vec4& rotation)
     if (!player) {
         return;
     }
-    // TODO(player): move the rabbit's creature by as much as the player's, give it the same
-    // rotation, and update its world matrix and previous position.
+    const Vec4 offset = AsDirection(position - player->GetPosition());
     player->SetTransform(position, rotation);
+    if (const auto follow = GetHeroHooks().followPlacedHero) {
+        follow(offset, rotation);
+    }
     if (BaseCameraScript* camera = GetCameraScript()) {
         camera->PopAllPresets();
     }
@@ -83,7 +86,7 @@ RegionWaiter* SendPlayerToRegionWaiter(const Symbol& region)
 
 void DoneWaitingForLoad()
 {
-    // TODO(player): set that flag of the player's behaviour, if there is one.
+    RunExtension(GetHeroHooks().regionReady);
 }
 
 void SetCameraMode(int scriptMode)

@@ -23,6 +23,7 @@ struct TestHero final : CameraHero {
     void SetInputHeadingLock(bool locked) override { headingLocked = locked; }
     void SetInputEnabled(bool enabled) override { inputEnabled = enabled; }
     void SetCheatInput(bool cheat) override { cheatInput = cheat; }
+    bool IsCheating() const override { return false; }
 
     Creature* creature = nullptr;
     bool headingLocked = false;

@@ -1,0 +1,573 @@
+#include "game/player/Player.h"
+
+#include "collision/CollisionSystem.h"
+#include "core/config/Settings.h"
+#include "game/app/camera/CameraManager.h"
+#include "game/app/flow/GameFlowBase.h"
+#include "game/app/state/GlobalScripts.h"
+#include "game/creatures/senses/DetectorVisibility.h"
+#include "game/player/PlayerBehaviorSelector.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerMoveInput.h"
+#include "qelSound/SoundListener.h"
+#include "render/view/View.h"
+#include "scene/Creature.h"
+#include "scene/CreatureFlags.h"
+#include "scene/CreatureManager.h"
+#include "scene/behavior/BehaviorManager.h"
+#include "world/cells/Cell.h"
+#include "world/map/LevelMap.h"
+#include "world/map/LevelMapManager.h"
+#include "world/map/MapSection.h"
+
+#include <cmath>
+#include <optional>
+
+namespace game {
+namespace {
+
+/// What the `Player` adds to its creature's first collideable, at Init and when collision resumes.
+constexpr uint32_t kHeroCollisionFlags = 0x20000;
+constexpr uint32_t kHeroCollisionUserWord = 0x1000000;
+/// The creature flags that the second reset step sets.
+constexpr uint32_t kResetCreatureFlags =
+    CreatureFlag::kNeverSkipped | CreatureFlag::kKeepNeverSkipped;
+
+/// A frame ends after this many Ticks in a row that use none of its time, as when the hero has no
+/// animation to play.
+constexpr int kMaxIdleTicks = 4;
+
+void AddHeroCollisionBits(Creature& creature)
+{
+    if (Collideable* body = creature.GetFirstCollideable()) {
+        body->SetFlags(body->GetFlags() + kHeroCollisionFlags,
+                       body->GetMask() + kHeroCollisionFlags);
+        body->SetUserWord(body->GetUserWord() + kHeroCollisionUserWord);
+    }
+}
+
+bool DiffersInPosition(const Vec4& a, const Vec4& b)
+{
+    return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+
+/// The camera's yaw: its forward row points behind it.
+float GetCameraYaw()
+{
+    const View* view = GetMainView();
+    if (!view) {
+        return 0;
+    }
+    const Vec4& forward = view->GetCamera()->GetMatrix().rows[2];
+    return std::atan2(-forward.y, -forward.x);
+}
+
+}  // namespace
+
+Behavior* Player::Create(Creature& creature)
+{
+    return new (AllocKind::Behaviors) Player(creature);
+}
+
+Player::Player(Creature& creature)
+{
+    SetCreature(&creature);
+    m_tune = PlayerTune(creature.GetClassData());
+    m_selector.Reset(new (AllocKind::Player) PlayerBehaviorSelector(*this));
+    ResetState();
+    ResetPosition();
+}
+
+/// Builds the hero's components and body, sets up the chain and starts running.
+void Player::Init(const TuningData*)
+{
+    Creature& creature = *GetCreature();
+    // TODO(player): the align block (MotionParams) and the animation-state requester.
+    // TODO(player): the target finder.
+    m_moveInput.Reset(new (AllocKind::Player) PlayerMoveInput(&creature));
+    if (m_moveInput) {
+        m_moveInput->Init();
+    }
+    // TODO(player): the co-idle space checker (8 rays, every 0.02 seconds).
+    // TODO(player): the attack-input controller.
+    m_bodyAnchor = creature.GetPosition();
+    m_pointMasses.Reset(new (AllocKind::Player)
+                            PointMassSystem(m_bodyAnchor, kMassCount, kMassStep));
+    SetUpChain();
+    ResetPosition();
+    SetDetectorVisibility(&creature, DetectorVisibility::kHero);
+    CreatureManager& creatures = CreatureManager::Get();
+    if (!creatures.GetPlayerCreature()) {
+        creatures.SetPlayerCreature(&creature);
+    }
+    AddHeroCollisionBits(creature);
+    StartBehavior(GetPlayerBehaviorFactory(PlayerBehaviorKind::Run), MakeTransition());
+    // TODO(player): the conveyor attachment on mass 2, the platform attachment on mass 3 and the
+    // wind attachment on masses 0 and 4.
+}
+
+void Player::SetUpChain()
+{
+    Creature& creature = *GetCreature();
+    creature.SetUpdateInterval(0);
+    creature.SetFlag(CreatureFlag::kBehaviorPostUpdate, true);
+    // TODO(player): hand the chain its link lengths and count, and the two collision-tick counts
+    // when above 0, from the tune data; then destroy any chain and create it for this creature.
+    if (m_pointMasses) {
+        for (int i = 0; i < kMassCount; ++i) {
+            m_masses[i] = &m_pointMasses->GetMass(i);
+            m_masses[i]->velocity = {};
+        }
+        m_masses[kConveyorMass]->drag = 0;
+        m_masses[kPlatformMass]->drag = 0;
+    }
+    m_soundListener.Reset(new (AllocKind::SoundInst) SoundListener);
+    if (View* view = GetMainView()) {
+        view->SetListenerCreature(&creature);
+    }
+    // TODO(player): load the glow textures and keep them while the hero lives.
+    SetDetectorVisibility(&creature, DetectorVisibility::kHero);
+}
+
+Player::~Player()
+{
+    SwitchBehavior(nullptr, nullptr);
+    // TODO(player): destroy the chain.
+    if (View* view = GetMainView()) {
+        view->SetListenerCreature(nullptr);
+    }
+    if (Creature* creature = GetCreature()) {
+        creature->SetComponent(ComponentKind::Player, nullptr);
+    }
+}
+
+void Player::Update(float dt)
+{
+    m_state.frameTime = dt;
+    m_state.jumpButtonActive = IsPlayerActionActive(PlayerInput::JumpButtonId);
+    m_state.contextButtonActive = IsPlayerActionActive(PlayerInput::ContextButtonId);
+    Creature& creature = *GetCreature();
+    if (DiffersInPosition(creature.GetWorldMatrix().rows[3], m_state.lastWorldPosition)) {
+        MarkVisitedSections();
+        m_state.lastWorldPosition = creature.GetWorldMatrix().rows[3];
+    }
+    m_state.brake = false;
+    UpdateHyper();
+    // TODO(player): update the co-idle space checker, and the conveyor, platform and wind
+    // attachments, with dt.
+    m_state.edgeRegrabTimer = std::max(m_state.edgeRegrabTimer - dt, 0.0f);
+    if (!IsInBehavior(PlayerBehaviorKind::Climb)) {
+        m_state.timeSinceClimb += dt;
+    }
+    m_state.moveAccumulator = {};
+    m_state.positionCopy = creature.GetPosition();
+    const bool steeredOnGround = IsInGroundBehavior();
+    if (m_moveInput) {
+        m_moveInput->Update(IsCheating(), dt);
+    }
+    const bool skewCheatFired = CheckSkewCheat();
+    if (!skewCheatFired) {
+        if (!VectorIsNearZero(m_state.slideDirection) && !m_state.onSlide && !m_state.airborne) {
+            m_state.slideDirection = {};
+        }
+        RunRespawnTransition();
+        RunDeathTransition();
+        if (steeredOnGround && !IsInGroundBehavior()) {
+            m_state.floorNormal = {};
+        }
+    }
+    m_state.contactThisFrame = false;
+    m_state.touchingTumble = false;
+    CountDownTimers(dt);
+    TickBehavior(dt, skewCheatFired);
+    // TODO(player): CheckTripFinish and CheckSpinHits, with the attacks.
+    // TODO(player): StepPhysics(dt), the body's physics step.
+}
+
+void Player::UpdateHyper()
+{
+    const bool hyper = IsHyperPowerupActive();
+    if (hyper == m_state.hyperActive) {
+        return;
+    }
+    m_state.hyperActive = hyper;
+    // TODO(player): send "onhyperstart" (or "onhyperend") to the player's script, then to the
+    // rabbit's.
+}
+
+void Player::RunRespawnTransition()
+{
+    if (!m_state.respawnPending) {
+        return;
+    }
+    Creature& creature = *GetCreature();
+    if (m_state.teleportOnRespawn) {
+        creature.SetTransform(m_state.respawnPosition, m_state.respawnRotation);
+    }
+    // TODO(player): send "onplayerrespawn" to the player's script.
+    m_state.deathPending = false;
+    m_state.deathStarted = false;
+    m_state.respawnPending = false;
+    m_requests.respawn = true;
+    if (PlayerInput* input = PlayerInput::Get()) {
+        input->Enable();
+    }
+}
+
+void Player::RunDeathTransition()
+{
+    if (!m_state.deathPending || m_state.deathStarted) {
+        return;
+    }
+    if (PlayerInput* input = PlayerInput::Get()) {
+        input->Disable();
+    }
+    // TODO(player): send "onplayerdeath" to the player's script.
+    ResetState();
+    ResetPosition();
+    m_state.deathStarted = true;
+    m_requests.death = true;
+    m_state.deathPending = true;
+}
+
+void Player::CountDownTimers(float dt)
+{
+    if (IsCheating()) {
+        return;
+    }
+    m_state.hitCooldown = std::max(m_state.hitCooldown - dt, 0.0f);
+    m_state.jumpGraceTimer = std::max(m_state.jumpGraceTimer - dt, 0.0f);
+    if (m_state.headingLockTimer > 0) {
+        m_state.headingLockTimer = std::max(m_state.headingLockTimer - dt, 0.0f);
+        if (m_state.headingLockTimer == 0 && m_moveInput) {
+            m_moveInput->SetHeadingLocked(false);
+        }
+    }
+}
+
+/// Hands the frame's time to the current behaviour, slice by slice, switching between slices as
+/// the selector decides. A run of Ticks that use no time ends the frame, so that a hero whose
+/// animation is stopped or missing cannot hold it forever.
+void Player::TickBehavior(float dt, bool skewCheatFired)
+{
+    if (!(dt > 0)) {
+        return;
+    }
+    float remaining = dt;
+    int idleTicks = 0;
+    while (remaining > 0 && m_behavior && idleTicks < kMaxIdleTicks) {
+        const float before = remaining;
+        m_behavior->Tick(remaining);
+        ResumeQueuedBehavior();
+        const float used = before - remaining;
+        idleTicks = used > 0 ? 0 : idleTicks + 1;
+        if (!skewCheatFired) {
+            // TODO(player): update the attack-input controller with `used`.
+        }
+    }
+}
+
+void Player::PostUpdate(float dt)
+{
+    if (m_behavior) {
+        m_behavior->PostUpdate(dt);
+    }
+    if (!m_state.contactThisFrame) {
+        m_state.lastGroundContactNormal = {};
+    }
+    if (PlayerInput* input = PlayerInput::Get()) {
+        input->GetHandlerSet().ClearActive();
+    }
+}
+
+bool Player::Draw(int32_t)
+{
+    return false;
+}
+
+bool Player::HandleMessage(CreatureMessage& message)
+{
+    const int mode = message.Query();
+    bool handled = false;
+    if (mode == 1) {
+        handled = CreatureBehavior::HandleMessage(message);
+        handled = (m_behavior && m_behavior->HandleMessage(message)) || handled;
+        ResumeQueuedBehavior();
+    } else if (mode == 0) {
+        handled = m_behavior && m_behavior->HandleMessage(message);
+        handled = handled || CreatureBehavior::HandleMessage(message);
+    }
+    return handled;
+}
+
+bool Player::IsInBehavior(BehaviorFactory factory) const
+{
+    return m_behavior && factory && m_behavior->GetFactory() == factory;
+}
+
+bool Player::IsInBehavior(PlayerBehaviorKind kind) const
+{
+    return IsInBehavior(GetPlayerBehaviorFactory(kind));
+}
+
+bool Player::IsBehaviorFinished() const
+{
+    return !m_behavior || m_behavior->IsFinished();
+}
+
+bool Player::IsDying() const
+{
+    return IsInBehavior(PlayerBehaviorKind::Death) ||
+           IsInBehavior(PlayerBehaviorKind::GetSquished) ||
+           IsInBehavior(PlayerBehaviorKind::Respawn);
+}
+
+bool Player::IsJumping() const
+{
+    return IsInBehavior(PlayerBehaviorKind::SingleJump) ||
+           IsInBehavior(PlayerBehaviorKind::DoubleJump) ||
+           IsInBehavior(PlayerBehaviorKind::NoSpeedLimitJump);
+}
+
+PlayerTransition* Player::MakeTransition()
+{
+    return new (AllocKind::Behaviors) PlayerTransition{this};
+}
+
+void Player::StartBehavior(BehaviorFactory factory, PlayerTransition* argument)
+{
+    Behavior* behavior = factory && GetCreature() ? factory(*GetCreature()) : nullptr;
+    if (behavior) {
+        behavior->SetFactory(factory);
+    }
+    SwitchBehavior(behavior, argument);
+    delete argument;
+}
+
+void Player::SwitchBehavior(Behavior* behavior, PlayerTransition* argument)
+{
+    delete std::exchange(m_behavior, static_cast<PlayerBehavior*>(behavior));
+    if (m_behavior) {
+        m_behavior->SetCreature(GetCreature());
+        const TuningData* data = AsBirthValue(argument);
+        m_behavior->Init(data);
+        m_behavior->InitFromClass(data, GetTuneData());
+    }
+}
+
+void Player::ResumeQueuedBehavior()
+{
+    if (!m_behavior || !m_behavior->HasQueuedBehavior()) {
+        return;
+    }
+    PlayerTransition* argument = nullptr;
+    Behavior* next = m_behavior->TakeQueuedBehavior(argument);
+    SwitchBehavior(next, argument);
+    delete argument;
+}
+
+float Player::GetInputYaw() const
+{
+    if (m_moveInput && m_moveInput->IsHeadingLocked()) {
+        return m_state.headingLockYaw;
+    }
+    if (IsInBehavior(PlayerBehaviorKind::Climb)) {
+        return std::atan2(m_state.ladderNormal.y, m_state.ladderNormal.x) + kPi;
+    }
+    return GetCameraYaw();
+}
+
+Vec4 Player::GetMoveDirectionFlat() const
+{
+    Vec4 direction = m_moveInput ? m_moveInput->GetDirection() : Vec4{};
+    if (VectorIsNearZero(direction)) {
+        return {};
+    }
+    VectorRotateZ(direction, SinCos(GetInputYaw()));
+    if (m_state.onSlide) {
+        const Vec4 against = -m_state.slideDirection;
+        const float along = Dot(direction, against);
+        if (along > 0) {
+            direction -= AsDirection(against) * along;
+        }
+    }
+    return direction;
+}
+
+Vec4 Player::GetMoveDirection() const
+{
+    Vec4 direction = m_moveInput ? m_moveInput->GetDirection() : Vec4{};
+    if (VectorIsNearZero(direction)) {
+        return {};
+    }
+    if (IsInBehavior(PlayerBehaviorKind::Climb)) {
+        VectorRotateY(direction, SinCos(-SafeAcos(ClampFloat(m_state.ladderNormal.z, -1, 1))));
+    }
+    VectorRotateZ(direction, SinCos(GetInputYaw()));
+    if (m_state.onSlide) {
+        const Vec4 against = -m_state.slideDirection;
+        const float along = Dot(direction, against);
+        if (along > 0) {
+            direction -= AsDirection(against) * along;
+        }
+    }
+    return direction;
+}
+
+void Player::SetInputHeadingLock(bool lock)
+{
+    if (!m_moveInput) {
+        return;
+    }
+    if (lock && !m_moveInput->IsHeadingLocked()) {
+        m_state.headingLockYaw = GetCameraYaw();
+    }
+    m_moveInput->SetHeadingLocked(lock);
+}
+
+bool Player::CheckSkewCheat()
+{
+    if (Settings::Get().GetInt("EnablePlayerSkewCheat"_sym, 0) == 0) {
+        return false;
+    }
+    PlayerInput* input = PlayerInput::Get();
+    const auto takeChord = [input]() -> std::optional<int> {
+        if (!input) {
+            return std::nullopt;
+        }
+        InputHandlerSet& actions = input->GetHandlerSet();
+        const Symbol* chords[] = {&PlayerInput::SwitchCheatButtonId,
+                                  &PlayerInput::DebugCheatButtonId};
+        for (int i = 0; i < 2; ++i) {
+            if (actions.IsActive(*chords[i])) {
+                actions.Consume(*chords[i]);
+                return i;
+            }
+        }
+        return std::nullopt;
+    };
+    const std::optional<int> chord = takeChord();
+    if (!IsCheating()) {
+        if (!chord) {
+            return false;
+        }
+        if (CameraManager* cameras = CameraManager::Get()) {
+            cameras->ToggleCheatCamera(*chord == 1);
+        }
+        return true;
+    }
+    if (!chord) {
+        return true;
+    }
+    ResetState();
+    ResetPosition();
+    m_requests.runRestart = true;
+    return false;
+}
+
+void Player::SuspendCollision()
+{
+    if (Creature* creature = GetCreature()) {
+        DestroyCollideables(creature->GetCollisionOwner());
+    }
+}
+
+void Player::ResumeCollision()
+{
+    Creature* creature = GetCreature();
+    if (!creature || !creature->GetCollisionOwner() || !creature->GetCollisionModel()) {
+        return;
+    }
+    DestroyCollideables(creature->GetCollisionOwner());
+    CreateCollideables(creature->GetCollisionOwner(), creature->GetCollisionModel(),
+                       CollideableMode::Mover, creature->GetName());
+    AddHeroCollisionBits(*creature);
+}
+
+void Player::GetCameraFocus(Vec4& position, Vec4& rotation) const
+{
+    const Creature& creature = *GetCreature();
+    // TODO(player): in the grapple behaviour, the chain's grapple point and the rotation of the
+    // grappled object.
+    position = creature.GetPosition() + AsDirection(m_state.cameraFocusOffset);
+    rotation = creature.GetRotation();
+}
+
+void Player::ResetState()
+{
+    PlayerState& s = m_state;
+    for (Vec4* v :
+         {&s.cameraFocusOffset, &s.slidePush, &s.groundNormal, &s.floorNormal, &s.moveAccumulator,
+          &s.rabbitSpinPosition, &s.slideDirection, &s.ladderNormal, &s.lastGroundContactNormal}) {
+        *v = kOrigin;
+    }
+    s.timeSinceClimb = 100;
+    s.hitReaction = HitReaction::KnockDown;
+    m_surfaceSoundName = String();
+    s.jumpGraceTimer = 0;
+    s.timeAirborne = 0;
+    s.headingLockYaw = 0;
+    s.hitCooldown = 0;
+    s.edgeRegrabTimer = 0;
+    s.headingLockTimer = 0;
+    m_stoodOn = {};
+    m_lastAttacker = {};
+    s.corridorActive = false;
+    m_tugOfWarOpponent = {};
+    m_turret = {};
+    for (bool* flag : {&s.airborne, &s.grounded, &s.steepGround, &s.onSlide, &s.glideBlocked,
+                       &s.doubleJump, &s.jumpFromDuck, &s.deathPending, &s.deathStarted,
+                       &s.respawnPending, &s.inSoftTerrain, &s.contactThisFrame, &s.onTumble,
+                       &s.touchingTumble, &s.hyperActive, &s.ladderAhead, &s.tugOfWarInProgress}) {
+        *flag = false;
+    }
+    m_requests = {};
+}
+
+void Player::ResetPosition()
+{
+    Creature& creature = *GetCreature();
+    m_state.positionCopy = creature.GetPosition();
+    creature.SetFlag(kResetCreatureFlags, true);
+    m_state.lastWorldPosition = creature.GetWorldMatrix().rows[3];
+    MarkVisitedSections();
+    // TODO(player): set bit 0 of the first flag word of the creature's script object.
+    m_surfaceSoundName = String();
+}
+
+void Player::MarkVisitedSections()
+{
+    const GameFlowBase* flow = GetGameFlow();
+    const LevelMapManager* maps = LevelMapManager::Exists() ? &LevelMapManager::Get() : nullptr;
+    LevelMap* map = flow && maps ? maps->Find(flow->GetCurrentLevelName()) : nullptr;
+    if (!map) {
+        return;
+    }
+    for (const Cell* cell : GetCreature()->GetDrawable().GetCells()) {
+        if (MapSection* section = cell ? map->FindSectionAt(cell->GetName()) : nullptr) {
+            section->SetVisited(true);
+        }
+    }
+}
+
+Player* GetPlayer()
+{
+    Creature* creature = qelScene::GetPlayerCreature();
+    Behavior* behavior = creature ? creature->GetBehavior() : nullptr;
+    return behavior && behavior->GetFactory() == &Player::Create ? static_cast<Player*>(behavior)
+                                                                 : nullptr;
+}
+
+bool IsPlayerHero(const Creature* creature)
+{
+    return creature && creature->GetBehaviorFactory() == &Player::Create &&
+           (GetDetectorVisibility(creature) & DetectorVisibility::kHero) != 0;
+}
+
+void RegisterPlayerBehaviors()
+{
+    RegisterBehavior(Player::kBehaviorName, &Player::Create);
+    // TODO(player): RegisterPlayerMoveBehaviors(), once the ground and air behaviours are built.
+}
+
+}  // namespace game

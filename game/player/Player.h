@@ -1,0 +1,356 @@
+#pragma once
+
+#include "core/containers/Array.h"
+#include "core/math/PointMass.h"
+#include "core/memory/OwnedPtr.h"
+#include "core/object/WeakPtr.h"
+#include "game/Namespace.h"
+#include "game/player/ComponentSlot.h"
+#include "game/player/PlayerBehavior.h"
+#include "game/player/PlayerTune.h"
+#include "game/player/behaviors/PlayerBehaviors.h"
+#include "scene/Creature.h"
+
+namespace qelSound {
+class SoundListener;
+}
+namespace qelScene {
+class BaseCreatureScript;
+}
+
+namespace game {
+
+class PlayerBehaviorSelector;
+class PlayerMoveInput;
+class PlayerScript;
+class BaseRabbitScript;
+// Built with the motion components and the surface attachments.
+class MotionParams;
+class TransformBlend;
+class PlayerAnimRequester;
+class CoIdleSpaceChecker;
+class ConveyorAttachment;
+class PlatformAttachment;
+class WindAttachment;
+// Built with the attacks and targeting.
+class PlayerAttackInput;
+class PlayerTargetFinder;
+
+/// What scripts, the chain, hits, surfaces and the behaviours ask of the selector. Each is
+/// cleared by the behaviour it asks for when that behaviour starts.
+struct PlayerRequests {
+    bool coIdle = false;
+    bool death = false;
+    bool edgeGrab = false;
+    bool edgePullup = false;
+    bool frozen = false;
+    bool grapple = false;
+    bool jump = false;
+    bool nitro = false;
+    bool runRestart = false;
+    bool respawn = false;
+    bool tripFinish = false;
+    bool tugOfWarEnemy = false;
+    bool tugOfWarMachine = false;
+    bool tugOfWarFail = false;
+    bool turret = false;
+    bool zipline = false;
+    bool noSpeedLimitJump = false;
+};
+
+/// How the hero reacts to a hit that it does not absorb.
+enum class HitReaction : int32_t { GetHit = 0, KnockDown = 1, GetSquished = 2 };
+
+/// The hero's state that the behaviours, the ground movement and the selector share. Vectors use
+/// x, y and z; distances are world units, times seconds, angles radians.
+struct PlayerState {
+    // Flags.
+    bool tugOfWarInProgress = false;
+    bool doubleJump = false;
+    bool touchingTumble = false;  ///< In this frame's contacts.
+    bool jumpFromDuck = false;
+    bool airborne = false;
+    bool glideBlocked = false;
+    bool grounded = false;
+    bool inSoftTerrain = false;
+    bool onSlide = false;
+    bool steepGround = false;
+    bool onTumble = false;
+    bool hyperActive = false;
+    bool regionReady = false;
+    bool livesUnchangedAtDeath = false;
+    bool ladderAhead = false;
+    bool brake = false;
+    bool hitPending = false;
+
+    /// The downward acceleration while not grounded.
+    float gravity = 0;
+    /// Counted down every frame; the air control asks for an edge grab only while it is 0.
+    float edgeRegrabTimer = 0;
+    /// Counted down outside the cheat behaviour; running out releases the stick's heading lock.
+    float headingLockTimer = 0;
+
+    Vec4 slidePush;
+    Vec4 groundNormal;
+    Vec4 floorNormal;  ///< Zero when the last floor query found none.
+    Vec4 moveAccumulator;
+    Vec4 rabbitSpinPosition;
+    Vec4 lastWorldPosition;
+
+    /// The creature's position at the start of the frame.
+    Vec4 positionCopy;
+    float frameTime = 0;
+    float headingLockYaw = 0;
+    /// Added to the creature's position to make the camera's focus.
+    Vec4 cameraFocusOffset;
+
+    float jumpGraceTimer = 0;
+    float timeAirborne = 0;
+
+    HitReaction hitReaction = HitReaction::KnockDown;
+    Vec4 slideDirection;
+    Vec4 ladderNormal;
+    Vec4 lastGroundContactNormal;
+    /// 100 after a reset.
+    float timeSinceClimb = 0;
+
+    bool corridorActive = false;
+
+    float hitCooldown = 0;
+
+    // Sampled at the start of every update.
+    bool jumpButtonActive = false;
+    bool contextButtonActive = false;
+
+    bool deathPending = false;
+    bool deathStarted = false;
+    bool respawnPending = false;
+    bool teleportOnRespawn = false;
+    bool contactThisFrame = false;
+
+    Vec4 respawnPosition;
+    Vec4 respawnRotation;
+    int32_t respawnRegion = -1;
+
+    Vec4 lastAttackTargetPosition;
+};
+
+/// The behaviour of the hero that the user steers, registered as "player". It owns the current
+/// player behaviour, the selector, the five-mass body, the stick and the other components, and
+/// hands the frame's time to the current behaviour in slices. One exists while a level is played.
+class Player final : public PlayerBehaviorBase {
+public:
+    static constexpr const char* kBehaviorName = "player";
+
+    // The body's masses.
+    static constexpr int kMassCount = 5;
+    static constexpr int kBodyMass = 0;
+    static constexpr int kConveyorMass = 2;
+    static constexpr int kPlatformMass = 3;
+    static constexpr int kWindMass = 4;
+    static constexpr float kMassStep = 0.01f;
+
+    // Tune data offsets read by the `Player` and the behaviour base.
+    static constexpr uint32_t kTuneChainLinkCount = 0x300;
+    static constexpr uint32_t kTuneChainMinLinkLength = 0x304;
+    static constexpr uint32_t kTuneChainMaxLinkLength = 0x308;
+    static constexpr uint32_t kTuneChainCollisionTicks = 0x314;
+    static constexpr uint32_t kTuneChainCinematicCollisionTicks = 0x318;
+    static constexpr uint32_t kTuneDefaultGravity = 0x564;
+    static constexpr uint32_t kTuneDefaultAnimBlock = 0x8d8;
+
+    /// The factory registered as "player"; its address is the `Player`'s kind.
+    static Behavior* Create(Creature& creature);
+
+    ~Player() override;
+
+    // The creature machinery's calls.
+    bool HandleMessage(CreatureMessage& message) override;
+    void Update(float dt) override;
+    void PostUpdate(float dt) override;
+    bool Draw(int32_t frame) override;
+    void Init(const TuningData* birthValue) override;
+
+    // The current behaviour.
+    PlayerBehavior* GetCurrentBehavior() const { return m_behavior; }
+    bool IsInBehavior(BehaviorFactory factory) const;
+    bool IsInBehavior(PlayerBehaviorKind kind) const;
+    bool IsBehaviorFinished() const;
+    /// Makes a behaviour of that kind and switches to it; a factory that refuses leaves none.
+    void StartBehavior(BehaviorFactory factory, PlayerTransition* argument);
+    /// Destroys the current behaviour and initialises the new one (which may be null).
+    void SwitchBehavior(Behavior* behavior, PlayerTransition* argument);
+    /// Switches to the behaviour that the current one has queued, if any, and frees its argument.
+    void ResumeQueuedBehavior();
+    /// A new transition argument for this `Player`, from the heap; the switch frees it.
+    PlayerTransition* MakeTransition();
+
+    bool IsCheating() const { return IsInBehavior(PlayerBehaviorKind::Cheat); }
+    bool IsAligning() const { return IsInBehavior(PlayerBehaviorKind::Align); }
+    bool IsInTurret() const { return IsInBehavior(PlayerBehaviorKind::Turret); }
+    bool IsDying() const;
+    bool IsHopping() const { return IsInBehavior(PlayerBehaviorKind::Hop); }
+    bool IsJumping() const;
+    bool IsSpinning() const { return IsInBehavior(PlayerBehaviorKind::Spin); }
+
+    // Tune data, and the blocks that the current behaviour bound.
+    const PlayerTune& GetTune() const { return m_tune; }
+    const TuningData* GetTuneData() const { return m_tune.GetData(); }
+    const PlayerMotionBlock* GetMotionBlock() const { return m_motionBlock; }
+    const PlayerAnimBlock* GetAnimBlock() const { return m_animBlock; }
+    void SetMotionBlock(const PlayerMotionBlock* block) { m_motionBlock = block; }
+    void SetAnimBlock(const PlayerAnimBlock* block) { m_animBlock = block; }
+
+    // Shared state.
+    PlayerRequests& GetRequests() { return m_requests; }
+    const PlayerRequests& GetRequests() const { return m_requests; }
+    PlayerState& GetState() { return m_state; }
+    const PlayerState& GetState() const { return m_state; }
+    float GetGravity() const { return m_state.gravity; }
+    void SetGravity(float gravity) { m_state.gravity = gravity; }
+    float GetFrameTime() const { return m_state.frameTime; }
+
+    // The body: a point-mass system that moves an anchor, which the physics step takes from the
+    // creature's position and hands back to it.
+    PointMassSystem* GetPointMassSystem() const { return m_pointMasses.Get(); }
+    Vec4& GetBodyAnchor() { return m_bodyAnchor; }
+    /// Null before Init made the body.
+    PointMass* GetMass(int index) const { return m_masses[index]; }
+    PointMass* GetBodyMass() const { return m_masses[kBodyMass]; }
+
+    // Components.
+    PlayerBehaviorSelector& GetSelector() const { return *m_selector; }
+    PlayerMoveInput* GetMoveInput() const { return m_moveInput.Get(); }
+    MotionParams* GetAlignBlock() const { return m_alignBlock.Get(); }
+    TransformBlend* GetHopBlend() const { return m_hopBlend.Get(); }
+    /// Replaces the hop blend, which the hop natives make.
+    template <class T>
+    void SetHopBlend(T* blend)
+    {
+        m_hopBlend.Reset(blend);
+    }
+    PlayerAnimRequester* GetAnimRequester() const { return m_animRequester.Get(); }
+    CoIdleSpaceChecker* GetCoIdleChecker() const { return m_coIdleChecker.Get(); }
+    PlayerAttackInput* GetAttackInput() const { return m_attackInput.Get(); }
+    PlayerTargetFinder* GetTargetFinder() const { return m_targetFinder.Get(); }
+    ConveyorAttachment* GetConveyorAttachment() const { return m_conveyor.Get(); }
+    PlatformAttachment* GetPlatformAttachment() const { return m_platform.Get(); }
+    WindAttachment* GetWindAttachment() const { return m_wind.Get(); }
+
+    // The creatures of the world that the hero deals with. Gone counts as none.
+    Creature* GetStoodOnCreature() const { return m_stoodOn.Get(); }
+    void SetStoodOnCreature(Creature* creature) { m_stoodOn = WeakPtr<Creature>(creature); }
+    Creature* GetLastAttacker() const { return m_lastAttacker.Get(); }
+    void SetLastAttacker(Creature* creature) { m_lastAttacker = WeakPtr<Creature>(creature); }
+    Creature* GetTugOfWarOpponent() const { return m_tugOfWarOpponent.Get(); }
+    void SetTugOfWarOpponent(Creature* creature)
+    {
+        m_tugOfWarOpponent = WeakPtr<Creature>(creature);
+    }
+    Creature* GetTurretCreature() const { return m_turret.Get(); }
+    void SetTurretCreature(Creature* creature) { m_turret = WeakPtr<Creature>(creature); }
+
+    /// The surface sound type of the ground under the hero (empty for none).
+    const String& GetSurfaceSoundName() const { return m_surfaceSoundName; }
+
+    // The stick (radians, world directions).
+    float GetInputYaw() const;
+    Vec4 GetMoveDirection() const;
+    Vec4 GetMoveDirectionFlat() const;
+    void SetInputHeadingLock(bool lock);
+    /// The cheat chords; true makes the update skip its respawn, death and attack-input steps.
+    bool CheckSkewCheat();
+
+    // Collision of the creature.
+    void SuspendCollision();
+    void ResumeCollision();
+
+    /// What the camera follows: the creature's position plus the focus offset, and its rotation.
+    void GetCameraFocus(Vec4& position, Vec4& rotation) const;
+
+    /// Clears the state that a death, a cheat reset or the start of play leaves behind.
+    void ResetState();
+    /// The second part of a reset: position copies, creature flags, map visits, the script's flag.
+    void ResetPosition();
+
+    // The ground movement, defined with it.
+
+    /// Keeps the hero on the ground: probes along the ground axis from a copy of the creature's
+    /// position and reacts to the surface. The angles are in degrees.
+    void MoveGround(Vec4& position, float slidePushAngle, float steepAngle);
+    void ClearGroundState();
+    /// Drives, damps and integrates the body; the last step of every update.
+    void StepPhysics(float dt);
+    Vec4 GetGravityForce() const;
+    /// Writes the sound type of the surface of that name into the player's script.
+    void SetSurfaceSoundType(const String& name);
+    void CheckLadder();
+    // TODO(player): the overrides OnCollisionReport and OnContactReport of the ground movement.
+
+private:
+    explicit Player(Creature& creature);
+
+    void SetUpChain();
+    void MarkVisitedSections();
+    void UpdateHyper();
+    void RunRespawnTransition();
+    void RunDeathTransition();
+    void CountDownTimers(float dt);
+    void TickBehavior(float dt, bool skewCheatFired);
+
+    PlayerRequests m_requests;
+    PlayerState m_state;
+    PlayerTune m_tune;
+    const PlayerMotionBlock* m_motionBlock = nullptr;
+    const PlayerAnimBlock* m_animBlock = nullptr;
+
+    OwnedPtr<SoundListener> m_soundListener;
+    String m_surfaceSoundName;
+
+    WeakPtr<Creature> m_stoodOn;
+    WeakPtr<Creature> m_lastAttacker;
+    WeakPtr<Creature> m_tugOfWarOpponent;
+    WeakPtr<Creature> m_turret;
+
+    Vec4 m_bodyAnchor;
+    PointMass* m_masses[kMassCount] = {};
+
+    Array<RefPtr<RefCounted>> m_textures{AllocKind::Player};
+    /// Kept loaded while the hero lives.
+    Array<RefPtr<RefCounted>> m_glowTextures{AllocKind::Player};
+
+    ComponentSlot<TransformBlend> m_hopBlend;
+    ComponentSlot<MotionParams> m_alignBlock;
+    ComponentSlot<PlayerAnimRequester> m_animRequester;
+    OwnedPtr<PlayerBehaviorSelector> m_selector;
+    OwnedPtr<PointMassSystem> m_pointMasses;
+    OwnedPtr<PlayerMoveInput> m_moveInput;
+    ComponentSlot<CoIdleSpaceChecker> m_coIdleChecker;
+    ComponentSlot<PlayerAttackInput> m_attackInput;
+    ComponentSlot<PlayerTargetFinder> m_targetFinder;
+    ComponentSlot<ConveyorAttachment> m_conveyor;
+    ComponentSlot<PlatformAttachment> m_platform;
+    ComponentSlot<WindAttachment> m_wind;
+
+    PlayerBehavior* m_behavior = nullptr;
+};
+
+// The heroes, for the whole game.
+
+/// The creature at the chain's player end; null before the chain exists. Defined with the chain.
+Creature* GetPlayerHeroCreature();
+/// The creature at the chain's rabbit end, or null. Defined with the chain.
+Creature* GetRabbitCreature();
+/// The `Player` of the player creature, or null.
+Player* GetPlayer();
+/// The script objects of the two heroes, or null.
+BaseCreatureScript* GetPlayerScript();
+BaseCreatureScript* GetRabbitScript();
+/// Whether the creature's behaviour is a `Player` and the detectors may see it.
+bool IsPlayerHero(const Creature* creature);
+
+/// Registers the behaviour "player" with the behaviour manager and files the player behaviours'
+/// factories. Called once at start-up, before the first creature class is read.
+void RegisterPlayerBehaviors();
+
+}  // namespace game
