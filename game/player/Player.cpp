@@ -161,7 +161,7 @@ void Player::Update(float dt)
     }
     m_state.moveAccumulator = {};
     m_state.positionCopy = creature.GetPosition();
-    const bool steeredOnGround = IsInGroundBehavior();
+    const bool steeredOnGround = IsInGroundBehavior(*this);
     if (m_moveInput) {
         m_moveInput->Update(IsCheating(), dt);
     }
@@ -172,7 +172,7 @@ void Player::Update(float dt)
         }
         RunRespawnTransition();
         RunDeathTransition();
-        if (steeredOnGround && !IsInGroundBehavior()) {
+        if (steeredOnGround && !IsInGroundBehavior(*this)) {
             m_state.floorNormal = {};
         }
     }
@@ -463,6 +463,57 @@ bool Player::CheckSkewCheat()
     ResetPosition();
     m_requests.runRestart = true;
     return false;
+}
+
+namespace {
+
+PendingLaunch* s_pendingLaunch = nullptr;
+
+}  // namespace
+
+PendingLaunch* GetPendingLaunch()
+{
+    return s_pendingLaunch;
+}
+
+PendingLaunch* TakePendingLaunch()
+{
+    return std::exchange(s_pendingLaunch, nullptr);
+}
+
+void SetPendingLaunch(PendingLaunch* launch)
+{
+    PendingLaunch* const old = std::exchange(s_pendingLaunch, launch);
+    if (old != launch) {
+        delete old;
+    }
+}
+
+void Player::RequestLaunch(const Vec4& velocity)
+{
+    if (IsCheating()) {
+        return;
+    }
+    SetPendingLaunch(new (AllocKind::Player) PendingLaunch{this, AsDirection(velocity)});
+    m_requests.noSpeedLimitJump = true;
+}
+
+float Player::GetAlignRemaining() const
+{
+    // TODO(player): the align block's remaining time.
+    return 0;
+}
+
+float Player::GetHopRemaining() const
+{
+    // TODO(player): the hop blend's duration less its elapsed time, at least 0.
+    return 0;
+}
+
+std::optional<Vec4> Player::FindNearestScurryPoint() const
+{
+    // TODO(player): the nearest point of the scurry splines in the spline registry.
+    return std::nullopt;
 }
 
 void Player::SuspendCollision()

@@ -11,6 +11,8 @@
 #include "game/player/behaviors/PlayerBehaviors.h"
 #include "scene/Creature.h"
 
+#include <optional>
+
 namespace qelSound {
 class SoundListener;
 }
@@ -57,6 +59,24 @@ struct PlayerRequests {
     bool zipline = false;
     bool noSpeedLimitJump = false;
 };
+
+/// A launch into the no-speed-limit jump, made by Player::RequestLaunch and taken over by that
+/// jump, which frees it when it ends.
+struct PendingLaunch {
+    Player* player;
+    Vec4 velocity;
+};
+
+/// Null when none waits.
+PendingLaunch* GetPendingLaunch();
+/// Hands the record over; the caller frees it or sets it back.
+PendingLaunch* TakePendingLaunch();
+/// Replaces, and frees, the one before.
+void SetPendingLaunch(PendingLaunch* launch);
+inline void ClearPendingLaunch()
+{
+    SetPendingLaunch(nullptr);
+}
 
 /// How the hero reacts to a hit that it does not absorb.
 enum class HitReaction : int32_t { GetHit = 0, KnockDown = 1, GetSquished = 2 };
@@ -229,6 +249,13 @@ public:
     {
         m_hopBlend.Reset(blend);
     }
+    /// Seconds left of the scripted align, 0 without one.
+    float GetAlignRemaining() const;
+    bool HasHopBlend() const { return m_hopBlend.Get() != nullptr; }
+    /// Seconds left of the hop blend, never below 0.
+    float GetHopRemaining() const;
+    /// The point of the scurry splines nearest to the hero, if there is one.
+    std::optional<Vec4> FindNearestScurryPoint() const;
     PlayerAnimRequester* GetAnimRequester() const { return m_animRequester.Get(); }
     CoIdleSpaceChecker* GetCoIdleChecker() const { return m_coIdleChecker.Get(); }
     PlayerAttackInput* GetAttackInput() const { return m_attackInput.Get(); }
@@ -258,6 +285,10 @@ public:
     Vec4 GetMoveDirection() const;
     Vec4 GetMoveDirectionFlat() const;
     void SetInputHeadingLock(bool lock);
+    /// Flings the hero into the no-speed-limit jump with that velocity (units per second); ignored
+    /// in the cheat behaviour.
+    void RequestLaunch(const Vec4& velocity);
+
     /// The cheat chords; true makes the update skip its respawn, death and attack-input steps.
     bool CheckSkewCheat();
 

@@ -66,10 +66,16 @@ bool PlayerBehavior::TrySwitch(float time)
     }
     PlayerBehaviorSelector& selector = m_player->GetSelector();
     const BehaviorFactory next = selector.ChooseNext(time);
-    if (!next || next == GetFactory()) {
+    const bool restart = selector.TakeRestart();
+    if (!next || (next == GetFactory() && !restart)) {
         return false;
     }
+    // The launch that restarts a jump outlives the exit of the jump that it replaces.
+    PendingLaunch* launch = restart ? TakePendingLaunch() : nullptr;
     OnExit();
+    if (launch) {
+        SetPendingLaunch(launch);
+    }
     QueueBehavior(next, m_player->MakeTransition());
     return true;
 }

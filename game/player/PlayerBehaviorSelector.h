@@ -18,6 +18,9 @@ public:
     void Refresh(float dt);
     /// Refreshes, then answers the kind to enter, or null for none.
     BehaviorFactory ChooseNext(float dt);
+    /// Whether the last choice, though of the running kind, starts it again (a new launch in
+    /// flight). Answers once.
+    bool TakeRestart();
 
     // The script natives' questions.
     bool CanGoIntoCoIdle() const;
@@ -44,6 +47,7 @@ private:
     PlayerBehaviorKind Choose();
 
     bool In(PlayerBehaviorKind kind) const;
+    bool IsScurryPointInReach() const;
     bool Finished(PlayerBehaviorKind kind) const;
 
     bool CheatHolds() const;
@@ -70,6 +74,7 @@ private:
     float m_timeSinceZipline = 0;
     bool m_alignPlaying = false;
     bool m_hopPlaying = false;
+    bool m_restartCurrent = false;
     Player& m_player;
 };
 
@@ -77,6 +82,7 @@ private:
 
 /// False in the air behaviours (and cheat and smash), true otherwise, also without a player.
 bool IsInGroundBehavior();
+bool IsInGroundBehavior(const Player& player);
 bool IsAttackAllowed();
 bool IsNitroAllowed();
 bool IsSwingKickAllowed();
