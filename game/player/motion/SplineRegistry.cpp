@@ -1,5 +1,7 @@
 #include "game/player/motion/SplineRegistry.h"
 
+#include "game/player/motion/NamedMember.h"
+
 #include "regions/RegionDBase.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptPackage.h"
@@ -14,16 +16,9 @@ namespace {
 
 constexpr const char* kWindClass = "basewindscript";
 
-/// The offset of the object's member of that name and kind, or -1.
 int32_t FindMemberOffset(const ScriptObject& script, const char* name, ScriptTypeKind kind)
 {
-    const Symbol key(name, false);
-    for (const ScriptMemberDecl* member : script.GetClass()->GetUniqueMembers()) {
-        if (member->GetName().key == key && member->GetType().GetKind() == kind) {
-            return static_cast<int32_t>(member->GetOffset());
-        }
-    }
-    return -1;
+    return FindMemberOffsetByName(script, Symbol(name, false), kind);
 }
 
 int32_t FindIntOffset(const ScriptObject& script, const char* name)
@@ -35,8 +30,7 @@ int32_t FindIntOffset(const ScriptObject& script, const char* name)
 template <class T>
 T ReadMember(const ScriptObject& script, int32_t offset)
 {
-    return offset >= 0 && script.GetData() ? script.GetMember<T>(static_cast<uint32_t>(offset))
-                                           : T{};
+    return ReadMemberAt<T>(script, offset);
 }
 
 }  // namespace
