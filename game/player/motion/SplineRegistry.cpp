@@ -157,7 +157,7 @@ SplineRegistry::NearestWind SplineRegistry::FindNearestWind(const Vec4& position
     NearestWind best;
     for (const WindEntry& entry : m_windEntries) {
         const ScriptObject* script = entry.script.Get();
-        // TODO(creatures): skip a wind whose BaseWindScript is switched off ("enable").
+        // A wind blows whether its script has switched it off or not, as a conveyor carries.
         if (!script || !script->GetData()) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionQueries.h"
+#include "game/creatures/level/LevelScripts.h"
 #include "game/creatures/level/PlatformBehaviors.h"
 #include "game/creatures/level/Surfaces.h"
 #include "game/player/motion/SplineRegistry.h"
@@ -64,11 +65,18 @@ void SurfaceAttachment::Update(const char* surfaceName, float dt)
     m_mass->velocity = AsDirection(target - m_rider->GetPosition()) / dt;
 }
 
-void ConveyorAttachment::ComputeCarrierMotion([[maybe_unused]] Vec4& position,
-                                              [[maybe_unused]] float dt)
+void ConveyorAttachment::ComputeCarrierMotion(Vec4& position, float dt)
 {
-    // TODO(creatures): let the carrier's BaseConveyorScript move the rider along its spline:
-    // MoveAlongSpline(rider position, position, rider rotation, rider rotation, dt).
+    Creature* carrier = GetCarrier();
+    const BaseConveyorScript* conveyor =
+        carrier ? BaseConveyorScript::From(carrier->GetScriptObject()) : nullptr;
+    if (!conveyor) {
+        return;
+    }
+    Creature& rider = GetRider();
+    Vec4 rotation = rider.GetRotation();
+    conveyor->MoveAlongSpline(rider.GetPosition(), position, rider.GetRotation(), rotation, dt);
+    rider.SetRotation(rotation);
 }
 
 bool PlatformAttachment::AcceptsCarrier(Creature& carrier)

@@ -4,6 +4,7 @@
 #include "game/player/motion/SplineRegistry.h"
 #include "script/ScriptPackage.h"
 #include "tests/support/game/creatures/CreatureFixture.h"
+#include "world/splines/Spline.h"
 #include "world/splines/SplineManager.h"
 
 namespace game {
@@ -77,6 +78,38 @@ TEST_F(SurfaceAttachmentsTest, OnlyAPlatformWithinReachAndWithTheSurfaceCarries)
     ConveyorAttachment conveyor{body, 1, rider};
     conveyor.Update(kStep);
     EXPECT_NE(conveyor.GetCarrier(), nullptr);
+}
+
+/// A belt whose model names a spline along x carries a rider 40 units a second along it, turning
+/// it not at all.
+TEST_F(SurfaceAttachmentsTest, AConveyorCarriesItsRiderAlongItsSplineAtItsSpeed)
+{
+    const Vec4 points[] = {{-100, 0, 0, 1}, {100, 0, 0, 1}};
+    const Vec4 before[] = {points[0], {33, 0, 0, 1}};
+    const Vec4 after[] = {{-33, 0, 0, 1}, points[1]};
+    const RefPtr spline =
+        MakeRef<Spline>(AllocKind::QelScene, "beltline"_sym, points, before, after);
+    world.Class("belt", "baseconveyorscript");
+    const RefPtr<Model> model = CellFixture::LoadModel(
+        "belt",
+        {.render = MakeCube(),
+         .collision = CollisionShape().AddFloor({-100, -50, 0}, {100, 50, 0}),
+         .attributes =
+             Keywords().Name("GameSurface", "Conveyor").Name("ConveyorSpline", "beltline")});
+    scene.AddClass("belt", {.flags = {EtpFlag::Static}});
+    Creature& belt =
+        scene.Birth("belt", {.scriptClass = &world.GetLoadedClass("belt"), .model = model.Get()});
+    Member<float>(*belt.GetScriptObject(), "speed") = 40;
+    scene.RunFrame();
+    rider.SetRotation({0, 0, 1, 0});
+    // A scripted creature has no surface name of its own, so the belt is ridden as a forced
+    // carrier.
+    ConveyorAttachment conveyor{body, 1, rider};
+    conveyor.ForceCarrier(&belt);
+    conveyor.Update(0.5f);
+    ASSERT_EQ(conveyor.GetCarrier(), &belt);
+    EXPECT_TRUE(Near(conveyor.GetMass().velocity, {40, 0, 0, 0})) << "20 units in half a second";
+    EXPECT_EQ(rider.GetRotation(), Vec4(0, 0, 1, 0));
 }
 
 TEST_F(SurfaceAttachmentsTest, SteppingOntoAnotherCarrierRelinksOnceAndAGoneCarrierIsLetGo)
