@@ -20,6 +20,10 @@ namespace {
 
 using Joints = std::vector<JointSpec>;
 
+// The coats of keepers and walkers.
+constexpr Colour kTeal = Rgb(0.15f, 0.68f, 0.72f);
+constexpr Colour kPlum = Rgb(0.62f, 0.25f, 0.55f);
+
 /// A channel that swings about `middle`, `beats` times in the loop. The phase is in turns.
 struct Swing {
     ChannelKey key;
@@ -65,11 +69,10 @@ ReelWriter MakeReel(const Joints& joints, const Move& move)
     return reel;
 }
 
-Body MakeKeeper()
+Body MakeKeeper(const Colour& coat)
 {
     enum Bone : uint16_t { kRoot, kTrunk, kHead, kLeftArm, kRightArm, kLeftLeg, kRightLeg };
     constexpr Colour kEnamel = Rgb(1, 0.96f, 0.88f);
-    constexpr Colour kTeal = Rgb(0.15f, 0.68f, 0.72f);
     constexpr Colour kCopper = Rgb(1, 0.55f, 0.22f);
     constexpr Colour kVisor = Rgb(0.06f, 0.07f, 0.12f);
     constexpr float kWaist = 26;
@@ -88,7 +91,7 @@ Body MakeKeeper()
         return Ellipsoid(radii, segments).Painted(colour).Moved(centre);
     };
 
-    const Mesh trunk = ball({16, 18, 20}, {0, 0, 39}, kTeal, 16)
+    const Mesh trunk = ball({16, 18, 20}, {0, 0, 39}, coat, 16)
                            .With(ball({9, 12, 13}, {8.5f, 0, 37}, kEnamel))
                            .With(ball({13, 14, 4}, {0, 0, 57}, kCopper));
     const Mesh head = ball({17, 20, 16}, {0, 0, 73}, kEnamel, 16)
@@ -156,11 +159,12 @@ Body MakeButterfly()
             {fly}};
 }
 
-void AddAnimatedClass(BundleWriter& bundle, const std::string& name, const Body& body)
+void AddAnimatedClass(BundleWriter& bundle, const std::string& name, const Body& body,
+                      const char* script = kFigureScript)
 {
     bundle.Add(ModelManager::kTag, name, ModelSpec{body.looks, body.joints}.Payload());
 
-    CreatureClassWriter creature{.parts = {{name}}, .scriptClass = kFigureScript};
+    CreatureClassWriter creature{.parts = {{name}}, .scriptClass = script};
     AnimDefSpec animations;
     for (const Move& move : body.moves) {
         const std::string reel = name + "/" + move.name;
@@ -284,7 +288,8 @@ void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
     }
     AddBeam(bundle);
     scripts.AddTo(bundle, kCreaturePackage);
-    AddAnimatedClass(bundle, classes::kKeeper, MakeKeeper());
+    AddAnimatedClass(bundle, classes::kKeeper, MakeKeeper(kTeal));
+    AddAnimatedClass(bundle, classes::kWalker, MakeKeeper(kPlum), kWalkerFigure);
     AddAnimatedClass(bundle, classes::kButterfly, MakeButterfly());
     AddPlainClass(bundle, classes::kSign, {});
     AddPlainClass(bundle, classes::kMarker, {EtpFlag::NeverDrawn});

@@ -9,6 +9,8 @@ using namespace support;
 namespace classes {
 /// A small round automaton with a lamp on its head.
 inline constexpr const char* kKeeper = "keeper";
+/// A keeper in other colours that walks by a Mover.
+inline constexpr const char* kWalker = "walker";
 inline constexpr const char* kButterfly = "butterfly";
 /// Its script draws a text in its place.
 inline constexpr const char* kSign = "sign";

@@ -38,7 +38,8 @@ void AddClass(BundleWriter& bundle, const char* name, const ModelSpec& model,
 // The listings keep one statement of the script to a line.
 // clang-format off
 
-/// The physics class `name`, and its function that tunes it.
+}  // namespace
+
 AsmCode& AssembleBody(ScriptAssembler& scripts, const char* name, float bounce)
 {
     AsmClass& body = scripts.Class(name, "creaturephysicsscript");
@@ -55,6 +56,8 @@ AsmCode& AssembleBody(ScriptAssembler& scripts, const char* name, float bounce)
         .Set("stopspeed", 12.0f)
         .Set("mindamagespeed", 200.0f);
 }
+
+namespace {
 
 /// Its body comes from the class `body`, and says in the log where it meets the floor.
 AsmCode& BeginMover(AsmClass& mover, const char* body)

@@ -28,6 +28,9 @@ inline constexpr Vec4 kMark = {330, 900, 0, 1};
 /// The pull of the world, in units a second squared.
 inline constexpr float kGravity = 980;
 
+/// The physics class `name`, and its function "tune" that sets it up; its code, to go on with.
+AsmCode& AssembleBody(ScriptAssembler& scripts, const char* name, float bounce);
+
 void AddMotionClasses(BundleWriter& bundle);
 /// Into the package that is being written.
 void AssembleMotionScripts(ScriptAssembler& scripts);

@@ -1,3 +1,4 @@
+#include "sample/Walkers.h"
 #include "sample/places/Props.h"
 #include "sample/places/Rooms.h"
 
@@ -167,6 +168,26 @@ void AddPaths(Scenery& court, CellGroupWriter& garden)
     garden.AddSpline(SplineSpec::Through("promenade", points));
 }
 
+/// A low hedge on the lawn, which the walkers cannot pass through.
+void AddHedgeWall(Scenery& court)
+{
+    const Box3& box = kHedgeWall;
+    const float height = box.max.z;
+    const Vec4 corners[] = {{box.min.x, box.min.y, 0, 1},
+                            {box.max.x, box.min.y, 0, 1},
+                            {box.max.x, box.max.y, 0, 1},
+                            {box.min.x, box.max.y, 0, 1}};
+    CollisionShape shape;
+    for (size_t i = 0; i < std::size(corners); ++i) {
+        shape.AddWall(corners[i], corners[(i + 1) % std::size(corners)], height);
+    }
+    shape.AddQuad(WithZ(corners[0], height), WithZ(corners[1], height), WithZ(corners[2], height),
+                  WithZ(corners[3], height));
+    const Mesh hedge = Papered(Block(box.min, box.max), 64).Painted(Rgb(0.28f, 0.6f, 0.32f));
+    court.AddSolid(kLeaves, hedge, shape);
+    court.AddShade(box.GetCentre(), 150);
+}
+
 }  // namespace
 
 CellSpec& AddCourt(CellGroupWriter& garden)
@@ -186,6 +207,7 @@ CellSpec& AddCourt(CellGroupWriter& garden)
     AddCoping(court);
     AddPaths(court, garden);
     AddPavilion(court);
+    AddHedgeWall(court);
     for (const float side : {-1, 1}) {
         AddTree(court, kPond + Vec4{side * 400, -230}, kBlossom);
         AddTree(court, kPond + Vec4{side * 430, 250}, Rgb(0.6f, 1, 0.5f));

@@ -2,6 +2,7 @@
 
 #include "sample/Creatures.h"
 #include "sample/Motion.h"
+#include "sample/Walkers.h"
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
@@ -86,6 +87,7 @@ RegionWriter PopulateGarden()
     constexpr Vec4 kLeverSpot = {1270, 2600};
     Cast(garden, classes::kLever, classes::kLever, classes::kLever, kLeverSpot);
     Cast(garden, classes::kGate, classes::kGate, classes::kGate, kLeverSpot + kAxisX * 100);
+    CastWalkers(garden);
     return garden;
 }
 

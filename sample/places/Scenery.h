@@ -31,6 +31,8 @@ public:
 
     /// An empty texture is plain white.
     void Add(const std::string& texture, const Mesh& mesh, Finish finish = Finish::Lit);
+    /// Solid to the world, as `shape` says.
+    void AddSolid(const std::string& texture, const Mesh& mesh, const CollisionShape& shape);
     /// Its texture runs along v, by `speed` repeats a second.
     void AddFlowing(const std::string& texture, const Mesh& mesh, Finish finish, float speed);
     /// It fades all the way out to `range`.

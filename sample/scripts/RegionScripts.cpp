@@ -1,5 +1,6 @@
 #include "sample/Creatures.h"
 #include "sample/Motion.h"
+#include "sample/Walkers.h"
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
@@ -338,6 +339,7 @@ void AssembleDusk(AsmClass& garden)
 void AssembleRegionScripts(ScriptAssembler& scripts)
 {
     AssembleFigure(scripts.Package(kCreaturePackage));
+    AssembleWalkerBase(scripts);
 
     AssembleRegionScript(scripts.Package(kAbbey), kAbbey);
     AssembleGreeter(scripts);
@@ -358,6 +360,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleQuintain(scripts);
     AssembleLever(scripts);
     AssembleGate(scripts);
+    AssembleWalkerScripts(scripts);
 }
 
 }  // namespace sample

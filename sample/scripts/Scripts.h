@@ -9,6 +9,8 @@ using namespace support;
 inline constexpr const char* kCreaturePackage = "creatures";
 /// The script of every animated creature, or the base of it.
 inline constexpr const char* kFigureScript = "figure";
+/// The script that every walker's derives from.
+inline constexpr const char* kWalkerFigure = "walkerfigure";
 
 /// The interface's package, its manager and its screens.
 inline constexpr const char* kInterfacePackage = "hud";

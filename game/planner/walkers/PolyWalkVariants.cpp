@@ -397,10 +397,18 @@ bool PolyWalkRoam::TryNode(int node, bool pathFind)
         moved = AdoptPath(straight, database->GetNodePosition(node), false, !m_path);
     }
     if (moved && GetCreature()) {
-        m_currentNode = node;
-        m_fromPosition = GetCreature()->GetPosition();
+        StartLeg(node);
     }
     return moved;
+}
+
+/// The walk to the last node is over, or this is the first: a result of the last walk is not
+/// reported, or the walker would report it on every step from then on and walk no further.
+void PolyWalkRoam::StartLeg(int node)
+{
+    m_currentNode = node;
+    m_fromPosition = GetCreature()->GetPosition();
+    m_finished = false;
 }
 
 bool PolyWalkRoam::PickNextNode(bool pathFind)
@@ -452,9 +460,8 @@ bool PolyWalkRoam::FindStartNode()
             continue;
         }
         if (Begin(creature->GetPosition(), database->GetNodePosition(node))) {
-            if (Creature* still = GetCreature()) {
-                m_currentNode = node;
-                m_fromPosition = still->GetPosition();
+            if (GetCreature()) {
+                StartLeg(node);
                 return true;
             }
             return false;

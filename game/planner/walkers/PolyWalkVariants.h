@@ -155,6 +155,7 @@ protected:
     /// Heading classification against the mover's wander cosines.
     int ClassifyHeading(const Vec4& heading, const Vec4& position) const;
     bool TryNode(int node, bool pathFind);
+    void StartLeg(int node);
     void ContactRetry();
 
     int m_currentNode = kNoIndex;

@@ -218,6 +218,41 @@ TEST_F(SampleTest, PlaysFromBootToShutdownAndRepeatsExactly)
     EXPECT_TRUE(ReadSave("another") == ReadSave("card"));
 }
 
+// The court's walkers find their ways by the garden's planning data, and hop where they get to.
+TEST_F(SampleTest, WalkersGoRoundTheHedgeCatchUpAndSurroundTheKeeperWithSpaceBetweenThem)
+{
+    const std::string& log = Run(kInCourt + 60, "card").result.output;
+
+    // The trekker set out south of the hedge (1580..1800, 2630..2650) for (1690, 2720) north of it,
+    // and arrives within its reach of 24.
+    const std::optional<Vec4> trekker = FindPhysicsEvent(log, "trekker", "lands");
+    ASSERT_TRUE(trekker) << log;
+    EXPECT_LT(std::hypot(trekker->x - 1690, trekker->y - 2720), 24);
+    EXPECT_GT(trekker->y, 2650);
+
+    // The follower catches the gardener on his round of radius 262 about the pond (1408, 2900).
+    const std::optional<Vec4> follower = FindPhysicsEvent(log, "follower", "lands");
+    ASSERT_TRUE(follower) << log;
+    EXPECT_NEAR(std::hypot(follower->x - 1408, follower->y - 2900), 262, 24);
+
+    // The three that set out bunched together east of the keeper at (1040, 2470) stop round it at
+    // their distance of 110, spread out: no two nearer each other than the distance itself.
+    std::vector<Vec4> besiegers;
+    for (const char* name : {"besieger0", "besieger1", "besieger2"}) {
+        const std::optional<Vec4> spot = FindPhysicsEvent(log, name, "lands");
+        ASSERT_TRUE(spot) << name << " in\n" << log;
+        EXPECT_NEAR(std::hypot(spot->x - 1040, spot->y - 2470), 110, 24) << name;
+        besiegers.push_back(*spot);
+    }
+    for (size_t i = 0; i < besiegers.size(); ++i) {
+        for (size_t j = i + 1; j < besiegers.size(); ++j) {
+            EXPECT_GT(std::hypot(besiegers[i].x - besiegers[j].x, besiegers[i].y - besiegers[j].y),
+                      110)
+                << i << " and " << j;
+        }
+    }
+}
+
 TEST_F(SampleTest, BeginsAtTheRoseWindowAndLoadsTheGardenAheadOfTheCamera)
 {
     constexpr Rgba kBlueGlass = {50, 100, 250};
