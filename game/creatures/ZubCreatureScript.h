@@ -218,6 +218,8 @@ protected:
 
     /// Whether the script is to run its creature's animation itself, now.
     bool RunsOwnAnimation() const;
+    /// What a contact of a collision report does; a walker also reports its first touch of ground.
+    void OnCollision(const CollisionContact& contact);
 
     // For subclasses to give a meaning to.
     uint32_t m_subclassWord = 0;
@@ -231,7 +233,6 @@ private:
     };
 
     bool HandleCollisionReport(const SolidContactReport& report);
-    void OnCollision(const CollisionContact& contact);
     bool HandleContactReport(const ContactList& contacts);
     void HandleLipSync(const SoundStartedMessage& message);
     void CachePosition();

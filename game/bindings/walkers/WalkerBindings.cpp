@@ -56,9 +56,9 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Latent<&WalkerScript::MoveToPredictPlayerPos>("movetopredictplayerpos");
     bind.Latent<&WalkerScript::TurnToPredictPlayerPos>("turntopredictplayerpos");
     bind.Native<&WalkerScript::GetHeadingToPredictPlayerPos>("getheadingtopredictplayerpos");
-    // TODO(creatures): "jumpto", "flyto", "stopjumping", "trackcamera", "stopcameratrack",
-    // "enablesignalvolumecollision" and "disablesignalvolumecollision" need the flight paths,
-    // the camera-track component and the signal volumes.
+    bind.Native<&WalkerScript::DisableSignalVolumeCollision>("disablesignalvolumecollision");
+    bind.Native<&WalkerScript::EnableSignalVolumeCollision>("enablesignalvolumecollision");
+    // TODO(creatures): "jumpto", "flyto", "stopjumping", "trackcamera" and "stopcameratrack".
 
     bind.Event(WalkerScript::Send_onmovestart, "onmovestart");
     bind.Event(WalkerScript::Send_onmoveend, "onmoveend");
@@ -66,6 +66,8 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Event(WalkerScript::Send_onmovetopredictplayerposfinish, "onmovetopredictplayerposfinish");
     bind.Event(WalkerScript::Send_onturntopredictplayerposfinish, "onturntopredictplayerposfinish");
     bind.Event(WalkerScript::Send_onturntopredictplayerposupdate, "onturntopredictplayerposupdate");
+    bind.Event(WalkerScript::Send_onsignalvolumeenter, "onsignalvolumeenter");
+    bind.Event(WalkerScript::Send_onsignalvolumeleave, "onsignalvolumeleave");
     bind.Event(SoftSurfaceMonitor::Send_onstandingonsoftsurface, "onstandingonsoftsurface");
     bind.Event(SoftSurfaceMonitor::Send_onnotonsurface, "onnotonsurface");
 

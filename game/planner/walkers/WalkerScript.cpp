@@ -48,17 +48,56 @@ bool WalkerScript::IsOne(const ScriptObject& object)
     return object.IsA(kWalkerScript);
 }
 
+bool WalkerScript::WantsTick() const
+{
+    // TODO(creatures): also while it jumps and while the camera carries it.
+    return (m_signalVolumes && m_signalVolumes->IsEnabled()) || ZubCreatureScript::WantsTick();
+}
+
 bool WalkerScript::Tick(float dt)
 {
+    const GCPin self = this;
     TrackMotion();
     m_frameTime = dt;
+    if (m_signalVolumes) {
+        SignalVolumes::UpdateCreature(*m_signalVolumes, GetCreature(), m_volumeListener);
+    }
     if (m_surfaceMonitor) {
         m_surfaceMonitor->Update(dt);
     }
     ZubCreatureScript::Tick(dt);
-    // TODO(creatures): the signal-volume test, jumps along flight paths and camera tracking, once
-    // their game parts exist.
+    // TODO(creatures): jumps along flight paths and camera tracking.
     return true;
+}
+
+void WalkerScript::VolumeListener::OnEnter([[maybe_unused]] Creature* creature, const Symbol& group)
+{
+    Send_onsignalvolumeenter(*m_script, group);
+    m_script->OnSignalVolumeEnter(group);
+}
+
+void WalkerScript::VolumeListener::OnExit([[maybe_unused]] Creature* creature, const Symbol& group)
+{
+    Send_onsignalvolumeleave(*m_script, group);
+    m_script->OnSignalVolumeExit(group);
+}
+
+void WalkerScript::EnableSignalVolumeCollision()
+{
+    if (!m_signalVolumes) {
+        m_signalVolumes.reset(new (AllocKind::GameSensor) WalkerSignalVolumeState);
+    }
+    m_signalVolumes->SetEnabled(true);
+    if (Thread* thread = GetThread()) {
+        thread->Start(StartMode::Immediate);
+    }
+}
+
+void WalkerScript::DisableSignalVolumeCollision()
+{
+    if (m_signalVolumes) {
+        m_signalVolumes->SetEnabled(false);
+    }
 }
 
 /// Fires the events when the creature starts or stops changing position.
@@ -98,9 +137,11 @@ void WalkerScript::PostTick()
         AlignToTerrain(hit.normal, dt);
         StopFalling();
         const RefPtr<Creature> hold = creature;
+        const GCPin self = this;
+        if (!m_grounded) {
+            OnCollision({.other = hit});
+        }
         Send_ongravityprobehitsolid(*this);
-        // TODO(creatures): report the first touch of ground as the creature script's collision,
-        // once the game creature script lets its subclasses do so.
         if (CreaturePhysicsScript* physics = GetPhysics()) {
             physics->BounceOffSurface(hit);
         }

@@ -2,6 +2,7 @@
 
 #include "core/math/RampedFloat.h"
 #include "game/creatures/ZubCreatureScript.h"
+#include "game/creatures/level/SignalVolumes.h"
 #include "game/planner/walkers/SoftSurfaceMonitor.h"
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     static WalkerScript* Of(const Creature* creature);
     static bool IsOne(const ScriptObject& object);
 
+    /// Also while its signal volumes are tested.
+    bool WantsTick() const override;
     bool Tick(float dt) override;
     /// The gravity probe.
     void PostTick() override;
@@ -82,12 +85,24 @@ public:
     float GetHeadingToPredictPlayerPos(Creature* target, int32_t speedMode, float speed) const;
     bool IsGrounded() const { return m_grounded; }
 
+    /// Makes the state of its signal volumes on first use, and starts the script's thread so that
+    /// the creature is tested at every tick.
+    void EnableSignalVolumeCollision();
+    void DisableSignalVolumeCollision();
+    /// Null until the volumes are first tested.
+    const WalkerSignalVolumeState* GetSignalVolumeState() const { return m_signalVolumes.get(); }
+    /// Called once the script has heard of a volume group; nothing here.
+    virtual void OnSignalVolumeEnter([[maybe_unused]] const Symbol& group) {}
+    virtual void OnSignalVolumeExit([[maybe_unused]] const Symbol& group) {}
+
     static inline ScriptEvent<void()> Send_onmovestart;
     static inline ScriptEvent<void()> Send_onmoveend;
     static inline ScriptEvent<void()> Send_ongravityprobehitsolid;
     static inline MoveReport Send_onmovetopredictplayerposfinish;
     static inline MoveReport Send_onturntopredictplayerposfinish;
     static inline ScriptEvent<void(Creature* target)> Send_onturntopredictplayerposupdate;
+    static inline ScriptEvent<void(const Symbol& group)> Send_onsignalvolumeenter;
+    static inline ScriptEvent<void(const Symbol& group)> Send_onsignalvolumeleave;
 
     static inline ScriptMember<int> s_dirOfTurn;
     static inline ScriptMember<float> s_currTurnSpeed;
@@ -107,10 +122,23 @@ protected:
     ~WalkerScript() override;
 
 private:
+    /// Tells the script of the volume groups that its creature enters and leaves.
+    class VolumeListener final : public SignalVolumeListener {
+    public:
+        explicit VolumeListener(WalkerScript& script) : m_script(&script) {}
+        void OnExit(Creature* creature, const Symbol& group) override;
+        void OnEnter(Creature* creature, const Symbol& group) override;
+
+    private:
+        WalkerScript* m_script;
+    };
+
     void TrackMotion();
     /// A ray down through the creature; true on a hit.
     bool ProbeGround(const Vec4& from, Vec4& to, CollisionHit& hit) const;
 
+    std::unique_ptr<WalkerSignalVolumeState> m_signalVolumes;
+    VolumeListener m_volumeListener{*this};
     std::unique_ptr<SoftSurfaceMonitor> m_surfaceMonitor;
     float m_frameTime = 0.0f;
     RampedFloat m_simSpeed{1.0f};

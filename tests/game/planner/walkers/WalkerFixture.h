@@ -35,7 +35,8 @@ protected:
         // clang-format off
         AsmClass& walker = Script("walker", "walkerscript")
             .Member("reports", kInt).Member("lastreport", kInt).Member("lastresult", kBool)
-            .Member("moves", kInt).Member("stops", kInt).Member("offsurface", kInt);
+            .Member("moves", kInt).Member("stops", kInt).Member("offsurface", kInt)
+            .Member("landings", kInt);
         const std::pair<const char*, int> results[] = {
             {"onmovetoposfinish", 2}, {"onmovetoposstart", 3}, {"onmoveturntoposfinish", 4},
             {"onmovetocreaturefinish", 6}, {"onmoveawaycreaturefinish", 8},
@@ -55,6 +56,7 @@ protected:
         walker.Event("onmovestart").Increment("moves");
         walker.Event("onmoveend").Increment("stops");
         walker.Event("onnotonsurface").Increment("offsurface");
+        walker.Event("onterraincollide", {{"normal", "position"}}).Increment("landings");
         // clang-format on
     }
 

@@ -417,5 +417,21 @@ TEST_F(Walkers, AWalkerScriptTellsItsMotionAndKeepsItsSimSpeed)
     }
 }
 
+TEST_F(Walkers, AWalkerTellsItsFirstTouchOfGroundAsACollision)
+{
+    Creature& creature = BirthWalker({100, 100, 30, 1});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    script.PrepareStart(0);
+    WalkerScript::s_gravity.Set(script, 980);
+    WalkerScript::s_gravityOn.Set(script, true);
+    for (int tick = 0; tick < 20; ++tick) {
+        script.Tick(0.05f);
+        script.PostTick();
+    }
+    EXPECT_TRUE(script.IsGrounded());
+    EXPECT_NEAR(creature.GetPosition().z, WalkerScript::kStandHeight, 1e-3f);
+    EXPECT_EQ(IntOf(creature, "landings"), 1) << "only the first touch counts as a collision";
+}
+
 }  // namespace
 }  // namespace game
