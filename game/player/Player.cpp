@@ -9,6 +9,7 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/motion/SurfaceAttachments.h"
 #include "qelSound/SoundListener.h"
 #include "render/view/View.h"
 #include "scene/Creature.h"
@@ -102,8 +103,12 @@ void Player::Init(const TuningData*)
     }
     AddHeroCollisionBits(creature);
     StartBehavior(GetPlayerBehaviorFactory(PlayerBehaviorKind::Run), MakeTransition());
-    // TODO(player): the conveyor attachment on mass 2, the platform attachment on mass 3 and the
-    // wind attachment on masses 0 and 4.
+    if (m_pointMasses) {
+        PointMassSystem& body = *m_pointMasses;
+        m_conveyor.Reset(new (AllocKind::Player) ConveyorAttachment(body, kConveyorMass, creature));
+        m_platform.Reset(new (AllocKind::Player) PlatformAttachment(body, kPlatformMass, creature));
+        m_wind.Reset(new (AllocKind::Player) WindAttachment(body, kBodyMass, kWindMass, creature));
+    }
 }
 
 void Player::SetUpChain()
@@ -153,8 +158,16 @@ void Player::Update(float dt)
     }
     m_state.brake = false;
     UpdateHyper();
-    // TODO(player): update the co-idle space checker, and the conveyor, platform and wind
-    // attachments, with dt.
+    // TODO(player): update the co-idle space checker with dt.
+    if (ConveyorAttachment* conveyor = m_conveyor.Get()) {
+        conveyor->Update(dt);
+    }
+    if (PlatformAttachment* platform = m_platform.Get()) {
+        platform->Update(dt);
+    }
+    if (WindAttachment* wind = m_wind.Get()) {
+        wind->Update();
+    }
     m_state.edgeRegrabTimer = std::max(m_state.edgeRegrabTimer - dt, 0.0f);
     if (!IsInBehavior(PlayerBehaviorKind::Climb)) {
         m_state.timeSinceClimb += dt;

@@ -47,16 +47,22 @@ bool Held(const Symbol& action)
     return IsPlayerActionHeld(action);
 }
 
-bool IsL2Down()
+bool HasGamePad()
 {
     const PS2Controller* pad = GetGamePad();
-    return pad && pad->IsButtonDown(PS2Controller::L2ButtonId);
+    return pad && pad->IsReady();
+}
+
+/// False without a pad.
+bool IsL2Down()
+{
+    return HasGamePad() && GetGamePad()->IsButtonDown(PS2Controller::L2ButtonId);
 }
 
 /// L2 down, or no pad at all.
 bool L2Gate()
 {
-    return !GetGamePad() || IsL2Down();
+    return !HasGamePad() || IsL2Down();
 }
 
 bool HasAbility(const ScriptMember<Ability>& member)
