@@ -11,6 +11,8 @@
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/motion/SurfaceAttachments.h"
 #include "qelSound/SoundListener.h"
+#include "render/RenderMemory.h"
+#include "render/pixmap/Pixmap.h"
 #include "render/view/View.h"
 #include "scene/Creature.h"
 #include "scene/CreatureFlags.h"
@@ -102,6 +104,9 @@ void Player::Init(const TuningData*)
         creatures.SetPlayerCreature(&creature);
     }
     AddHeroCollisionBits(creature);
+    if (creatures.GetPlayerCreature() == &creature) {
+        m_cameraHero.Install();
+    }
     StartBehavior(GetPlayerBehaviorFactory(PlayerBehaviorKind::Run), MakeTransition());
     if (m_pointMasses) {
         PointMassSystem& body = *m_pointMasses;
@@ -113,6 +118,7 @@ void Player::Init(const TuningData*)
 
 void Player::SetUpChain()
 {
+    const bool bypassed = SetRenderHeapBypass(true);
     Creature& creature = *GetCreature();
     creature.SetUpdateInterval(0);
     creature.SetFlag(CreatureFlag::kBehaviorPostUpdate, true);
@@ -130,13 +136,31 @@ void Player::SetUpChain()
     if (View* view = GetMainView()) {
         view->SetListenerCreature(&creature);
     }
-    // TODO(player): load the glow textures and keep them while the hero lives.
+    LoadGlowTextures();
     SetDetectorVisibility(&creature, DetectorVisibility::kHero);
+    SetRenderHeapBypass(bypassed);
+}
+
+void Player::LoadGlowTextures()
+{
+    static const char* const kGlows[] = {"$objects/particle/textures/glows/glow_green",
+                                         "$objects/particle/textures/glows/glow_blue"};
+    if (!PixmapManager::Exists()) {
+        return;
+    }
+    for (const char* name : kGlows) {
+        if (RefPtr<Pixmap> glow = PixmapManager::Get().GetPixmap(Symbol(name))) {
+            m_glowTextures.PushBack(std::move(glow));
+        }
+    }
 }
 
 Player::~Player()
 {
     SwitchBehavior(nullptr, nullptr);
+    if (const PendingLaunch* launch = GetPendingLaunch(); launch && launch->player == this) {
+        ClearPendingLaunch();
+    }
     // TODO(player): destroy the chain.
     if (View* view = GetMainView()) {
         view->SetListenerCreature(nullptr);
@@ -620,6 +644,13 @@ Player* GetPlayer()
     Behavior* behavior = creature ? creature->GetBehavior() : nullptr;
     return behavior && behavior->GetFactory() == &Player::Create ? static_cast<Player*>(behavior)
                                                                  : nullptr;
+}
+
+void MarkPlayerRegionReady()
+{
+    if (Player* player = GetPlayer()) {
+        player->GetState().regionReady = true;
+    }
 }
 
 bool IsPlayerHero(const Creature* creature)

@@ -7,6 +7,7 @@
 #include "game/Namespace.h"
 #include "game/player/ComponentSlot.h"
 #include "game/player/PlayerBehavior.h"
+#include "game/player/PlayerCameraHero.h"
 #include "game/player/PlayerTune.h"
 #include "game/player/behaviors/PlayerBehaviors.h"
 #include "scene/Creature.h"
@@ -18,6 +19,9 @@ class SoundListener;
 }
 namespace qelScene {
 class BaseCreatureScript;
+}
+namespace qelRender {
+class Pixmap;
 }
 
 namespace game {
@@ -322,6 +326,7 @@ private:
     explicit Player(Creature& creature);
 
     void SetUpChain();
+    void LoadGlowTextures();
     void MarkVisitedSections();
     void UpdateHyper();
     void RunRespawnTransition();
@@ -346,9 +351,8 @@ private:
     Vec4 m_bodyAnchor;
     PointMass* m_masses[kMassCount] = {};
 
-    Array<RefPtr<RefCounted>> m_textures{AllocKind::Player};
     /// Kept loaded while the hero lives.
-    Array<RefPtr<RefCounted>> m_glowTextures{AllocKind::Player};
+    Array<RefPtr<Pixmap>> m_glowTextures{AllocKind::Player};
 
     ComponentSlot<TransformBlend> m_hopBlend;
     ComponentSlot<MotionParams> m_alignBlock;
@@ -364,6 +368,7 @@ private:
     ComponentSlot<WindAttachment> m_wind;
 
     PlayerBehavior* m_behavior = nullptr;
+    PlayerCameraHero m_cameraHero{*this};
 };
 
 // The heroes, for the whole game.
@@ -377,6 +382,8 @@ Player* GetPlayer();
 /// The script objects of the two heroes, or null.
 BaseCreatureScript* GetPlayerScript();
 BaseCreatureScript* GetRabbitScript();
+/// The flow is done waiting for the region that the death behaviour waits for.
+void MarkPlayerRegionReady();
 /// Whether the creature's behaviour is a `Player` and the detectors may see it.
 bool IsPlayerHero(const Creature* creature);
 

@@ -37,6 +37,10 @@ GameExtensions GetGameExtensions()
             {
                 .createInput = PlayerInput::Create,
                 .destroyInput = PlayerInput::Destroy,
+                .regionReady = MarkPlayerRegionReady,
+                // TODO(player): .registerCinematicCommands and .followPlacedHero with the chain,
+                // and .footDown, which sends the hero's script "onleftfootdown" or
+                // "onrightfootdown", with the hero's script class.
             },
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,

@@ -1,4 +1,5 @@
 #include "game/player/PlayerMoveInput.h"
+#include "scene/CreatureManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace game {
@@ -37,6 +38,25 @@ TEST_F(PlayerTest, StartsRunningAndRegistersItsCreatureAsTheHero)
     EXPECT_TRUE(IsPlayerHero(player.GetCreature()));
     ASSERT_NE(player.GetBodyMass(), nullptr);
     EXPECT_NE(player.GetWindAttachment(), nullptr);
+}
+
+TEST_F(PlayerTest, TheCamerasSeeTheHeroWhileItLives)
+{
+    Player& player = BirthHero();
+    CameraHero* hero = CameraHero::Get();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(&hero->GetCreature(), player.GetCreature());
+
+    Cheat::Register();
+    hero->SetCheatInput(true);
+    player.Update(0.1f);
+    EXPECT_TRUE(hero->IsCheating());
+    hero->SetInputEnabled(false);
+    EXPECT_FALSE(PlayerInput::Get()->IsAttached());
+
+    KillCreature(player.GetCreature());
+    scene.RunFrame();
+    EXPECT_EQ(CameraHero::Get(), nullptr);
 }
 
 TEST_F(PlayerTest, HandsTheFrameToTheBehaviourInSlices)
