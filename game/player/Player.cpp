@@ -646,6 +646,12 @@ Player* GetPlayer()
                                                                  : nullptr;
 }
 
+BaseCreatureScript* GetPlayerScript()
+{
+    const Creature* creature = qelScene::GetPlayerCreature();
+    return creature ? creature->GetScriptObject() : nullptr;
+}
+
 void MarkPlayerRegionReady()
 {
     if (Player* player = GetPlayer()) {
