@@ -78,7 +78,6 @@ void RegisterLevelBehaviors()
         BehaviorFactory factory;
     } kBehaviors[] = {
         {AttachablePlatformBehavior::kBehaviorName, &AttachablePlatformBehavior::Create},
-        // TODO(player): "chain", the heroes' chain.
         {CrumblePlatformBehavior::kBehaviorName, &CrumblePlatformBehavior::Create},
         {GameSpecificLevelKeeper::kBehaviorName, &GameSpecificLevelKeeper::Create},
         {PlatformBehavior::kBehaviorName, &PlatformBehavior::Create},

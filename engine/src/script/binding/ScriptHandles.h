@@ -93,6 +93,9 @@ public:
         return VariableAt<T>(object.GetData() + m_offset);
     }
 
+    /// Whether a class has been bound that declares it.
+    bool IsBound() const { return m_offset >= 0; }
+
     /// These two also take an object that has lost its data: it reads as zero, and keeps nothing.
     T Get(const ScriptObject& object) const { return object.GetData() ? T((*this)(object)) : T{}; }
     void Set(const ScriptObject& object, const T& value) const
