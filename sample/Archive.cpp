@@ -4,16 +4,37 @@
 #include "sample/Disc.h"
 #include "sample/Movie.h"
 #include "sample/art/Effects.h"
+#include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/places/Map.h"
 #include "sample/places/Plan.h"
 #include "sample/places/Regions.h"
 #include "sample/scripts/Scripts.h"
+#include "tests/support/files/KeywordWriter.h"
 #include "tests/support/files/TuningWriter.h"
 #include "tests/support/render/PixmapWriter.h"
+#include "tests/support/world/CookedModelWriter.h"
+#include "world/models/ModelManager.h"
 
 namespace sample {
 namespace {
+
+/// The interface's font, texts and emblem, which its widgets' script types start from.
+void AddInterfaceResources(BundleWriter& bundle)
+{
+    AddFont(bundle, kInterfaceFont);
+    bundle.Add("strtable", kInterfaceTexts,
+               WriteStringTable({{"welcome", "WELCOME TO THE ABBEY. WALK UP THE HALL AND FIND THE "
+                                             "COURT BEYOND THE GARDEN."},
+                                 {"mission", "MISSION: FIND THE COURT"},
+                                 {"resume", "RESUME"},
+                                 {"options", "OPTIONS"},
+                                 {"quit", "QUIT"},
+                                 {"volume", "VOLUME"}}));
+    const ModelWriter emblem = ModelWriter().Add(
+        {.mesh = Mesh::Box({-6, -6, -6}, {6, 6, 6}).Painted(Rgb(1, 0.75f, 0.2f))});
+    bundle.Add(ModelManager::kTag, kInterfaceModel, ModelSpec{emblem}.Payload());
+}
 
 /// What the game loads at start-up. Each resource comes after those that it names.
 BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
@@ -25,6 +46,7 @@ BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
     AddMapIcons(bundle);
     AddMusic(bundle);
     AddParticleEffects(bundle);
+    AddInterfaceResources(bundle);
 
     for (const char* package : {"native", "camera", "global"}) {
         scripts.AddTo(bundle, package);

@@ -150,12 +150,12 @@ float Lettering::GetDistance(const Vec4& point) const
     return std::sqrt(least);
 }
 
-void AddFont(BundleWriter& bundle)
+void AddFont(BundleWriter& bundle, const char* name)
 {
     constexpr int kCellsPerRow = kSheetSize / kCellSize;
 
     Image sheet(kSheetSize, kSheetSize, {.alpha = 0});
-    FontWriter font{.pixmap = kFontName,
+    FontWriter font{.pixmap = name,
                     .ascent = kCellSize - kMargin,
                     .baseHeight = kCellSize,
                     .spaceWidth = kCellSize / 2,
@@ -165,8 +165,8 @@ void AddFont(BundleWriter& bundle)
         font.glyphs.push_back(DrawGlyph(sheet, character, cell % kCellsPerRow * kCellSize,
                                         cell / kCellsPerRow * kCellSize));
     }
-    bundle.Add("texture", kFontName, WritePixmap(TextureWriter(sheet)));
-    bundle.Add("texfont", kFontName, font.Write());
+    bundle.Add("texture", name, WritePixmap(TextureWriter(sheet)));
+    bundle.Add("texfont", name, font.Write());
 }
 
 }  // namespace sample

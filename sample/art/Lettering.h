@@ -31,7 +31,7 @@ private:
 
 inline constexpr const char* kFontName = "signs";
 
-/// White letters with a dark rim, 32 pixels to the line.
-void AddFont(BundleWriter& bundle);
+/// White letters with a dark rim, 32 pixels to the line, and the texture of the same name.
+void AddFont(BundleWriter& bundle, const char* name = kFontName);
 
 }  // namespace sample

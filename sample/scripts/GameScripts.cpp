@@ -13,6 +13,8 @@ namespace {
 constexpr int kSaveSlot = 0;
 /// What "setcameramode" takes.
 constexpr int kFreeCamera = 2;
+/// The interface's text that greets the visitor.
+constexpr const char* kWelcome = "welcome";
 
 /// The bars of the cinematic, a share of the screen each, come in over its third second.
 constexpr double kLetterboxFade = 3;
@@ -20,10 +22,14 @@ constexpr double kLetterboxBar = 0.12;
 /// When the map is shown, once the visit has had its time: seconds of the map camera's own
 /// time, which starts with the game.
 constexpr double kMapTourStart = 18;
+/// How often the map camera looks for a map opened flat, and the tilt it gives such a map.
+constexpr double kMapWatchInterval = 0.1;
+constexpr double kOpenedTilt = 40;
 
 // clang-format off
 
-/// Shows the level's map, turns, zooms and tilts it, swaps to the facility map and closes it.
+/// Shows the level's map, turns, zooms and tilts it, swaps to the facility map and closes it. From
+/// then on, a facility map that the interface opens flat is tilted towards the viewer.
 void AssembleMapTour(AsmClass& map)
 {
     map.Body()
@@ -37,7 +43,13 @@ void AssembleMapTour(AsmClass& map)
         .Sleep(1.5)
         .Call("swapfacilitytolevelmap")
         .Sleep(2.5)
-        .Call("closemap");
+        .Call("closemap")
+        .Label("watch")
+        .Sleep(kMapWatchInterval)
+        .Call("isonfacilitymap").JumpIfFalse("watch")
+        .Call("gettiltangle").Push(kOpenedTilt).Less().JumpIfFalse("watch")
+        .Push(kOpenedTilt).Call("settiltangle")
+        .Jump("watch");
 }
 
 // clang-format on
@@ -99,7 +111,8 @@ void AssembleCountVisit(AsmClass& flow)
         .Push(kSaveSlot).Get("card").CallOn("savegame");
 }
 
-/// Gives the visitor the free camera. Only the camera's own script can say where that starts.
+/// Gives the visitor the free camera, and the interface a welcome. Only the camera's own script
+/// can say where that starts.
 void AssembleHandOver(AsmClass& flow)
 {
     flow.Function("handover")
@@ -107,7 +120,8 @@ void AssembleHandOver(AsmClass& flow)
         .Push(static_cast<int>(game::CamMode::Free))
         .Push(actors::kEntrance).Get("abbey").CallOn("getcreatureinregionbyname")
         .Push(false).Call("getcamera").CallOn("gotocammode")
-        .Call("setcanpause", {true});
+        .Call("setcanpause", {true})
+        .Push(kWelcome).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
 }
 
 /// No hero carries the listener, and scripts cannot ask where the camera is. But the regions that
@@ -197,6 +211,12 @@ void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives
     scripts.Package("global")
         .Class("playerglobalscript", "baseplayerglobalscript")
         .Persistent("visits", kInt);
+    // Every sound at full volume, until the options screen changes the main one.
+    scripts.Class("optionsglobalscript", "baseoptionsglobalscript");
+    for (const char* volume :
+         {"mainvolume", "musicvolume", "sfxvolume", "uivolume", "voicevolume"}) {
+        natives.GetNativeClass("baseoptionsglobalscript").SetInitial(volume, 1.0);
+    }
     // The visitor has the whole map of the level from the start.
     scripts.Class(std::string(kLevel) + "globalscript", "baselevelglobalscript");
     natives.GetNativeClass("baselevelglobalscript").SetInitial("mapdownloaded", true);

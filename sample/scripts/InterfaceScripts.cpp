@@ -7,11 +7,31 @@ namespace {
 /// Seconds in which the pause screen fades in.
 constexpr const char* kPauseFadeIn = "{fadein 2,-1, (0.0,0.3), (1.0,0.0)}";
 constexpr int kChoiceCount = 3;
-/// In front of the world, the pause screen in front of the HUD, both behind the letterbox.
-constexpr int kHudDepth = 40;
-constexpr int kPauseDepth = 60;
-constexpr double kChoiceTop = 0.38;
-constexpr double kChoiceStep = 0.12;
+enum Choice { kResume, kOptions, kQuit };
+/// Distances from the eye: the pause screen in front of the HUD, the options in front of both, all
+/// behind the letterbox. A subpart starts 2 nearer than its parent; a panel is put back by one,
+/// behind the rest of its screen and in front of the screen's shade.
+constexpr int kHudDepth = 60;
+constexpr int kPauseDepth = 40;
+constexpr int kOptionsDepth = 30;
+constexpr int kPanelStep = 1;
+/// The emblem and the sparks, in the interface's space, are this much of their size in the world.
+constexpr double kEmblemScale = 0.006;
+constexpr double kSparksScale = 0.01;
+/// The hero's health, of a full bar, and the seconds the bar takes to fill.
+constexpr double kHealth = 75;
+constexpr double kFullHealth = 100;
+constexpr double kFillTime = 2;
+/// The mission's clock counts down from two minutes.
+constexpr double kMissionTime = 120;
+/// Seconds that the message of the level's start stays up.
+constexpr double kMessageTime = 4;
+/// One press of left or right moves the volume by this much.
+constexpr double kVolumeStep = 0.25;
+/// Texts are drawn at half the font's size, 16 pixels to the line.
+constexpr double kTextScale = 0.5;
+/// The level that a request to quit asks for, which leaves for the launcher.
+constexpr const char* kFrontEndLevel = "frontend";
 
 AsmValue Colour(float r, float g, float b, float a)
 {
@@ -27,31 +47,166 @@ AsmCode& Claim(AsmCode& code)
     return code.Push(true).Set("handledinput");
 }
 
+AsmCode& Place(AsmCode& code, double x, double y, double width, double height)
+{
+    return code.Set("x", x).Set("y", y).Set("width", width).Set("height", height);
+}
+
 /// The whole screen is the viewport of what its parts draw.
-AsmCode& FillScreen(AsmCode& code, const char* screen, const char* name)
+AsmCode& FillScreen(AsmCode& code, const char* screen, const char* name, int zsort)
 {
     return code
         .Get(screen).FieldRef("name").Push(name).Store()
         .Get(screen).FieldRef("x").Push(0.0).Store()
         .Get(screen).FieldRef("y").Push(0.0).Store()
         .Get(screen).FieldRef("width").Push(1.0).Store()
-        .Get(screen).FieldRef("height").Push(1.0).Store();
+        .Get(screen).FieldRef("height").Push(1.0).Store()
+        .Get(screen).FieldRef("zsort").Push(zsort).Store();
 }
 
-/// A bar of the hero's health at the top left; Start opens the pause screen.
+/// Makes a part of a class into a member, and adds it below this part.
+AsmCode& AddPart(AsmCode& code, const char* member, const char* className)
+{
+    return code.New(className).Set(member).Get(member).Call("addsubpart");
+}
+
+/// Moves a part this much further back, and builds it there.
+AsmCode& PushBack(AsmCode& code, const char* member, int steps)
+{
+    return code.Get(member).FieldRef("zsort").Get(member).Field("zsort").Push(steps).Add().Store()
+        .Get(member).CallOn("buildprim");
+}
+
+/// A widget of the package. What it draws, it draws from its "drawprim" handler, through the
+/// widget's own native.
+AsmClass& Widget(ScriptAssembler& scripts, const char* name, const char* base)
+{
+    AsmClass& widget = scripts.Class(name, base);
+    widget.Event("drawprim").Invoke(Opcode::CallClass, "drawprim");
+    return widget;
+}
+
+/// A text widget whose "setup" shows a text of the table, or, with `plain`, the key itself,
+/// placed and aligned.
+AsmClass& TextWidget(ScriptAssembler& scripts, const char* name, const char* base)
+{
+    AsmClass& text = Widget(scripts, name, base);
+    text.Function("setup", kVoid, {{"key", kSymbol}, {"at", kFloat}, {"top", kFloat}, {"align", kInt}, {"plain", kBool}})
+        .Get("at").Set("x").Get("top").Set("y")
+        .Get("align").Set("horzalignment")
+        .Get("plain").Call("setnotextlookup")
+        .Get("key").Set("textkey")
+        .Call("buildprim");
+    return text;
+}
+
+/// A flat rectangle of a colour.
+void AssembleBox(ScriptAssembler& scripts)
+{
+    Widget(scripts, "hudbox", "uiflatrectscript")
+        .Function("setup", kVoid, {{"at", kFloat}, {"top", kFloat}, {"w", kFloat}, {"h", kFloat}, {"colour", "color"}})
+        .Get("at").Set("x").Get("top").Set("y").Get("w").Set("width").Get("h").Set("height")
+        .Get("colour").Set("flatcolor")
+        .Call("buildprim");
+}
+
+/// A panel that darkens towards its foot, with a pale rim.
+void AssemblePanel(ScriptAssembler& scripts)
+{
+    AsmClass& panel = Widget(scripts, "hudpanel", "uishadedrectscript")
+        .Member("light", "color", Colour(0.2f, 0.25f, 0.45f, 0.9f))
+        .Member("dark", "color", Colour(0.05f, 0.05f, 0.15f, 0.9f))
+        .Member("rim", "color", Colour(0.8f, 0.8f, 0.9f, 1));
+    panel.Function("setup", kVoid, {{"at", kFloat}, {"top", kFloat}, {"w", kFloat}, {"h", kFloat}})
+        .Get("at").Set("x").Get("top").Set("y").Get("w").Set("width").Get("h").Set("height")
+        .Get("light").Set("colortl").Get("light").Set("colortr")
+        .Get("dark").Set("colorbl").Get("dark").Set("colorbr")
+        .Get("rim").Set("borderlinecolor")
+        .Call("buildprim");
+}
+
+/// The hero's health: the bar fills to its share as the level starts.
+void AssembleHealthBar(ScriptAssembler& scripts)
+{
+    AsmClass& bar = Widget(scripts, "hudbar", "uimeterrectscript")
+        .Member("empty", "color", Colour(0.4f, 0.05f, 0.1f, 1))
+        .Member("full", "color", Colour(0.85f, 0.15f, 0.2f, 1))
+        .Member("rim", "color", Colour(1, 1, 1, 1));
+    Place(bar.Function("setup"), 0.04, 0.04, 0.3, 0.045)
+        .Set("units", kFullHealth)
+        .Get("empty").Set("startcolor").Get("full").Set("endcolor")
+        .Get("rim").Set("borderlinecolor")
+        .Push(kHealth).Push(kFillTime).Call("animatevalueto");
+}
+
+/// The mission of the visit: a line that names it and its clock, counting down.
+void AssembleMission(ScriptAssembler& scripts)
+{
+    TextWidget(scripts, "hudclock", "uitimerscript")
+        .Event("ontimerdone").Push(false).Call("setvisible");
+    AsmClass& mission = scripts.Class("hudmission", "uimissionscript")
+        .Member("line", "hudtext")
+        .Member("clock", "hudclock");
+    AsmCode& init = mission.Event("init").Call("addtohud");
+    AddPart(init, "line", "hudtext")
+        .Push("mission").Push(0.04).Push(0.86).Push(-1).Push(false).Get("line").CallOn("setup");
+    AddPart(init, "clock", "hudclock")
+        .Get("clock").FieldRef("time").Push(kMissionTime).Store()
+        .Push("").Push(0.96).Push(0.86).Push(1).Push(true).Get("clock").CallOn("setup");
+}
+
+/// A panel of wrapped, centred text that shows for a while when the manager opens it.
+void AssembleMessageBox(ScriptAssembler& scripts)
+{
+    TextWidget(scripts, "hudcountdown", "uitimerscript")
+        .Member("box", "hudpanel")
+        .Event("ontimerdone").Push(false).Get("box").CallOn("setvisible");
+    AsmClass& box = scripts.Class("hudmessage", "hudpanel")
+        .Member("text", "hudtext")
+        .Member("countdown", "hudcountdown");
+    AsmCode& build = box.Function("build");
+    build.Push(0.15).Push(0.12).Push(0.7).Push(0.2).Call("setup");
+    AddPart(build, "text", "hudtext")
+        // Wrapped at the panel's width less a margin, which the half size doubles.
+        .Get("text").FieldRef("textwidth").Push(1.2).Store()
+        .Get("text").FieldRef("textheight").Push(0.32).Store()
+        .Get("text").FieldRef("vertalignment").Push(0).Store();
+    build.Push(false).Call("setvisible");
+    // A clock counts only from its first tick on, so each opening has a new one.
+    AsmCode& open = box.Function("open", kVoid, {{"key", kSymbol}})
+        .Get("key").Push(0.2).Push(0.14).Push(0).Push(false).Get("text").CallOn("setup")
+        .Get("countdown").Call("removesubpart");
+    AddPart(open, "countdown", "hudcountdown")
+        .Get("countdown").FieldRef("box").Self().Store()
+        .Push(false).Get("countdown").CallOn("setvisible")
+        .Get("countdown").FieldRef("time").Push(kMessageTime).Store()
+        .Push("").Push(0.0).Push(0.0).Push(1).Push(true).Get("countdown").CallOn("setup")
+        .Push(true).Call("setvisible");
+}
+
+/// The hero's bar, the count of visits and the mission at the edges, and the message of the
+/// level's start; Start opens the pause screen.
 void AssembleHudScreen(ScriptAssembler& scripts)
 {
     AsmClass& hud = scripts.Class(kHudScreen, "uiscreenscript")
-        .Member("render", "render2d")
-        .Member("plain", "texture")
-        .Member("frame", "color", Colour(0.1f, 0.1f, 0.15f, 0.8f))
-        .Member("health", "color", Colour(0.85f, 0.15f, 0.2f, 1));
+        .Member("state", "gamestate")
+        .Member("words", "stringmanipulator")
+        .Member("bar", "hudbar")
+        .Member("visits", "hudtext")
+        .Member("mission", "hudmission")
+        .Member("message", "hudmessage");
     hud.Function("isscreen", kBool).Push(true).ReturnValue();
-    hud.Event("drawprim")
-        .Push(0.04).Push(0.04).Get("zsort").Push(0.34).Push(0.06).Get("frame").Get("plain")
-        .Get("render").CallOn("drawflatrect")
-        .Push(0.05).Push(0.05).Get("zsort").Push(1).Subtract().Push(0.25).Push(0.04)
-        .Get("health").Get("plain").Get("render").CallOn("drawflatrect");
+    AsmCode& build = hud.Function("build");
+    AddPart(build, "bar", "hudbar").Get("bar").CallOn("setup");
+    AddPart(build, "visits", "hudtext")
+        .Push("VISIT ")
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Field("visits")
+        .Get("words").CallOn("inttostring").Get("words").CallOn("concat")
+        .Push(0.96).Push(0.04).Push(1).Push(true).Get("visits").CallOn("setup");
+    AddPart(build, "message", "hudmessage").Get("message").CallOn("build");
+    PushBack(build, "message", kPanelStep);
+    build.New("hudmission").Set("mission").Get("mission").Get("state").CallOn("setupmission");
+    hud.Function("showmessage", kVoid, {{"key", kSymbol}}).Get("key").Get("message").CallOn("open");
     // Not while a cinematic plays: Start pauses that by itself.
     Claim(hud.Event("startbutton")
         .Call("iscinematicplaying").Not().JumpIfFalse("end")
@@ -62,60 +217,163 @@ void AssembleHudScreen(ScriptAssembler& scripts)
         .Label("end"));
 }
 
-/// Three choices over the shaded game; up and down move between them, OK or Start resumes.
+/// The pause screen's choices in a column; up and down move the mark.
+void AssembleMenu(ScriptAssembler& scripts)
+{
+    AsmClass& menu = scripts.Class("hudmenu", "uimenuscript")
+        .Member("choice", kInt)
+        .Member("mark", "hudbox")
+        .Member("entry", "hudtext");
+    AsmCode& build = menu.Function("build")
+        .Set("x", 0.5).Set("y", 0.32)
+        .Set("horzalignment", 0).Set("vertalignment", -1)
+        .Set("horzfactor", 0.0).Set("vertfactor", 1.0).Set("vertspacing", 0.04)
+        .Set("scrollindex", -1)
+        .Push(true).Call("sethasfocus");
+    for (const char* key : {"resume", "options", "quit"}) {
+        AddPart(build, "entry", "hudtext").Push(key).Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
+    }
+    build.Call("buildprim").Call("placemark");
+    menu.Function("placemark")
+        .Get("mark").FieldRef("y").Get("choice").Call("getsubpartat").CallOn("gettopbounds").Store()
+        .Get("mark").CallOn("buildprim");
+    Claim(menu.Event("downbutton")
+        .Get("choice").Push(1).Add().Push(kChoiceCount).Modulo().Set("choice")
+        .Call("placemark"));
+    Claim(menu.Event("upbutton")
+        .Get("choice").Push(kChoiceCount - 1).Add().Push(kChoiceCount).Modulo().Set("choice")
+        .Call("placemark"));
+}
+
+/// Over the shaded game: a panel with the menu, a turning emblem and sparks. Start resumes, and
+/// so does OK on the first choice; the second opens the options, the third leaves the game.
 void AssemblePauseScreen(ScriptAssembler& scripts)
 {
+    AsmClass& emblem = Widget(scripts, "hudemblem", "uimodelscript");
+    emblem.Event("drawprim")
+        .Get("zrot").Push(6.0).Add().Set("zrot")
+        .Invoke(Opcode::CallClass, "drawprim");
+    Widget(scripts, "hudsparks", "uieffectscript");
+
     AsmClass& pause = scripts.Class(kPauseScreen, "uiscreenscript")
-        .Member("render", "render2d")
-        .Member("plain", "texture")
-        .Member("choice", kInt)
-        .Member("panel", "color", Colour(0.15f, 0.2f, 0.35f, 0.9f))
-        .Member("line", "color", Colour(0.45f, 0.5f, 0.6f, 1))
+        .Member("panel", "hudpanel")
+        .Member("menu", "hudmenu")
+        .Member("mark", "hudbox")
+        .Member("emblem", "hudemblem")
+        .Member("sparks", "hudsparks")
         .Member("chosen", "color", Colour(1, 0.85f, 0.3f, 1));
     pause.Function("isscreen", kBool).Push(true).ReturnValue();
-    pause.Event("gotfocus").Push(0).Set("choice").Call("makeandrun_alphaanim2d", {kPauseFadeIn});
-    pause.Event("drawprim")
-        .Push(0.3).Push(0.3).Get("zsort").Push(0.4).Push(0.42).Get("panel").Get("plain")
-        .Get("render").CallOn("drawflatrect")
-        .Push(0.34).Push(kChoiceTop).Get("zsort").Push(1).Subtract().Push(0.32).Push(0.06)
-        .Get("line").Get("plain").Get("render").CallOn("drawflatrect")
-        .Push(0.34).Push(kChoiceTop + kChoiceStep).Get("zsort").Push(1).Subtract().Push(0.32)
-        .Push(0.06).Get("line").Get("plain").Get("render").CallOn("drawflatrect")
-        .Push(0.34).Push(kChoiceTop + 2 * kChoiceStep).Get("zsort").Push(1).Subtract().Push(0.32)
-        .Push(0.06).Get("line").Get("plain").Get("render").CallOn("drawflatrect")
-        .Push(0.32)
-        .Get("choice").Convert(ScriptTypeKind::Float).Push(kChoiceStep).Multiply()
-        .Push(kChoiceTop).Add()
-        .Get("zsort").Push(2).Subtract().Push(0.02).Push(0.06)
-        .Get("chosen").Get("plain").Get("render").CallOn("drawflatrect");
-    Claim(pause.Event("downbutton")
-        .Get("choice").Push(1).Add().Push(kChoiceCount).Modulo().Set("choice"));
-    Claim(pause.Event("upbutton")
-        .Get("choice").Push(kChoiceCount - 1).Add().Push(kChoiceCount).Modulo().Set("choice"));
-    for (const char* resume : {"okbutton", "startbutton"}) {
-        Claim(pause.Event(resume)
-            .Get("uimanager").CallOn("popscreen").Pop()
-            .Get("uimanager").CallOn("losefocus")
-            .Push(false).Call("pausegame").Pop());
+    AsmCode& build = pause.Function("build");
+    AddPart(build, "panel", "hudpanel").Push(0.3).Push(0.25).Push(0.4).Push(0.5).Get("panel").CallOn("setup");
+    PushBack(build, "panel", kPanelStep);
+    AddPart(build, "mark", "hudbox").Push(0.33).Push(0.0).Push(0.02).Push(0.036).Get("chosen").Get("mark").CallOn("setup");
+    AddPart(build, "menu", "hudmenu").Get("menu").FieldRef("mark").Get("mark").Store()
+        .Get("menu").CallOn("build");
+    AddPart(build, "emblem", "hudemblem")
+        .Get("emblem").FieldRef("x").Push(0.5).Store()
+        .Get("emblem").FieldRef("y").Push(0.66).Store()
+        .Get("emblem").FieldRef("scale").Push(kEmblemScale).Store()
+        .Get("emblem").FieldRef("xrot").Push(30.0).Store();
+    AddPart(build, "sparks", "hudsparks")
+        .Get("sparks").FieldRef("x").Push(0.5).Store()
+        .Get("sparks").FieldRef("y").Push(0.29).Store()
+        .Get("sparks").FieldRef("scale").Push(kSparksScale).Store();
+    pause.Event("gotfocus")
+        .Call("makeandrun_alphaanim2d", {kPauseFadeIn})
+        .Get("sparks").CallOn("buildprim")
+        .Push(0.0).Get("sparks").Field("effect").CallOn("starteffect")
+        .Get("sparks").Field("effect").CallOn("resetspace");
+    pause.Event("lostfocus").Get("sparks").Field("effect").CallOn("stop");
+    pause.Function("resume")
+        .Get("uimanager").CallOn("popscreen").Pop()
+        .Get("uimanager").CallOn("losefocus")
+        .Push(false).Call("pausegame").Pop();
+    Claim(pause.Event("startbutton").Call("resume"));
+    // The menu claims only the moves: OK reaches the screen.
+    Claim(pause.Event("okbutton"))
+        .Get("menu").Field("choice").Push(kResume).Equal().JumpIfFalse("notresume")
+        .Call("resume").Return()
+        .Label("notresume")
+        .Get("menu").Field("choice").Push(kOptions).Equal().JumpIfFalse("quit")
+        .Push(kOptionsScreen).Get("uimanager").CallOn("getscreen")
+        .Get("uimanager").CallOn("pushscreen").Return()
+        .Label("quit")
+        .Call("levelrequest", {kFrontEndLevel});
+}
+
+/// The volume on a slider; left and right move it, OK and Triangle go back.
+void AssembleOptionsScreen(ScriptAssembler& scripts)
+{
+    Widget(scripts, "hudslider", "uilinesliderscript");
+    AsmClass& options = scripts.Class(kOptionsScreen, "uiscreenscript")
+        .Member("state", "gamestate")
+        .Member("panel", "hudpanel")
+        .Member("label", "hudtext")
+        .Member("track", "hudbox")
+        .Member("knob", "hudbox")
+        .Member("volume", "hudslider")
+        .Member("line", "color", Colour(0.7f, 0.7f, 0.8f, 1))
+        .Member("handle", "color", Colour(0.3f, 1, 0.4f, 1));
+    options.Function("isscreen", kBool).Push(true).ReturnValue();
+    AsmCode& build = options.Function("build");
+    AddPart(build, "panel", "hudpanel").Push(0.25).Push(0.35).Push(0.5).Push(0.3).Get("panel").CallOn("setup");
+    PushBack(build, "panel", kPanelStep);
+    AddPart(build, "label", "hudtext").Push("volume").Push(0.5).Push(0.4).Push(0).Push(false).Get("label").CallOn("setup");
+    AddPart(build, "track", "hudbox").Push(0.3).Push(0.545).Push(0.4).Push(0.01).Get("line").Get("track").CallOn("setup");
+    // The knob is drawn by the slider, at the knob's place.
+    build.New("hudbox").Set("knob")
+        .Get("knob").FieldRef("zsort").Get("zsort").Push(3).Subtract().Store()
+        .Push(-0.015).Push(-0.03).Push(0.03).Push(0.06).Get("handle").Get("knob").CallOn("setup");
+    AddPart(build, "volume", "hudslider")
+        .Get("volume").FieldRef("slider").Get("knob").Store()
+        .Get("volume").FieldRef("x").Push(0.3).Store()
+        .Get("volume").FieldRef("y").Push(0.55).Store()
+        .Get("volume").FieldRef("width").Push(0.4).Store()
+        .Get("volume").FieldRef("startvalue").Push(0.0).Store()
+        .Get("volume").FieldRef("endvalue").Push(1.0).Store()
+        .Get("volume").FieldRef("value").Push(1.0).Store()
+        .Get("volume").CallOn("buildprim");
+    // The main volume follows the slider at once.
+    options.Function("turn", kVoid, {{"step", kFloat}})
+        .Get("volume").Field("value").Get("step").Add().Set("step")
+        .Get("step").Push(0.0).Less().JumpIfFalse("notlow").Set("step", 0.0).Label("notlow")
+        .Push(1.0).Get("step").Less().JumpIfFalse("nothigh").Set("step", 1.0).Label("nothigh")
+        .Get("volume").FieldRef("value").Get("step").Store()
+        .Get("volume").CallOn("buildprim")
+        .Get("state").CallOn("getoptionsglobals").FieldRef("mainvolume").Get("step").Store()
+        .Get("state").CallOn("applyoptions");
+    Claim(options.Event("leftbutton").Push(-kVolumeStep).Call("turn"));
+    Claim(options.Event("rightbutton").Push(kVolumeStep).Call("turn"));
+    for (const char* back : {"okbutton", "backbutton"}) {
+        Claim(options.Event(back).Get("uimanager").CallOn("popscreen").Pop());
     }
 }
 
-/// Makes both screens, and shows the HUD.
+/// Makes the screens, shows the HUD, and opens the HUD's message when the game asks.
 void AssembleManager(ScriptAssembler& scripts)
 {
     AsmClass& manager = scripts.Class(kInterfaceManager, "uimanagerscript")
         .Member("hud", kHudScreen)
-        .Member("pause", kPauseScreen);
-    AsmCode& body = manager.Body().New(kHudScreen).Set("hud").New(kPauseScreen).Set("pause");
-    FillScreen(body, "hud", kHudScreen);
-    FillScreen(body, "pause", kPauseScreen)
-        .Get("pause").FieldRef("drawpreviousscreen").Push(true).Store()
-        .Get("pause").FieldRef("shadebackground").Push(true).Store()
-        .Get("hud").FieldRef("zsort").Push(kHudDepth).Store()
-        .Get("pause").FieldRef("zsort").Push(kPauseDepth).Store()
-        .Get("hud").Call("addscreen")
+        .Member("pause", kPauseScreen)
+        .Member("options", kOptionsScreen);
+    AsmCode& body = manager.Body().New(kHudScreen).Set("hud").New(kPauseScreen).Set("pause")
+        .New(kOptionsScreen).Set("options");
+    FillScreen(body, "hud", kHudScreen, kHudDepth);
+    FillScreen(body, "pause", kPauseScreen, kPauseDepth);
+    FillScreen(body, "options", kOptionsScreen, kOptionsDepth);
+    for (const char* screen : {"pause", "options"}) {
+        body.Get(screen).FieldRef("drawpreviousscreen").Push(true).Store()
+            .Get(screen).FieldRef("shadebackground").Push(true).Store();
+    }
+    body.Get("hud").Call("addscreen")
         .Get("pause").Call("addscreen")
+        .Get("options").Call("addscreen")
+        .Get("hud").CallOn("build")
+        .Get("pause").CallOn("build")
+        .Get("options").CallOn("build")
         .Get("hud").Call("pushscreen");
+    manager.Event("opentextmessagebox", {{"key", kSymbol}, {"x", kFloat}, {"count", kInt}, {"flag", kBool}, {"y", kFloat}})
+        .Get("key").Get("hud").CallOn("showmessage");
 }
 
 // clang-format on
@@ -125,9 +383,30 @@ void AssembleManager(ScriptAssembler& scripts)
 void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& natives)
 {
     natives.GetNativeClass("uiscreenscript").SetInitial("shadecolor", Colour(0, 0, 0.05f, 0.5f));
+    natives.GetNativeClass("uitextscript")
+        .SetInitial("textfont", NativeName(kInterfaceFont))
+        .SetInitial("textkeytable", NativeName(kInterfaceTexts))
+        .SetInitial("textcolor", Colour(1, 1, 1, 1))
+        .SetInitial("scalex", kTextScale)
+        .SetInitial("scaley", kTextScale)
+        .SetInitial("vertalignment", 2);
+    natives.GetNativeClass("uimodelscript").SetInitial("model", NativeName(kInterfaceModel));
+    natives.GetNativeClass("uieffectscript").SetInitial("effect", NativeName(effects::kFountain));
+    for (const char* tile : {"utile", "vtile"}) {
+        natives.GetNativeClass("uiflatrectscript").SetInitial(tile, 1.0);
+        natives.GetNativeClass("uishadedrectscript").SetInitial(tile, 1.0);
+    }
     scripts.Package(kInterfacePackage);
+    TextWidget(scripts, "hudtext", "uitextscript");
+    AssembleBox(scripts);
+    AssemblePanel(scripts);
+    AssembleHealthBar(scripts);
+    AssembleMission(scripts);
+    AssembleMessageBox(scripts);
     AssembleHudScreen(scripts);
+    AssembleMenu(scripts);
     AssemblePauseScreen(scripts);
+    AssembleOptionsScreen(scripts);
     AssembleManager(scripts);
 }
 

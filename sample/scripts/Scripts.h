@@ -17,6 +17,12 @@ inline constexpr const char* kInterfacePackage = "hud";
 inline constexpr const char* kInterfaceManager = "samplemanager";
 inline constexpr const char* kHudScreen = "hudmainscreen";
 inline constexpr const char* kPauseScreen = "pausescreen";
+inline constexpr const char* kOptionsScreen = "optionsscreen";
+/// What the interface's bundle holds for it: its font, its texts and the emblem of its pause
+/// screen.
+inline constexpr const char* kInterfaceFont = "lettering";
+inline constexpr const char* kInterfaceTexts = "hudtexts";
+inline constexpr const char* kInterfaceModel = "emblem";
 
 /// The creatures that scripts look for by name.
 namespace actors {
@@ -41,7 +47,7 @@ AsmValue PositionOf(const Vec4& position);
 
 /// The packages "camera", "global" and "gameflow".
 void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives);
-/// The package of the interface: a HUD, and a pause screen over it.
+/// The package of the interface: a HUD, a pause screen over it, and its options.
 void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& natives);
 /// The package "creatures", and one for each region.
 void AssembleRegionScripts(ScriptAssembler& scripts);

@@ -290,30 +290,148 @@ TEST_F(SampleTest, TheCinematicHasBarsDuskFallsAndTheMapShowsTheLevel)
     EXPECT_GT(map.Count(kOther, 12), 5000);
 }
 
-TEST_F(SampleTest, TheHudShowsAndStartPausesUnderAMenuThatThePadMovesAndThatResumes)
+/// The interface's text: white glyphs with a dark rim.
+bool IsInk(Rgba pixel)
 {
-    const auto at = [](const Image& picture, float x, float y) {
-        return picture.At(static_cast<int>(x * kScreenWidth), static_cast<int>(y * kScreenHeight));
-    };
-    // The hero's bar at the top left, the panel of three choices, and the mark of the chosen one.
-    constexpr Rgba kBar = {216, 38, 51};
-    constexpr Rgba kChosen = {255, 216, 76};
-    constexpr Rgba kChoice = {114, 127, 153};
-    const Image roaming = DecodePicture(Run(kAtEntrance + 5, "card").picture);
-    EXPECT_LE(GetColourDistance(at(roaming, 0.1f, 0.07f), kBar), 6);
-    EXPECT_GT(GetColourDistance(at(roaming, 0.33f, 0.53f), kChosen), 40);
+    return pixel.red > 235 && pixel.green > 235 && pixel.blue > 235;
+}
 
+/// A run of rows with ink between two columns, and the ink's leftmost and rightmost columns.
+struct InkLine {
+    int top = 0, bottom = 0, left = kScreenWidth, right = -1;
+};
+
+std::vector<InkLine> FindInkLines(const Image& picture, int x0, int x1, int y0, int y1)
+{
+    std::vector<InkLine> lines;
+    bool inLine = false;
+    for (int y = y0; y < y1; ++y) {
+        InkLine row{y, y};
+        for (int x = x0; x < x1; ++x) {
+            if (IsInk(picture.At(x, y))) {
+                row.left = std::min(row.left, x);
+                row.right = std::max(row.right, x);
+            }
+        }
+        if (row.right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) {
+            lines.push_back(row);
+        }
+        InkLine& line = lines.back();
+        line.bottom = y;
+        line.left = std::min(line.left, row.left);
+        line.right = std::max(line.right, row.right);
+        inLine = true;
+    }
+    return lines;
+}
+
+Rgba At(const Image& picture, float x, float y)
+{
+    return picture.At(static_cast<int>(x * kScreenWidth), static_cast<int>(y * kScreenHeight));
+}
+
+/// The loudest sample of the last second.
+int FindLastPeak(const std::string& sound)
+{
+    const Signal& left = DecodeSound(sound).left;
+    const Wave& samples = left.Slice(left.GetDuration() - 1, left.GetDuration()).GetSamples();
+    int peak = 0;
+    for (const auto sample : samples) {
+        peak = std::max(peak, std::abs(int(sample)));
+    }
+    return peak;
+}
+
+// The interface, as its screens place it: viewport units of the whole screen.
+constexpr Rgba kChosen = {255, 216, 76};
+constexpr float kMarkX = 0.34f, kResumeY = 0.345f, kOptionsY = 0.41f;
+
+TEST_F(SampleTest, TheHudShowsTheBarTheCountTheMissionAndItsClockAndAWrappedWelcome)
+{
+    const Image roaming = DecodePicture(Run(kAtEntrance + 5, "card", "0\n").picture);
+    // The bar of 0.3 at 0.04 is filled to three quarters, in crimson.
+    int filled = 0;
+    for (int x = 21; x < 174; ++x) {
+        const Rgba pixel = roaming.At(x, 28);
+        filled += pixel.red > 80 && pixel.red > 3 * pixel.green;
+    }
+    EXPECT_NEAR(filled, 0.75f * 0.3f * kScreenWidth, 4);
+
+    // The welcome wraps into lines, each centred on the screen.
+    const std::vector<InkLine> welcome = FindInkLines(roaming, 80, 432, 56, 142);
+    ASSERT_GE(welcome.size(), 3u);
+    for (const InkLine& line : welcome) {
+        EXPECT_NEAR((line.left + line.right) / 2.0, kScreenWidth / 2, 8) << line.top;
+        EXPECT_LE(line.bottom - line.top, 16) << "half the font's size";
+    }
+    // The mission's line starts at the left edge, its clock and the count end at the right one.
+    const std::vector<InkLine> mission = FindInkLines(roaming, 0, 300, 380, 410);
+    ASSERT_EQ(mission.size(), 1u);
+    EXPECT_NEAR(mission[0].left, 0.04f * kScreenWidth, 3);
+    for (const int top : {380, 10}) {
+        const std::vector<InkLine> right = FindInkLines(roaming, 380, kScreenWidth, top, top + 30);
+        ASSERT_EQ(right.size(), 1u) << top;
+        EXPECT_NEAR(right[0].right, 0.96f * kScreenWidth, 3) << top;
+    }
+
+    // Four seconds after it opened, the welcome is gone.
+    const Image later = DecodePicture(Run(kAtEntrance + 40, "card", "0\n").picture);
+    EXPECT_TRUE(FindInkLines(later, 80, 432, 56, 142).empty());
+    EXPECT_EQ(FindInkLines(later, 0, 300, 380, 410).size(), 1u);
+}
+
+TEST_F(SampleTest, StartPausesUnderAMenuThatThePadMovesAndThatResumes)
+{
     const std::string opened = "0\n141 start\n143\n146 down\n148\n";
-    const Image paused = DecodePicture(Run(kAtEntrance + 10, "card", opened).picture);
-    EXPECT_LE(GetColourDistance(at(paused, 0.1f, 0.07f), kBar), 6);
-    EXPECT_LE(GetColourDistance(at(paused, 0.5f, 0.41f), kChoice), 6);
-    EXPECT_LE(GetColourDistance(at(paused, 0.33f, 0.53f), kChosen), 6);
-    EXPECT_GT(GetColourDistance(at(paused, 0.33f, 0.41f), kChosen), 40);
+    const Image paused = DecodePicture(Run(kAtEntrance + 12, "card", opened).picture);
+    EXPECT_LE(GetColourDistance(At(paused, kMarkX, kOptionsY), kChosen), 6);
+    EXPECT_GT(GetColourDistance(At(paused, kMarkX, kResumeY), kChosen), 40);
+    // The three choices, and the emblem below them, gold.
+    EXPECT_EQ(FindInkLines(paused, 160, 352, 140, 240).size(), 3u);
+    const Rgba emblem = At(paused, 0.5f, 0.67f);
+    EXPECT_GT(emblem.red, 200) << emblem;
+    EXPECT_LT(emblem.blue, 100) << emblem;
 
-    const std::string resumed = opened + "152 cross\n154\n";
+    const std::string resumed = opened + "152 start\n154\n";
     const Image after = DecodePicture(Run(kAtEntrance + 16, "card", resumed).picture);
-    EXPECT_GT(GetColourDistance(at(after, 0.33f, 0.53f), kChosen), 40);
-    EXPECT_LE(GetColourDistance(at(after, 0.1f, 0.07f), kBar), 6);
+    EXPECT_GT(GetColourDistance(At(after, kMarkX, kOptionsY), kChosen), 40);
+}
+
+TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
+{
+    // Options, then four steps to the left: the knob at the slider's start, and then silence.
+    constexpr Rgba kKnob = {76, 255, 102};
+    const std::string options = "0\n141 start\n143\n146 down\n148\n150 cross\n152\n"
+                                "153 left\n154\n155 left\n156\n157 left\n158\n159 left\n160\n";
+    const Image turned = DecodePicture(Run(kAtEntrance + 22, "card", options).picture);
+    EXPECT_LE(GetColourDistance(At(turned, 0.3f, 0.55f), kKnob), 6);
+    EXPECT_GT(GetColourDistance(At(turned, 0.7f, 0.55f), kKnob), 40);
+
+    const std::string back = options + "162 cross\n164\n166 up\n168\n170 cross\n172\n";
+    const std::string untouched = "0\n141 start\n143\n170 start\n172\n";
+    EXPECT_EQ(FindLastPeak(Run(kAtEntrance + 60, "card", back).sound), 0);
+    EXPECT_GT(FindLastPeak(Run(kAtEntrance + 60, "card", untouched).sound), 100);
+
+    // The third choice leaves for the launcher.
+    const std::string quit = "0\n141 start\n143\n146 down\n148\n149 down\n150\n152 cross\n154\n";
+    EXPECT_EQ(Run(kAtEntrance + 40, "card", quit).result.status, 5);
+}
+
+TEST_F(SampleTest, SelectOpensTheFacilityMapThroughTheInterface)
+{
+    // After the map camera's own tour, which ends at about frame 330.
+    constexpr int kAfterTour = 360;
+    constexpr Rgba kSelected = {255, 255, 76};
+    const Image roaming = DecodePicture(Run(kAfterTour + 10, "card", "0\n").picture);
+    EXPECT_LT(roaming.Count(kSelected, 12), 100);
+    const std::string select =
+        "0\n" + std::to_string(kAfterTour) + " select\n" + std::to_string(kAfterTour + 2) + "\n";
+    const Image map = DecodePicture(Run(kAfterTour + 10, "card", select).picture);
+    EXPECT_GT(map.Count(kSelected, 12), 5000);
 }
 
 TEST_F(SampleTest, TheNextStartShowsThatItRemembers)

@@ -93,6 +93,30 @@ protected:
     RefPtr<Pixmap> m_sheet;
 };
 
+TEST_F(Text2DTest, TheLetterboxBarsCoverTheirShareOfTheScreen)
+{
+    // A quarter at the top and an eighth at the bottom, opaque at once.
+    Render2D::DrawLetterbox({1, 0, 0, 1}, 0, 0.25f, 0.125f);
+    const Image picture =
+        RenderFixture::Render([] { Render2D::RenderLetterbox(); }, RenderFixture::ScreenScene());
+    Render2D::StopLetterbox();
+    const auto isRed = [&](int x, int y) {
+        const Rgba pixel = picture.At(x, y);
+        return pixel.red == 255 && pixel.green == 0 && pixel.blue == 0;
+    };
+    const auto barRows = [&](int from, int to) {
+        int rows = 0;
+        for (int y = from; y < to; ++y) {
+            rows += isRed(0, y) && isRed(256, y) && isRed(kScreenWidth - 1, y);
+        }
+        return rows;
+    };
+    EXPECT_EQ(barRows(0, kScreenHeight / 2), kScreenHeight / 4);
+    EXPECT_EQ(barRows(kScreenHeight / 2, kScreenHeight), kScreenHeight / 8);
+    EXPECT_THAT(picture.At(256, kScreenHeight / 4), IsColour(kBlack));
+    EXPECT_THAT(picture.At(256, kScreenHeight - kScreenHeight / 8 - 1), IsColour(kBlack));
+}
+
 TEST_F(Text2DTest, AFlatRectShowsItsColourOrTheWholeOfItsTexture)
 {
     const auto draw = [](const Color& colour, const NTTexture& texture) {
