@@ -62,6 +62,22 @@ void BindQuad(Binder<Quad>& bind, bool withDoc)
     bind.Member(UIQuadPart::s_vTile, "vtile");
 }
 
+/// "buildprim" and "drawprim", the names that the class must declare besides, the value that the
+/// part shows, and the scale and angles that place it.
+template <class Part, class Value>
+void BindPlacedPart(Binder<Part>& bind, std::initializer_list<const char*> events,
+                    ScriptMember<Value>& shown, const char* name)
+{
+    bind.template Native<&Native_buildprim<Part>>("buildprim");
+    bind.template Native<&Native_drawprim<Part>>("drawprim");
+    RequireEvents(bind, events);
+    bind.Member(shown, name);
+    bind.Member(Part::s_scale, "scale");
+    bind.Member(Part::s_xRot, "xrot");
+    bind.Member(Part::s_yRot, "yrot");
+    bind.Member(Part::s_zRot, "zrot");
+}
+
 }  // namespace
 
 void UIFlatRectScriptDescriptor::Describe(Binder& bind) const
@@ -230,28 +246,12 @@ void UITimerScriptDescriptor::Describe(Binder& bind) const
 
 void UIModelScriptDescriptor::Describe(Binder& bind) const
 {
-    using ModelPart = UIModelScript;
-    bind.Native<&Native_buildprim<ModelPart>>("buildprim");
-    bind.Native<&Native_drawprim<ModelPart>>("drawprim");
-    RequireEvents(bind, {"buildprim", "drawprim"});
-    bind.Member(ModelPart::s_model, "model");
-    bind.Member(ModelPart::s_scale, "scale");
-    bind.Member(ModelPart::s_xRot, "xrot");
-    bind.Member(ModelPart::s_yRot, "yrot");
-    bind.Member(ModelPart::s_zRot, "zrot");
+    BindPlacedPart(bind, {"buildprim", "drawprim"}, UIModelScript::s_model, "model");
 }
 
 void UIEffectScriptDescriptor::Describe(Binder& bind) const
 {
-    using EffectPart = UIEffectScript;
-    bind.Native<&Native_buildprim<EffectPart>>("buildprim");
-    bind.Native<&Native_drawprim<EffectPart>>("drawprim");
-    RequireEvents(bind, {"init", "buildprim", "drawprim"});
-    bind.Member(EffectPart::s_effect, "effect");
-    bind.Member(EffectPart::s_scale, "scale");
-    bind.Member(EffectPart::s_xRot, "xrot");
-    bind.Member(EffectPart::s_yRot, "yrot");
-    bind.Member(EffectPart::s_zRot, "zrot");
+    BindPlacedPart(bind, {"init", "buildprim", "drawprim"}, UIEffectScript::s_effect, "effect");
 }
 
 void UIModelDescriptor::Describe(Binder& bind) const
