@@ -34,6 +34,12 @@ void Native_walkcreature(Mover& mover, Creature* creature)
     mover.SetCreature(creature);
 }
 
+/// Either may be missing; it stands for a zero vector.
+void Native_trackcamera(WalkerScript& script, Vec4 offset, NTRotation angles)
+{
+    script.TrackCamera(offset, angles);
+}
+
 void Native_navtoposition([[maybe_unused]] WalkerScript& script, [[maybe_unused]] const Vec4& p) {}
 
 }  // namespace
@@ -58,7 +64,11 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&WalkerScript::GetHeadingToPredictPlayerPos>("getheadingtopredictplayerpos");
     bind.Native<&WalkerScript::DisableSignalVolumeCollision>("disablesignalvolumecollision");
     bind.Native<&WalkerScript::EnableSignalVolumeCollision>("enablesignalvolumecollision");
-    // TODO(creatures): "jumpto", "flyto", "stopjumping", "trackcamera" and "stopcameratrack".
+    bind.Native<&WalkerScript::JumpTo>("jumpto");
+    bind.Native<&WalkerScript::FlyTo>("flyto");
+    bind.Native<&WalkerScript::StopJumping>("stopjumping");
+    bind.Native<&Native_trackcamera, Guard::AllNull>("trackcamera");
+    bind.Native<&WalkerScript::StopCameraTrack>("stopcameratrack");
 
     bind.Event(WalkerScript::Send_onmovestart, "onmovestart");
     bind.Event(WalkerScript::Send_onmoveend, "onmoveend");
@@ -66,6 +76,9 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Event(WalkerScript::Send_onmovetopredictplayerposfinish, "onmovetopredictplayerposfinish");
     bind.Event(WalkerScript::Send_onturntopredictplayerposfinish, "onturntopredictplayerposfinish");
     bind.Event(WalkerScript::Send_onturntopredictplayerposupdate, "onturntopredictplayerposupdate");
+    bind.Event(WalkerScript::Send_onjumphitwall, "onjumphitwall");
+    bind.Event(WalkerScript::Send_onjumphitground, "onjumphitground");
+    bind.Event(WalkerScript::Send_onjumphitcreature, "onjumphitcreature");
     bind.Event(WalkerScript::Send_onsignalvolumeenter, "onsignalvolumeenter");
     bind.Event(WalkerScript::Send_onsignalvolumeleave, "onsignalvolumeleave");
     bind.Event(SoftSurfaceMonitor::Send_onstandingonsoftsurface, "onstandingonsoftsurface");

@@ -3,13 +3,16 @@
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionQueries.h"
 #include "core/math/Angle.h"
+#include "game/app/camera/BaseCameraScript.h"
 #include "game/app/math/CreatureQueries.h"
 #include "game/app/math/GameMath.h"
 #include "game/creatures/physics/CreaturePhysicsScript.h"
+#include "game/planner/walkers/CameraTrackComponent.h"
 #include "game/planner/walkers/Mover.h"
 #include "game/planner/walkers/PolyWalkBase.h"
 #include "game/planner/walkers/WalkerMoveTasks.h"
 #include "scene/Creature.h"
+#include "scene/CreatureMessage.h"
 
 #include <cmath>
 
@@ -35,7 +38,10 @@ WalkerScript::WalkerScript(ScriptClass* scriptClass) : ZubCreatureScript(scriptC
     m_subclassBytes[0] |= kWalkerBit;
 }
 
-WalkerScript::~WalkerScript() = default;
+WalkerScript::~WalkerScript()
+{
+    StopJumping();
+}
 
 WalkerScript* WalkerScript::Of(const Creature* creature)
 {
@@ -50,8 +56,10 @@ bool WalkerScript::IsOne(const ScriptObject& object)
 
 bool WalkerScript::WantsTick() const
 {
-    // TODO(creatures): also while it jumps and while the camera carries it.
-    return (m_signalVolumes && m_signalVolumes->IsEnabled()) || ZubCreatureScript::WantsTick();
+    const Creature* creature = GetCreature();
+    return (m_signalVolumes && m_signalVolumes->IsEnabled()) || IsJumping() ||
+           (creature && creature->GetComponent<CameraTrackComponent>()) ||
+           ZubCreatureScript::WantsTick();
 }
 
 bool WalkerScript::Tick(float dt)
@@ -66,8 +74,122 @@ bool WalkerScript::Tick(float dt)
         m_surfaceMonitor->Update(dt);
     }
     ZubCreatureScript::Tick(dt);
-    // TODO(creatures): jumps along flight paths and camera tracking.
+    UpdateJump(dt);
+    FollowCamera();
     return true;
+}
+
+void WalkerScript::UpdateJump(float dt)
+{
+    Creature* creature = GetCreature();
+    if (!m_jumpFlight || !creature) {
+        return;
+    }
+    m_jumpAnchor = creature->GetPosition();
+    m_jumpFlight->Update(dt);
+    creature->SetPosition(m_jumpAnchor);
+    creature->UpdateWorldMatrix();
+}
+
+/// The offset is applied first, so that it is expressed in the camera's frame.
+void WalkerScript::FollowCamera()
+{
+    Creature* creature = GetCreature();
+    const auto* track = creature ? creature->GetComponent<CameraTrackComponent>() : nullptr;
+    if (!track) {
+        return;
+    }
+    const BaseCameraScript* camera = GetCamera();
+    Mat44 rig = EulerToMatrix(camera ? camera->GetCameraAngles() : g_vecZero);
+    rig.SetTranslation(camera ? camera->GetCameraPosition() : kOrigin);
+    Mat44 offset = EulerToMatrix(track->GetAngles());
+    offset.SetTranslation(track->GetOffset());
+    const Mat44 placed = MatrixMultiply(rig, offset);
+    creature->SetPosition(placed.GetTranslation());
+    creature->SetRotation(MatrixToEuler(placed));
+    creature->UpdateWorldMatrix();
+}
+
+bool WalkerScript::HandleMessage(CreatureMessage& message)
+{
+    const GCPin self = this;
+    if (const auto* collision = message.As<CollisionReportMessage>(); collision && IsJumping()) {
+        ReportJumpContacts(collision->report);
+    }
+    return ZubCreatureScript::HandleMessage(message);
+}
+
+/// Handlers may end creatures, whose sides the collision system then blanks in the list.
+void WalkerScript::ReportJumpContacts(const SolidContactReport& report)
+{
+    for (uint32_t i = 0; report.contacts && i < report.contacts->GetCount(); ++i) {
+        const ContactSide& other = (*report.contacts)[i].other;
+        const Vec4 normal = other.normal;
+        if (other.owner && other.owner->GetKind() == CollisionOwnerKind::Terrain) {
+            if (normal.z < kSteepNormalZ) {
+                Send_onjumphitwall(*this, normal);
+            } else {
+                Send_onjumphitground(*this, normal);
+            }
+        } else {
+            const RefPtr<Creature> creature = CollideableToCreature(other.owner);
+            Send_onjumphitcreature(*this, normal, creature.Get());
+        }
+    }
+}
+
+PointMassSystem* WalkerScript::PrepareJump()
+{
+    Creature* creature = GetCreature();
+    if (!creature) {
+        return nullptr;
+    }
+    m_jumpFlight.reset();
+    m_jumpAnchor = creature->GetPosition();
+    if (!m_jumpBody) {
+        m_jumpBody.reset(new (AllocKind::Game) PointMassSystem(m_jumpAnchor, 1, kJumpStep));
+        m_jumpBody->GetMass(0).drag = 0;
+    }
+    return m_jumpBody.get();
+}
+
+void WalkerScript::JumpTo(const Vec4& target, float maxDistance, float gravity, bool flat,
+                          float deflection)
+{
+    if (PointMassSystem* body = PrepareJump()) {
+        auto lob = std::make_unique<LobFlightPath>(*body, m_jumpAnchor, m_jumpRestPoint);
+        lob->Launch(target, maxDistance, gravity, flat, deflection);
+        m_jumpFlight = std::move(lob);
+    }
+}
+
+void WalkerScript::FlyTo(const Vec4& target, float speed, float deflection)
+{
+    if (PointMassSystem* body = PrepareJump()) {
+        auto flight = std::make_unique<FlatFlightPath>(*body, m_jumpAnchor, m_jumpRestPoint);
+        flight->Start(target, speed, deflection);
+        m_jumpFlight = std::move(flight);
+    }
+}
+
+void WalkerScript::StopJumping()
+{
+    m_jumpFlight.reset();
+    m_jumpBody.reset();
+}
+
+void WalkerScript::TrackCamera(const Vec4& offset, const Vec4& angles)
+{
+    if (Creature* creature = GetCreature()) {
+        creature->SetComponent(MakeComponent<CameraTrackComponent>(AsPoint(offset), angles));
+    }
+}
+
+void WalkerScript::StopCameraTrack()
+{
+    if (Creature* creature = GetCreature()) {
+        creature->SetComponent<CameraTrackComponent>(nullptr);
+    }
 }
 
 void WalkerScript::VolumeListener::OnEnter([[maybe_unused]] Creature* creature, const Symbol& group)
@@ -123,7 +245,7 @@ void WalkerScript::PostTick()
 {
     Creature* creature = GetCreature();
     if (!creature || (m_subclassBytes[0] & kGravityOffBit) || !s_gravityOn.Get(*this) ||
-        m_subclassWord != 0) {
+        m_subclassWord != 0 || IsJumping()) {
         m_grounded = false;
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/math/PointMass.h"
 #include "core/math/RampedFloat.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/level/SignalVolumes.h"
+#include "game/creatures/projectiles/FlightPaths.h"
 #include "game/planner/walkers/SoftSurfaceMonitor.h"
 
 #include <memory>
@@ -26,6 +28,10 @@ public:
     static constexpr uint32_t kGroundMask = 0x80060;
     /// What `SteerAnglesTowards` is given as its blend.
     static constexpr float kAlignBlend = 100.0f;
+    /// A jump comes to rest at its rest point, which is never reached.
+    static constexpr float kFarAway = 1000000.0f;
+    /// Seconds of one step of the jump body.
+    static constexpr float kJumpStep = 0.01f;
 
     explicit WalkerScript(ScriptClass* scriptClass);
 
@@ -33,11 +39,13 @@ public:
     static WalkerScript* Of(const Creature* creature);
     static bool IsOne(const ScriptObject& object);
 
-    /// Also while its signal volumes are tested.
+    /// Also while its signal volumes are tested, while it jumps and while the camera carries it.
     bool WantsTick() const override;
     bool Tick(float dt) override;
     /// The gravity probe.
     void PostTick() override;
+    /// Tells the script what a jump runs into, then leaves the message to the base.
+    bool HandleMessage(CreatureMessage& message) override;
     /// Instead of the base preparation.
     void PrepareStart(int value) override;
     float GetAnimationSpeed() override { return GetSimSpeed(); }
@@ -55,6 +63,20 @@ public:
     int32_t GetCurMoveType() const;
     /// (distance, 0, 0) when the creature no longer exists.
     static Vec4 ProjectAlongXAxis(Creature* creature, float distance);
+
+    // Jumps and flights, which last until the script stops them. The deflections are radians.
+
+    /// A lob toward the target, at the solver's speed for `maxDistance`.
+    void JumpTo(const Vec4& target, float maxDistance, float gravity, bool flat, float deflection);
+    /// Straight toward the target, without gravity.
+    void FlyTo(const Vec4& target, float speed, float deflection);
+    void StopJumping();
+    bool IsJumping() const { return m_jumpFlight != nullptr; }
+
+    /// From now on each tick places the creature at the offset from the camera, turned by the
+    /// angles (radians), in the camera's frame. Nothing without a creature.
+    void TrackCamera(const Vec4& offset, const Vec4& angles);
+    void StopCameraTrack();
 
     // The ground and the speeds, on the script's own members.
 
@@ -101,6 +123,9 @@ public:
     static inline MoveReport Send_onmovetopredictplayerposfinish;
     static inline MoveReport Send_onturntopredictplayerposfinish;
     static inline ScriptEvent<void(Creature* target)> Send_onturntopredictplayerposupdate;
+    static inline ScriptEvent<void(const Vec4& normal)> Send_onjumphitwall;
+    static inline ScriptEvent<void(const Vec4& normal)> Send_onjumphitground;
+    static inline ScriptEvent<void(const Vec4& normal, Creature* other)> Send_onjumphitcreature;
     static inline ScriptEvent<void(const Symbol& group)> Send_onsignalvolumeenter;
     static inline ScriptEvent<void(const Symbol& group)> Send_onsignalvolumeleave;
 
@@ -134,10 +159,20 @@ private:
     };
 
     void TrackMotion();
+    /// Makes the body that jumps and flights steer, once.
+    PointMassSystem* PrepareJump();
+    void UpdateJump(float dt);
+    void FollowCamera();
+    void ReportJumpContacts(const SolidContactReport& report);
     /// A ray down through the creature; true on a hit.
     bool ProbeGround(const Vec4& from, Vec4& to, CollisionHit& hit) const;
 
     std::unique_ptr<WalkerSignalVolumeState> m_signalVolumes;
+    std::unique_ptr<PointMassSystem> m_jumpBody;
+    std::unique_ptr<FlightPath> m_jumpFlight;
+    /// Where the jump body moves the creature: its position, copied in and out at each tick.
+    Vec4 m_jumpAnchor = kOrigin;
+    Vec4 m_jumpRestPoint = {kFarAway, kFarAway, kFarAway, 1};
     VolumeListener m_volumeListener{*this};
     std::unique_ptr<SoftSurfaceMonitor> m_surfaceMonitor;
     float m_frameTime = 0.0f;

@@ -5,6 +5,7 @@
 #include "game/planner/walkers/Mover.h"
 #include "game/planner/walkers/SurroundManager.h"
 #include "game/planner/walkers/WalkerScript.h"
+#include "scene/CreatureMessage.h"
 #include "tests/support/game/creatures/CreatureFixture.h"
 
 namespace game {
@@ -36,7 +37,8 @@ protected:
         AsmClass& walker = Script("walker", "walkerscript")
             .Member("reports", kInt).Member("lastreport", kInt).Member("lastresult", kBool)
             .Member("moves", kInt).Member("stops", kInt).Member("offsurface", kInt)
-            .Member("landings", kInt);
+            .Member("landings", kInt).Member("jumpwalls", kInt).Member("jumpgrounds", kInt)
+            .Member("jumpothers", kInt);
         const std::pair<const char*, int> results[] = {
             {"onmovetoposfinish", 2}, {"onmovetoposstart", 3}, {"onmoveturntoposfinish", 4},
             {"onmovetocreaturefinish", 6}, {"onmoveawaycreaturefinish", 8},
@@ -57,6 +59,10 @@ protected:
         walker.Event("onmoveend").Increment("stops");
         walker.Event("onnotonsurface").Increment("offsurface");
         walker.Event("onterraincollide", {{"normal", "position"}}).Increment("landings");
+        walker.Event("onjumphitwall", {{"normal", "position"}}).Increment("jumpwalls");
+        walker.Event("onjumphitground", {{"normal", "position"}}).Increment("jumpgrounds");
+        walker.Event("onjumphitcreature", {{"normal", "position"}, {"other", "creature"}})
+            .Increment("jumpothers");
         // clang-format on
     }
 
@@ -73,6 +79,18 @@ protected:
         Vec4 end = b + Vec4{0, 0, 10, 0};
         return CollisionRayCast(a + Vec4{0, 0, 10, 0}, end, nullptr, nullptr, CollisionFlag::kAll,
                                 ProbeMode::kSolid);
+    }
+
+    /// One contact of the creature's body with `other`, reported as collisions are.
+    static void Collide(Creature& creature, CollisionOwner* other, const Vec4& normal)
+    {
+        ContactList contacts(AllocKind::Misc);
+        CollisionContact& contact = contacts.PushBack({});
+        contact.other.owner = other;
+        contact.other.normal = normal;
+        const SolidContactReport report{.contacts = &contacts};
+        CollisionReportMessage message(report);
+        creature.GetScriptObject()->HandleMessage(message);
     }
 
     /// Frames until `done` holds, at most `limit`; returns the count.

@@ -433,5 +433,82 @@ TEST_F(Walkers, AWalkerTellsItsFirstTouchOfGroundAsACollision)
     EXPECT_EQ(IntOf(creature, "landings"), 1) << "only the first touch counts as a collision";
 }
 
+TEST_F(Walkers, AFlightCarriesTheCreatureAndTellsWhatItRunsIntoUntilItIsStopped)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    script.PrepareStart(0);
+    WalkerScript::s_gravity.Set(script, 980);
+    WalkerScript::s_gravityOn.Set(script, true);
+    CollisionOwner& ground = scene.AddScenery(CollisionShape().AddFloor({0, 0, 0}, {10, 10, 0}));
+
+    Collide(creature, &ground, {0, 0, 1, 0});
+    EXPECT_EQ(IntOf(creature, "jumpgrounds"), 0) << "only while it jumps";
+    EXPECT_FALSE(script.WantsTick());
+
+    script.FlyTo({300, 100, 0, 1}, 100, 0);
+    EXPECT_TRUE(script.IsJumping());
+    EXPECT_TRUE(script.WantsTick());
+    script.Tick(0.5f);
+    script.PostTick();
+    EXPECT_NEAR(creature.GetPosition().x, 150, 1);
+    EXPECT_NEAR(creature.GetPosition().z, 0, 1e-3f) << "no gravity probe while it flies";
+
+    const struct {
+        CollisionOwner* other;
+        Vec4 normal;
+        int walls, grounds, others;
+    } contacts[] = {{&ground, {0, 0, 1, 0}, 0, 1, 0},
+                    {&ground, {0, 0, 0.49f, 0}, 1, 1, 0},
+                    {&ground, {0, 0, 0.5f, 0}, 1, 2, 0},
+                    {nullptr, {1, 0, 0, 0}, 1, 2, 1}};
+    for (const auto& [other, normal, walls, grounds, others] : contacts) {
+        Collide(creature, other, normal);
+        EXPECT_EQ(IntOf(creature, "jumpwalls"), walls) << normal.z;
+        EXPECT_EQ(IntOf(creature, "jumpgrounds"), grounds) << normal.z;
+        EXPECT_EQ(IntOf(creature, "jumpothers"), others) << normal.z;
+    }
+
+    script.StopJumping();
+    EXPECT_FALSE(script.IsJumping());
+    const Vec4 stopped = creature.GetPosition();
+    script.Tick(0.5f);
+    EXPECT_EQ(creature.GetPosition().x, stopped.x);
+}
+
+TEST_F(Walkers, ALobComesDownOnItsTarget)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    script.PrepareStart(0);
+    script.JumpTo({300, 100, 0, 1}, 400, 980, false, 0);
+    float highest = 0;
+    for (int tick = 0; tick < 500 && (highest == 0 || creature.GetPosition().z > 0); ++tick) {
+        script.Tick(0.01f);
+        highest = std::max(highest, creature.GetPosition().z);
+    }
+    EXPECT_GT(highest, 50) << "the higher of the two arcs";
+    EXPECT_NEAR(creature.GetPosition().x, 300, 5);
+    EXPECT_NEAR(creature.GetPosition().y, 100, 1e-3f);
+}
+
+TEST_F(Walkers, TheCameraCarriesACreatureUntilTheTrackStops)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    script.PrepareStart(0);
+    // Without a camera its rig stands at the origin, unturned: the offset is where it goes.
+    script.TrackCamera({10, 20, 30, 1}, {0, 0, 0.5f, 0});
+    EXPECT_TRUE(script.WantsTick());
+    script.Tick(0.1f);
+    EXPECT_NEAR(Distance(creature.GetPosition(), {10, 20, 30, 1}), 0, 1e-3f);
+    EXPECT_NEAR(creature.GetRotation().z, 0.5f, 1e-5f);
+    script.StopCameraTrack();
+    EXPECT_FALSE(script.WantsTick());
+    creature.SetPosition({1, 2, 3, 1});
+    script.Tick(0.1f);
+    EXPECT_EQ(creature.GetPosition(), (Vec4{1, 2, 3, 1}));
+}
+
 }  // namespace
 }  // namespace game
