@@ -313,7 +313,9 @@ bool PolyWalkTrackOnly::Update(float dt)
             }
         }
         if (done) {
+            // The next update reports.
             Finish(true);
+            return false;
         }
     }
     return PolyWalkBase::Update(dt);
@@ -351,7 +353,9 @@ bool PolyWalkEulerTurn::Update(float dt)
         }
         creature->SetRotation(angles);
         if (done) {
+            // The next update reports.
             Finish(true);
+            return false;
         }
     }
     return PolyWalkBase::Update(dt);
@@ -668,12 +672,19 @@ void PolyWalkFlee::OnRoamStop([[maybe_unused]] bool result)
     }
 }
 
-/// Once the threat has gone it walks out its path, without turning, and ends.
+/// Once the threat has gone it walks out its path, without turning, and ends. What it had
+/// finished is forgotten once, when the threat is found gone, or it would never arrive; without a
+/// path it has arrived already.
 void PolyWalkFlee::Step(float dt)
 {
     if (!m_threat.Get()) {
-        m_keepMover = false;
-        m_finished = false;
+        if (m_keepMover) {
+            m_keepMover = false;
+            m_finished = false;
+            if (!m_path) {
+                Finish(true);
+            }
+        }
         PolyWalkBase::Step(dt);
         return;
     }

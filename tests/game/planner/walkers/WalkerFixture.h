@@ -66,9 +66,11 @@ protected:
         // clang-format on
     }
 
-    Creature& BirthWalker(const Vec4& position, float yaw = 0)
+    /// Born into `region`, it plans by the region's data.
+    Creature& BirthWalker(const Vec4& position, float yaw = 0, CreatureRegion* region = nullptr)
     {
-        Creature& creature = Birth("walker", {.position = position, .rotation = {0, 0, yaw, 0}});
+        Creature& creature =
+            Birth("walker", {.position = position, .rotation = {0, 0, yaw, 0}, .region = region});
         creature.SetUpdateInterval(0);
         return creature;
     }

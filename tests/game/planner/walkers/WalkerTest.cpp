@@ -2,9 +2,11 @@
 #include "game/planner/PlanBlock.h"
 #include "game/planner/RegionPlanData.h"
 #include "game/planner/walkers/PolyWalkVariants.h"
+#include "regions/RegionDBase.h"
 #include "tests/game/planner/walkers/WalkerFixture.h"
 
 #include <cmath>
+#include <set>
 
 namespace game {
 namespace {
@@ -80,6 +82,9 @@ protected:
     {
         record.SetBlock(std::make_unique<PlanBlock>());
         record.SetDatabase(std::make_unique<PlanNodeDBase>());
+        region->SetPlanningInfo(record.AsInfo());
+        // As the first region that has planning creatures does.
+        SetPlanningOn();
     }
 
     /// Nodes that lead round the end of the wall.
@@ -106,7 +111,11 @@ protected:
 
     PlanNodeDBase& Database() { return *record.GetDatabase(); }
 
+    ~Walkers() override { region->SetPlanningInfo(nullptr); }
+
     RegionPlanData record;
+    /// It plans by the record.
+    std::unique_ptr<RegionDBase> region = std::make_unique<RegionDBase>();
 };
 
 TEST_F(Walkers, AWalkerReachesItsGoalRoundTheWallAndNeverPassesThroughIt)
@@ -250,6 +259,46 @@ TEST_F(Walkers, AFollowerWhoseQuarryDiesEndsWithAFailure)
     EXPECT_FALSE(walker->IsRunning());
     EXPECT_TRUE(walker->IsFinished());
     EXPECT_FALSE(walker->GetResult());
+}
+
+TEST_F(Walkers, AWandererWalksOnFromNodeToNode)
+{
+    LayDetour();
+    Creature& creature = BirthWalker({250, 320, 0, 1}, 0, region.get());
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.SetMoveAccel(1000);
+    mover.Wander();
+    // The detour's nodes.
+    const Vec4 nodes[] = {{250, 300, 0, 1}, {300, 820, 0, 1}, {560, 820, 0, 1}, {650, 300, 0, 1}};
+    std::set<int> visited;
+    RunUntil([&] {
+        for (int node = 0; node < int(std::size(nodes)); ++node) {
+            if (Distance(creature.GetPosition(), nodes[node]) < 24) {
+                visited.insert(node);
+            }
+        }
+        return visited.size() >= 3;
+    });
+    EXPECT_GE(visited.size(), 3u);
+    EXPECT_TRUE(mover.IsRunning());
+}
+
+TEST_F(Walkers, AFleerWhoseThreatHasGoneWalksOutItsWayAndStops)
+{
+    LayDetour();
+    Creature& creature = BirthWalker({250, 320, 0, 1}, 0, region.get());
+    Creature& threat = BirthWalker({200, 300, 0, 1});
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.SetMoveAccel(1000);
+    mover.FleeCreature(&threat);
+    ASSERT_TRUE(mover.IsRunning());
+    RunUntil([] { return false; }, 30);
+    threat.Destroy();
+    RunUntil([&] { return !mover.IsRunning(); });
+    EXPECT_FALSE(mover.IsRunning());
+    EXPECT_EQ(MoverOf(&creature), nullptr);
 }
 
 TEST(SurroundSectors, ClassifyTheReverseOfTheMotionAgainstTheFacing)
