@@ -9,6 +9,8 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/chain/Chain.h"
+#include "game/player/heroes/HeroChainLink.h"
 #include "game/player/motion/SurfaceAttachments.h"
 #include "qelSound/SoundListener.h"
 #include "render/RenderMemory.h"
@@ -116,14 +118,34 @@ void Player::Init(const TuningData*)
     }
 }
 
+namespace {
+
+/// The chain's shape from the tune data; what the block does not reach keeps the chain's own.
+void HandChainItsTuning(const PlayerTune& tune)
+{
+    const ChainParams& params = Chain::GetParams();
+    const auto read = [&tune](uint32_t offset, auto fallback) {
+        const auto* value = tune.Get<decltype(fallback)>(offset);
+        return value ? *value : fallback;
+    };
+    Chain::SetLinkLengths(read(Player::kTuneChainMinLinkLength, params.minLinkLength),
+                          read(Player::kTuneChainMaxLinkLength, params.maxLinkLength));
+    Chain::SetNumLinks(read(Player::kTuneChainLinkCount, params.numLinks));
+    Chain::SetCollisionTicks(read(Player::kTuneChainCollisionTicks, int32_t{0}));
+    Chain::SetCinematicCollisionTicks(read(Player::kTuneChainCinematicCollisionTicks, int32_t{0}));
+}
+
+}  // namespace
+
 void Player::SetUpChain()
 {
     const bool bypassed = SetRenderHeapBypass(true);
     Creature& creature = *GetCreature();
     creature.SetUpdateInterval(0);
     creature.SetFlag(CreatureFlag::kBehaviorPostUpdate, true);
-    // TODO(player): hand the chain its link lengths and count, and the two collision-tick counts
-    // when above 0, from the tune data; then destroy any chain and create it for this creature.
+    HandChainItsTuning(m_tune);
+    Chain::Destroy();
+    Chain::Create(creature);
     if (m_pointMasses) {
         for (int i = 0; i < kMassCount; ++i) {
             m_masses[i] = &m_pointMasses->GetMass(i);
@@ -161,7 +183,7 @@ Player::~Player()
     if (const PendingLaunch* launch = GetPendingLaunch(); launch && launch->player == this) {
         ClearPendingLaunch();
     }
-    // TODO(player): destroy the chain.
+    Chain::Destroy();
     if (View* view = GetMainView()) {
         view->SetListenerCreature(nullptr);
     }
@@ -575,8 +597,12 @@ void Player::ResumeCollision()
 void Player::GetCameraFocus(Vec4& position, Vec4& rotation) const
 {
     const Creature& creature = *GetCreature();
-    // TODO(player): in the grapple behaviour, the chain's grapple point and the rotation of the
-    // grappled object.
+    const Creature* grappled = Chain::GetWhipHitCreature();
+    if (grappled && IsInBehavior(PlayerBehaviorKind::Grapple)) {
+        position = Chain::GetGrapplePoint();
+        rotation = grappled->GetRotation();
+        return;
+    }
     position = creature.GetPosition() + AsDirection(m_state.cameraFocusOffset);
     rotation = creature.GetRotation();
 }
@@ -668,6 +694,7 @@ bool IsPlayerHero(const Creature* creature)
 void RegisterPlayerBehaviors()
 {
     RegisterBehavior(Player::kBehaviorName, &Player::Create);
+    InstallHeroChainLink();
     // TODO(player): RegisterPlayerMoveBehaviors(), once the ground and air behaviours are built.
 }
 

@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/chain/Chain.h"
 
 #include <cmath>
 #include <optional>
@@ -79,14 +80,13 @@ bool HasAbilityOrNoGlobals(const ScriptMember<Ability>& member)
 
 // What the conditions need of parts of the game that are built elsewhere.
 
-// TODO(player): the chain's state and charge, once the chain is built.
 int32_t GetChainState()
 {
-    return 0;
+    return static_cast<int32_t>(Chain::GetState());
 }
 float GetChainCharge()
 {
-    return 0;
+    return Chain::GetCharge();
 }
 // TODO(player): the player script's cinematic-link flag and its "m_candospin" member.
 bool IsCinematicLinked()

@@ -1,4 +1,5 @@
 #include "game/player/chain/Chain.h"
+#include "game/app/math/GameMath.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
 #include "scene/CreatureFlags.h"
@@ -36,6 +37,23 @@ public:
     int grappleRequests = 0;
 };
 
+/// A rabbit's script whose answers the test sets, and which counts what the chain asks of it.
+class FakeRabbit final : public ChainRabbitLink {
+public:
+    void ChainStep(float) override { ++steps; }
+    bool IsOnGround() const override { return onGround; }
+    Vec4 GetVelocity() const override { return velocity; }
+    void SetVelocity(const Vec4& v) override { velocity = v; }
+    void SetChainAttackFlag() override { ++attackFlags; }
+    void EnableGroundProbe(bool on) override { groundProbe = on; }
+
+    bool onGround = false;
+    Vec4 velocity;
+    int steps = 0;
+    int attackFlags = 0;
+    bool groundProbe = false;
+};
+
 /// The hero is a cube with no attach bone, so the chain hangs from its origin.
 class ChainTest : public testing::Test {
 protected:
@@ -45,6 +63,7 @@ protected:
         scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
         scene.AddClass("rabbit");
         SetChainPlayerLink(&player);
+        SetChainRabbitLink(&rabbit);
         Chain::SetLinkLengths(5, 6);
     }
 
@@ -63,6 +82,7 @@ protected:
     {
         Chain::Destroy();
         SetChainPlayerLink(nullptr);
+        SetChainRabbitLink(nullptr);
         Chain::SetNumLinks(ChainParams{}.numLinks);
         Chain::SetLinkLengths(ChainParams{}.minLinkLength, ChainParams{}.maxLinkLength);
     }
@@ -100,6 +120,7 @@ protected:
     LeakCheck leaks;
     SceneFixture scene;
     FakePlayer player;
+    FakeRabbit rabbit;
 };
 
 TEST(ChainStateName, ComesFromTheTableAndIsEmptyOutsideIt)
@@ -393,6 +414,164 @@ TEST_F(ChainTest, TheChargeMovesTowardItsTargetWithoutPassingIt)
     for (const auto& [level, visible] : cases) {
         EXPECT_EQ(Chain::GetVisibleChargeEffectCount(level), visible) << level;
     }
+}
+
+TEST_F(ChainTest, ThePulledRabbitHangsOneUnitFromTheLastLinkAndKeepsItsHeightOnTheGround)
+{
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 5, 0, 1}});
+    Creature& bunny = *Chain::GetRabbitCreature();
+    bunny.SetPosition({0, 5, 10, 1});
+    bunny.UpdateWorldMatrix();
+    Chain::PullRabbit();
+    ExpectNear(bunny.GetPosition(), {0, 5, 1}, "one above the link");
+
+    // On the ground it may not be pulled down; the first pull in the air meets it halfway.
+    rabbit.onGround = true;
+    bunny.SetPosition({0, 5, 20, 1});
+    bunny.UpdateWorldMatrix();
+    Chain::PullRabbit();
+    ExpectNear(bunny.GetPosition(), {0, 5, 20}, "held at its height");
+    rabbit.onGround = false;
+    Chain::PullRabbit();
+    ExpectNear(bunny.GetPosition(), {0, 5, (1 + 20) / 2.0f}, "halfway, once");
+    Chain::PullRabbit();
+    ExpectNear(bunny.GetPosition(), {0, 5, 1}, "then pulled all the way");
+
+    // Level with the link, one unit along x: it turns to face across the chain.
+    bunny.SetPosition({5, 5, 0, 1});
+    bunny.UpdateWorldMatrix();
+    Chain::PullRabbit();
+    ExpectNear(bunny.GetPosition(), {1, 5, 0}, "level");
+    ExpectNear(bunny.GetRotation(), EulerFromDirection({0, 1, 0, 0}, kAxisZ), "facing");
+}
+
+TEST_F(ChainTest, ReachAndSlackAreMeasuredAlongTheChain)
+{
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 6, 0, 1}, {0, 12, 0, 1}});
+    EXPECT_NEAR(Chain::GetLength(), 12, 1e-5f);
+    EXPECT_FALSE(Chain::IsSlack());  // 12 is not below 0.99 * 6 * 2
+    Chain::GetLinks()[1]->SetPosition({0, 11, 0, 1});
+    EXPECT_TRUE(Chain::IsSlack());
+    Creature& bunny = *Chain::GetRabbitCreature();
+    const struct {
+        float y;
+        bool out;
+    } cases[] = {{12.9f, false}, {13, true}, {20, true}};  // 6 * 2 + 1
+    for (const auto& [y, out] : cases) {
+        bunny.SetPosition({0, y, 0, 1});
+        bunny.UpdateWorldMatrix();
+        EXPECT_EQ(Chain::IsRabbitOutOfReach(), out) << y;
+    }
+}
+
+TEST_F(ChainTest, AttacksStartOnlyFromFreeAndTheWhipStretchesTheChainForItsThrow)
+{
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 5, 0, 1}, {0, 10, 0, 1}, {0, 15, 0, 1}, {0, 20, 0, 1}});
+    Chain::StartSwingAttack(nullptr, ChainState::Free);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free) << "not a swing attack";
+    Chain::StartSpin();
+    ASSERT_EQ(Chain::GetState(), ChainState::Spin);
+    Chain::StartSwingAttack(nullptr, ChainState::OverheadAttack);
+    EXPECT_EQ(Chain::GetState(), ChainState::Spin) << "refused outside free";
+    EXPECT_EQ(rabbit.attackFlags, 3) << "the flag is set even when refused";
+
+    // The hero no longer spins: the spin ends by itself.
+    Chain::Step(kFrameTime);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+
+    Chain::StartWhip(nullptr, 7);  // no whip table: every row reads as zero
+    EXPECT_EQ(Chain::GetState(), ChainState::WhipAttack);
+    EXPECT_EQ(Chain::GetLinks().size(), 6u);  // int(4 * 1.5)
+    // Without the script's attack time the throw is over at once, and the chain is restored.
+    Chain::Step(kFrameTime);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Chain::GetLinks().size(), 4u);
+    EXPECT_TRUE(rabbit.groundProbe);
+}
+
+TEST_F(ChainTest, TheRabbitsImpactEndsTheStrikingStatesOnly)
+{
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 5, 0, 1}});
+    const Vec4 where{1, 2, 3, 1};
+    EXPECT_EQ(Chain::OnRabbitImpact(where, {0, 0, 1, 0}), 3) << "free";
+    Chain::StartSpin();
+    EXPECT_EQ(Chain::OnRabbitImpact(where, {0, 0, 1, 0}), 0);
+    EXPECT_EQ(Chain::GetState(), ChainState::Spin) << "a flat floor does not stop the spin";
+    EXPECT_EQ(Chain::OnRabbitImpact(where, {1, 0, 0, 0}), 0);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free) << "a wall does";
+    Chain::EnterHelium();
+    EXPECT_EQ(Chain::OnRabbitImpact(where, {1, 0, 0, 0}), 3);
+    EXPECT_EQ(Chain::GetState(), ChainState::HeliumBunny);
+}
+
+TEST_F(ChainTest, TraversalStatesStopTheRabbitAndLeaveThroughTheirExits)
+{
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 5, 0, 1}});
+    const struct {
+        void (*enter)();
+        ChainState state;
+        bool stopsRabbit;
+    } cases[] = {
+        {&Chain::EnterAlign, ChainState::Align, true},
+        {&Chain::EnterAttachedDorsk, ChainState::AttachedBunnyDorsk, true},
+        {&Chain::EnterAttachedStationary, ChainState::AttachedBunnyStationary, true},
+        {&Chain::EnterHelium, ChainState::HeliumBunny, true},
+        {&Chain::EnterNitroDrag, ChainState::NitroDrag, true},
+        {[] { Chain::EnterGlide(1); }, ChainState::Glide, true},
+        {&Chain::EnterTaut, ChainState::Taut, false},
+    };
+    const Vec4 moving{1, 2, 3, 0};
+    for (const auto& [enter, state, stopsRabbit] : cases) {
+        const char* name = GetChainStateName(state).CStr();
+        rabbit.velocity = moving;
+        enter();
+        EXPECT_EQ(Chain::GetState(), state) << name;
+        EXPECT_EQ(rabbit.velocity, stopsRabbit ? g_vecZero : moving) << name;
+        Chain::Step(kFrameTime);
+        EXPECT_EQ(Chain::GetState(), state) << name << " holds";
+        Chain::ExitState();
+        EXPECT_EQ(Chain::GetState(), ChainState::Free) << name;
+        EXPECT_EQ(Chain::GetLinks().size(), 1u) << name;
+    }
+}
+
+TEST_F(ChainTest, TheGlideTurnsTheChainIntoARotorAboveTheHero)
+{
+    Creature& hero = MakeHero({0, 0, 50, 1});
+    MakeChain(hero, {{0, 5, 50, 1}, {0, 10, 50, 1}});
+    constexpr float kQuarterTurn = 1.5707964f;
+    Chain::EnterGlide(kQuarterTurn);
+    Chain::Step(1);  // a quarter turn: along +y
+    ExpectNear(LinkAt(0), {0, 6, 50}, "first", 1e-3f);
+    ExpectNear(LinkAt(1), {0, 12, 50}, "second", 1e-3f);
+    Chain::Step(1);  // half a turn: along -x
+    ExpectNear(LinkAt(1), {-12, 0, 50}, "second", 1e-3f);
+}
+
+TEST_F(ChainTest, ACinematicLendsTheEndsAndGivesThemBack)
+{
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 5, 0, 1}});
+    Creature& first = scene.Birth({.position = {100, 0, 0, 1}});
+    Creature& second = scene.Birth({.position = {100, 20, 0, 1}});
+    Chain::EnterCinematic(&first, &second);
+    EXPECT_EQ(Chain::GetPlayerEnd(), &first);
+    EXPECT_EQ(Chain::GetRabbitEnd(), &second);
+    EXPECT_EQ(Chain::GetPlayerCreature(), &hero);
+    const int steps = rabbit.steps;
+    Chain::Step(kFrameTime);
+    EXPECT_EQ(rabbit.steps, steps) << "the rabbit's script sits out the cinematic";
+    EXPECT_LT(Distance(LinkAt(0), first.GetPosition()), 6.01f);
+    Chain::ExitCinematic();
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Chain::GetPlayerEnd(), &hero);
+    EXPECT_EQ(Chain::GetRabbitEnd(), Chain::GetRabbitCreature());
+    EXPECT_EQ(rabbit.steps, steps + 1);
 }
 
 }  // namespace
