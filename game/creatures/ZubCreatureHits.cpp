@@ -1,5 +1,6 @@
 #include "game/app/math/CreatureQueries.h"
 #include "game/creatures/DeferredGetHit.h"
+#include "game/creatures/HeroChainServices.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "scene/CreatureManager.h"
 
@@ -52,9 +53,12 @@ bool ZubCreatureScript::CanHit(const Creature* touched, const ContactSide& touch
     if (!touched || touched == GetCreature() || !(touchedPart.kinds & GeometryKind::kGetHit)) {
         return false;
     }
-    // TODO(player): when our creature is the rabbit, only a "zubcreaturescript" whose
-    // "wantbunnymessages" is true can be hit.
-    return true;
+    if (!IsChainRabbit(GetCreature())) {
+        return true;
+    }
+    // The rabbit hits only those that want to hear of it.
+    const ZubCreatureScript* script = Of(touched);
+    return script && script->GetData() && s_wantBunnyMessages.Get(*script);
 }
 
 bool ZubCreatureScript::IsAttackPartActive(const ContactSide& ourPart) const
@@ -90,10 +94,19 @@ bool ZubCreatureScript::ReceiveHit(HitInfo& hit)
         if (IsRecentAttacker(attacker.Get())) {
             return false;
         }
-        // TODO(player): a hit from the rabbit on a sphere for which "isgrapplesphere" answers true
-        // goes to `Chain::RecordWhipHit` (with "ishighvoltagegrapplesphere") instead; without
-        // "wantbunnymessages" any other is refused, and with it the hero becomes a recent attacker
-        // as well.
+        if (IsChainRabbit(attacker.Get())) {
+            if (Call_isgrapplesphere(*this, hit.m_hitId)) {
+                RecordChainWhipHit(creature, hit.m_hitId, static_cast<int32_t>(hit.m_contactFlags),
+                                   Call_ishighvoltagegrapplesphere(*this, hit.m_hitId));
+                return false;
+            }
+            if (!s_wantBunnyMessages.Get(*this)) {
+                return false;
+            }
+            if (Creature* hero = GetPlayerCreature()) {
+                AddRecentAttacker(*hero, s_delayBetweenAttacks.Get(*this));
+            }
+        }
         AddRecentAttacker(*attacker, s_delayBetweenAttacks.Get(*this));
     }
     hit.m_result = HitInfo::kAcceptedByScript;
@@ -159,7 +172,12 @@ bool DeferredGetHit::Update([[maybe_unused]] float dt)
     const bool accepted = receiver->GetData() && CreatureScript::s_getHitAccepted.Get(*receiver);
     auto& reply = accepted ? ZubCreatureScript::Send_onattack : ZubCreatureScript::Send_onblock;
     reply(*attacker, record);
-    // TODO(player): when the attacker is the rabbit, the hero's script hears the same.
+    if (IsChainRabbit(static_cast<ZubCreatureScript*>(attacker)->GetCreature())) {
+        if (ZubCreatureScript* hero = ZubCreatureScript::Of(GetPlayerCreature());
+            hero && hero->GetData()) {
+            reply(*hero, record);
+        }
+    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "game/app/input/RumbleManager.h"
 #include "game/app/math/GameMath.h"
 #include "game/app/state/DoorRegistry.h"
+#include "game/creatures/HeroChainServices.h"
 #include "game/creatures/SignalManager.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/motion/MotionTasks.h"
@@ -83,12 +84,17 @@ private:
 
 }  // namespace
 
-Vec4 ZubCreatureScript::GetBunnyVel([[maybe_unused]] float scale) const
+Vec4 ZubCreatureScript::GetBunnyVel(float scale) const
 {
-    // TODO(player): with both the hero and the rabbit, the direction from the hero to the rabbit
-    // with its height halved, normalised and times scale * 500; otherwise `Chain::GetVelocity`.
-    // Without a chain, that is zero.
-    return g_vecZero;
+    constexpr float kBunnySpeed = 500;
+    const Creature* hero = GetPlayerCreature();
+    const Creature* rabbit = GetChainRabbit();
+    if (!hero || !rabbit) {
+        return GetChainRabbitVelocity();
+    }
+    Vec4 toRabbit = AsDirection(rabbit->GetPosition() - hero->GetPosition());
+    toRabbit.z *= 0.5f;
+    return Normalize(toRabbit) * (scale * kBunnySpeed);
 }
 
 void ZubCreatureScript::ApplyVelInCreatureDir(Creature* creature, const Vec4& velocity, float scale)

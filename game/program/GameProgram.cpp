@@ -10,6 +10,7 @@
 #include "game/planner/PlannerManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
+#include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/motion/SplineRegistry.h"
 #include "game/ui/UIHooks.h"
@@ -22,6 +23,7 @@ void RegisterGameBehaviors()
     RegisterLevelBehaviors();
     RegisterPlayerBehaviors();
     RegisterChainBehavior();
+    Chain::InstallServices();
 }
 
 }  // namespace

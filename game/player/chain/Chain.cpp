@@ -3,6 +3,7 @@
 #include "collision/Collideable.h"
 #include "effects/EffectInst.h"
 #include "effects/EffectType.h"
+#include "game/creatures/HeroChainServices.h"
 #include "game/player/chain/ChainData.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
@@ -111,6 +112,19 @@ String GetChainStateName(ChainState state)
     };
     const auto index = static_cast<int32_t>(state);
     return index >= 0 && index < kChainStateCount ? String(kNames[index]) : String();
+}
+
+void Chain::InstallServices()
+{
+    SetHeroChainServices({
+        .getHero = &Chain::GetPlayerCreature,
+        .getRabbit = &Chain::GetRabbitCreature,
+        .getRabbitVelocity = &Chain::GetVelocity,
+        .recordWhipHit =
+            [](Creature* creature, int32_t sphereId, int32_t contactFlags, bool highVoltage) {
+                Chain::RecordWhipHit(creature, sphereId, contactFlags, highVoltage);
+            },
+    });
 }
 
 void Chain::SetNumLinks(int32_t count)

@@ -31,6 +31,9 @@ struct ChainHit {
 /// operations below.
 class Chain {
 public:
+    /// Hands the game creatures what they ask of the chain. Once, at start-up.
+    static void InstallServices();
+
     // Making and ending.
 
     /// Takes effect at the next `Create`; the lengths also at the next step.

@@ -1,4 +1,5 @@
 #include "game/creatures/DeferredGetHit.h"
+#include "game/creatures/HeroChainServices.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
 #include "tests/support/game/creatures/CreatureFixture.h"
@@ -259,6 +260,92 @@ TEST_F(ZubCreatureHits, GoOnlyToGameCreatureScripts)
     EXPECT_FALSE(SendHitToCreature(plain, hit));
     SceneFixture::RunFrame();
     EXPECT_EQ(IntOf(plain, "hits"), 0);
+}
+
+/// What the chain was told of a whip hit.
+struct WhipRecord {
+    Creature* creature = nullptr;
+    int32_t sphere = -1;
+    bool highVoltage = false;
+    int calls = 0;
+};
+
+/// The striker stands in for the rabbit at the chain's end.
+class RabbitHits : public ZubCreatureHits {
+protected:
+    static inline Creature* s_rabbit = nullptr;
+    static inline WhipRecord s_whip;
+
+    RabbitHits()
+    {
+        s_whip = WhipRecord{};
+        SetHeroChainServices({
+            .getRabbit = [] { return s_rabbit; },
+            .recordWhipHit =
+                [](Creature* creature, int32_t sphere, int32_t, bool highVoltage) {
+                    s_whip = WhipRecord{creature, sphere, highVoltage, s_whip.calls + 1};
+                },
+        });
+        AsmClass& post = Script("post").Member("hits", kInt);
+        // clang-format off
+        post.Event("ongethit", {{"hit", "hitdata"}}).Increment("hits");
+        post.Function("isgrapplesphere", kBool, {{"id", kInt}})
+            .Get("id").Push(3).Equal().ReturnValue();
+        post.Function("ishighvoltagegrapplesphere", kBool, {{"id", kInt}})
+            .Push(true).ReturnValue();
+        // clang-format on
+    }
+    ~RabbitHits() override
+    {
+        SetHeroChainServices({});
+        s_rabbit = nullptr;
+    }
+};
+
+TEST_F(RabbitHits, OnAGrappleSphereGoToTheWhipAndOtherwiseOnlyToThoseWhoWantThem)
+{
+    Creature& striker = BirthStriker({-10, 0, 0, 1});
+    s_rabbit = &striker;
+    Creature& dummy = BirthDummy();
+    EXPECT_FALSE(ScriptObjectOf(striker).CanHit(&dummy, MakeContact(&dummy).other))
+        << "the dummy does not want the rabbit's hits";
+    Member<bool>(*dummy.GetScriptObject(), "wantbunnymessages") = true;
+    EXPECT_TRUE(ScriptObjectOf(striker).CanHit(&dummy, MakeContact(&dummy).other));
+
+    Creature& post = Birth("post", {.model = body.Get()});
+    HitInfo onGrapple = MakeHit(striker, 3);
+    EXPECT_FALSE(ScriptObjectOf(post).ReceiveHit(onGrapple));
+    EXPECT_EQ(s_whip.calls, 1);
+    EXPECT_EQ(s_whip.creature, &post);
+    EXPECT_EQ(s_whip.sphere, 3);
+    EXPECT_TRUE(s_whip.highVoltage);
+    HitInfo elsewhere = MakeHit(striker, 4);
+    EXPECT_FALSE(ScriptObjectOf(post).ReceiveHit(elsewhere)) << "the post wants no rabbit hits";
+    EXPECT_EQ(s_whip.calls, 1);
+    SceneFixture::RunFrame();
+    EXPECT_EQ(IntOf(post, "hits"), 0);
+
+    HitInfo wanted = MakeHit(striker);
+    EXPECT_TRUE(ScriptObjectOf(dummy).ReceiveHit(wanted));
+    EXPECT_TRUE(ScriptObjectOf(dummy).IsRecentAttacker(&striker));
+}
+
+TEST_F(RabbitHits, TheBunnyVelocityPointsFromTheHeroToTheRabbitWithItsHeightHalved)
+{
+    Creature& hero = BirthDummy();
+    Creature& striker = BirthStriker({0, 0, 100, 1});
+    const ZubCreatureScript& script = ScriptObjectOf(striker);
+    EXPECT_EQ(script.GetBunnyVel(2), g_vecZero) << "no hero and no rabbit: the chain's, none";
+    SetPlayerCreature(&hero);
+    s_rabbit = &striker;
+    EXPECT_EQ(script.GetBunnyVel(2), Vec4(0, 0, 1000, 0)) << "straight above";
+    striker.SetPosition({100, 0, 200, 1});
+    const Vec4 expected = Vec4{1, 0, 1, 0} * (1000 / std::sqrt(2.0f));
+    const Vec4 actual = script.GetBunnyVel(2);
+    for (int lane = 0; lane < 3; ++lane) {
+        EXPECT_NEAR(actual[lane], expected[lane], 1e-3f) << lane;
+    }
+    SetPlayerCreature(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/player/chain/Chain.h"
 #include "game/app/math/GameMath.h"
+#include "game/creatures/HeroChainServices.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
 #include "scene/CreatureFlags.h"
@@ -572,6 +573,21 @@ TEST_F(ChainTest, ACinematicLendsTheEndsAndGivesThemBack)
     EXPECT_EQ(Chain::GetPlayerEnd(), &hero);
     EXPECT_EQ(Chain::GetRabbitEnd(), Chain::GetRabbitCreature());
     EXPECT_EQ(rabbit.steps, steps + 1);
+}
+
+TEST_F(ChainTest, CreaturesAskTheChainForTheRabbitAndItsVelocity)
+{
+    Chain::InstallServices();
+    EXPECT_EQ(GetChainRabbit(), nullptr);
+    EXPECT_EQ(GetChainRabbitVelocity(), g_vecZero);
+    Creature& hero = MakeHero();
+    MakeChain(hero, {{0, 5, 0, 1}});
+    EXPECT_TRUE(IsChainRabbit(Chain::GetRabbitCreature()));
+    EXPECT_FALSE(IsChainRabbit(&hero));
+    EXPECT_EQ(GetChainHero(), &hero);
+    rabbit.velocity = {1, 2, 3, 0};
+    EXPECT_EQ(GetChainRabbitVelocity(), rabbit.velocity);
+    SetHeroChainServices({});
 }
 
 }  // namespace
