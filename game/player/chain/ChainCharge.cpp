@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-using Hero = PlayerScriptChainHandles;
+using Hero = PlayerScriptHandles;
 
 /// Tells the player's script when the level has just become full or empty.
 void FireChargeEvents(const ChainData& chain, float before)

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 
 using K = ChainConstants;
-using Hero = PlayerScriptChainHandles;
+using Hero = PlayerScriptHandles;
 using Rabbit = RabbitScriptChainHandles;
 
 constexpr float kPi = std::numbers::pi_v<float>;

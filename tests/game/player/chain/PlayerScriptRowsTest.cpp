@@ -1,0 +1,75 @@
+#include "game/bindings/player/PlayerScriptRows.h"
+#include "game/player/scripts/PlayerScriptHandles.h"
+#include "platform/kernel/Console.h"
+#include "script/BaseScript.h"
+#include "script/binding/Descriptor.h"
+#include "tests/support/core/LeakCheck.h"
+#include "tests/support/natives/NativeWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using namespace support;
+
+struct Hero : BaseScript {
+    using BaseScript::BaseScript;
+};
+
+/// A script type made of the rows alone.
+class HeroDescriptor final : public ObjectDescriptor<Hero, BaseScript> {
+public:
+    HeroDescriptor() : ObjectDescriptor("Hero", "creatures") {}
+
+private:
+    void Describe(Binder& bind) const override
+    {
+        DescribePlayerScriptEvents(bind);
+        DescribePlayerScriptMembers(bind);
+    }
+};
+
+constexpr DescriptorFactory kTypes[] = {MakeDescriptor<HeroDescriptor>};
+
+TEST(PlayerScriptRows, BindTheEventsThatTheHeroesSendAndTheMembersTheyRead)
+{
+    const LeakCheck leaks;
+    NativeWorld world({{kTypes}});
+    AsmClass& hero = world.Class("myhero", "hero").Member("landings", kInt);
+    hero.Event("onlanded").Increment("landings");
+    hero.Event("onstartairsmash", {{"charge", kFloat}, {"value", kFloat}})
+        .Get("charge")
+        .Get("value")
+        .Add()
+        .Set("m_whipattacktime");
+    hero.Body().Set("m_overheadattacktime", 0.75);
+    ScriptObject& object = world.Start("myhero");
+    EXPECT_TRUE(world.GetLoadedClass("myhero").IsLinked());
+
+    PlayerScriptHandles::Send_onlanded(object);
+    PlayerScriptHandles::Send_onlanded(object);
+    PlayerScriptHandles::Send_onendcoidle(object, true);  // declared, and handled by nobody
+    EXPECT_EQ(Member<int>(object, "landings"), 2);
+    PlayerScriptHandles::Send_onstartairsmash(object, 0.5f, 2.0f);
+    EXPECT_EQ(PlayerScriptHandles::s_whipAttackTime.Get(object), 2.5f);
+    EXPECT_EQ(PlayerScriptHandles::s_overheadAttackTime.Get(object), 0.75f);
+}
+
+TEST(PlayerScriptRows, AClassLackingAnyOfThemStaysUnlinked)
+{
+    // "onturbopad" is never sent, and "m_attackdir" is the last member looked up.
+    for (const char* missing : {"onturbopad", "onlanded", "m_attackdir", "m_candospin"}) {
+        NativeWorld world({{kTypes}});
+        const host::ConsoleCapture log;
+        AsmClass& native = world.GetNativeClass("hero");
+        std::erase_if(native.functions,
+                      [missing](const auto& item) { return item.name == missing; });
+        std::erase_if(native.members, [missing](const auto& item) { return item.name == missing; });
+        world.Class("myhero", "hero");
+        EXPECT_FALSE(world.GetLoadedClass("myhero").IsLinked()) << missing;
+    }
+}
+
+}  // namespace
+}  // namespace game
