@@ -4,6 +4,7 @@ namespace game {
 namespace {
 
 class NoPlayer final : public ChainPlayerLink {};
+// TODO(player): the rabbit's script, `BaseRabbitScript`, answers for the rabbit while it lives.
 class NoRabbit final : public ChainRabbitLink {};
 
 NoPlayer s_noPlayer;

@@ -1,10 +1,13 @@
 #include "game/bindings/player/PlayerScriptRows.h"
+#include "game/player/chain/Chain.h"
+#include "game/player/chain/ChainLink.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "platform/kernel/Console.h"
-#include "script/BaseScript.h"
+#include "scene/script/BaseCreatureScript.h"
 #include "script/binding/Descriptor.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/natives/NativeWorld.h"
+#include "tests/support/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +16,12 @@ namespace {
 
 using namespace support;
 
-struct Hero : BaseScript {
-    using BaseScript::BaseScript;
+struct Hero : BaseCreatureScript {
+    using BaseCreatureScript::BaseCreatureScript;
 };
 
 /// A script type made of the rows alone.
-class HeroDescriptor final : public ObjectDescriptor<Hero, BaseScript> {
+class HeroDescriptor final : public ObjectDescriptor<Hero, BaseCreatureScript> {
 public:
     HeroDescriptor() : ObjectDescriptor("Hero", "creatures") {}
 
@@ -69,6 +72,42 @@ TEST(PlayerScriptRows, AClassLackingAnyOfThemStaysUnlinked)
         world.Class("myhero", "hero");
         EXPECT_FALSE(world.GetLoadedClass("myhero").IsLinked()) << missing;
     }
+}
+
+TEST(PlayerScriptRows, TheHeroHearsOnceWhenTheChainBecomesFullOrEmpty)
+{
+    const LeakCheck leaks;
+    SceneFixture scene{{{kTypes}}};
+    RegisterChainBehavior();
+    scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
+    AsmClass& hero =
+        scene.scripts.Class("myhero", "hero").Member("full", kInt).Member("empty", kInt);
+    hero.Event("onfullchargechain").Increment("full");
+    hero.Event("onemptychargechain").Increment("empty");
+    Creature& creature = scene.Birth({.scriptClass = &scene.scripts.GetLoadedClass("myhero")});
+    ASSERT_NE(creature.GetScriptObject(), nullptr);
+    Chain::SetNumLinks(1);
+    ASSERT_NE(Chain::Create(creature), nullptr);
+    ScriptObject& script = *creature.GetScriptObject();
+
+    Chain::SetCharge(0.5f, 0);
+    Chain::SetCharge(1, 0);
+    EXPECT_EQ(Member<int>(script, "full"), 1);
+    Chain::SetCharge(1, 0);
+    EXPECT_EQ(Member<int>(script, "full"), 1) << "already full";
+    Chain::SetCharge(0, 0);
+    EXPECT_EQ(Member<int>(script, "empty"), 1);
+
+    // A ramp fires when it arrives.
+    Chain::SetCharge(1, 0.5f);
+    Chain::UpdateChargeEffects(0.25f);
+    EXPECT_EQ(Member<int>(script, "full"), 1);
+    Chain::UpdateChargeEffects(0.25f);
+    EXPECT_EQ(Member<int>(script, "full"), 2);
+    Chain::UpdateChargeEffects(0.25f);
+    EXPECT_EQ(Member<int>(script, "full"), 2);
+    Chain::Destroy();
+    Chain::SetNumLinks(ChainParams{}.numLinks);
 }
 
 }  // namespace
