@@ -4,6 +4,7 @@
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
 #include "scene/CreatureFlags.h"
+#include "tests/game/player/chain/ChainFakes.h"
 #include "tests/support/collision/CollisionWriter.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/scene/SceneFixture.h"
@@ -24,37 +25,6 @@ void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what, floa
     }
 }
 
-/// A player whose answers the test sets.
-class FakePlayer final : public ChainPlayerLink {
-public:
-    bool IsGrounded() const override { return grounded; }
-    Vec4 GetVelocity() const override { return velocity; }
-    bool IsInGroundBehavior() const override { return inGroundBehavior; }
-    void RequestGrapple() override { ++grappleRequests; }
-
-    bool grounded = false;
-    bool inGroundBehavior = true;
-    Vec4 velocity;
-    int grappleRequests = 0;
-};
-
-/// A rabbit's script whose answers the test sets, and which counts what the chain asks of it.
-class FakeRabbit final : public ChainRabbitLink {
-public:
-    void ChainStep(float) override { ++steps; }
-    bool IsOnGround() const override { return onGround; }
-    Vec4 GetVelocity() const override { return velocity; }
-    void SetVelocity(const Vec4& v) override { velocity = v; }
-    void SetChainAttackFlag() override { ++attackFlags; }
-    void EnableGroundProbe(bool on) override { groundProbe = on; }
-
-    bool onGround = false;
-    Vec4 velocity;
-    int steps = 0;
-    int attackFlags = 0;
-    bool groundProbe = false;
-};
-
 /// The hero is a cube with no attach bone, so the chain hangs from its origin.
 class ChainTest : public testing::Test {
 protected:
@@ -69,15 +39,7 @@ protected:
     }
 
     /// What the first chain starts for good, it starts here.
-    static void SetUpTestSuite()
-    {
-        SceneFixture scene;
-        RegisterChainBehavior();
-        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
-        scene.AddClass("rabbit");
-        Chain::Create(scene.Birth());
-        Chain::Destroy();
-    }
+    static void SetUpTestSuite() { WarmUpChain(); }
 
     ~ChainTest() override
     {

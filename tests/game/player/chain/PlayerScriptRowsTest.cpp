@@ -1,10 +1,10 @@
-#include "game/bindings/player/PlayerScriptRows.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "platform/kernel/Console.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/binding/Descriptor.h"
+#include "tests/game/player/chain/HeroScriptType.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/natives/NativeWorld.h"
 #include "tests/support/scene/SceneFixture.h"
@@ -16,29 +16,10 @@ namespace {
 
 using namespace support;
 
-struct Hero : BaseCreatureScript {
-    using BaseCreatureScript::BaseCreatureScript;
-};
-
-/// A script type made of the rows alone.
-class HeroDescriptor final : public ObjectDescriptor<Hero, BaseCreatureScript> {
-public:
-    HeroDescriptor() : ObjectDescriptor("Hero", "creatures") {}
-
-private:
-    void Describe(Binder& bind) const override
-    {
-        DescribePlayerScriptEvents(bind);
-        DescribePlayerScriptMembers(bind);
-    }
-};
-
-constexpr DescriptorFactory kTypes[] = {MakeDescriptor<HeroDescriptor>};
-
 TEST(PlayerScriptRows, BindTheEventsThatTheHeroesSendAndTheMembersTheyRead)
 {
     const LeakCheck leaks;
-    NativeWorld world({{kTypes}});
+    NativeWorld world({{kHeroTypes}});
     AsmClass& hero = world.Class("myhero", "hero").Member("landings", kInt);
     hero.Event("onlanded").Increment("landings");
     hero.Event("onstartairsmash", {{"charge", kFloat}, {"value", kFloat}})
@@ -63,7 +44,7 @@ TEST(PlayerScriptRows, AClassLackingAnyOfThemStaysUnlinked)
 {
     // "onturbopad" is never sent, and "m_attackdir" is the last member looked up.
     for (const char* missing : {"onturbopad", "onlanded", "m_attackdir", "m_candospin"}) {
-        NativeWorld world({{kTypes}});
+        NativeWorld world({{kHeroTypes}});
         const host::ConsoleCapture log;
         AsmClass& native = world.GetNativeClass("hero");
         std::erase_if(native.functions,
@@ -77,7 +58,7 @@ TEST(PlayerScriptRows, AClassLackingAnyOfThemStaysUnlinked)
 TEST(PlayerScriptRows, TheHeroHearsOnceWhenTheChainBecomesFullOrEmpty)
 {
     const LeakCheck leaks;
-    SceneFixture scene{{{kTypes}}};
+    SceneFixture scene{{{kHeroTypes}}};
     RegisterChainBehavior();
     scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
     AsmClass& hero =

@@ -1,0 +1,147 @@
+#include "game/app/math/GameMath.h"
+#include "game/player/chain/Chain.h"
+#include "game/player/chain/ChainLink.h"
+#include "game/player/scripts/PlayerScriptHandles.h"
+#include "tests/game/player/chain/ChainFakes.h"
+#include "tests/game/player/chain/HeroScriptType.h"
+#include "tests/support/core/LeakCheck.h"
+#include "tests/support/scene/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace game {
+namespace {
+
+using namespace support;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
+{
+    for (int lane = 0; lane < 3; ++lane) {
+        EXPECT_NEAR(actual[lane], expected[lane], 1e-3f) << what << " lane " << lane;
+    }
+}
+
+/// A hero at the origin, facing +x, whose script gives the attacks a second each and counts the
+/// chain's events; two links of 5 to 6; a rabbit without a script.
+class ChainAttackTest : public testing::Test {
+protected:
+    ChainAttackTest()
+    {
+        RegisterChainBehavior();
+        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
+        scene.AddClass("rabbit");
+        AsmClass& script = scene.scripts.Class("attacker", "hero");
+        for (const char* event :
+             {"onendoverheadattack", "onstartwhipattack", "onendwhipattack", "onendjuggling"}) {
+            script.Member(std::string("n") + event, kInt);
+            script.Event(event).Increment(std::string("n") + event);
+        }
+        SetChainPlayerLink(&player);
+        SetChainRabbitLink(&rabbit);
+        Chain::SetLinkLengths(5, 6);
+        Chain::SetNumLinks(2);
+        hero = &scene.Birth({.scriptClass = &scene.scripts.GetLoadedClass("attacker")});
+        hero->UpdateWorldMatrix();
+        for (const ScriptMember<float>* time :
+             {&PlayerScriptHandles::s_overheadAttackTime, &PlayerScriptHandles::s_juggleAttackTime,
+              &PlayerScriptHandles::s_whipAttackTime}) {
+            time->Set(*hero->GetScriptObject(), 1);
+        }
+        Chain::Create(*hero);
+    }
+
+    /// What the first chain starts for good, it starts here.
+    static void SetUpTestSuite() { WarmUpChain(); }
+
+    ~ChainAttackTest() override
+    {
+        Chain::Destroy();
+        SetChainPlayerLink(nullptr);
+        SetChainRabbitLink(nullptr);
+        Chain::SetNumLinks(ChainParams{}.numLinks);
+        Chain::SetLinkLengths(ChainParams{}.minLinkLength, ChainParams{}.maxLinkLength);
+    }
+
+    int Count(const char* event) const
+    {
+        return Member<int>(*hero->GetScriptObject(), (std::string("n") + event).c_str());
+    }
+
+    static Vec4 LinkAt(size_t index) { return Chain::GetLinks()[index]->GetPosition(); }
+
+    LeakCheck leaks;
+    SceneFixture scene{{{kHeroTypes}}};
+    FakePlayer player;
+    FakeRabbit rabbit;
+    Creature* hero = nullptr;
+};
+
+TEST_F(ChainAttackTest, TheOverheadArcSweepsOverTheHeroAndEndsOnTime)
+{
+    Chain::StartSwingAttack(nullptr, ChainState::OverheadAttack);
+    ASSERT_EQ(Chain::GetState(), ChainState::OverheadAttack);
+    Chain::Step(0.5f);
+    // Half the time: the base angle is -pi + 0.5 * 3 pi / 2 = -pi / 4. The first link bends by
+    // (sin(1 / 2 * pi / 2 + pi / 4) - sin(pi / 4)) * (1 - sin(pi / 4)) * pi / 3.
+    const float quarter = std::sin(kPi / 4);
+    const float bend = (1 - quarter) * (1 - quarter) * kPi / 3;
+    ExpectNear(LinkAt(0), EulerToAxisX({0, -kPi / 4 + bend, 0, 0}) * 6, "first link");
+    // The second lies on the unbent arc at 12, then is drawn in to within 6 of the first.
+    const Vec4 arc = EulerToAxisX({0, -kPi / 4, 0, 0}) * 12;
+    ExpectNear(LinkAt(1), LinkAt(0) + Normalize(arc - LinkAt(0)) * 6, "second link");
+    EXPECT_EQ(Count("onendoverheadattack"), 0);
+
+    Chain::Step(0.5f);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Count("onendoverheadattack"), 1);
+    Chain::Step(0.5f);
+    EXPECT_EQ(Count("onendoverheadattack"), 1);
+}
+
+TEST_F(ChainAttackTest, TheWhipThrowsTheRabbitOutAndBackAndFlingsIt)
+{
+    Chain::StartWhip(nullptr, 0);
+    EXPECT_EQ(Count("onstartwhipattack"), 1);
+    ASSERT_EQ(Chain::GetLinks().size(), 3u);
+    Creature& bunny = *Chain::GetRabbitCreature();
+    Chain::Step(0.25f);
+    ExpectNear(bunny.GetPosition(), kOrigin, "at the start");
+    Chain::Step(0.25f);
+    // Half way out: 0.5 of 6 * 3 along the hero's facing, without a whip table's curl.
+    ExpectNear(bunny.GetPosition(), {9, 0, 0, 1}, "half way out");
+    Chain::Step(0.25f);
+    ExpectNear(bunny.GetPosition(), {18, 0, 0, 1}, "at the peak");
+    Chain::Step(0.25f);
+    ExpectNear(bunny.GetPosition(), {9, 0, 0, 1}, "on the way back");
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Count("onendwhipattack"), 1);
+    EXPECT_EQ(Chain::GetLinks().size(), 2u);
+    // Flung back with v = 6 * 2 / 1, a tenth of it up.
+    EXPECT_EQ(rabbit.velocity, Vec4(-12, 0, 1.2f, 0));
+}
+
+TEST_F(ChainAttackTest, TheJuggleStopsTheRabbitAndEndsOnce)
+{
+    rabbit.velocity = {5, 5, 5, 0};
+    Chain::StartSwingAttack(nullptr, ChainState::Juggle);
+    Chain::Step(0.5f);
+    // Half the time: pi / 2 - 0.5 * pi = 0, level before the hero; the first link bends as in
+    // the overhead arc, and the unbent last is drawn in to 6 from it.
+    const float quarter = std::sin(kPi / 4);
+    const float bend = (1 - quarter) * (1 - quarter) * kPi / 3;
+    ExpectNear(LinkAt(0), EulerToAxisX({0, bend, 0, 0}) * 6, "first link");
+    ExpectNear(LinkAt(1), LinkAt(0) + Normalize(Vec4{12, 0, 0, 1} - LinkAt(0)) * 6, "level");
+    EXPECT_EQ(rabbit.velocity, Vec4(5, 5, 5, 0));
+    Chain::Step(0.5f);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(rabbit.velocity, g_vecZero);
+    EXPECT_EQ(Count("onendjuggling"), 1);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "game/bindings/player/PlayerScriptRows.h"
+#include "scene/script/BaseCreatureScript.h"
+#include "script/binding/Descriptor.h"
+
+namespace game {
+
+struct Hero : BaseCreatureScript {
+    using BaseCreatureScript::BaseCreatureScript;
+};
+
+/// A script type made of the rows alone.
+class HeroDescriptor final : public ObjectDescriptor<Hero, BaseCreatureScript> {
+public:
+    HeroDescriptor() : ObjectDescriptor("Hero", "creatures") {}
+
+private:
+    void Describe(Binder& bind) const override
+    {
+        DescribePlayerScriptEvents(bind);
+        DescribePlayerScriptMembers(bind);
+    }
+};
+
+inline constexpr DescriptorFactory kHeroTypes[] = {MakeDescriptor<HeroDescriptor>};
+
+}  // namespace game
