@@ -1,4 +1,5 @@
 #include "game/app/math/GameMath.h"
+#include "game/bindings/GameNativeTypes.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
@@ -75,7 +76,7 @@ protected:
     static Vec4 LinkAt(size_t index) { return Chain::GetLinks()[index]->GetPosition(); }
 
     LeakCheck leaks;
-    SceneFixture scene{{{kHeroTypes}}};
+    SceneFixture scene{{GetGameNativeTypes(), {kHeroTypes}}};
     FakePlayer player;
     FakeRabbit rabbit;
     Creature* hero = nullptr;
@@ -141,6 +142,42 @@ TEST_F(ChainAttackTest, TheJuggleStopsTheRabbitAndEndsOnce)
     EXPECT_EQ(Chain::GetState(), ChainState::Free);
     EXPECT_EQ(rabbit.velocity, g_vecZero);
     EXPECT_EQ(Count("onendjuggling"), 1);
+}
+
+TEST_F(ChainAttackTest, AWhipHitOnAGrappleSphereSwingsTheHeroBelowItUntilTheSphereLetsGo)
+{
+    AsmClass& post = scene.scripts.Class("post", "zubcreaturescript").Member("holds", kBool);
+    post.Function("isgrapplesphere", kBool, {{"id", kInt}}).Get("holds").ReturnValue();
+    post.Body().Set("holds", true);
+    Creature& hold = scene.Birth(
+        {.position = {0, 0, 50, 1}, .scriptClass = &scene.scripts.GetLoadedClass("post")});
+    SceneFixture::RunFrame();
+
+    Chain::StartWhip(nullptr, 0);
+    player.inGroundBehavior = false;
+    Chain::RecordWhipHit(&hold, 3, 0, false);
+    Chain::Step(kFrameTime);
+    ASSERT_EQ(Chain::GetState(), ChainState::Grappled);
+    EXPECT_EQ(player.grappleRequests, 1);
+    EXPECT_EQ(Count("onendwhipattack"), 1) << "the whip ended first";
+    ExpectNear(Chain::GetGrapplePoint(), hold.GetPosition(), "grapple point");
+
+    // The rabbit holds on at the point; the links and the hero hang from it in one line, 6 apart.
+    Chain::Step(kFrameTime);
+    ExpectNear(Chain::GetRabbitCreature()->GetPosition(), hold.GetPosition(), "rabbit");
+    const Vec4 down = Normalize(LinkAt(1) - hold.GetPosition());
+    EXPECT_LT(down.z, -0.99f) << "a small swing hangs almost straight down";
+    ExpectNear(LinkAt(1), hold.GetPosition() + down * 6, "last link");
+    ExpectNear(LinkAt(0), hold.GetPosition() + down * 12, "first link");
+    ExpectNear(GetChainAttachPosition(*hero), hold.GetPosition() + down * 18, "hero");
+    EXPECT_TRUE(player.launches.empty());
+
+    Member<bool>(*hold.GetScriptObject(), "holds") = false;
+    Chain::Step(kFrameTime);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(player.launches.size(), 1u);
+    EXPECT_EQ(Chain::GetWhipHitCreature(), nullptr);
+    EXPECT_EQ(Chain::GetLinks().size(), 2u);
 }
 
 }  // namespace

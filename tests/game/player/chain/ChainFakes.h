@@ -5,6 +5,8 @@
 #include "game/player/chain/ChainLink.h"
 #include "tests/support/scene/SceneFixture.h"
 
+#include <vector>
+
 namespace game {
 
 /// A player whose answers the test sets.
@@ -14,11 +16,13 @@ public:
     Vec4 GetVelocity() const override { return velocity; }
     bool IsInGroundBehavior() const override { return inGroundBehavior; }
     void RequestGrapple() override { ++grappleRequests; }
+    void RequestLaunch(const Vec4& velocity) override { launches.push_back(velocity); }
 
     bool grounded = false;
     bool inGroundBehavior = true;
     Vec4 velocity;
     int grappleRequests = 0;
+    std::vector<Vec4> launches;
 };
 
 /// A rabbit's script whose answers the test sets, and which counts what the chain asks of it.
