@@ -2,6 +2,7 @@
 
 #include "collision/CollisionFlags.h"
 #include "sample/Motion.h"
+#include "sample/Reels.h"
 #include "sample/art/Shapes.h"
 #include "sample/art/Textures.h"
 #include "sample/scripts/Scripts.h"
@@ -18,56 +19,15 @@
 namespace sample {
 namespace {
 
-using Joints = std::vector<JointSpec>;
-
 // The coats of keepers and walkers.
 constexpr Colour kTeal = Rgb(0.15f, 0.68f, 0.72f);
 constexpr Colour kPlum = Rgb(0.62f, 0.25f, 0.55f);
-
-/// A channel that swings about `middle`, `beats` times in the loop. The phase is in turns.
-struct Swing {
-    ChannelKey key;
-    float amplitude;
-    float middle = 0;
-    int beats = 1;
-    float phase = 0;
-};
-
-struct Move {
-    std::string name;
-    std::vector<Swing> swings;
-};
 
 struct Body {
     ModelWriter looks;
     Joints joints;
     std::vector<Move> moves;
 };
-
-/// Joints whose place no swing gives stay at their pivots.
-ReelWriter MakeReel(const Joints& joints, const Move& move)
-{
-    constexpr int kFrameRate = 30;
-
-    ReelWriter reel(kFrameRate + 1, kFrameRate);
-    for (const JointSpec& joint : joints) {
-        for (const Axis axis : {kX, kY, kZ}) {
-            const ChannelKey key = TranslationKey(joint.id, axis);
-            if (std::ranges::count(move.swings, key, &Swing::key) == 0) {
-                reel.Constant(key, joint.pivot[axis]);
-            }
-        }
-    }
-    for (const auto& [key, amplitude, middle, beats, phase] : move.swings) {
-        std::vector<float> values;
-        for (int frame = 0; frame <= kFrameRate; ++frame) {
-            const float turns = float(beats * frame) / kFrameRate + phase;
-            values.push_back(middle + amplitude * std::sin(kTwoPi * turns));
-        }
-        reel.Uncompressed(key, values);
-    }
-    return reel;
-}
 
 Body MakeKeeper(const Colour& coat)
 {
