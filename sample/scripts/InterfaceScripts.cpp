@@ -15,9 +15,10 @@ constexpr int kHudDepth = 60;
 constexpr int kPauseDepth = 40;
 constexpr int kOptionsDepth = 30;
 constexpr int kPanelStep = 1;
-/// The emblem and the sparks, in the interface's space, are this much of their size in the world.
+/// The interface's space has the screen's width for a unit: the emblem is this much of its size
+/// in the world, and the motes are made to that space.
 constexpr double kEmblemScale = 0.006;
-constexpr double kSparksScale = 0.01;
+constexpr double kMotesScale = 1;
 /// The hero's health, of a full bar, and the seconds the bar takes to fill.
 constexpr double kHealth = 75;
 constexpr double kFullHealth = 100;
@@ -245,7 +246,7 @@ void AssembleMenu(ScriptAssembler& scripts)
         .Call("placemark"));
 }
 
-/// Over the shaded game: a panel with the menu, a turning emblem and sparks. Start resumes, and
+/// Over the shaded game: a panel with the menu, a turning emblem and gold motes. Start resumes, and
 /// so does OK on the first choice; the second opens the options, the third leaves the game.
 void AssemblePauseScreen(ScriptAssembler& scripts)
 {
@@ -253,14 +254,14 @@ void AssemblePauseScreen(ScriptAssembler& scripts)
     emblem.Event("drawprim")
         .Get("zrot").Push(6.0).Add().Set("zrot")
         .Invoke(Opcode::CallClass, "drawprim");
-    Widget(scripts, "hudsparks", "uieffectscript");
+    Widget(scripts, "hudmotes", "uieffectscript");
 
     AsmClass& pause = scripts.Class(kPauseScreen, "uiscreenscript")
         .Member("panel", "hudpanel")
         .Member("menu", "hudmenu")
         .Member("mark", "hudbox")
         .Member("emblem", "hudemblem")
-        .Member("sparks", "hudsparks")
+        .Member("motes", "hudmotes")
         .Member("chosen", "color", Colour(1, 0.85f, 0.3f, 1));
     pause.Function("isscreen", kBool).Push(true).ReturnValue();
     AsmCode& build = pause.Function("build");
@@ -274,16 +275,16 @@ void AssemblePauseScreen(ScriptAssembler& scripts)
         .Get("emblem").FieldRef("y").Push(0.66).Store()
         .Get("emblem").FieldRef("scale").Push(kEmblemScale).Store()
         .Get("emblem").FieldRef("xrot").Push(30.0).Store();
-    AddPart(build, "sparks", "hudsparks")
-        .Get("sparks").FieldRef("x").Push(0.5).Store()
-        .Get("sparks").FieldRef("y").Push(0.29).Store()
-        .Get("sparks").FieldRef("scale").Push(kSparksScale).Store();
-    pause.Event("gotfocus")
-        .Call("makeandrun_alphaanim2d", {kPauseFadeIn})
-        .Get("sparks").CallOn("buildprim")
-        .Push(0.0).Get("sparks").Field("effect").CallOn("starteffect")
-        .Get("sparks").Field("effect").CallOn("resetspace");
-    pause.Event("lostfocus").Get("sparks").Field("effect").CallOn("stop");
+    AddPart(build, "motes", "hudmotes")
+        .Get("motes").FieldRef("x").Push(0.5).Store()
+        .Get("motes").FieldRef("y").Push(0.29).Store()
+        .Get("motes").FieldRef("scale").Push(kMotesScale).Store();
+    // The effects stand still while the game is paused: the motes start with the game, out of the
+    // world's cells, and the pause screen shows them as they were.
+    build.Get("motes").CallOn("buildprim")
+        .Push(0.0).Get("motes").Field("effect").CallOn("starteffect")
+        .Get("motes").Field("effect").CallOn("resetspace");
+    pause.Event("gotfocus").Call("makeandrun_alphaanim2d", {kPauseFadeIn});
     pause.Function("resume")
         .Get("uimanager").CallOn("popscreen").Pop()
         .Get("uimanager").CallOn("losefocus")
@@ -391,7 +392,7 @@ void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& na
         .SetInitial("scaley", kTextScale)
         .SetInitial("vertalignment", 2);
     natives.GetNativeClass("uimodelscript").SetInitial("model", NativeName(kInterfaceModel));
-    natives.GetNativeClass("uieffectscript").SetInitial("effect", NativeName(effects::kFountain));
+    natives.GetNativeClass("uieffectscript").SetInitial("effect", NativeName(effects::kMotes));
     for (const char* tile : {"utile", "vtile"}) {
         natives.GetNativeClass("uiflatrectscript").SetInitial(tile, 1.0);
         natives.GetNativeClass("uishadedrectscript").SetInitial(tile, 1.0);

@@ -40,6 +40,7 @@ inline constexpr const char* kSparks = "fx_sparks";
 inline constexpr const char* kTrail = "fx_trail";
 inline constexpr const char* kSmoke = "fx_smoke";
 inline constexpr const char* kChunks = "fx_chunks";
+inline constexpr const char* kMotes = "fx_motes";
 }  // namespace effects
 
 /// The initial value of a position.
