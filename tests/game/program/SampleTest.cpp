@@ -337,10 +337,11 @@ Rgba At(const Image& picture, float x, float y)
 /// The loudest sample of the last second.
 int FindLastPeak(const std::string& sound)
 {
-    const Signal& left = DecodeSound(sound).left;
-    const Wave& samples = left.Slice(left.GetDuration() - 1, left.GetDuration()).GetSamples();
+    const Recording recording = DecodeSound(sound);
+    const float end = recording.left.GetDuration();
+    const Signal last = recording.left.Slice(end - 1, end);
     int peak = 0;
-    for (const auto sample : samples) {
+    for (const auto sample : last.GetSamples()) {
         peak = std::max(peak, std::abs(int(sample)));
     }
     return peak;
