@@ -277,7 +277,9 @@ void UIManagerScript::RenderTopScreen()
 void UIManagerScript::SendUpdateState(const Symbol& topic)
 {
     const GCRootPtr<UIScreenScript> top = TopScreen();
-    if (top && Application::Get().IsRunning()) {
+    // Only a program that has been told to quit stops the news; without one, nothing does.
+    const bool quitting = Application::Exists() && !Application::Get().IsRunning();
+    if (top && !quitting) {
         UIPartScript::Send_updatestate(*top, topic);
     }
 }

@@ -1,6 +1,11 @@
 #include "tests/game/app/FlowFixture.h"
 
+#include "files/streams/ResourcePathManager.h"
+#include "game/app/UIBridge.h"
 #include "game/app/save/MemoryUnit.h"
+#include "game/bindings/GameNativeTypes.h"
+#include "game/ui/UIHooks.h"
+#include "natives/EngineNativeTypes.h"
 #include "qelSound/SoundGroup.h"
 #include "regions/WorldStreaming.h"
 #include "tests/support/world/LevelMapWriter.h"
@@ -70,6 +75,44 @@ protected:
         WorldStreaming::Get().AddRequest("sewer", RegionPrediction::Mode::Load);
         ASSERT_TRUE(WorldStreaming::Get().IsBusy());
     }
+
+    /// The game's interface, with a manager that counts the card's errors and a screen that keeps
+    /// the last topic it was told of. Returns that screen.
+    const ScriptObject& LoadInterface()
+    {
+        constexpr const char* kPackage = "cardui";
+        ScriptAssembler scripts;
+        const NativePackages natives(scripts, {GetEngineNativeTypes(), GetGameNativeTypes()});
+        AsmClass& screen = scripts.Package(kPackage).Class("news", "uiscreenscript");
+        screen.Member("topic", kSymbol);
+        screen.Event("updatestate", {{"about", kSymbol}}).Get("about").Set("topic");
+        AsmClass& manager = scripts.Class("cardmanager", "uimanagerscript");
+        manager.Member("errors", kInt).Member("saving", kBool).Member("screen", "news");
+        manager.Body().New("news").Set("screen").Get("screen").Call("pushscreen");
+        manager.Event("reportmufileerror", {{"save", kBool}})
+            .Increment("errors")
+            .Get("save")
+            .Set("saving");
+        BundleWriter bundle;
+        scripts.AddTo(bundle, kPackage);
+        world.AddDiscFile(ResourcePathManager::Get().GetRoot().CStr() + std::string(kPackage) +
+                              ".bg2",
+                          bundle.GetBytes());
+
+        SetInterfaceHooks(GetInterfaceHooks());
+        GameFlowBase::s_uiManagerName(Flow()) = "cardmanager"_sym;
+        const Probe flow = world.scripts.Object(Flow());
+        flow.Call("loadui", kPackage);
+        for (int frame = 0; flow.IsWaiting() && frame < 1000; ++frame) {
+            RunFrames(1);
+        }
+        RunFrames(1);
+        const ScriptObject* current = GetUIManager();
+        EXPECT_NE(current, nullptr);
+        return *support::Member<ScriptRef<ScriptObject>>(*current, "screen");
+    }
+
+    ~SavingTest() override { SetInterfaceHooks({}); }
 
     Probe unit = world.scripts.Value("memoryunit");
 };
@@ -247,10 +290,14 @@ TEST_F(SavingTest, TellsAMissingCardFromAMissingDirectoryOrFile)
     EXPECT_EQ(Saves().GetError(), Error::OpenFailed);
     ASSERT_TRUE(SaveFirst(0));
 
-    // TODO(ui): expect "reportmufileerror" and the topic "memunit" of this save.
+    // The interface hears of the failed save, and then of the card.
+    const ScriptObject& news = LoadInterface();
     create_directory(GetSlotPath(1));
     SaveInBackground(1);
     EXPECT_EQ(Saves().GetError(), Error::OpenFailed);
+    EXPECT_EQ(Member<int>(*GetUIManager(), "errors"), 1);
+    EXPECT_TRUE(Member<bool>(*GetUIManager(), "saving"));
+    EXPECT_EQ(Member<Symbol>(news, "topic"), "memunit"_sym);
     EXPECT_TRUE(WorldStreaming::Get().IsEnabled());
     EXPECT_TRUE(unit.Call<bool>("hasgameinstance", 0));
 
