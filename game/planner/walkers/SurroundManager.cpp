@@ -1,5 +1,6 @@
 #include "game/planner/walkers/SurroundManager.h"
 
+#include "core/log/DebugDraw.h"
 #include "game/app/math/GameMath.h"
 #include "scene/Creature.h"
 
@@ -298,9 +299,23 @@ void PolyWalkSurround::Stop(bool report)
     }
 }
 
+/// Besides the paths, a marker at the slot and a small one where the push would take the attacker.
 void PolyWalkSurround::DebugDraw() const
 {
+    constexpr Vec4 kSlotColour = {1, 1, 0, 1};
+    constexpr Vec4 kPushColour = {1, 0.5f, 0, 1};
+    constexpr float kSlotMarkerSize = 2;
+    constexpr float kPushMarkerSize = 1;
+
     PolyWalkTurn::DebugDraw();
+    const Creature* creature = GetCreature();
+    const SurroundManager* manager = GetManager();
+    const SurroundManager::Attacker* record =
+        creature && manager ? manager->Find(*creature) : nullptr;
+    if (record) {
+        DebugDrawMarker(record->finalSlot, kSlotColour, kSlotMarkerSize);
+        DebugDrawMarker(creature->GetPosition() + record->push, kPushColour, kPushMarkerSize);
+    }
 }
 
 bool PolyWalkSurround::IsSurrounding(const Creature* target, bool inRangeOnly) const
@@ -364,9 +379,15 @@ void PolyWalkSurround::Step(float dt)
     Creature* target = m_target.Get();
     SurroundManager* manager = GetManager();
     if (!target || !manager) {
-        m_keepMover = false;
-        m_finished = false;
-        m_stopped = true;
+        // It walks out the way it has and ends. What it had finished is forgotten once, or it
+        // would never arrive; without a path it has arrived already.
+        if (m_keepMover) {
+            m_keepMover = false;
+            m_finished = false;
+            if (!m_path) {
+                Finish(true);
+            }
+        }
         PolyWalkBase::Step(dt);
         return;
     }

@@ -399,6 +399,29 @@ TEST_F(Walkers, ASlotBehindTheTargetIsReachedRoundItsSide)
     EXPECT_GE(offset.x, -1.0f) << "never through the target";
 }
 
+TEST_F(Walkers, ASurroundersDebugDisplayMarksItsSlot)
+{
+    static Vec4 s_slot;
+    static bool s_drewAtSlot;
+    s_drewAtSlot = false;
+    SetDebugLineFunction([](const Vec4& from, const Vec4&, const Vec4&, uint32_t) {
+        s_drewAtSlot = s_drewAtSlot || Distance(from, s_slot) <= 20;
+    });
+    Creature& target = BirthWalker({480, 800, 0, 1});
+    Creature& creature = BirthWalker({480 + 300, 800, 0, 1});
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.SurroundCreature(&target);
+    ASSERT_EQ(SurroundManager::Get(target, false)->GetSlot(creature, s_slot),
+              SurroundManager::SlotState::Known);
+    // Well away from the creature and the target, whose markers are drawn too.
+    ASSERT_GT(Distance(s_slot, creature.GetPosition()), 50);
+    mover.GetWalker()->DebugDraw();
+    EXPECT_TRUE(s_drewAtSlot);
+    SetDebugLineFunction(nullptr);
+    ClearDebugTexts();
+}
+
 TEST_F(WalkerFixture, AMoverSurroundsAndLeavesWhenTheTargetDies)
 {
     Creature& target = BirthWalker({480, 800, 0, 1});
@@ -415,9 +438,11 @@ TEST_F(WalkerFixture, AMoverSurroundsAndLeavesWhenTheTargetDies)
         EXPECT_TRUE(mover.GetWalker()->IsSurrounding(&target, false));
         RunUntil([] { return false; }, 30);
         target.Destroy();
-        RunUntil([] { return false; }, 30);
-        // The mover's destructor must not touch the dead target's manager.
-        EXPECT_FALSE(mover.GetWalker()->IsSurrounding(&creature, false));
+        // It walks out its way, and the movement ends; the mover's destructor must not touch the
+        // dead target's manager.
+        RunUntil([&] { return !mover.IsRunning(); }, 300);
+        EXPECT_FALSE(mover.IsRunning());
+        EXPECT_EQ(MoverOf(&creature), nullptr);
     }
     RunUntil([] { return false; }, 10);
 }
