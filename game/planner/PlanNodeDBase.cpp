@@ -29,6 +29,19 @@ void ChainFree(std::vector<T>& records, int count, int& head)
     head = count > 0 ? 0 : kNoIndex;
 }
 
+/// The first free record, taken off the free list, or a new one at the end.
+template <class T>
+int TakeFree(std::vector<T>& records, int& head)
+{
+    if (head == kNoIndex) {
+        records.emplace_back();
+        return static_cast<int>(records.size()) - 1;
+    }
+    const int index = head;
+    head = records[index].next;
+    return index;
+}
+
 template <class T>
 bool InRange(const std::vector<T>& records, int index)
 {
@@ -314,35 +327,17 @@ WaypointList PlanNodeDBase::GetLinkWaypoints(int from, int to) const
 
 int PlanNodeDBase::AllocNode()
 {
-    if (m_firstFreeNode == kNoIndex) {
-        m_nodes.emplace_back();
-        return static_cast<int>(m_nodes.size()) - 1;
-    }
-    const int node = m_firstFreeNode;
-    m_firstFreeNode = m_nodes[node].next;
-    return node;
+    return TakeFree(m_nodes, m_firstFreeNode);
 }
 
 int PlanNodeDBase::AllocLink()
 {
-    if (m_firstFreeLink == kNoIndex) {
-        m_links.emplace_back();
-        return static_cast<int>(m_links.size()) - 1;
-    }
-    const int link = m_firstFreeLink;
-    m_firstFreeLink = m_links[link].next;
-    return link;
+    return TakeFree(m_links, m_firstFreeLink);
 }
 
 int PlanNodeDBase::AllocExtra()
 {
-    if (m_firstFreeExtra == kNoIndex) {
-        m_extras.emplace_back();
-        return static_cast<int>(m_extras.size()) - 1;
-    }
-    const int extra = m_firstFreeExtra;
-    m_firstFreeExtra = m_extras[extra].next;
-    return extra;
+    return TakeFree(m_extras, m_firstFreeExtra);
 }
 
 void PlanNodeDBase::FreeExtras(int first)

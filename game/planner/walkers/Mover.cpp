@@ -342,51 +342,46 @@ void Mover::StartCurrent(bool install)
     }
 }
 
-void Mover::MoveToPos(const Vec4& goal)
+template <class Walker, class... Options>
+void Mover::MoveToward(const Vec4& goal, MoveReport finish, MoveReport start, Options... options)
 {
     if (Creature* creature = GetCreature()) {
-        Prepare(MoveReport::MoveToPosFinish, MoveReport::MoveToPosStart, 0);
-        Adopt(new (AllocKind::QelThread) PolyWalkBase(creature, this));
+        Prepare(finish, start, 0);
+        Adopt(new (AllocKind::QelThread) Walker(creature, this, options...));
         BeginCurrent(goal);
     }
+}
+
+void Mover::MoveToPos(const Vec4& goal)
+{
+    MoveToward<PolyWalkBase>(goal, MoveReport::MoveToPosFinish, MoveReport::MoveToPosStart);
 }
 
 void Mover::MoveToPosWithoutPathing(const Vec4& goal)
 {
-    if (Creature* creature = GetCreature()) {
-        Prepare(MoveReport::MoveToPosFinish, MoveReport::MoveToPosStart, 0);
-        Adopt(new (AllocKind::QelThread) PolyWalkWithoutPathing(creature, this));
-        BeginCurrent(goal);
-    }
+    MoveToward<PolyWalkWithoutPathing>(goal, MoveReport::MoveToPosFinish,
+                                       MoveReport::MoveToPosStart);
 }
 
 void Mover::MoveTurnToPos(const Vec4& goal)
 {
-    if (Creature* creature = GetCreature()) {
-        Prepare(MoveReport::MoveTurnToPosFinish, MoveReport::MoveTurnToPosStart, 0);
-        Adopt(new (AllocKind::QelThread) PolyWalkTurn(creature, this, false));
-        BeginCurrent(goal);
-    }
+    MoveToward<PolyWalkTurn>(goal, MoveReport::MoveTurnToPosFinish, MoveReport::MoveTurnToPosStart,
+                             false);
 }
 
 void Mover::MoveTurnToPosWithoutPathing(const Vec4& goal)
 {
-    if (Creature* creature = GetCreature()) {
-        Prepare(MoveReport::MoveTurnToPosFinish, MoveReport::MoveTurnToPosStart, 0);
-        Adopt(new (AllocKind::QelThread) PolyWalkTurnWithoutPathing(creature, this, false, true));
-        BeginCurrent(goal);
-    }
+    MoveToward<PolyWalkTurnWithoutPathing>(goal, MoveReport::MoveTurnToPosFinish,
+                                           MoveReport::MoveTurnToPosStart, false, true);
 }
 
 void Mover::MoveFlyToPos(const Vec4& goal)
 {
-    if (Creature* creature = GetCreature()) {
-        Prepare(MoveReport::MoveTurnToPosFinish, MoveReport::MoveTurnToPosStart, 0);
-        Adopt(new (AllocKind::QelThread) PolyWalkTurnWithoutPathing(creature, this, false, false));
-        BeginCurrent(goal);
-    }
+    MoveToward<PolyWalkTurnWithoutPathing>(goal, MoveReport::MoveTurnToPosFinish,
+                                           MoveReport::MoveTurnToPosStart, false, false);
 }
 
+/// The speeds that the last movement had reached survive its stop.
 void Mover::MoveContinueFlyingToPos(const Vec4& goal)
 {
     const float moveSpeed = m_moveSpeed;

@@ -170,6 +170,9 @@ private:
     /// Stops what runs, takes the codes, and makes the walker the current one.
     void Prepare(MoveReport finish, MoveReport start, int32_t turnMode);
     void Adopt(PolyWalkBase* walker);
+    /// A walker of that class, made with the options, walks to the goal by its path.
+    template <class Walker, class... Options>
+    void MoveToward(const Vec4& goal, MoveReport finish, MoveReport start, Options... options);
     /// Asks the new walker to begin toward `goal`: installed on success, reported on failure.
     bool BeginCurrent(const Vec4& goal);
     /// Starts the current walker's thread without a path, installed or not.

@@ -328,6 +328,20 @@ void PolyWalkBase::FinishOnArrival(const Vec4& point)
     }
 }
 
+/// What it had finished is forgotten once, at the first call, or it would never arrive; without a
+/// path it has arrived already.
+void PolyWalkBase::WalkOut(float dt)
+{
+    if (m_keepMover) {
+        m_keepMover = false;
+        m_finished = false;
+        if (!m_path) {
+            Finish(true);
+        }
+    }
+    PolyWalkBase::Step(dt);
+}
+
 void PolyWalkBase::Finish(bool result)
 {
     m_finished = true;

@@ -87,6 +87,9 @@ protected:
     void Walk(float distance);
     /// The next step reports the result and ends the movement.
     void Finish(bool result);
+    /// For a walker that keeps its mover, once what it walked for has gone: it walks out the path
+    /// that it has, without turning, and then ends the movement.
+    void WalkOut(float dt);
     /// 1 for a full path, 0 for a partial one.
     bool IsFullPath() const;
     void DeletePath() { m_path.reset(); }

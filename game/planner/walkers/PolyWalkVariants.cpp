@@ -672,20 +672,11 @@ void PolyWalkFlee::OnRoamStop([[maybe_unused]] bool result)
     }
 }
 
-/// Once the threat has gone it walks out its path, without turning, and ends. What it had
-/// finished is forgotten once, when the threat is found gone, or it would never arrive; without a
-/// path it has arrived already.
+/// Once the threat has gone it walks out its path, without turning, and ends.
 void PolyWalkFlee::Step(float dt)
 {
     if (!m_threat.Get()) {
-        if (m_keepMover) {
-            m_keepMover = false;
-            m_finished = false;
-            if (!m_path) {
-                Finish(true);
-            }
-        }
-        PolyWalkBase::Step(dt);
+        WalkOut(dt);
         return;
     }
     PolyWalkRoam::Step(dt);

@@ -379,16 +379,7 @@ void PolyWalkSurround::Step(float dt)
     Creature* target = m_target.Get();
     SurroundManager* manager = GetManager();
     if (!target || !manager) {
-        // It walks out the way it has and ends. What it had finished is forgotten once, or it
-        // would never arrive; without a path it has arrived already.
-        if (m_keepMover) {
-            m_keepMover = false;
-            m_finished = false;
-            if (!m_path) {
-                Finish(true);
-            }
-        }
-        PolyWalkBase::Step(dt);
+        WalkOut(dt);
         return;
     }
     m_replanTimer -= dt;

@@ -106,18 +106,36 @@ void WalkerMoveTask::End(bool result)
     m_result = result;
 }
 
+bool WalkerMoveTask::EndOnArrival(float remaining)
+{
+    if (remaining < kArrivalDistance) {
+        End(true);
+        return true;
+    }
+    return false;
+}
+
+bool WalkerMoveTask::EndWhenStuck(const WalkerScript& script)
+{
+    if (script.HadSteepContactThisTick() || WalkerScript::s_currMoveSpeed.Get(script) == 0.0f) {
+        End(false);
+        return true;
+    }
+    return false;
+}
+
+void WalkerMoveTask::WalkOn(WalkerScript& script, float dt, float remaining)
+{
+    script.MoveStep(dt, std::min(WalkerScript::s_currMoveSpeed.Get(script) * dt, remaining));
+}
+
 void WalkerMoveTask::MoveToward(WalkerScript& script, Creature& creature, const Vec4& direction,
                                 float dt, float remaining)
 {
     const float angle = RemainingAngle(creature, direction);
     script.UpdateTurnSpeed(dt, angle);
     script.UpdateMoveSpeed(dt);
-    if (remaining < kArrivalDistance) {
-        End(true);
-        return;
-    }
-    if (script.HadSteepContactThisTick() || WalkerScript::s_currMoveSpeed.Get(script) == 0.0f) {
-        End(false);
+    if (EndOnArrival(remaining) || EndWhenStuck(script)) {
         return;
     }
     if (std::fabs(angle) <= kTolerance) {
@@ -125,7 +143,7 @@ void WalkerMoveTask::MoveToward(WalkerScript& script, Creature& creature, const 
     } else {
         TurnStep(script, creature, angle, kTolerance, dt);
     }
-    script.MoveStep(dt, std::min(WalkerScript::s_currMoveSpeed.Get(script) * dt, remaining));
+    WalkOn(script, dt, remaining);
 }
 
 bool WalkerMoveTask::TurnByRule(WalkerScript& script, Creature& creature, const Vec4& target,
@@ -162,8 +180,17 @@ bool WalkerMoveTask::TurnByRule(WalkerScript& script, Creature& creature, const 
     return true;
 }
 
+void WalkerCreatureTask::Step(WalkerScript& script, Creature& creature, float dt)
+{
+    if (Creature* other = m_other.Get()) {
+        StepBy(script, creature, *other, dt);
+    } else {
+        End(false);
+    }
+}
+
 TurnToPosTask::TurnToPosTask(Creature& creature, const Vec4& target)
-    : WalkerMoveTask(creature, WalkerScript::Send_onturntoposfinish, false), m_target(target)
+    : WalkerPointTask(creature, WalkerScript::Send_onturntoposfinish, false, target)
 {
 }
 
@@ -189,28 +216,22 @@ void TurnToPosTask::Step(WalkerScript& script, Creature& creature, float dt)
 }
 
 MoveToPosTask::MoveToPosTask(Creature& creature, const Vec4& target)
-    : WalkerMoveTask(creature, WalkerScript::Send_onmovetoposfinish, true), m_target(target)
+    : WalkerPointTask(creature, WalkerScript::Send_onmovetoposfinish, true, target)
 {
 }
 
-/// Along the current facing: it does not turn.
 void MoveToPosTask::Step(WalkerScript& script, Creature& creature, float dt)
 {
     const float remaining = Distance(m_target, creature.GetPosition());
     script.UpdateMoveSpeed(dt);
-    if (remaining < kArrivalDistance) {
-        End(true);
+    if (EndOnArrival(remaining) || EndWhenStuck(script)) {
         return;
     }
-    if (script.HadSteepContactThisTick() || WalkerScript::s_currMoveSpeed.Get(script) == 0.0f) {
-        End(false);
-        return;
-    }
-    script.MoveStep(dt, std::min(WalkerScript::s_currMoveSpeed.Get(script) * dt, remaining));
+    WalkOn(script, dt, remaining);
 }
 
 MoveTurnToPosTask::MoveTurnToPosTask(Creature& creature, const Vec4& target)
-    : WalkerMoveTask(creature, WalkerScript::Send_onmoveturntoposfinish, true), m_target(target)
+    : WalkerPointTask(creature, WalkerScript::Send_onmoveturntoposfinish, true, target)
 {
     const Vec4 flat = Flat(target - creature.GetPosition());
     if (LengthSquared(flat) < 1.0f) {
@@ -221,80 +242,62 @@ MoveTurnToPosTask::MoveTurnToPosTask(Creature& creature, const Vec4& target)
     m_planeOffset = Dot(m_planeNormal, target);
 }
 
+/// It has arrived once it is past the plane through the target that faced it at the start.
 void MoveTurnToPosTask::Step(WalkerScript& script, Creature& creature, float dt)
 {
     if (!TurnByRule(script, creature, m_target, dt)) {
         script.StopTurning();
     }
-    // Not in the text it was built from, where the request could then never start walking.
+    // The speed must rise here too, or the request could never start walking.
     script.UpdateMoveSpeed(dt);
     const float remaining = Distance(m_target, creature.GetPosition());
-    if (remaining < kArrivalDistance ||
-        Dot(m_planeNormal, creature.GetPosition()) - m_planeOffset > 0.0f) {
-        End(true);
+    const bool passed = Dot(m_planeNormal, creature.GetPosition()) - m_planeOffset > 0.0f;
+    if (EndOnArrival(passed ? 0.0f : remaining) || EndWhenStuck(script)) {
         return;
     }
-    if (script.HadSteepContactThisTick() || WalkerScript::s_currMoveSpeed.Get(script) == 0.0f) {
-        End(false);
-        return;
-    }
-    script.MoveStep(dt, std::min(WalkerScript::s_currMoveSpeed.Get(script) * dt, remaining));
+    WalkOn(script, dt, remaining);
 }
 
 MoveToCreatureTask::MoveToCreatureTask(Creature& creature, Creature& target)
-    : WalkerMoveTask(creature, WalkerScript::Send_onmovetocreaturefinish, true), m_target(&target)
+    : WalkerCreatureTask(creature, target, WalkerScript::Send_onmovetocreaturefinish, true)
 {
 }
 
-void MoveToCreatureTask::Step(WalkerScript& script, Creature& creature, float dt)
+void MoveToCreatureTask::StepBy(WalkerScript& script, Creature& creature, Creature& target,
+                                float dt)
 {
-    const Creature* target = m_target.Get();
-    if (!target) {
-        End(false);
-        return;
-    }
-    const Vec4 d = target->GetPosition() - creature.GetPosition();
+    const Vec4 d = target.GetPosition() - creature.GetPosition();
     MoveToward(script, creature, d, dt, Length(d));
 }
 
 MoveAwayCreatureTask::MoveAwayCreatureTask(Creature& creature, Creature& other, float distance)
-    : WalkerMoveTask(creature, WalkerScript::Send_onmoveawaycreaturefinish, true),
-      m_other(&other),
+    : WalkerCreatureTask(creature, other, WalkerScript::Send_onmoveawaycreaturefinish, true),
       m_distance(distance)
 {
 }
 
-void MoveAwayCreatureTask::Step(WalkerScript& script, Creature& creature, float dt)
+void MoveAwayCreatureTask::StepBy(WalkerScript& script, Creature& creature, Creature& other,
+                                  float dt)
 {
-    const Creature* other = m_other.Get();
-    if (!other) {
-        End(false);
-        return;
-    }
-    const Vec4 d = creature.GetPosition() - other->GetPosition();
+    const Vec4 d = creature.GetPosition() - other.GetPosition();
     MoveToward(script, creature, d, dt, m_distance - Length(d));
 }
 
 MoveToPredictPlayerPosTask::MoveToPredictPlayerPosTask(Creature& creature, Creature& target,
                                                        int32_t speedMode)
-    : WalkerMoveTask(creature, WalkerScript::Send_onmovetopredictplayerposfinish, true),
-      m_target(&target),
+    : WalkerCreatureTask(creature, target, WalkerScript::Send_onmovetopredictplayerposfinish, true),
       m_speedMode(speedMode)
 {
 }
 
-void MoveToPredictPlayerPosTask::Step(WalkerScript& script, Creature& creature, float dt)
+void MoveToPredictPlayerPosTask::StepBy(WalkerScript& script, Creature& creature, Creature& target,
+                                        float dt)
 {
-    const Creature* target = m_target.Get();
-    if (!target) {
-        End(false);
-        return;
-    }
-    const Vec4 d = target->GetPosition() - creature.GetPosition();
+    const Vec4 d = target.GetPosition() - creature.GetPosition();
     const float speed = ChaseSpeed(m_speedMode, WalkerScript::s_currMoveSpeed.Get(script), false);
     Vec4 velocity;
     Vec4 aim = d;
-    if (InterceptVelocity(Flat(creature.GetPosition()), d, VelocityOf(*target), speed, velocity)) {
+    if (InterceptVelocity(Flat(creature.GetPosition()), d, VelocityOf(target), speed, velocity)) {
         aim = Normalize(velocity) * Length(d);
     }
     MoveToward(script, creature, aim, dt, Length(d));
@@ -302,30 +305,26 @@ void MoveToPredictPlayerPosTask::Step(WalkerScript& script, Creature& creature, 
 
 TurnToPredictPlayerPosTask::TurnToPredictPlayerPosTask(Creature& creature, Creature& target,
                                                        int32_t speedMode, float speed)
-    : WalkerMoveTask(creature, WalkerScript::Send_onturntopredictplayerposfinish, false),
-      m_target(&target),
+    : WalkerCreatureTask(creature, target, WalkerScript::Send_onturntopredictplayerposfinish,
+                         false),
       m_aim(target.GetPosition() - creature.GetPosition()),
       m_speedMode(speedMode),
       m_baseSpeed(speed)
 {
 }
 
-void TurnToPredictPlayerPosTask::Step(WalkerScript& script, Creature& creature, float dt)
+void TurnToPredictPlayerPosTask::StepBy(WalkerScript& script, Creature& creature, Creature& target,
+                                        float dt)
 {
-    Creature* target = m_target.Get();
-    if (!target) {
+    WalkerScript::Send_onturntopredictplayerposupdate(script, &target);
+    if (!GetOther() || !m_creature.Get()) {
         End(false);
         return;
     }
-    WalkerScript::Send_onturntopredictplayerposupdate(script, target);
-    if (!m_target.Get() || !m_creature.Get()) {
-        End(false);
-        return;
-    }
-    const Vec4 d = Flat(target->GetPosition() - creature.GetPosition());
+    const Vec4 d = Flat(target.GetPosition() - creature.GetPosition());
     const float speed = ChaseSpeed(m_speedMode, m_baseSpeed, true);
     Vec4 velocity;
-    if (InterceptVelocity(Flat(creature.GetPosition()), d, VelocityOf(*target), speed, velocity)) {
+    if (InterceptVelocity(Flat(creature.GetPosition()), d, VelocityOf(target), speed, velocity)) {
         m_aim = velocity;
     }
     const float angle = RemainingAngle(creature, m_aim);

@@ -37,6 +37,13 @@ protected:
     /// One step of dt > 0 on a live creature and script.
     virtual void Step(WalkerScript& script, Creature& creature, float dt) = 0;
     void End(bool result);
+    /// Ends with success within the arrival distance; returns whether it ended.
+    bool EndOnArrival(float remaining);
+    /// Ends with failure once the creature has touched steep ground or a wall in this tick, or its
+    /// speed has fallen to 0; returns whether it ended.
+    bool EndWhenStuck(const WalkerScript& script);
+    /// Walks on at the script's speed, `remaining` at the most.
+    static void WalkOn(WalkerScript& script, float dt, float remaining);
     /// Turns and walks toward `direction` until `remaining` is below the arrival distance.
     void MoveToward(WalkerScript& script, Creature& creature, const Vec4& direction, float dt,
                     float remaining);
@@ -52,74 +59,98 @@ private:
     bool m_result = false;
 };
 
-class TurnToPosTask final : public WalkerMoveTask {
+/// A request toward a point that stays where it is.
+class WalkerPointTask : public WalkerMoveTask {
+protected:
+    WalkerPointTask(Creature& creature, const FinishEvent& finish, bool moves, const Vec4& target)
+        : WalkerMoveTask(creature, finish, moves), m_target(target)
+    {
+    }
+
+    Vec4 m_target;
+};
+
+class TurnToPosTask final : public WalkerPointTask {
 public:
     TurnToPosTask(Creature& creature, const Vec4& target);
 
 private:
     void Step(WalkerScript& script, Creature& creature, float dt) override;
-    Vec4 m_target;
 };
 
-class MoveToPosTask final : public WalkerMoveTask {
+/// Along the present facing: it does not turn.
+class MoveToPosTask final : public WalkerPointTask {
 public:
     MoveToPosTask(Creature& creature, const Vec4& target);
 
 private:
     void Step(WalkerScript& script, Creature& creature, float dt) override;
-    Vec4 m_target;
 };
 
-class MoveTurnToPosTask final : public WalkerMoveTask {
+class MoveTurnToPosTask final : public WalkerPointTask {
 public:
     /// Finished at once, with success, within 1 of the target horizontally.
     MoveTurnToPosTask(Creature& creature, const Vec4& target);
 
 private:
     void Step(WalkerScript& script, Creature& creature, float dt) override;
-    Vec4 m_target;
     Vec4 m_planeNormal = {0, 0, 0, 0};
     float m_planeOffset = 0.0f;
 };
 
-class MoveToCreatureTask final : public WalkerMoveTask {
+/// A request that goes by another creature; it ends with failure once that one has gone.
+class WalkerCreatureTask : public WalkerMoveTask {
+protected:
+    WalkerCreatureTask(Creature& creature, Creature& other, const FinishEvent& finish, bool moves)
+        : WalkerMoveTask(creature, finish, moves), m_other(&other)
+    {
+    }
+
+    /// One step while the other lives.
+    virtual void StepBy(WalkerScript& script, Creature& creature, Creature& other, float dt) = 0;
+    /// Null once it has gone.
+    Creature* GetOther() const { return m_other.Get(); }
+
+private:
+    void Step(WalkerScript& script, Creature& creature, float dt) final;
+
+    WeakPtr<Creature> m_other;
+};
+
+class MoveToCreatureTask final : public WalkerCreatureTask {
 public:
     MoveToCreatureTask(Creature& creature, Creature& target);
 
 private:
-    void Step(WalkerScript& script, Creature& creature, float dt) override;
-    WeakPtr<Creature> m_target;
+    void StepBy(WalkerScript& script, Creature& creature, Creature& target, float dt) override;
 };
 
-class MoveAwayCreatureTask final : public WalkerMoveTask {
+class MoveAwayCreatureTask final : public WalkerCreatureTask {
 public:
     MoveAwayCreatureTask(Creature& creature, Creature& other, float distance);
 
 private:
-    void Step(WalkerScript& script, Creature& creature, float dt) override;
-    WeakPtr<Creature> m_other;
+    void StepBy(WalkerScript& script, Creature& creature, Creature& other, float dt) override;
     float m_distance;
 };
 
-class MoveToPredictPlayerPosTask final : public WalkerMoveTask {
+class MoveToPredictPlayerPosTask final : public WalkerCreatureTask {
 public:
     MoveToPredictPlayerPosTask(Creature& creature, Creature& target, int32_t speedMode);
 
 private:
-    void Step(WalkerScript& script, Creature& creature, float dt) override;
-    WeakPtr<Creature> m_target;
+    void StepBy(WalkerScript& script, Creature& creature, Creature& target, float dt) override;
     int32_t m_speedMode;
 };
 
 /// Turns to meet the hero where it will be; it never ends by itself.
-class TurnToPredictPlayerPosTask final : public WalkerMoveTask {
+class TurnToPredictPlayerPosTask final : public WalkerCreatureTask {
 public:
     TurnToPredictPlayerPosTask(Creature& creature, Creature& target, int32_t speedMode,
                                float speed);
 
 private:
-    void Step(WalkerScript& script, Creature& creature, float dt) override;
-    WeakPtr<Creature> m_target;
+    void StepBy(WalkerScript& script, Creature& creature, Creature& target, float dt) override;
     Vec4 m_aim;
     int32_t m_speedMode;
     float m_baseSpeed;
