@@ -5,6 +5,7 @@
 #include "sample/Creatures.h"
 #include "sample/Motion.h"
 #include "sample/Walkers.h"
+#include "sample/art/Effects.h"
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
@@ -99,6 +100,9 @@ RegionWriter PopulateGarden()
 void AddRegion(ArchiveWriter& archive, BundleWriter bundle, RegionWriter region,
                const CellGroupWriter& group, const ScriptAssembler& scripts)
 {
+    // What the code bundle brings goes when it closes: the effects that scripts name come with
+    // them.
+    AddParticleEffects(bundle);
     AddCreatureClasses(bundle, scripts);
     scripts.AddTo(bundle, region.GetName());
     group.AddGroupTo(bundle);
