@@ -266,18 +266,27 @@ void AssembleSparrer(ScriptAssembler& scripts)
         .Jump("again");
 }
 
-/// It takes a blow that does damage, with a thud, once for each lunge.
+/// It takes a blow that does damage, with a thud and sparks from its shield, once for each lunge.
 void AssembleQuintain(ScriptAssembler& scripts)
 {
+    // Where the fist meets the face of the shield, in front of the post.
+    constexpr Vec4 kShieldFace = {-8, 0, kShoulderHeight};
+
     AsmClass& quintain = scripts.Class(classes::kQuintain, "zubcreaturescript");
-    quintain.Member("thud", "sound", NativeName(sounds::kThud)).Member("blows", kInt);
+    quintain.Member("thud", "sound", NativeName(sounds::kThud))
+        .Member("blows", kInt)
+        .Member("sparks", "effect", NativeName(effects::kSparks))
+        .Member("shield", "position", PositionOf(kShieldFace))
+        .Member("upright", "rotation", NativeFloats({0, 0, 0}));
     quintain.Event("ongethit", {{"hit", "hitdata"}})
         .Increment("blows")
         .Get("thud").CallOn("startsound")
+        .Push(0.0).Get("sparks").CallOn("starteffect")
         .Push(0.0).Get("hit").Field("damage").Less().Set("gethitaccepted");
     quintain.Body()
         .Set("delaybetweenattacks", 1.5)
-        .Self().Get("thud").CallOn("moverelative");
+        .Self().Get("thud").CallOn("moverelative")
+        .Self().Get("shield").Get("upright").Get("sparks").CallOn("moverelative");
 }
 
 /// A second after it starts, it pulls: the box of the courtyard gate hears it.

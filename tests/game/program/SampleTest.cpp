@@ -482,6 +482,47 @@ TEST_F(SampleTest, ABlowIsFeltInTheFrameAfterTheFistMeetsTheShield)
     EXPECT_LT(logOf(with).find(kClank), logOf(with).find(kThud));
 }
 
+TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
+{
+    // Once in the court the camera turns, in a hurry, to the corner where the sparrer lunges at
+    // the quintain, and comes closer. The map shows itself over the picture a while later.
+    std::string tour = kTour;
+    tour.replace(tour.rfind("225\n"), 4, "225 l1 lx=-1\n232 l1 triangle\n235\n");
+    constexpr int kFacingTheSparring = 236;
+    constexpr int kBeforeTheMap = 250;
+    constexpr const char* kThud = "#begin SoundInst: thud";
+    std::map<int, Visit> visits;
+    const auto visit = [&](int frames) -> const Visit& {
+        const auto [place, isNew] = visits.try_emplace(frames);
+        if (isNew) {
+            place->second = Run(frames, "card", tour);
+        }
+        return place->second;
+    };
+    const auto thuds = [&](int frames) {
+        return CountOccurrences(visit(frames).result.output, kThud);
+    };
+
+    // The first frame that hears the next blow.
+    int without = kFacingTheSparring;
+    int with = kBeforeTheMap - 2;
+    ASSERT_GT(thuds(with), thuds(without)) << "a blow falls while the camera looks on";
+    while (with - without > 1) {
+        const int middle = (with + without) / 2;
+        (thuds(middle) > thuds(kFacingTheSparring) ? with : without) = middle;
+    }
+
+    // The frame that hears it shows the sparks, glowing yellow and orange; those of the blow before
+    // have died out long ago.
+    const auto countSparks = [](const Image& picture) {
+        return std::ranges::count_if(picture.GetPixels(), [](Rgba pixel) {
+            return pixel.red > 150 && pixel.green > 80 && pixel.red > pixel.blue + 50;
+        });
+    };
+    const auto before = countSparks(DecodePicture(visit(without).picture));
+    EXPECT_GT(countSparks(DecodePicture(visit(with).picture)), before + 50) << before;
+}
+
 TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
 {
     EXPECT_EQ(Run(kInGallery, "card", "0\n140 start select\n").result.status, 5);
