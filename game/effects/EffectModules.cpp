@@ -351,11 +351,7 @@ void BeamDraw::ImportAttributes(const Array<EffectAttribute>& attributes)
 
 void BeamDraw::ResolveResources()
 {
-    if (sprite.IsEmpty()) {
-        frames.Clear();
-    } else {
-        ParsePixmapList(frames, sprite);
-    }
+    ParsePixmapList(frames, sprite);
 }
 
 }  // namespace game::effectlevel

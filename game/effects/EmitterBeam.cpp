@@ -17,7 +17,6 @@ using namespace effectlevel;
 
 namespace {
 
-constexpr float kShortestTime = 0.01f;
 constexpr float kShortestBeam = 0.1f;
 /// One float step below pi: an offset turns by less than half a circle.
 constexpr float kOffsetTurn = 3.1415925f;
@@ -85,7 +84,7 @@ void GameEffectEmitter::ScheduleBeamFrame(float time)
 {
     const BeamDraw& draw = Get<BeamDraw>();
     const float period = SafeDivide(1.0f, RandomInRange(draw.frameRate[0], draw.frameRate[1]));
-    Schedule(EffectModuleId::BeamDraw, time + (period <= kShortestTime ? kShortestTime : period));
+    Schedule(EffectModuleId::BeamDraw, time + (period <= kShortestDelay ? kShortestDelay : period));
 }
 
 void GameEffectEmitter::StepBeamFrame(float time)
@@ -116,7 +115,7 @@ void GameEffectEmitter::ScheduleBeamEmission(float time)
 {
     const Range& interval = Get<BeamEmitter>().interval;
     Schedule(EffectModuleId::BeamEmitter,
-             time + std::max(RandomInRange(interval[0], interval[1]), kShortestTime));
+             time + std::max(RandomInRange(interval[0], interval[1]), kShortestDelay));
 }
 
 Vec4 GameEffectEmitter::ProbeBeamEnd(const Vec4& end)

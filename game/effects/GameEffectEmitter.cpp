@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kNodesOffset = (sizeof(GameEffectEmitter) + alignof(EventQueue::Node) - 1) /
                                 alignof(EventQueue::Node) * alignof(EventQueue::Node);
 
-/// Only a schedule whose times can all be 0 needs it: the events it sets must move on.
-constexpr float kShortestTime = 0.01f;
 /// Events of one step beyond this can only come of time that no longer advances in a float.
 constexpr int kMostEventsPerStep = 100000;
 
@@ -182,11 +180,6 @@ bool GameEffectEmitter::PrepareDraw()
     return ParticleEmitter::PrepareDraw();
 }
 
-void GameEffectEmitter::StopEffect()
-{
-    GetOwner().Stop();
-}
-
 void GameEffectEmitter::UpdateEffect(float age, float step)
 {
     if (Has<AttractorTrackCreature>()) {
@@ -240,7 +233,8 @@ bool GameEffectEmitter::HandleEvent(int32_t id, float time)
 {
     switch (static_cast<EffectModuleId>(id)) {
     case EffectModuleId::StopAtTime:
-        return !StopAtTimeFires();
+        StopEffect(Get<StopAtTime>().stopEmitOnly);
+        return false;
     case EffectModuleId::EmitSchedule:
         m_scheduleOn = !m_scheduleOn;
         ScheduleSwitch(time);
@@ -402,14 +396,13 @@ void GameEffectEmitter::SampleShape(Vec4& offset, Vec4& direction) const
 
 // Time, trigger and stop
 
-bool GameEffectEmitter::StopAtTimeFires()
+void GameEffectEmitter::StopEffect(bool emittingOnly)
 {
-    if (Get<StopAtTime>().stopEmitOnly) {
+    if (emittingOnly) {
         SetEmitting(false);
     } else {
-        StopEffect();
+        GetOwner().Stop();
     }
-    return true;
 }
 
 bool GameEffectEmitter::StopOnTriggerActs()
@@ -417,11 +410,7 @@ bool GameEffectEmitter::StopOnTriggerActs()
     if (!Has<StopOnTrigger>() || !m_state.m_triggered) {
         return false;
     }
-    if (Get<StopOnTrigger>().stopEmitOnly) {
-        SetEmitting(false);
-    } else {
-        StopEffect();
-    }
+    StopEffect(Get<StopOnTrigger>().stopEmitOnly);
     return true;
 }
 
@@ -437,7 +426,7 @@ bool GameEffectEmitter::StopWhenEmptyActs()
     if (!m_hadParticles) {
         return false;
     }
-    StopEffect();
+    StopEffect(false);
     return true;
 }
 
@@ -446,7 +435,7 @@ bool GameEffectEmitter::StopWhenEmptyActs()
 void GameEffectEmitter::ScheduleInterval(float age)
 {
     const float delay =
-        std::max(RandomInRange(m_state.m_intervalMin, m_state.m_intervalMax), kShortestTime);
+        std::max(RandomInRange(m_state.m_intervalMin, m_state.m_intervalMax), kShortestDelay);
     Schedule(EffectModuleId::EmitInterval, age + delay);
 }
 
@@ -464,7 +453,7 @@ void GameEffectEmitter::ScheduleSwitch(float time)
     const float drawn = RandomInRange(phase[0], phase[1]);
     const bool canMoveOn = schedule.onTime[1] > 0 || schedule.offTime[1] > 0;
     Schedule(EffectModuleId::EmitSchedule,
-             time + (canMoveOn ? drawn : std::max(drawn, kShortestTime)));
+             time + (canMoveOn ? drawn : std::max(drawn, kShortestDelay)));
 }
 
 }  // namespace game

@@ -76,7 +76,9 @@ protected:
     void PostUpdate(float age, float step) override;
 
 private:
-    enum class StepEnd { Continue, Stopped };
+    /// What a drawn delay of a timed event is raised to, where a delay of 0 would re-arm the event
+    /// for ever within one step.
+    static constexpr float kShortestDelay = 0.01f;
 
     template <class Module>
     bool Has() const
@@ -90,7 +92,8 @@ private:
     }
     void Schedule(EffectModuleId id, float time);
 
-    void StopEffect();
+    /// Stops the instance, or only its emission.
+    void StopEffect(bool emittingOnly);
     void SampleShape(Vec4& offset, Vec4& direction) const;
     void Burst(int32_t count, float age);
     void RunEvents(float age, float step);
@@ -101,8 +104,6 @@ private:
     Vec4 GetBoundCentre() const;
 
     // Time, trigger and stop.
-    void StartStopAtTime(float age);
-    bool StopAtTimeFires();
     bool StopOnTriggerActs();
     bool StopWhenEmptyActs();
 

@@ -16,16 +16,18 @@ constexpr char kRangeMark = '*';
 /// Numbers have at most two digits.
 constexpr int kLastRangeNumber = 99;
 
-/// Null without a pixmap manager.
 RefPtr<Pixmap> FindPixmap(const Symbol& name)
 {
-    return PixmapManager::Exists() ? PixmapManager::Get().GetPixmap(name) : nullptr;
+    return PixmapManager::Get().GetPixmap(name);
 }
 
-StringList SplitPieces(const String& text)
+/// None for an empty text, or without the manager that finds what the pieces name.
+StringList SplitPieces(const String& text, bool hasManager)
 {
     StringList pieces;
-    pieces.Split(text, ",");
+    if (!text.IsEmpty() && hasManager) {
+        pieces.Split(text, ",");
+    }
     return pieces;
 }
 
@@ -56,10 +58,9 @@ void AppendPixmapRange(PixmapList& list, std::string_view piece, size_t mark)
 void ParseModelList(ModelList& list, const String& text)
 {
     ModelList models;
-    for (const String& piece : SplitPieces(text)) {
+    for (const String& piece : SplitPieces(text, ModelManager::Exists())) {
         Symbol name(piece.CStr());
-        RefPtr<Model> model =
-            ModelManager::Exists() ? GetResourceByName<Model>(ModelManager::Get(), name) : nullptr;
+        RefPtr<Model> model = GetResourceByName<Model>(ModelManager::Get(), name);
         const RenderModel* const renderModel = model ? model->GetRenderModel() : nullptr;
         models.PushBack({std::move(model), renderModel});
     }
@@ -69,7 +70,7 @@ void ParseModelList(ModelList& list, const String& text)
 void ParsePixmapList(PixmapList& list, const String& text)
 {
     PixmapList pixmaps;
-    for (const String& piece : SplitPieces(text)) {
+    for (const String& piece : SplitPieces(text, PixmapManager::Exists())) {
         const std::string_view view = piece.View();
         if (const size_t mark = view.find(kRangeMark); mark != std::string_view::npos) {
             AppendPixmapRange(pixmaps, view, mark);
@@ -83,10 +84,8 @@ void ParsePixmapList(PixmapList& list, const String& text)
 void ParseEffectList(EffectTypeList& list, const String& text)
 {
     EffectTypeList types;
-    for (const String& piece : SplitPieces(text)) {
-        const Symbol name(piece.CStr());
-        types.PushBack(ParticleManager::Exists() ? ParticleManager::Get().FindParticleEffect(name)
-                                                 : nullptr);
+    for (const String& piece : SplitPieces(text, ParticleManager::Exists())) {
+        types.PushBack(ParticleManager::Get().FindParticleEffect(Symbol(piece.CStr())));
     }
     list = std::move(types);
 }

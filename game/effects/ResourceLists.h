@@ -10,7 +10,8 @@
 
 // What a module's text attributes name: lists of resources that hold what they list, and are
 // copied with the module. Each piece of a list's text is one entry; pieces are split at commas, and
-// an empty piece is an entry too.
+// an empty piece is an entry too. An empty text, or one read without the manager of what it names,
+// makes the list empty.
 
 namespace game {
 

@@ -73,10 +73,6 @@ void LineDraw::Draw(const ParticleContext& context, const Vec4& position) const
 
 void ModelDraw::ResolveResources()
 {
-    if (modelNames.IsEmpty() || !ModelManager::Exists()) {
-        models.Clear();
-        return;
-    }
     ParseModelList(models, modelNames);
 }
 

@@ -11,14 +11,7 @@ namespace game::particlelevel {
 /// What the four spawn modules share: the types that they spawn, named in one text.
 template <class Module, ParticleModuleId kId, class Data = void>
 struct SpawnModule : ParticleModule<Module, kId, Data> {
-    void ResolveResources() override
-    {
-        if (typeNames.IsEmpty()) {
-            types.Clear();
-        } else {
-            ParseEffectList(types, typeNames);
-        }
-    }
+    void ResolveResources() override { ParseEffectList(types, typeNames); }
     void CollectChildEffects(Array<EffectType*>& children) const override;
 
     /// Spawns one of the types at random; an entry that named nothing spawns nothing.

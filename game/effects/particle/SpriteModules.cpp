@@ -72,10 +72,6 @@ void AddQuad(PrimitiveVertex* corners, const SpriteCopy& copy, const SpriteNorma
 
 void SpriteDraw::ResolveResources()
 {
-    if (textureNames.IsEmpty() || !PixmapManager::Exists()) {
-        textures.Clear();
-        return;
-    }
     ParsePixmapList(textures, textureNames);
 }
 

@@ -13,7 +13,7 @@ TEST_F(ResourceListTest, TextureListsCountTheirPieces)
         int32_t count;
     } cases[] = {
         {"fx", 1},     {"fx*1-3", 3}, {"fx*1-12", 12}, {"a,,b", 3},     {"fx*3-1", 0},
-        {"fx*a-b", 0}, {"fx*2", 0},   {"a,fx*0-1", 3}, {"fx*1-100", 0},
+        {"fx*a-b", 0}, {"fx*2", 0},   {"a,fx*0-1", 3}, {"fx*1-100", 0}, {"", 0},
     };
     for (const auto& [text, count] : cases) {
         PixmapList list;
@@ -33,6 +33,9 @@ TEST_F(ResourceListTest, EffectListsFindLoadedEffectsOnly)
 
     const EffectTypeList copy = list;
     EXPECT_EQ(copy[0].Get(), &spark) << "a copy holds what it lists, too";
+
+    ParseEffectList(list, "");
+    EXPECT_EQ(list.GetCount(), 0) << "an empty text names nothing, not one empty name";
 }
 
 TEST(SegmentNearSphere, CountsOnlyWhatLiesAheadOfTheStart)

@@ -15,6 +15,31 @@ Keywords Living(float seconds)
         .Floats("particle.Lifetime.TLifetime", {seconds, seconds});
 }
 
+/// The spawn module `module` ("DeathSpawn", "TimedSpawn" ...) on, with the types it names and its
+/// count.
+Keywords Spawning(Keywords keywords, const std::string& module, const std::string& types,
+                  int32_t count)
+{
+    const std::string key = "particle." + module;
+    return keywords.Bool(key, true)
+        .Name(key + ".T" + module + "Res", types)
+        .Int(key + ".T" + module + "Count", count);
+}
+
+/// One that spawns whenever it has the occasion.
+Keywords SpawningAlways(Keywords keywords, const std::string& module, const std::string& types,
+                        int32_t count)
+{
+    return Spawning(std::move(keywords), module, types, count)
+        .Float("particle." + module + ".T" + module + "Prob", 100);
+}
+
+Keywords SpawningTimed(const std::string& types, int32_t count, float interval)
+{
+    return Spawning(Living(10), "TimedSpawn", types, count)
+        .Floats("particle.TimedSpawn.TTimedSpawnInt", {interval, interval});
+}
+
 class SpawnTest : public ParticleTest {
 protected:
     int CountOf(GameEffectEmitter& emitter, const EffectType* type)
@@ -28,12 +53,7 @@ protected:
 TEST_F(SpawnTest, ADyingDropLeavesItsSplashesWhereItDies)
 {
     EffectType* splash = Load("splash", Living(10));
-    const Keywords settings = Keywords(Living(0.5f))
-                                  .Bool("particle.DeathSpawn", true)
-                                  .Name("particle.DeathSpawn.TDeathSpawnRes", "splash")
-                                  .Int("particle.DeathSpawn.TDeathSpawnCount", 3)
-                                  .Float("particle.DeathSpawn.TDeathSpawnProb", 100);
-    EffectType* drop = Load("drop", settings);
+    EffectType* drop = Load("drop", SpawningAlways(Living(0.5f), "DeathSpawn", "splash", 3));
     ASSERT_NE(drop, nullptr);
     EXPECT_GE(drop->GetParticleSize(), splash->GetParticleSize());
 
@@ -63,12 +83,8 @@ TEST_F(SpawnTest, TimedSpawnsComeAtTheirIntervalsUpToTheirCount)
         int spawnsAfterOneSecond;
     } cases[] = {{3, 3}, {0, 9}, {-1, 0}};
     for (const auto& [count, spawns] : cases) {
-        const Keywords settings = Keywords(Living(10))
-                                      .Bool("particle.TimedSpawn", true)
-                                      .Name("particle.TimedSpawn.TTimedSpawnRes", "spark")
-                                      .Int("particle.TimedSpawn.TTimedSpawnCount", count)
-                                      .Floats("particle.TimedSpawn.TTimedSpawnInt", {0.11f, 0.11f});
-        GameEffectEmitter& emitter = Start(Load("sparkler" + std::to_string(count), settings));
+        GameEffectEmitter& emitter =
+            Start(Load("sparkler" + std::to_string(count), SpawningTimed("spark", count, 0.11f)));
         Spawn(emitter, At(0, 0, 0));
         emitter.Simulate(1);
         EXPECT_EQ(CountOf(emitter, spark), spawns) << count;
@@ -78,12 +94,7 @@ TEST_F(SpawnTest, TimedSpawnsComeAtTheirIntervalsUpToTheirCount)
 TEST_F(SpawnTest, UnlimitedSpawnsWithoutAnIntervalComeEveryHundredth)
 {
     EffectType* spark = Load("spark", Living(10));
-    const Keywords settings = Keywords(Living(10))
-                                  .Bool("particle.TimedSpawn", true)
-                                  .Name("particle.TimedSpawn.TTimedSpawnRes", "spark")
-                                  .Int("particle.TimedSpawn.TTimedSpawnCount", 0)
-                                  .Floats("particle.TimedSpawn.TTimedSpawnInt", {0, 0});
-    GameEffectEmitter& emitter = Start(Load("hose", settings));
+    GameEffectEmitter& emitter = Start(Load("hose", SpawningTimed("spark", 0, 0)));
     Spawn(emitter, At(0, 0, 0));
     emitter.Simulate(0.055f);
     EXPECT_EQ(CountOf(emitter, spark), 5);
@@ -92,12 +103,8 @@ TEST_F(SpawnTest, UnlimitedSpawnsWithoutAnIntervalComeEveryHundredth)
 TEST_F(SpawnTest, AnEmptyPieceOfTheListSpawnsNothing)
 {
     EffectType* spark = Load("spark", Living(10));
-    const Keywords settings = Keywords(Living(10))
-                                  .Bool("particle.TimedSpawn", true)
-                                  .Name("particle.TimedSpawn.TTimedSpawnRes", "spark,,spark")
-                                  .Int("particle.TimedSpawn.TTimedSpawnCount", 0)
-                                  .Floats("particle.TimedSpawn.TTimedSpawnInt", {0.01f, 0.01f})
-                                  .Int("effect.MaxParticles", 1000);
+    const Keywords settings =
+        SpawningTimed("spark,,spark", 0, 0.01f).Int("effect.MaxParticles", 1000);
     GameEffectEmitter& emitter = Start(Load("gappy", settings));
     Spawn(emitter, At(0, 0, 0));
     emitter.Simulate(3.005f);
@@ -109,15 +116,10 @@ TEST_F(SpawnTest, ACollisionSpawnsOneOfEachListedTypeWhenAllAreAsked)
 {
     EffectType* spark = Load("spark", Living(10));
     EffectType* puff = Load("puff", Living(10));
-    const Keywords settings =
-        Keywords()
-            .Bool("effect.ZCollide", true)
-            .Bool("particle.ZCollide", true)
-            .Bool("particle.CollideSpawn", true)
-            .Name("particle.CollideSpawn.TCollideSpawnRes", "spark,puff,spark")
-            .Int("particle.CollideSpawn.TCollideSpawnCount", 7)
-            .Float("particle.CollideSpawn.TCollideSpawnProb", 100)
-            .Bool("particle.CollideSpawn.TCollideSpawnAll", true);
+    const Keywords settings = SpawningAlways(Keywords(), "CollideSpawn", "spark,puff,spark", 7)
+                                  .Bool("particle.CollideSpawn.TCollideSpawnAll", true)
+                                  .Bool("effect.ZCollide", true)
+                                  .Bool("particle.ZCollide", true);
     GameEffectEmitter& emitter = Start(Load("hit", settings));
     Spawn(emitter, At(0, 0, 1), {0, 0, -10, 0});
     emitter.Simulate(0.2f);
@@ -134,15 +136,9 @@ TEST_F(SpawnTest, ACollisionSpawnsOneOfEachListedTypeWhenAllAreAsked)
 TEST_F(SpawnTest, TheTriggerKillsBeforeItSpawns)
 {
     EffectType* spark = Load("spark", Living(10));
-    const Keywords settings = Keywords()
-                                  .Bool("particle.TriggerDeath", true)
-                                  .Bool("particle.TriggerSpawn", true)
-                                  .Name("particle.TriggerSpawn.TTriggerSpawnRes", "spark")
-                                  .Float("particle.TriggerSpawn.TTriggerSpawnProb", 100)
-                                  .Bool("particle.DeathSpawn", true)
-                                  .Name("particle.DeathSpawn.TDeathSpawnRes", "spark")
-                                  .Int("particle.DeathSpawn.TDeathSpawnCount", 2)
-                                  .Float("particle.DeathSpawn.TDeathSpawnProb", 100);
+    const Keywords settings = SpawningAlways(
+        SpawningAlways(Keywords().Bool("particle.TriggerDeath", true), "TriggerSpawn", "spark", 1),
+        "DeathSpawn", "spark", 2);
     GameEffectEmitter& emitter = Start(Load("trap", settings));
     Spawn(emitter, At(0, 0, 0));
     emitter.Simulate(0.1f);
@@ -157,12 +153,8 @@ TEST_F(SpawnTest, TheTriggerKillsBeforeItSpawns)
 TEST_F(SpawnTest, SpawnsStopAtTheEmittersLimit)
 {
     EffectType* spark = Load("spark", Living(10));
-    const Keywords settings = Keywords(Living(0))
-                                  .Bool("particle.DeathSpawn", true)
-                                  .Name("particle.DeathSpawn.TDeathSpawnRes", "spark")
-                                  .Int("particle.DeathSpawn.TDeathSpawnCount", 2000000000)
-                                  .Float("particle.DeathSpawn.TDeathSpawnProb", 100)
-                                  .Int("effect.MaxParticles", 20);
+    const Keywords settings =
+        SpawningAlways(Living(0), "DeathSpawn", "spark", 2000000000).Int("effect.MaxParticles", 20);
     GameEffectEmitter& emitter = Start(Load("flood", settings));
     Spawn(emitter, At(0, 0, 0));
     EXPECT_EQ(CountOf(emitter, spark), 19) << "the dying parent still counts while it spawns";
