@@ -23,6 +23,10 @@ using Id = ParticleModuleId;
 /// Bounds the passes of one step. Each impact cuts a pass, and a particle caught between two
 /// surfaces could otherwise be cut for ever.
 constexpr int kMaxPassesPerStep = 32;
+/// Bounds the events of one update, far above what any module's shortest period gives. Only times
+/// that a float no longer tells apart (a tiny period late in a long effect) come near it: the
+/// events left wait for the next update.
+constexpr int kMaxEventsPerUpdate = 10000;
 
 /// A module that works on the data of `owner`, which must then be enabled.
 struct DataNeed {
@@ -204,8 +208,10 @@ void GameParticle::Update(float time, float step)
     }
 
     EventQueue& events = GetEvents();
-    for (const EventQueue::Node* next = events.GetFront(); next && next->time <= end;
-         next = events.GetFront()) {
+    int handled = 0;
+    for (const EventQueue::Node* next = events.GetFront();
+         next && next->time <= end && handled < kMaxEventsPerUpdate;
+         next = events.GetFront(), ++handled) {
         const int32_t id = next->id;
         const float eventTime = next->time;
         events.PopFront();

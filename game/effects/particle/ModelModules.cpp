@@ -318,7 +318,10 @@ void FinishColourChangeSetUp(const ParticleContext& context, ParticleModuleId id
 void ModelColorChange::OnEvent(const ParticleContext& context, float time) const
 {
     ColourChangeData& change = context.DataOf<ModelColorChange>();
-    if (change.state == ColourChangeData::kStopped) {
+    if (change.IsInert()) {
+        // Legs of no time would turn back for ever at one instant.
+        change.state = ColourChangeData::kStopped;
+    } else if (change.state == ColourChangeData::kStopped) {
         change.elapsed = 0;
         change.state = ColourChangeData::kForwards;
         if (change.duration > 0) {

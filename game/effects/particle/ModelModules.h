@@ -162,6 +162,8 @@ struct ColourChangeData {
 
     /// The colour that the time elapsed has reached.
     Vec4 GetColour() const { return legStart + legChange * std::min(1.0f, elapsed * rate); }
+    /// A change too short to run: its one event ends it, and it never turns back.
+    bool IsInert() const { return rate == 0; }
 
     int32_t state;
     float duration;

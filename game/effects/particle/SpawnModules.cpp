@@ -74,9 +74,10 @@ void TimedSpawn::OnEvent(const ParticleContext& context, float time, float rest)
 
 void TimedSpawn::ScheduleNext(const ParticleContext& context, float time) const
 {
-    float wait = RandomInRange(interval);
-    // Unlimited spawns at no interval would never let the update end.
-    if (count == 0 && interval[1] <= 0) {
+    // No spawn comes before the one that schedules it, and unlimited spawns at no interval would
+    // never let the update end.
+    float wait = std::max(RandomInRange(interval), 0.0f);
+    if (count == 0 && wait == 0) {
         wait = kShortestUnlimitedInterval;
     }
     context.particle->GetEvents().Schedule(kIndex, time + wait);

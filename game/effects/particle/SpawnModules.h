@@ -31,7 +31,7 @@ struct TimedSpawnData {
 /// Spawns a particle at every interval of a particle's life.
 struct TimedSpawn final : SpawnModule<TimedSpawn, ParticleModuleId::TimedSpawn, TimedSpawnData> {
     using Data = TimedSpawnData;
-    /// An interval that is drawn at 0 or less when the count is unlimited.
+    /// What an interval drawn at 0 or less becomes when the count is unlimited.
     static constexpr float kShortestUnlimitedInterval = 0.01f;
 
     static void Describe(auto& self, auto& bind)

@@ -294,13 +294,15 @@ void SpriteColorChange::Birth(const ParticleContext& context, float birthTime) c
 void SpriteColorChange::OnEvent(const ParticleContext& context, float time) const
 {
     ColourChangeData& change = context.DataOf<SpriteColorChange>();
-    if (change.state == ColourChangeData::kStopped) {
+    // Legs of no time would turn back for ever at one instant: such a stage ends at its event.
+    const bool turnsBack = pingPong && !change.IsInert();
+    if (change.state == ColourChangeData::kStopped && !change.IsInert()) {
         change.state = ColourChangeData::kForwards;
         change.elapsed = 0;
         if (change.duration > 0) {
             context.particle->GetEvents().Schedule(kIndex, time + change.duration);
         }
-    } else if (pingPong) {
+    } else if (turnsBack) {
         change.legStart = change.state == ColourChangeData::kForwards
                               ? endColour
                               : context.Get<SpriteDraw>().colour;
@@ -308,7 +310,7 @@ void SpriteColorChange::OnEvent(const ParticleContext& context, float time) cons
         change.state = -change.state;
         change.elapsed = 0;
         context.particle->GetEvents().Schedule(kIndex, time + change.duration);
-    } else if (context.Has(ParticleModuleId::SpriteColorChange2)) {
+    } else if (context.Has(ParticleModuleId::SpriteColorChange2) && !pingPong) {
         const auto& second = context.Get<SpriteColorChange2>();
         StartColourStage(context, time, second.time, second.delay, second.endColour);
     } else {

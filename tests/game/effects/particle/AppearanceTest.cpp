@@ -110,6 +110,33 @@ TEST_F(AppearanceTest, ASecondColourStageRunsFromTheColourReached)
     EXPECT_THAT(Sprite(emitter).colour, IsColour(reached + (Vec4{0, 0, 1, 1} - reached) * 0.5f));
 }
 
+TEST_F(AppearanceTest, APingPongColourOfNoTimeNeverTurns)
+{
+    // Legs too short to run, and too short to move the clock on a second into the effect.
+    const auto pingPong = [](const std::string& module, const std::string& prefix) {
+        const std::string key = "particle." + module;
+        return Keywords(Sprites(10))
+            .Bool(key, true)
+            .Floats(key + ".T" + prefix + "Time", {1e-30f, 1e-30f})
+            .Bool(key + ".T" + prefix + "PingPong", true);
+    };
+    const Keywords sprite = pingPong("SpriteColorChange", "SpriteColor")
+                                .Floats("particle.SpriteDraw.TSpriteColor", {1, 0, 0, 1});
+    const Keywords model =
+        pingPong("ModelColorChange", "ModelColor").Bool("particle.ModelDraw", true);
+    for (const auto& [name, settings] : {std::pair{"sprite", sprite}, std::pair{"model", model}}) {
+        GameEffectEmitter& emitter = Start(Load(name, settings));
+        emitter.Simulate(1);
+        Spawn(emitter, At(0, 0, 0));
+        emitter.Simulate(0.5f);
+        EXPECT_EQ(emitter.GetParticleCount(), 1) << name;
+    }
+    GameEffectEmitter& emitter = Start(Load("sprite", sprite));
+    Spawn(emitter, At(0, 0, 0));
+    emitter.Simulate(0.5f);
+    EXPECT_THAT(Sprite(emitter).colour, IsColour(Vec4{1, 0, 0, 1})) << "the stage does nothing";
+}
+
 TEST_F(AppearanceTest, SpritesScaleTowardsHalfTheirFinalScale)
 {
     const Keywords settings = Keywords(Sprites(10))

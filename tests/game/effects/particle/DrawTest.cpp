@@ -276,6 +276,20 @@ TEST_F(DrawTest, WithoutAFrameRateTheSpriteKeepsItsTexture)
     EXPECT_NE(std::set<std::string>(before.begin(), before.end()).size(), 1u);
 }
 
+TEST_F(DrawTest, FramesTooFastForTheClockStillLetTheUpdateEnd)
+{
+    // A period that no longer moves the particle clock on, from a frame rate of 10^30.
+    const Keywords settings =
+        Sprites("red,green")
+            .Bool("particle.SpriteTextureAnimation", true)
+            .Floats("particle.SpriteTextureAnimation.TSpriteAnimRate", {1e30f, 1e30f});
+    GameEffectEmitter& emitter = Start(Load("blur", settings));
+    emitter.Simulate(0.5f);
+    Spawn(emitter, At(0, 0, kDepth));
+    emitter.Simulate(0.5f);
+    EXPECT_EQ(emitter.GetParticleCount(), 1);
+}
+
 TEST_F(DrawTest, DistanceFromTheCameraScalesTheSprites)
 {
     SetMainView(new StillView);

@@ -100,6 +100,24 @@ TEST_F(SpawnTest, UnlimitedSpawnsWithoutAnIntervalComeEveryHundredth)
     EXPECT_EQ(CountOf(emitter, spark), 5);
 }
 
+TEST_F(SpawnTest, NoSpawnComesBeforeTheOneThatScheduledIt)
+{
+    // Half the drawn intervals are negative: each would go back in time.
+    EffectType* spark = Load("spark", Living(10));
+    const Keywords settings = Spawning(Living(10), "TimedSpawn", "spark", 0)
+                                  .Floats("particle.TimedSpawn.TTimedSpawnInt", {-0.1f, 0.1f})
+                                  .Int("effect.MaxParticles", 1000);
+    GameEffectEmitter& emitter = Start(Load("stutter", settings));
+    Spawn(emitter, At(0, 0, 0), {1, 0, 0, 0});
+    emitter.Simulate(1);
+    // Waits of 0.01 s for the negative half, 0 to 0.1 s for the rest: 0.03 s on average.
+    EXPECT_NEAR(CountOf(emitter, spark), 33, 10);
+    for (const GameParticle* particle : All(emitter)) {
+        EXPECT_GE(particle->GetPosition().x, 0) << "none is born before its parent set out";
+        EXPECT_LE(particle->GetPosition().x, 1 + 1e-4f);
+    }
+}
+
 TEST_F(SpawnTest, AnEmptyPieceOfTheListSpawnsNothing)
 {
     EffectType* spark = Load("spark", Living(10));
