@@ -3,6 +3,7 @@
 #include "effects/EffectType.h"
 #include "effects/modules/EffectModule.h"
 #include "game/Namespace.h"
+#include "game/effects/ModuleAttributes.h"
 
 #include <array>
 
@@ -217,6 +218,8 @@ constexpr const ModuleTraits& GetModuleTraits(ParticleModuleId id)
 
 /// The base of the game's modules: `kId`, an `EffectModuleId` or a `ParticleModuleId`, gives its
 /// place, name, flags, event and requirements. `ParticleData` is what it keeps in each particle.
+/// `Self` declares `static void Describe(auto& self, auto& bind)` when it has attributes: the one
+/// list that export and import both walk (see `AttributeExporter`).
 ///
 ///     class StopAtTime final : public GameEffectModule<StopAtTime, EffectModuleId::StopAtTime> {
 template <class Self, auto kId, class ParticleData = void>
@@ -224,6 +227,19 @@ class GameEffectModule : public BasicEffectModule<Self, ParticleData> {
 public:
     static constexpr auto kModuleId = kId;
     static constexpr int kIndex = static_cast<int>(kId);
+
+    static void Describe(auto&, auto&) {}
+
+    void ExportAttributes(Array<EffectAttribute>& attributes) const override
+    {
+        AttributeExporter bind(attributes);
+        Self::Describe(static_cast<const Self&>(*this), bind);
+    }
+    void ImportAttributes(const Array<EffectAttribute>& attributes) override
+    {
+        AttributeImporter bind(attributes);
+        Self::Describe(static_cast<Self&>(*this), bind);
+    }
 
     String GetName() const final { return GetModuleTraits(kId).name; }
     int32_t GetFlags() const final { return GetModuleTraits(kId).flags; }

@@ -121,7 +121,10 @@ TEST_F(RegistryTest, SavedAttributesLoadBackTheSame)
                           .Bool("effect.Attractor.TAttractorRelRot", false)
                           .Floats("effect.Attractor.TAttractor", {1, 2, 3})
                           .Bool("effect.ExternalLighting", true)
-                          .Floats("effect.ExternalLighting.TSelfLighting", {0.5f, 0.25f, 1, 1}));
+                          .Floats("effect.ExternalLighting.TSelfLighting", {0.5f, 0.25f, 1, 1})
+                          .Bool("effect.BeamDraw", true)
+                          .Int("effect.BeamDraw.TBeamDrawMode", 0)
+                          .Int("effect.BeamDraw.TBeamAnim", 3));
     KeywordTable table;
     first.GetEffectLevel().modules.SaveAttributes(table, "effect.");
     const GameEffectModuleRegistry registry;
@@ -139,6 +142,8 @@ TEST_F(RegistryTest, SavedAttributesLoadBackTheSame)
     EXPECT_EQ(attractor.position, (Vec4{1, 2, 3, 0}));
     EXPECT_EQ(GetModule<ExternalLighting>(*again).selfLighting, (Float4{0.5f, 0.25f, 1, 1}));
     EXPECT_EQ(GetModule<BoundingVolume>(*again).radius, 300.0f);
+    EXPECT_EQ(GetModule<BeamDraw>(*again).textureMode, BeamDraw::TextureMode::Tile);
+    EXPECT_EQ(GetModule<BeamDraw>(*again).animation, BeamDraw::Animation::PingPong);
 }
 
 }  // namespace
