@@ -1,5 +1,10 @@
 #include "game/effects/ResourceLists.h"
+#include "render/pixmap/Pixmap.h"
 #include "tests/game/effects/GameEffectTest.h"
+#include "tests/support/files/MemoryInput.h"
+#include "tests/support/render/PixmapWriter.h"
+
+#include <gmock/gmock.h>
 
 namespace game {
 namespace {
@@ -20,6 +25,32 @@ TEST_F(ResourceListTest, TextureListsCountTheirPieces)
         ParsePixmapList(list, text);
         EXPECT_EQ(list.GetCount(), count) << text;
     }
+}
+
+TEST_F(ResourceListTest, ARangeNamesItsTexturesWithTwoDigitsFromTen)
+{
+    std::vector<RefPtr<RefCounted>> loaded;
+    for (const char* name : {"fx1", "fx2", "fx3", "fx01", "fx09", "fx10", "fx12"}) {
+        support::MemoryInput input(
+            support::WritePixmap(support::TextureWriter(support::Image(2, 2, {}))));
+        loaded.push_back(PixmapManager::Get().Load(input, Symbol(name)));
+    }
+    const auto names = [](const char* text) {
+        PixmapList list;
+        ParsePixmapList(list, text);
+        std::vector<std::string> found;
+        for (const RefPtr<Pixmap>& pixmap : list) {
+            found.push_back(pixmap ? pixmap->GetName().GetText() : "none");
+        }
+        return found;
+    };
+    EXPECT_THAT(names("fx*1-3"), testing::ElementsAre("fx1", "fx2", "fx3"));
+    const std::vector<std::string> twelve = names("fx*1-12");
+    ASSERT_EQ(twelve.size(), 12u);
+    EXPECT_EQ(twelve[0], "fx01");
+    EXPECT_EQ(twelve[8], "fx09");
+    EXPECT_EQ(twelve[9], "fx10");
+    EXPECT_EQ(twelve[11], "fx12");
 }
 
 TEST_F(ResourceListTest, EffectListsFindLoadedEffectsOnly)
