@@ -1,9 +1,42 @@
+// The interpreter beside Lua 5.4 (the `lua5.4` program on the path) on the same algorithms, each
+// script timing its own work so that starting the program is left out.
+
 #include "tests/support/script/ScriptWorld.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace support {
 namespace {
+
+/// Runs Lua's definitions, then times the expression `work` and prints the seconds and its value.
+void RunLua(benchmark::State& state, const char* definitions, const char* work, long expected)
+{
+    const std::string command = std::string("lua5.4 -e '") + definitions +
+                                " local t = os.clock() local r = " + work +
+                                " print(os.clock() - t, r)' 2>/dev/null";
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        double seconds = 0;
+        long result = 0;
+        const int read = pipe ? std::fscanf(pipe, "%lf %ld", &seconds, &result) : 0;
+        if (pipe) {
+            pclose(pipe);
+        }
+        if (read != 2) {
+            state.SkipWithError("lua5.4 could not be run");
+            return;
+        }
+        if (result != expected) {
+            state.SkipWithError("Lua gave a wrong result");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
 
 void Expect(benchmark::State& state, int result, int expected)
 {
@@ -33,6 +66,15 @@ void ScriptArithmeticLoop(benchmark::State& state)
 }
 BENCHMARK(ScriptArithmeticLoop)->Unit(benchmark::kMillisecond);
 
+void LuaArithmeticLoop(benchmark::State& state)
+{
+    RunLua(state,
+           "local function loop() local s, i = 0, 0 "
+           "while i < 10000000 do s = (s + i * 3) % 1000003 i = i + 1 end return s end",
+           "loop()", 3LL * 10'000'000 * (10'000'000 - 1) / 2 % 1'000'003);
+}
+BENCHMARK(LuaArithmeticLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void ScriptFibonacci30(benchmark::State& state)
 {
     ScriptWorld world;
@@ -51,6 +93,15 @@ void ScriptFibonacci30(benchmark::State& state)
     }
 }
 BENCHMARK(ScriptFibonacci30)->Unit(benchmark::kMillisecond);
+
+void LuaFibonacci30(benchmark::State& state)
+{
+    RunLua(state,
+           "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) "
+           "end",
+           "fib(30)", 832'040);
+}
+BENCHMARK(LuaFibonacci30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// A thousand threads that each count and yield, for a thousand frames.
 void ScriptThreadSwitches(benchmark::State& state)
@@ -72,6 +123,19 @@ void ScriptThreadSwitches(benchmark::State& state)
     }
 }
 BENCHMARK(ScriptThreadSwitches)->Unit(benchmark::kMillisecond);
+
+/// The same with coroutines, resumed in turn.
+void LuaThreadSwitches(benchmark::State& state)
+{
+    RunLua(state,
+           "local count, threads = 0, {} "
+           "for i = 1, 1000 do threads[i] = coroutine.wrap(function() "
+           "while true do count = count + 1 coroutine.yield() end end) end "
+           "local function run() for f = 1, 1000 do for i = 1, 1000 do threads[i]() end end "
+           "return count end",
+           "run()", 1'000'000);
+}
+BENCHMARK(LuaThreadSwitches)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace support

@@ -16,12 +16,16 @@ ScriptExec::ScriptExec() : m_older(std::exchange(s_newest, this))
 }
 
 ScriptExec::ScriptExec(ScriptObject& object, const ScriptMethod& method, int argumentCount,
-                       const ScriptWord* arguments, void* result)
+                       const ScriptWord* arguments, void* result, Lifetime lifetime)
     : ScriptExec()
 {
     assert(!method.IsNative());
+    if (lifetime == Lifetime::OneUpdate) {
+        m_framePlace = FramePlace::ScratchpadFirst;
+    }
     if (method.GetDecl()->GetKind() <= ScriptFunctionKind::Sequence) {
-        PushFrame(ScriptFrame::Create(object, method, {arguments, size_t(argumentCount)}, result));
+        PushFrame(ScriptFrame::Create(object, method, {arguments, size_t(argumentCount)}, result,
+                                      m_framePlace));
     }
 }
 
@@ -121,9 +125,7 @@ void ScriptExec::RunFrames()
                 break;
             }
         }
-        if (frame == m_topFrame) {
-            PopFrame();
-        }
+        PopFrame();
     }
     for (ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
         frame->Suspend();
@@ -134,20 +136,6 @@ bool ScriptExec::Sleep(float seconds)
 {
     m_sleep = Saturate(m_sleep + seconds);
     return m_sleep > 0.0f;
-}
-
-bool ScriptExec::Call(void* self, const ScriptMethod& method)
-{
-    ScriptFrame& caller = *m_topFrame;
-    const ScriptFunctionDecl& decl = *method.GetDecl();
-    void* result = decl.ReturnsValue() ? caller.PopOperands(1).front().AsAddress() : nullptr;
-    const auto arguments = caller.PopOperands(decl.GetParameterCount());
-    if (method.IsNative()) {
-        method.CallNative(self, static_cast<int>(arguments.size()), arguments.data(), result);
-        return !caller.IsFinished();
-    }
-    PushFrame(ScriptFrame::Create(*static_cast<ScriptObject*>(self), method, arguments, result));
-    return false;
 }
 
 void ScriptExec::Spawn(void* self, const ScriptMethod& method)
@@ -172,20 +160,6 @@ void ScriptExec::StartChild(ScriptTask* child)
         WriteBarrier(child);
         child->Update(0.0f);
     }
-}
-
-void ScriptExec::PushFrame(ScriptFrame* frame)
-{
-    frame->SetCaller(std::exchange(m_topFrame, frame));
-}
-
-void ScriptExec::PopFrame()
-{
-    ScriptFrame* frame = std::exchange(m_topFrame, m_topFrame->GetCaller());
-    if (frame->LendsLocals()) {
-        FinishBlocksOf(*frame);
-    }
-    ScriptFrame::Destroy(frame);
 }
 
 void ScriptExec::DestroyFrames()

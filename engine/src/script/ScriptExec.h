@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/SList.h"
+#include "script/ScriptFrame.h"
 #include "script/ScriptTask.h"
 #include "script/ScriptWord.h"
 
@@ -9,7 +10,6 @@
 namespace qelScript {
 
 class ScriptClass;
-class ScriptFrame;
 class ScriptMethod;
 class ScriptObject;
 
@@ -17,9 +17,18 @@ class ScriptObject;
 /// updates those instead; its own sleep counts down only when they are all gone.
 class ScriptExec final : public ScriptTask {
 public:
+    enum class Lifetime : uint8_t {
+        /// It may yield and run on in later updates.
+        Lasting,
+        /// Its creator destroys it right after its first update, so none of its frames outlasts a
+        /// yield, and their blocks can come from the scratchpad.
+        OneUpdate,
+    };
+
     /// A thread that will run a script method. One for a declaration of unknown kind never runs.
     ScriptExec(ScriptObject& object, const ScriptMethod& method, int argumentCount = 0,
-               const ScriptWord* arguments = nullptr, void* result = nullptr);
+               const ScriptWord* arguments = nullptr, void* result = nullptr,
+               Lifetime lifetime = Lifetime::Lasting);
     /// A thread for the inline block at the frame's next instruction.
     explicit ScriptExec(ScriptFrame& parent);
 
@@ -32,6 +41,7 @@ public:
     void Update(float dt) override;
 
     const ScriptFrame* GetTopFrame() const { return m_topFrame; }
+    ScriptFrame* GetTopFrame() { return m_topFrame; }
     /// Marks the frames that run on this object as finished.
     void FinishFramesOf(const ScriptObject& object);
     /// Ends every thread that is inside one of the class's methods, before those are unloaded.
@@ -42,6 +52,8 @@ public:
 
     /// Calls a native, or pushes a frame. Returns whether the calling frame runs on at once.
     bool Call(void* self, const ScriptMethod& method);
+    /// Ends the top frame, which has returned.
+    void PopFrame();
     /// Starts a latent native or a script method as a child, and runs it up to its first yield.
     void Spawn(void* self, const ScriptMethod& method);
     /// The same for the inline block at the top frame's next instruction.
@@ -62,8 +74,7 @@ private:
     bool Interpret();
 
     void StartChild(ScriptTask* child);
-    void PushFrame(ScriptFrame* frame);
-    void PopFrame();
+    void PushFrame(ScriptFrame* frame) { frame->SetCaller(std::exchange(m_topFrame, frame)); }
     void DestroyFrames();
     void FinishBlocksOf(const ScriptFrame& lender);
     bool HasFrame(auto matches) const;
@@ -72,6 +83,7 @@ private:
 
     float m_sleep = 0.0f;  ///< In seconds. Below 0 during an update: what was overslept.
     bool m_updating = false;
+    FramePlace m_framePlace = FramePlace::Heap;
     PointerList<ScriptTask, AllocKind::ScriptInst> m_children;
     ScriptFrame* m_topFrame = nullptr;
     Ptr32<ScriptExec> m_older;  ///< All threads are in one list.

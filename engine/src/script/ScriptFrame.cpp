@@ -1,21 +1,9 @@
 #include "script/ScriptFrame.h"
 
-#include "script/ScriptObject.h"
+#include <algorithm>
 
 namespace qelScript {
 namespace {
-
-/// The locals follow the frame, as well aligned as the block is.
-constexpr size_t kLocalsOffset = RoundUp(sizeof(ScriptFrame), 16);
-
-/// The interpreter keeps the top operand in a register, and parks that here while there is none.
-constexpr uint32_t kSpareSlots = 1;
-
-std::byte* AllocateFrame(size_t localsSize)
-{
-    return static_cast<std::byte*>(
-        AllocOrStop(GetDefaultAllocator(), kLocalsOffset + localsSize, AllocKind::ScriptInst));
-}
 
 /// Most variables are, and a call spares them the general operations.
 bool IsPlainWord(const ScriptMemberDecl& variable)
@@ -36,46 +24,31 @@ void ForEachVariable(const ScriptMethod& method, auto visit)
 
 }  // namespace
 
-ScriptFrame* ScriptFrame::Create(ScriptObject& object, const ScriptMethod& method,
-                                 std::span<const ScriptWord> arguments, void* result)
+ScriptFrame* ScriptFrame::CreateOnHeap(ScriptObject& object, const ScriptMethod& method)
 {
-    std::byte* block = AllocateFrame(method.GetLocalsSize());
-    auto* frame = new (block) ScriptFrame(object, method, block + kLocalsOffset);
-    frame->ConstructLocals(arguments, result);
-    return frame;
+    auto* block = static_cast<std::byte*>(AllocOrStop(
+        GetDefaultAllocator(), GetLocalsOffset() + method.GetLocalsSize(), AllocKind::ScriptInst));
+    return new (block) ScriptFrame(object, method, block + GetLocalsOffset());
 }
 
 ScriptFrame* ScriptFrame::CreateBlock(ScriptFrame& parent)
 {
-    auto* frame =
-        new (AllocateFrame(0)) ScriptFrame(parent.m_object, parent.m_method, parent.m_locals);
+    auto* block = static_cast<std::byte*>(
+        AllocOrStop(GetDefaultAllocator(), GetLocalsOffset(), AllocKind::ScriptInst));
+    auto* frame = new (block) ScriptFrame(parent.m_object, parent.m_method, parent.m_locals);
     frame->m_next = parent.m_next;
     frame->m_isBlock = true;
     parent.m_lendsLocals = true;
     return frame;
 }
 
-void ScriptFrame::Destroy(ScriptFrame* frame)
+void ScriptFrame::DestroyVariables()
 {
-    frame->~ScriptFrame();
-    GetDefaultAllocator().Free(frame);
-}
-
-ScriptFrame::ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* locals)
-    : m_object(object), m_method(method), m_locals(locals), m_next(method.GetCode().data())
-{
-    WriteBarrier(&object);
-}
-
-ScriptFrame::~ScriptFrame()
-{
-    if (!m_isBlock) {
-        ForEachVariable(m_method, [this](const ScriptMemberDecl& variable) {
-            if (!IsPlainWord(variable)) {
-                variable.GetType().Destruct(variable.GetAddress(m_locals));
-            }
-        });
-    }
+    ForEachVariable(m_method, [this](const ScriptMemberDecl& variable) {
+        if (!IsPlainWord(variable)) {
+            variable.GetType().Destruct(variable.GetAddress(m_locals));
+        }
+    });
 }
 
 void ScriptFrame::ConstructLocals(std::span<const ScriptWord> arguments, void* result)
@@ -104,9 +77,12 @@ void ScriptFrame::ConstructLocals(std::span<const ScriptWord> arguments, void* r
 
 void ScriptFrame::TakeStack()
 {
-    const size_t size = (kSpareSlots + m_method.GetStackDepth()) * sizeof(ScriptWord);
-    m_stack.Take(size, AllocKind::ScriptInst);
-    m_stackEnd = std::ranges::copy(m_parkedOperands, m_stack.Get<ScriptWord>() + kSpareSlots).out;
+    ScriptWord* stack = m_ownStack;
+    if (!stack) {
+        stack =
+            static_cast<ScriptWord*>(m_stack.Take(GetStackSize(m_method), AllocKind::ScriptInst));
+    }
+    m_stackEnd = std::ranges::copy(m_parkedOperands, stack + kSpareSlots).out;
     m_parkedOperands.Clear();
 }
 
@@ -115,7 +91,7 @@ void ScriptFrame::Suspend()
     if (!m_stackEnd) {
         return;
     }
-    const ScriptWord* bottom = m_stack.Get<ScriptWord>() + kSpareSlots;
+    const ScriptWord* bottom = (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
     if (m_stackEnd > bottom) {
         m_parkedOperands.InsertRange(m_parkedOperands.end(), bottom, m_stackEnd);
     }

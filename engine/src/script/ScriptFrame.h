@@ -3,20 +3,29 @@
 #include "core/containers/Array.h"
 #include "core/memory/Scratchpad.h"
 #include "script/ScriptMethod.h"
+#include "script/ScriptObject.h"
+
+// A call creates and destroys a frame, so what that takes is inline.
 
 namespace qelScript {
 
-class ScriptObject;
+/// Where a frame's block comes from.
+enum class FramePlace : uint8_t {
+    /// The frame, its locals and its operands in one block: on the scratchpad if there is room,
+    /// else on the heap. Only for a frame that cannot outlast a yield.
+    ScratchpadFirst,
+    /// The frame and its locals on the heap, since callees and inline blocks hold addresses of
+    /// the locals across a yield. The operands lie on the scratchpad while the thread runs.
+    Heap,
+};
 
 /// One activation of a script method, owned by its `ScriptExec`.
-///
-/// Any frame may outlast a yield, and callees and inline blocks hold addresses of its locals, so
-/// those lie on the heap with the frame. The operands lie on the scratchpad while the thread runs.
 class ScriptFrame {
 public:
     /// Copies the arguments (missing ones take their default) and builds the locals.
     static ScriptFrame* Create(ScriptObject& object, const ScriptMethod& method,
-                               std::span<const ScriptWord> arguments, void* result);
+                               std::span<const ScriptWord> arguments, void* result,
+                               FramePlace place = FramePlace::Heap);
     /// An inline block, which starts at `parent`'s next instruction and borrows its locals.
     static ScriptFrame* CreateBlock(ScriptFrame& parent);
     static void Destroy(ScriptFrame* frame);
@@ -42,7 +51,12 @@ public:
     /// Gives it an operand stack, unless it has one. It must be the top frame.
     void Resume()
     {
-        if (!m_stackEnd) {
+        if (m_stackEnd) {
+            return;
+        }
+        if (m_ownStack && m_parkedOperands.IsEmpty()) {
+            m_stackEnd = m_ownStack + kSpareSlots;
+        } else {
             TakeStack();
         }
     }
@@ -58,10 +72,33 @@ public:
     void MarkReferences() const;
 
 private:
-    ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* locals);
-    ~ScriptFrame();
+    static constexpr uint32_t kOnHeap = ~0u;
+    /// The interpreter keeps the top operand in a register, and parks that here while there is
+    /// none.
+    static constexpr uint32_t kSpareSlots = 1;
 
+    ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* locals)
+        : m_object(object), m_method(method), m_locals(locals), m_next(method.GetCode().data())
+    {
+        WriteBarrier(&object);
+    }
+    ~ScriptFrame()
+    {
+        if (!m_isBlock && m_method.HasVariablesToDestroy()) {
+            DestroyVariables();
+        }
+    }
+
+    static uint32_t GetLocalsOffset();
+    static uint32_t GetStackSize(const ScriptMethod& method)
+    {
+        return (kSpareSlots + method.GetStackDepth()) * sizeof(ScriptWord);
+    }
+    static ScriptFrame* CreateInOneBlock(ScriptObject& object, const ScriptMethod& method);
+    static ScriptFrame* CreateOnHeap(ScriptObject& object, const ScriptMethod& method);
     void ConstructLocals(std::span<const ScriptWord> arguments, void* result);
+    void ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result);
+    void DestroyVariables();
     void TakeStack();
 
     ScriptObject& m_object;
@@ -70,11 +107,83 @@ private:
     const uint32_t* m_next;
     ScriptWord* m_stackEnd = nullptr;
     ScriptFrame* m_caller = nullptr;
+    /// The operands' own place in the frame's block, or null when they take a `ScratchBlock`.
+    ScriptWord* m_ownStack = nullptr;
+    /// The scratchpad's cursor before the block was taken there.
+    uint32_t m_savedCursor = kOnHeap;
     ScratchBlock m_stack;
     Array<ScriptWord> m_parkedOperands{AllocKind::ScriptInst};
     bool m_isBlock = false;
     bool m_lendsLocals = false;
     bool m_finished = false;
 };
+
+inline uint32_t ScriptFrame::GetLocalsOffset()
+{
+    // As well aligned as the block is.
+    return RoundUp(uint32_t{sizeof(ScriptFrame)}, Scratchpad::kAlignment);
+}
+
+inline ScriptFrame* ScriptFrame::Create(ScriptObject& object, const ScriptMethod& method,
+                                        std::span<const ScriptWord> arguments, void* result,
+                                        FramePlace place)
+{
+    ScriptFrame* frame = place == FramePlace::ScratchpadFirst ? CreateInOneBlock(object, method)
+                                                              : CreateOnHeap(object, method);
+    if (method.HasZeroedRowOfWords()) {
+        frame->ConstructRowOfWords(arguments, result);
+    } else {
+        frame->ConstructLocals(arguments, result);
+    }
+    return frame;
+}
+
+/// The frame, then its locals, then its operands.
+inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const ScriptMethod& method)
+{
+    const uint32_t localsSize = RoundUp(method.GetLocalsSize(), sizeof(ScriptWord));
+    const uint32_t cursor = Scratchpad::GetCursor();
+    auto* block = static_cast<std::byte*>(
+        Scratchpad::Take(GetLocalsOffset() + localsSize + GetStackSize(method)));
+    if (!block) {
+        return CreateOnHeap(object, method);
+    }
+    auto* frame = new (block) ScriptFrame(object, method, block + GetLocalsOffset());
+    frame->m_ownStack = reinterpret_cast<ScriptWord*>(frame->m_locals + localsSize);
+    frame->m_stackEnd = frame->m_ownStack + kSpareSlots;
+    frame->m_savedCursor = cursor;
+    return frame;
+}
+
+/// A plain word needs no construction, and an argument that is missing is 0.
+inline void ScriptFrame::ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result)
+{
+    const ScriptFunctionDecl& decl = *m_method.GetDecl();
+    if (decl.ReturnsValue()) {
+        new (m_locals) ScriptWord(ScriptWord::FromAddress(result));
+    }
+    auto* word = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());
+    ScriptWord* const end = word + m_method.GetVariableCount();
+    const ScriptWord* argument = arguments.data();
+    const size_t given = std::min<size_t>(arguments.size(), m_method.GetParameterCount());
+    for (const ScriptWord* const last = argument + given; argument != last;) {
+        new (word++) ScriptWord(*argument++);
+    }
+    while (word != end) {
+        new (word++) ScriptWord();
+    }
+}
+
+inline void ScriptFrame::Destroy(ScriptFrame* frame)
+{
+    const uint32_t savedCursor = frame->m_savedCursor;
+    frame->~ScriptFrame();
+    if (savedCursor == kOnHeap) {
+        GetDefaultAllocator().Free(frame);
+    } else {
+        // Blocks that die together may do so in any order: the oldest gives back the others too.
+        Scratchpad::Restore(std::min(savedCursor, Scratchpad::GetCursor()));
+    }
+}
 
 }  // namespace qelScript

@@ -144,14 +144,17 @@ const ScriptMethod* FindInClass(const ScriptStateTables& tables, uint32_t state,
                                                : tables[ScriptObject::kDefaultState].Get(slot);
 }
 
-/// Runs one frame until it calls, yields or ends. It is made on the stack and inlined whole, so
-/// that its members live in registers; the frame sees them again whenever other code may look.
+/// Runs the top frame until its thread yields or the bottom frame ends. A call goes on in the
+/// frame it pushes, and a return in the caller, as the thread would run them one after the other.
+/// It is made on the stack and inlined whole, so that its members live in registers; the frame
+/// sees them again whenever other code may look.
 class Interpreter {
 public:
+    /// `Leave`: the top frame ends, or has been finished.
     enum class Flow { Continue, Yield, Leave };
 
     Interpreter(ScriptExec& thread, ScriptFrame& frame)
-        : m_thread(thread), m_frame(frame), m_locals(frame.GetLocals())
+        : m_thread(thread), m_frame(&frame), m_locals(frame.GetLocals())
     {
     }
 
@@ -163,7 +166,7 @@ public:
             if (uint32_t(instruction.GetOpcode()) < kOpcodeCount) {
                 flow = Execute(instruction.GetOpcode(), instruction);
             } else {
-                ExecuteIdiom(instruction, std::make_index_sequence<kIdioms.size()>());
+                ExecuteIdiom(instruction);
             }
         }
         Save();
@@ -180,12 +183,31 @@ private:
 
     Flow Execute(Opcode opcode, Instruction instruction);
 
-    template <size_t... kIndices>
-    void ExecuteIdiom(Instruction first, std::index_sequence<kIndices...>)
+    /// One case to each idiom, so that the compiler makes a table of them.
+    // clang-format off
+    void ExecuteIdiom(Instruction first)
     {
-        const uint32_t index = uint32_t(first.GetOpcode()) - kOpcodeCount;
-        (void)((index == kIndices && (ExecuteSteps<kIndices, 0>(first), true)) || ...);
+        static_assert(kIdioms.size() == 16);
+        switch (uint32_t(first.GetOpcode()) - kOpcodeCount) {
+        case 0:  ExecuteSteps<0, 0>(first); break;
+        case 1:  ExecuteSteps<1, 0>(first); break;
+        case 2:  ExecuteSteps<2, 0>(first); break;
+        case 3:  ExecuteSteps<3, 0>(first); break;
+        case 4:  ExecuteSteps<4, 0>(first); break;
+        case 5:  ExecuteSteps<5, 0>(first); break;
+        case 6:  ExecuteSteps<6, 0>(first); break;
+        case 7:  ExecuteSteps<7, 0>(first); break;
+        case 8:  ExecuteSteps<8, 0>(first); break;
+        case 9:  ExecuteSteps<9, 0>(first); break;
+        case 10: ExecuteSteps<10, 0>(first); break;
+        case 11: ExecuteSteps<11, 0>(first); break;
+        case 12: ExecuteSteps<12, 0>(first); break;
+        case 13: ExecuteSteps<13, 0>(first); break;
+        case 14: ExecuteSteps<14, 0>(first); break;
+        case 15: ExecuteSteps<15, 0>(first); break;
+        }
     }
+    // clang-format on
 
     /// With a constant opcode, all that remains of `Execute` is the one case.
     template <size_t kIndex, size_t kStep>
@@ -359,7 +381,7 @@ private:
 
     // Calls
 
-    ScriptObject& GetSelf() const { return m_frame.GetObject(); }
+    ScriptObject& GetSelf() const { return m_frame->GetObject(); }
 
     Callee SelectDirect()
     {
@@ -392,12 +414,35 @@ private:
     {
         Save();
         if (!callee.method) {
-            m_frame.PopOperands(callee.decl->GetParameterCount() + callee.decl->ReturnsValue());
+            m_frame->PopOperands(callee.decl->GetParameterCount() + callee.decl->ReturnsValue());
             return Reload();
         }
         const bool runsOn = m_thread.Call(callee.self, *callee.method);
+        if (ScriptFrame* pushed = m_thread.GetTopFrame(); pushed != m_frame) {
+            return Enter(*pushed);
+        }
         const Flow flow = Reload();
         return runsOn ? flow : Flow::Leave;
+    }
+
+    /// Goes on in a frame that has just been pushed, or in the caller of one that has ended.
+    Flow Enter(ScriptFrame& frame)
+    {
+        m_frame = &frame;
+        m_locals = frame.GetLocals();
+        frame.Resume();
+        return Reload();
+    }
+
+    /// The bottom frame is left to the thread, which ends with it.
+    Flow End()
+    {
+        ScriptFrame* caller = m_frame->GetCaller();
+        if (!caller) {
+            return Flow::Leave;
+        }
+        m_thread.PopFrame();
+        return caller->IsFinished() ? Flow::Leave : Enter(*caller);
     }
 
     Flow Start(const Callee& callee)
@@ -406,7 +451,7 @@ private:
         if (callee.method) {
             m_thread.Spawn(callee.self, *callee.method);
         } else {
-            m_frame.PopOperands(callee.decl->GetParameterCount());
+            m_frame->PopOperands(callee.decl->GetParameterCount());
         }
         return Reload();
     }
@@ -427,7 +472,7 @@ private:
     Flow Join()
     {
         if (!m_thread.HasChildren()) {
-            return Flow::Leave;
+            return End();
         }
         --m_next;
         return Flow::Yield;
@@ -456,26 +501,26 @@ private:
     void Save()
     {
         *m_below = m_top;
-        m_frame.SetStackEnd(m_below + 1);
-        m_frame.SetNextInstruction(m_next);
+        m_frame->SetStackEnd(m_below + 1);
+        m_frame->SetNextInstruction(m_next);
     }
 
     /// After other code has run, which may have changed the object's state or emptied it.
     Flow Reload()
     {
-        m_next = m_frame.GetNextInstruction();
-        m_below = m_frame.GetStackEnd() - 1;
+        m_next = m_frame->GetNextInstruction();
+        m_below = m_frame->GetStackEnd() - 1;
         m_top = *m_below;
         m_data = GetSelf().GetData();
-        if (m_frame.IsFinished()) {
+        if (m_frame->IsFinished()) {
             return Flow::Leave;
         }
         return m_data ? Flow::Continue : Flow::Yield;
     }
 
     ScriptExec& m_thread;
-    ScriptFrame& m_frame;
-    std::byte* const m_locals;
+    ScriptFrame* m_frame;  ///< The thread's top frame.
+    std::byte* m_locals;
     std::byte* m_data = nullptr;
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
@@ -641,7 +686,7 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::SerialBlock:       return ThenYield(StartBlock(n));
     case Op::ParallelBlock:     return StartBlock(n);
     case Op::Join:              return Join();
-    case Op::Return:            return Flow::Leave;
+    case Op::Return:            return End();
     case Op::Yield:             return Flow::Yield;
     case Op::ChangeState:       return ChangeState();
     case Op::Cast:              m_top = Cast(m_top, Pack(n)); break;
@@ -653,6 +698,32 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
 // clang-format on
 
 }  // namespace
+
+// The thread's side of a call is here, where the interpreter inlines it.
+
+bool ScriptExec::Call(void* self, const ScriptMethod& method)
+{
+    ScriptFrame& caller = *m_topFrame;
+    const ScriptFunctionDecl& decl = *method.GetDecl();
+    void* result = decl.ReturnsValue() ? caller.PopOperands(1).front().AsAddress() : nullptr;
+    const auto arguments = caller.PopOperands(decl.GetParameterCount());
+    if (method.IsNative()) {
+        method.CallNative(self, static_cast<int>(arguments.size()), arguments.data(), result);
+        return !caller.IsFinished();
+    }
+    PushFrame(ScriptFrame::Create(*static_cast<ScriptObject*>(self), method, arguments, result,
+                                  m_framePlace));
+    return false;
+}
+
+void ScriptExec::PopFrame()
+{
+    ScriptFrame* frame = std::exchange(m_topFrame, m_topFrame->GetCaller());
+    if (frame->LendsLocals()) {
+        FinishBlocksOf(*frame);
+    }
+    ScriptFrame::Destroy(frame);
+}
 
 [[gnu::flatten]] bool ScriptExec::Interpret()
 {

@@ -37,6 +37,16 @@ public:
     std::span<const ScriptMemberDecl> GetLocals() const { return m_locals; }
     std::span<const uint32_t> GetCode() const { return m_code; }
 
+    // What a frame must do for the parameters and locals, worked out on the first call, once the
+    // types are linked.
+
+    /// Whether some parameter or local must be destroyed with the frame.
+    bool HasVariablesToDestroy() const { return GetVariableShape() & kVariablesToDestroy; }
+    /// Whether every parameter and local is an int or a float, which needs no construction, and
+    /// they lie in one row of words from `GetFirstVariableOffset`, the parameters first, and every
+    /// local starts as 0.
+    bool HasZeroedRowOfWords() const { return GetVariableShape() & kZeroedRowOfWords; }
+
     // The caller decides whether to wait, not the binding: either call takes either kind of native.
     // One that was never bound does nothing.
 
@@ -45,9 +55,26 @@ public:
 
 private:
     friend class NativeTypeDescriptor;
+    friend class ScriptFrame;
     friend class ScriptClassLinker;
     friend class ScriptClassReader;
     friend class ScriptLoaderNatives;
+
+    static constexpr uint8_t kShapeKnown = 1 << 0;
+    static constexpr uint8_t kVariablesToDestroy = 1 << 1;
+    static constexpr uint8_t kZeroedRowOfWords = 1 << 2;
+
+    uint8_t GetVariableShape() const
+    {
+        return m_variableShape & kShapeKnown ? m_variableShape : WorkOutVariableShape();
+    }
+    uint8_t WorkOutVariableShape() const;
+
+    // Known with the shape.
+    uint32_t GetFirstVariableOffset() const { return m_firstVariableOffset; }
+    /// Parameters and locals.
+    uint32_t GetVariableCount() const { return m_variableCount; }
+    uint32_t GetParameterCount() const { return m_parameterCount; }
 
     const ScriptFunctionDecl* m_decl = nullptr;
     uint16_t m_flags = 0;
@@ -55,6 +82,10 @@ private:
     uint16_t m_localsSize = 0;
     uint16_t m_stackDepth = 0;
     bool m_worksOnValue = false;
+    mutable uint8_t m_variableShape = 0;
+    mutable uint16_t m_firstVariableOffset = 0;
+    mutable uint16_t m_variableCount = 0;
+    mutable uint16_t m_parameterCount = 0;
     CountedArray<ScriptMemberDecl> m_locals;
     CountedArray<uint32_t> m_code;
     NativeFunction m_native = nullptr;

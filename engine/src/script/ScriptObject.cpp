@@ -142,8 +142,8 @@ int ScriptObject::CallMethod(const ScriptMethod* method, int argumentCount,
     if (method->IsNative()) {
         return method->CallNative(this, argumentCount, arguments, result);
     }
-    auto* thread =
-        new (AllocKind::ScriptInst) ScriptExec(*this, *method, argumentCount, arguments, result);
+    auto* thread = new (AllocKind::ScriptInst) ScriptExec(*this, *method, argumentCount, arguments,
+                                                          result, ScriptExec::Lifetime::OneUpdate);
     if (thread) {
         GCPin pin = thread;
         thread->Update(0.0f);

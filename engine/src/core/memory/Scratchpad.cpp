@@ -7,30 +7,6 @@
 
 namespace qelSys {
 
-void* Scratchpad::Take(size_t size)
-{
-    const std::span<std::byte> room = host::GetScratchpad().subspan(s_cursor);
-    if (size > room.size()) {
-        return nullptr;
-    }
-    const auto rounded = RoundUp(static_cast<uint32_t>(size), kAlignment);
-    s_cursor += rounded;
-
-    // Memory that was never taken is not poisoned yet, so each block brings its own guard.
-    host::Poison(room.data(), std::min<size_t>(rounded + kAlignment, room.size()));
-    host::Unpoison(room.data(), size);
-    return room.data();
-}
-
-void Scratchpad::Restore(uint32_t cursor)
-{
-    assert(cursor <= kSize && cursor % kAlignment == 0);
-    if (cursor < s_cursor) {
-        host::Poison(host::GetScratchpad().data() + cursor, s_cursor - cursor);
-    }
-    s_cursor = cursor;
-}
-
 void* ScratchBlock::Take(size_t size, AllocKind kind)
 {
     assert(!m_block);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/memory/AllocKind.h"
+#include "core/memory/Allocator.h"
 #include "core/memory/Ptr32.h"
+#include "platform/kernel/Sanitizer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -26,12 +29,45 @@ private:
     static inline uint32_t s_cursor = 0;
 };
 
+// Script calls take their frames here, so both are inline.
+
+inline void* Scratchpad::Take(size_t size)
+{
+    // The cursor and the room stay multiples of the alignment.
+    const uint32_t room = kSize - s_cursor;
+    if (size > room) {
+        return nullptr;
+    }
+    std::byte* const block = host::GetScratchpad().data() + s_cursor;
+    const auto rounded = RoundUp(static_cast<uint32_t>(size), kAlignment);
+    s_cursor += rounded;
+
+    // Memory that was never taken is not poisoned yet, so each block brings its own guard.
+    host::Poison(block, std::min(rounded + kAlignment, room));
+    host::Unpoison(block, size);
+    return block;
+}
+
+inline void Scratchpad::Restore(uint32_t cursor)
+{
+    assert(cursor <= kSize && cursor % kAlignment == 0);
+    if (host::kAddressSanitizer && cursor < s_cursor) {
+        host::Poison(host::GetScratchpad().data() + cursor, s_cursor - cursor);
+    }
+    s_cursor = cursor;
+}
+
 /// A short-lived block, aligned to 16: on the scratchpad if there is room, else on the heap.
 class ScratchBlock {
 public:
     ScratchBlock() = default;
     ScratchBlock(size_t size, AllocKind kind) { Take(size, kind); }
-    ~ScratchBlock() { Release(); }
+    ~ScratchBlock()
+    {
+        if (m_block) {
+            Release();
+        }
+    }
     ScratchBlock(const ScratchBlock&) = delete;
     ScratchBlock& operator=(const ScratchBlock&) = delete;
 

@@ -216,6 +216,7 @@ bool ScriptClassLinker::LinkMethods()
 
 void ScriptClassLinker::LinkMethod(ScriptMethod& method)
 {
+    method.m_variableShape = 0;
     if (!method.m_locals.IsEmpty()) {
         ResolveTypes(method.m_locals);
     }
