@@ -2,6 +2,7 @@
 #include "sample/Cinematic.h"
 #include "sample/Creatures.h"
 #include "sample/Disc.h"
+#include "sample/Hero.h"
 #include "sample/Movie.h"
 #include "sample/art/Effects.h"
 #include "sample/art/Lettering.h"
@@ -52,6 +53,7 @@ BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
         scripts.AddTo(bundle, package);
     }
     AddCreatureClasses(bundle, scripts);
+    AddHeroClass(bundle);
     AddLevelKeeperClass(bundle);
     AddCinematic(bundle);
     scripts.AddTo(bundle, "gameflow");

@@ -1,7 +1,6 @@
 #include "sample/Creatures.h"
 
 #include "collision/CollisionFlags.h"
-#include "sample/Hero.h"
 #include "sample/Motion.h"
 #include "sample/Reels.h"
 #include "sample/art/Shapes.h"
@@ -255,7 +254,6 @@ void AddCreatureClasses(BundleWriter& bundle, const ScriptAssembler& scripts)
     AddPlainClass(bundle, classes::kSign, {});
     AddPlainClass(bundle, classes::kMarker, {EtpFlag::NeverDrawn});
     AddMotionClasses(bundle);
-    AddHeroClass(bundle);
 }
 
 void AddPlanningClasses(BundleWriter& bundle)

@@ -12,11 +12,6 @@ namespace classes {
 inline constexpr const char* kHero = "dorsk";
 }  // namespace classes
 
-namespace actors {
-/// The hero as the abbey places it, at the entrance.
-inline constexpr const char* kHero = "hero";
-}  // namespace actors
-
 /// The bone at which the chain holds the hero.
 inline constexpr uint16_t kHeroChainBone = 30;
 /// How fast the hero runs flat out, in units a second.

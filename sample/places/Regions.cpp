@@ -1,7 +1,5 @@
 #include "sample/places/Regions.h"
 
-#include "sample/Hero.h"
-
 #include "sample/Creatures.h"
 #include "sample/Motion.h"
 #include "sample/Walkers.h"
@@ -61,8 +59,6 @@ RegionWriter PopulateAbbey()
 {
     RegionWriter abbey(kAbbey);
     abbey.Actor(classes::kMarker, actors::kEntrance, kEntrance).rotation = kFacingNorth;
-    // The hero waits at the entrance; the flow hands it the pad after the cinematic.
-    abbey.Actor(classes::kHero, actors::kHero, kEntrance).rotation = kFacingNorth;
     Cast(abbey, classes::kKeeper, "greeter", actors::kGreeter, kGreetingSpot, kFacingSouth);
     Cast(abbey, classes::kSign, "greeting", "greeting", kGreetingSpot);
     Cast(abbey, classes::kKeeper, "raycaster", "warden", kFountain + kAxisX * 160, kFacingNorth);

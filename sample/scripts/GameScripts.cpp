@@ -84,20 +84,6 @@ void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
         .SetInitial("viewh", 1.0);
 }
 
-/// Behind the hero and above it; a little higher and further while it jumps or falls, so that
-/// the ground ahead stays in sight.
-CameraPresets MakeChasePresets()
-{
-    const auto chase = [](double height, double distance) -> CameraFields {
-        return {{"height", height},        {"distance", distance},  {"mindistance", distance / 2},
-                {"maxdistance", distance}, {"focuslag", 30.0},      {"yawrate", 120.0},
-                {"swingrate", 90.0},       {"slowdownangle", 30.0}, {"stickcontrol", true},
-                {"proberadius", 10.0}};
-    };
-    return {
-        {"default", chase(110, 260)}, {"jumping", chase(140, 300)}, {"falling", chase(170, 320)}};
-}
-
 CameraTuning MakeCameraTuning()
 {
     return {.free = {{"startheight", kEyeHeight},
@@ -106,8 +92,7 @@ CameraTuning MakeCameraTuning()
                      {"pitchrate", 60.0},
                      {"fastpitchrate", 100.0},
                      {"speed", 240.0},
-                     {"fastspeed", 640.0}},
-            .chase = MakeChasePresets()};
+                     {"fastspeed", 640.0}}};
 }
 
 // The listings keep one statement of the script to a line.
