@@ -1,12 +1,16 @@
+#include "files/tuning/TuningDataLoader.h"
 #include "game/app/math/GameMath.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
+#include "game/player/motion/SplineRegistry.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "tests/game/player/chain/ChainFakes.h"
 #include "tests/game/player/chain/HeroScriptType.h"
 #include "tests/support/core/LeakCheck.h"
+#include "tests/support/files/TuningWriter.h"
 #include "tests/support/scene/SceneFixture.h"
+#include "world/splines/Spline.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +42,8 @@ protected:
         scene.AddClass("rabbit");
         AsmClass& script = scene.scripts.Class("attacker", "hero");
         for (const char* event :
-             {"onendoverheadattack", "onstartwhipattack", "onendwhipattack", "onendjuggling"}) {
+             {"onendoverheadattack", "onstartwhipattack", "onendwhipattack", "onendjuggling",
+              "onendthrowgrapple", "onstartgrapplerail", "onendgrapplerail"}) {
             script.Member(std::string("n") + event, kInt);
             script.Event(event).Increment(std::string("n") + event);
         }
@@ -178,6 +183,57 @@ TEST_F(ChainAttackTest, AWhipHitOnAGrappleSphereSwingsTheHeroBelowItUntilTheSphe
     EXPECT_EQ(player.launches.size(), 1u);
     EXPECT_EQ(Chain::GetWhipHitCreature(), nullptr);
     EXPECT_EQ(Chain::GetLinks().size(), 2u);
+}
+
+TEST_F(ChainAttackTest, AWhipNearARailGrindsTheRabbitAlongItUntilTheHeroJumps)
+{
+    // The hero's rail values: entry speed 100, between 50 and 300, no slope factors' effect on the
+    // level rail, all of the speed kept on leaving.
+    std::vector<float> tune(0xa30 / 4);
+    const float rail[] = {100, 50, 300, 1, 1, 1, 0, 0};
+    std::copy(std::begin(rail), std::end(rail), tune.begin() + 0xa10 / 4);
+    TuningWriter writer;
+    writer.Block().Floats(tune);
+    scene.Load(TuningDataLoader::kTag, "railhero", writer.GetPayload());
+    scene.AddClass("railhero", {.propertyName = "railhero"});
+    Chain::Destroy();
+    hero = &scene.Birth("railhero", {.scriptClass = &scene.scripts.GetLoadedClass("attacker")});
+    hero->UpdateWorldMatrix();
+    PlayerScriptHandles::s_whipAttackTime.Set(*hero->GetScriptObject(), 1);
+    ASSERT_NE(Chain::Create(*hero), nullptr);
+
+    SplineRegistry::CreateOnce();
+    const Vec4 points[] = {{-500, 0, 60, 1}, {500, 0, 60, 1}};
+    const Vec4 before[] = {points[0], {500.0f / 3, 0, 60, 1}};
+    const Vec4 after[] = {{-500.0f / 3, 0, 60, 1}, points[1]};
+    const RefPtr<Spline> pipe = new Spline(Symbol("pipe_rail"), points, before, after);
+    SplineRegistry::Get().AddRailSplines(SplineRegistry::kRailRadius);
+
+    Chain::StartWhip(nullptr, 0);
+    Chain::Step(0.1f);
+    EXPECT_EQ(Chain::GetState(), ChainState::WhipAttack) << "too soon after a zipline";
+    player.ziplineDelayOver = true;
+    Chain::Step(0.1f);
+    ASSERT_EQ(Chain::GetState(), ChainState::GrappledRail);
+    EXPECT_EQ(Count("onendwhipattack"), 1);
+    EXPECT_EQ(Count("onendthrowgrapple"), 1);
+    EXPECT_EQ(Count("onstartgrapplerail"), 1);
+    EXPECT_EQ(Chain::GetLinks().size(), 2u);
+    // Caught at the point nearest to the rabbit, over the origin, it went on 100 * 0.1 along the
+    // hero's facing, hanging 20 below.
+    Creature& bunny = *Chain::GetRabbitCreature();
+    ExpectNear(bunny.GetPosition(), {10, 0, 40, 1}, "rabbit");
+    ExpectNear(Chain::GetRailHeading(), {1, 0, 0, 0}, "heading");
+    Chain::Step(0.1f);
+    ExpectNear(bunny.GetPosition(), {20, 0, 40, 1}, "rabbit");
+
+    player.jumpActive = true;
+    Chain::Step(0.1f);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Count("onendgrapplerail"), 1);
+    ASSERT_EQ(player.launches.size(), 1u);
+    ExpectNear(player.launches[0], {100, 0, 0, 0}, "launch");
+    SplineRegistry::Destroy();
 }
 
 }  // namespace

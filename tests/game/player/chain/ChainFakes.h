@@ -15,11 +15,15 @@ public:
     bool IsGrounded() const override { return grounded; }
     Vec4 GetVelocity() const override { return velocity; }
     bool IsInGroundBehavior() const override { return inGroundBehavior; }
+    bool IsJumpActive() const override { return jumpActive; }
+    bool IsZiplineDelayOver() const override { return ziplineDelayOver; }
     void RequestGrapple() override { ++grappleRequests; }
     void RequestLaunch(const Vec4& velocity) override { launches.push_back(velocity); }
 
     bool grounded = false;
     bool inGroundBehavior = true;
+    bool jumpActive = false;
+    bool ziplineDelayOver = false;
     Vec4 velocity;
     int grappleRequests = 0;
     std::vector<Vec4> launches;
