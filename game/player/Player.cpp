@@ -180,6 +180,9 @@ void Player::LoadGlowTextures()
 Player::~Player()
 {
     SwitchBehavior(nullptr, nullptr);
+    if (Chain::GetPlayerCreature() == GetCreature()) {
+        Chain::Destroy();
+    }
     if (const PendingLaunch* launch = GetPendingLaunch(); launch && launch->player == this) {
         ClearPendingLaunch();
     }
@@ -670,6 +673,23 @@ Player* GetPlayer()
     Behavior* behavior = creature ? creature->GetBehavior() : nullptr;
     return behavior && behavior->GetFactory() == &Player::Create ? static_cast<Player*>(behavior)
                                                                  : nullptr;
+}
+
+BaseCreatureScript* GetRabbitScript()
+{
+    const Creature* rabbit = GetRabbitCreature();
+    return rabbit ? rabbit->GetScriptObject() : nullptr;
+}
+
+void FollowPlacedHero(const Vec4& offset, const Vec4& rotation)
+{
+    Creature* rabbit = GetRabbitCreature();
+    if (!rabbit) {
+        return;
+    }
+    rabbit->SetTransform(rabbit->GetPosition() + offset, rotation);
+    rabbit->UpdateWorldMatrix();
+    rabbit->StorePreviousPosition();
 }
 
 BaseCreatureScript* GetPlayerScript()

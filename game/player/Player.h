@@ -373,15 +373,17 @@ private:
 
 // The heroes, for the whole game.
 
-/// The creature at the chain's player end; null before the chain exists. Defined with the chain.
+/// The hero at the chain's player end; null before the chain exists.
 Creature* GetPlayerHeroCreature();
-/// The creature at the chain's rabbit end, or null. Defined with the chain.
+/// The rabbit at the chain's other end, or null.
 Creature* GetRabbitCreature();
 /// The `Player` of the player creature, or null.
 Player* GetPlayer();
 /// The script objects of the two heroes, or null.
 BaseCreatureScript* GetPlayerScript();
 BaseCreatureScript* GetRabbitScript();
+/// The hero has been put `offset` away, turned to `rotation`: the rabbit comes along.
+void FollowPlacedHero(const Vec4& offset, const Vec4& rotation);
 /// The flow is done waiting for the region that the death behaviour waits for.
 void MarkPlayerRegionReady();
 /// Whether the creature's behaviour is a `Player` and the detectors may see it.

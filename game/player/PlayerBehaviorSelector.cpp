@@ -24,9 +24,8 @@ constexpr uint32_t kTuneScurryCooldown = 0x698;
 constexpr uint32_t kTuneTumbleSpeed = 0x874;
 constexpr uint32_t kTuneLateJumpTime = 0x56c;
 
-/// The chain's state values that the conditions test.
-constexpr int32_t kChainHeliumBunny = 6;
-constexpr int32_t kChainGlide = 11;
+constexpr ChainState kChainHeliumBunny = ChainState::HeliumBunny;
+constexpr ChainState kChainGlide = ChainState::Glide;
 
 /// How long after leaving a ladder the hero may climb again.
 constexpr float kClimbAgainDelay = 0.25f;
@@ -80,9 +79,9 @@ bool HasAbilityOrNoGlobals(const ScriptMember<Ability>& member)
 
 // What the conditions need of parts of the game that are built elsewhere.
 
-int32_t GetChainState()
+ChainState GetChainState()
 {
-    return static_cast<int32_t>(Chain::GetState());
+    return Chain::GetState();
 }
 float GetChainCharge()
 {

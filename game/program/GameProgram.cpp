@@ -41,9 +41,9 @@ GameExtensions GetGameExtensions()
             {
                 .createInput = PlayerInput::Create,
                 .destroyInput = PlayerInput::Destroy,
+                .followPlacedHero = FollowPlacedHero,
                 .regionReady = MarkPlayerRegionReady,
-                // TODO(player): .registerCinematicCommands and .followPlacedHero with the chain,
-                // and .footDown, which sends the hero's script "onleftfootdown" or
+                // TODO(player): .footDown, which sends the hero's script "onleftfootdown" or
                 // "onrightfootdown", with the hero's script class.
             },
         .installEffectModules = InstallEffectModules,
