@@ -1,4 +1,7 @@
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/chain/Chain.h"
+#include "game/player/chain/ChainHeroes.h"
+#include "game/player/chain/ChainParams.h"
 #include "scene/CreatureManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -38,6 +41,31 @@ TEST_F(PlayerTest, StartsRunningAndRegistersItsCreatureAsTheHero)
     EXPECT_TRUE(IsPlayerHero(player.GetCreature()));
     ASSERT_NE(player.GetBodyMass(), nullptr);
     EXPECT_NE(player.GetWindAttachment(), nullptr);
+}
+
+TEST_F(PlayerTest, SetsUpTheChainFromItsTuneData)
+{
+    Chain::SetCollisionTicks(6);
+    Chain::SetCinematicCollisionTicks(2);
+    Player& player = BirthHero(HeroTune()
+                                   .Int(Player::kTuneChainLinkCount, 3)
+                                   .Float(Player::kTuneChainMinLinkLength, 4)
+                                   .Float(Player::kTuneChainMaxLinkLength, 7)
+                                   .Int(Player::kTuneChainCollisionTicks, 0)
+                                   .Int(Player::kTuneChainCinematicCollisionTicks, 5));
+    const ChainParams& params = Chain::GetParams();
+    EXPECT_EQ(params.numLinks, 3);
+    EXPECT_EQ(params.minLinkLength, 4);
+    EXPECT_EQ(params.maxLinkLength, 7);
+    EXPECT_EQ(params.numCollisionTicks, 6) << "0 in the tune data keeps what was set";
+    EXPECT_EQ(params.cinematicNumCollisionTicks, 5);
+    EXPECT_EQ(GetPlayerHeroCreature(), player.GetCreature());
+    player.GetState().grounded = true;
+    EXPECT_TRUE(GetChainPlayerLink().IsGrounded()) << "the chain sees this hero";
+
+    KillCreature(player.GetCreature());
+    scene.RunFrame();
+    EXPECT_FALSE(Chain::Exists()) << "the chain goes with its hero";
 }
 
 TEST_F(PlayerTest, TheCamerasSeeTheHeroWhileItLives)
@@ -183,6 +211,41 @@ TEST_F(PlayerTest, ALateJumpAfterWalkingOffAnEdgeStillJumps)
     EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::SingleJump));
     EXPECT_TRUE(player.GetState().grounded);
     EXPECT_EQ(player.GetBodyMass()->velocity.z, 0);
+}
+
+TEST_F(PlayerTest, WithoutAPadL2CountsAsDownForDuckingButNotForRunning)
+{
+    Player& player = BirthHero();
+    Duck::Register();
+    host::SetPadInput(0, host::kNoPad);
+    for (int i = 0; i < 10; ++i) {
+        UpdateGameInputDevice(0.0f);
+    }
+    ASSERT_FALSE(GetGamePad()->IsReady());
+    player.Update(0.1f);
+    EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Duck));
+    player.Update(0.1f);
+    EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Run)) << "the Run row reads L2 as up";
+}
+
+TEST_F(PlayerTest, ARunRestartWaitsWhileTheRabbitIsAHeliumBunny)
+{
+    Player& player = BirthHero();
+    Duck::Register();
+    Pad(host::kPadL2);
+    player.Update(0.1f);
+    ASSERT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Duck));
+
+    Chain::SetState(ChainState::HeliumBunny);
+    player.GetRequests().runRestart = true;
+    player.Update(0.1f);
+    EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Duck));
+    EXPECT_TRUE(player.GetRequests().runRestart);
+
+    Chain::SetState(ChainState::Free);
+    player.Update(0.1f);
+    EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Run));
+    EXPECT_FALSE(player.GetRequests().runRestart);
 }
 
 TEST_F(PlayerTest, DeathAndRespawnRunOnceThroughTheirFlags)
