@@ -11,7 +11,12 @@
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/heroes/HeroChainLink.h"
+#include "game/player/motion/CoIdleSpace.h"
+#include "game/player/motion/MotionParams.h"
+#include "game/player/motion/PlayerAnimRequester.h"
+#include "game/player/motion/SplineRegistry.h"
 #include "game/player/motion/SurfaceAttachments.h"
+#include "game/player/motion/TransformBlend.h"
 #include "qelSound/SoundListener.h"
 #include "render/RenderMemory.h"
 #include "render/pixmap/Pixmap.h"
@@ -87,13 +92,14 @@ Player::Player(Creature& creature)
 void Player::Init(const TuningData*)
 {
     Creature& creature = *GetCreature();
-    // TODO(player): the align block (MotionParams) and the animation-state requester.
+    m_alignBlock.Reset(new (AllocKind::Player) MotionParams(creature));
+    m_animRequester.Reset(new (AllocKind::Player) PlayerAnimRequester(creature));
     // TODO(player): the target finder.
     m_moveInput.Reset(new (AllocKind::Player) PlayerMoveInput(&creature));
     if (m_moveInput) {
         m_moveInput->Init();
     }
-    // TODO(player): the co-idle space checker (8 rays, every 0.02 seconds).
+    m_coIdleChecker.Reset(new (AllocKind::Player) CoIdleSpaceChecker(creature));
     // TODO(player): the attack-input controller.
     m_bodyAnchor = creature.GetPosition();
     m_pointMasses.Reset(new (AllocKind::Player)
@@ -207,7 +213,9 @@ void Player::Update(float dt)
     }
     m_state.brake = false;
     UpdateHyper();
-    // TODO(player): update the co-idle space checker with dt.
+    if (m_coIdleChecker) {
+        m_coIdleChecker->Update(dt);
+    }
     if (ConveyorAttachment* conveyor = m_conveyor.Get()) {
         conveyor->Update(dt);
     }
@@ -445,7 +453,7 @@ Vec4 Player::GetMoveDirectionFlat() const
     if (VectorIsNearZero(direction)) {
         return {};
     }
-    VectorRotateZ(direction, SinCos(GetInputYaw()));
+    VectorRotateZ(direction, GetInputYaw());
     if (m_state.onSlide) {
         const Vec4 against = -m_state.slideDirection;
         const float along = Dot(direction, against);
@@ -463,9 +471,9 @@ Vec4 Player::GetMoveDirection() const
         return {};
     }
     if (IsInBehavior(PlayerBehaviorKind::Climb)) {
-        VectorRotateY(direction, SinCos(-SafeAcos(ClampFloat(m_state.ladderNormal.z, -1, 1))));
+        VectorRotateY(direction, -SafeAcos(ClampFloat(m_state.ladderNormal.z, -1, 1)));
     }
-    VectorRotateZ(direction, SinCos(GetInputYaw()));
+    VectorRotateZ(direction, GetInputYaw());
     if (m_state.onSlide) {
         const Vec4 against = -m_state.slideDirection;
         const float along = Dot(direction, against);
@@ -562,20 +570,21 @@ void Player::RequestLaunch(const Vec4& velocity)
 
 float Player::GetAlignRemaining() const
 {
-    // TODO(player): the align block's remaining time.
-    return 0;
+    return m_alignBlock ? m_alignBlock->remainingTime : 0;
 }
 
 float Player::GetHopRemaining() const
 {
-    // TODO(player): the hop blend's duration less its elapsed time, at least 0.
-    return 0;
+    return m_hopBlend ? m_hopBlend->GetTimeLeft() : 0;
 }
 
 std::optional<Vec4> Player::FindNearestScurryPoint() const
 {
-    // TODO(player): the nearest point of the scurry splines in the spline registry.
-    return std::nullopt;
+    const SplineRegistry* registry = SplineRegistry::Find();
+    const SplineRegistry::Nearest nearest =
+        registry ? registry->FindNearestScurry(GetCreature()->GetPosition())
+                 : SplineRegistry::Nearest{};
+    return nearest.spline ? std::optional<Vec4>(nearest.point) : std::nullopt;
 }
 
 void Player::SuspendCollision()
@@ -715,7 +724,7 @@ void RegisterPlayerBehaviors()
 {
     RegisterBehavior(Player::kBehaviorName, &Player::Create);
     InstallHeroChainLink();
-    // TODO(player): RegisterPlayerMoveBehaviors(), once the ground and air behaviours are built.
+    RegisterPlayerMoveBehaviors();
 }
 
 }  // namespace game

@@ -320,7 +320,10 @@ public:
     /// Writes the sound type of the surface of that name into the player's script.
     void SetSurfaceSoundType(const String& name);
     void CheckLadder();
-    // TODO(player): the overrides OnCollisionReport and OnContactReport of the ground movement.
+    /// The body's collision report and contact list, for the ground movement; both let the
+    /// message go on to other handlers.
+    bool OnCollisionReport(CollisionReportMessage& message) override;
+    bool OnContactReport(ContactReportMessage& message) override;
 
 private:
     explicit Player(Creature& creature);

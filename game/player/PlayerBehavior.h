@@ -91,7 +91,8 @@ public:
     bool EdgeTest(EdgeHit* hit, int mode);
     void RequestEdgeGrab();
     void StartJumpAnim(int32_t state);
-    void AirControl(float dt, float gravity, float heldGravity);
+    /// Ends with the animation's advance, which leaves in `dt` the time that it did not use.
+    void AirControl(float& dt, float gravity, float heldGravity);
 
 protected:
     PlayerBehavior() = default;
