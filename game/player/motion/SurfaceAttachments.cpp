@@ -2,6 +2,7 @@
 
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionQueries.h"
+#include "game/app/math/CreatureQueries.h"
 #include "game/creatures/level/LevelScripts.h"
 #include "game/creatures/level/PlatformBehaviors.h"
 #include "game/creatures/level/Surfaces.h"
@@ -13,6 +14,13 @@ namespace {
 
 /// The carrier probe meets solid bodies only.
 constexpr uint32_t kCarrierMask = CollisionFlag::kSolid;
+
+/// A body carries a surface that it is named by, or whose keyword its properties hold: scripted
+/// carriers are named by their scripts, so only the keyword finds them.
+bool CarriesSurface(const CollisionHit& hit, const char* surfaceName)
+{
+    return GetSurfaceName(hit) == surfaceName || IsTouchingSurface(String(surfaceName), hit);
+}
 
 }  // namespace
 
@@ -32,7 +40,7 @@ Creature* SurfaceAttachment::FindCarrier(const char* surfaceName)
     CollisionHit hit;
     if (!CollisionRayCast(start, end, m_rider->GetCollisionOwner(), &hit, kCarrierMask,
                           ProbeMode::kSolid) ||
-        GetSurfaceName(hit) != surfaceName) {
+        !CarriesSurface(hit, surfaceName)) {
         return nullptr;
     }
     Creature* carrier = CollideableToCreature(hit.owner);

@@ -94,18 +94,15 @@ TEST_F(SurfaceAttachmentsTest, AConveyorCarriesItsRiderAlongItsSplineAtItsSpeed)
         "belt",
         {.render = MakeCube(),
          .collision = CollisionShape().AddFloor({-100, -50, 0}, {100, 50, 0}),
-         .attributes =
-             Keywords().Name("GameSurface", "Conveyor").Name("ConveyorSpline", "beltline")});
+         .attributes = Keywords().Bool("Conveyor", true).Name("ConveyorSpline", "beltline")});
     scene.AddClass("belt", {.flags = {EtpFlag::Static}});
     Creature& belt =
         scene.Birth("belt", {.scriptClass = &world.GetLoadedClass("belt"), .model = model.Get()});
     Member<float>(*belt.GetScriptObject(), "speed") = 40;
     scene.RunFrame();
     rider.SetRotation({0, 0, 1, 0});
-    // A scripted creature has no surface name of its own, so the belt is ridden as a forced
-    // carrier.
+    // A scripted creature has no surface name of its own: the keyword of its model finds it.
     ConveyorAttachment conveyor{body, 1, rider};
-    conveyor.ForceCarrier(&belt);
     conveyor.Update(0.5f);
     ASSERT_EQ(conveyor.GetCarrier(), &belt);
     EXPECT_TRUE(Near(conveyor.GetMass().velocity, {40, 0, 0, 0})) << "20 units in half a second";
