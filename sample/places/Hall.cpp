@@ -1,3 +1,4 @@
+#include "sample/places/HeroCourse.h"
 #include "sample/places/Props.h"
 #include "sample/places/Rooms.h"
 
@@ -136,6 +137,7 @@ CellSpec& AddHall(CellGroupWriter& abbey)
     AddFountain(hall);
     AddCarpet(hall, {0, 0}, kFountain - kAxisY * 128);
     AddCarpet(hall, kFountain + kAxisY * 128, kGalleryDoor);
+    AddHeroCourse(hall, abbey);
     return hall.Build();
 }
 

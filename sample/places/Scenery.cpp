@@ -42,11 +42,14 @@ void Scenery::AddFlowing(const std::string& texture, const Mesh& mesh, Finish fi
     m_cell.animations.push_back(AnimAttrSpec::Scroll(AddInstance({part}), kTrack, kAlongV, speed));
 }
 
-void Scenery::AddSolid(const std::string& texture, const Mesh& mesh, const CollisionShape& shape)
+void Scenery::AddSolid(const std::string& texture, const Mesh& mesh, const CollisionShape& shape,
+                       const Keywords& attributes)
 {
     ModelWriter model(ModelType::Rigid, ModelFlag::kUnlit);
     model.Add(MakePart(texture, mesh, Finish::Lit));
-    m_group.AddInstance(m_cell, {.model = m_group.AddModel({.render = model, .collision = shape})});
+    m_group.AddInstance(m_cell,
+                        {.model = m_group.AddModel(
+                             {.render = model, .collision = shape, .attributes = attributes})});
 }
 
 void Scenery::AddLight(const Vec4& position, const Colour& colour, float range)

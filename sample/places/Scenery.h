@@ -31,8 +31,10 @@ public:
 
     /// An empty texture is plain white.
     void Add(const std::string& texture, const Mesh& mesh, Finish finish = Finish::Lit);
-    /// Solid to the world, as `shape` says.
-    void AddSolid(const std::string& texture, const Mesh& mesh, const CollisionShape& shape);
+    /// Solid to the world, as `shape` says; `attributes` are its collision model's keywords, such
+    /// as the surface that the heroes feel.
+    void AddSolid(const std::string& texture, const Mesh& mesh, const CollisionShape& shape,
+                  const Keywords& attributes = {});
     /// Its texture runs along v, by `speed` repeats a second.
     void AddFlowing(const std::string& texture, const Mesh& mesh, Finish finish, float speed);
     /// It fades all the way out to `range`.
