@@ -6,6 +6,7 @@
 #include "tests/game/player/movement/HeroFixture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace game {
 namespace {
@@ -131,6 +132,40 @@ TEST_F(GroundMovementTest, SteppingFromOneScriptedCreatureOntoAnotherTellsBothAn
     player.MoveGround(copy, 90, 90);
     EXPECT_EQ(player.GetStoodOnCreature(), &first);
     EXPECT_EQ(support::Member<int>(*first.GetScriptObject(), "enters"), 2);
+}
+
+TEST_F(GroundMovementTest, AFlatFloorContactWhileFallingStopsTheFallAndIsKeptAsTheGroundNormal)
+{
+    Player& player = BirthStanding({0, 0, 1, 1});
+    PlayerState& state = player.GetState();
+    const struct {
+        const char* what;
+        Vec4 normal;
+        float fall;
+        float after;
+        bool kept;
+    } cases[] = {
+        {"a flat floor while falling", {0, 0, 1, 0}, -100, 0, true},
+        {"a flat floor while rising", {0, 0, 1, 0}, 50, 50, true},
+        {"a wall", {1, 0, 0, 0}, -100, -100, false},
+        {"a slope of 30 degrees", {0.5f, 0, 0.866f, 0}, -100, -100, true},
+        {"a slope of 60 degrees, steeper than the ground", {0.866f, 0, 0.5f, 0}, -100, -100, false},
+    };
+    for (const auto& [what, normal, fall, after, kept] : cases) {
+        ContactList contacts{AllocKind::Misc};
+        CollisionContact& contact = contacts.EmplaceBack();
+        contact.other.owner = &floor;
+        contact.other.normal = normal;
+        const SolidContactReport report{.contacts = &contacts};
+        state.contactThisFrame = false;
+        state.lastGroundContactNormal = g_vecZero;
+        player.GetBodyMass()->velocity = {0, 0, fall, 0};
+        EXPECT_FALSE(player.OnCollisionReport(*std::make_unique<CollisionReportMessage>(report)))
+            << what << ": the message goes on";
+        EXPECT_TRUE(state.contactThisFrame) << what;
+        EXPECT_EQ(player.GetBodyMass()->velocity.z, after) << what;
+        EXPECT_EQ(state.lastGroundContactNormal == normal, kept) << what;
+    }
 }
 
 TEST_F(GroundMovementTest, TheHeroStopsDeadWhenTheStickIsReleasedAtLowSpeed)
