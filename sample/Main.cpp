@@ -2,6 +2,7 @@
 #include "natives/EngineNativeTypes.h"
 #include "platform/kernel/GameThread.h"
 #include "sample/Disc.h"
+#include "sample/LevelObjects.h"
 #include "sample/places/Map.h"
 #include "sample/scripts/Scripts.h"
 
@@ -15,6 +16,7 @@ void WriteDisc(const Disc& disc)
 {
     ScriptAssembler scripts;
     const NativePackages natives(scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()});
+    SetWindSettings(natives);
     AssembleGameScripts(scripts, natives);
     AssembleRegionScripts(scripts);
     AssembleInterfaceScripts(scripts, natives);

@@ -201,6 +201,23 @@ void AddSignalSounds(BundleWriter& bundle)
     AddEffect(bundle, sounds::kCreak, creak, {.rate = kRate}, EffectKeywords(sounds::kCreak));
 }
 
+void AddPlatformSounds(BundleWriter& bundle)
+{
+    constexpr float kLow = 70;
+    const Wave rumble = Record(0.6f, kRate, [](float time) {
+        return 0.25f * (Struck(kLow, 3, time) + Struck(1.41f * kLow, 5, time));
+    });
+    const Wave crumble = Record(0.5f, kRate, [](float time) {
+        return 0.3f * (Struck(3 * kLow, 10, time) + Struck(4.3f * kLow, 14, time - 0.08f) +
+                       Struck(5.9f * kLow, 18, time - 0.17f));
+    });
+    const Wave rebuild = Record(
+        0.5f, kRate, [](float time) { return 0.2f * Struck(2 * kLow * (1 + time), 4, time); });
+    AddEffect(bundle, sounds::kRumble, rumble, {.rate = kRate}, EffectKeywords(sounds::kRumble));
+    AddEffect(bundle, sounds::kCrumble, crumble, {.rate = kRate}, EffectKeywords(sounds::kCrumble));
+    AddEffect(bundle, sounds::kRebuild, rebuild, {.rate = kRate}, EffectKeywords(sounds::kRebuild));
+}
+
 Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate)
 {
     return Record(seconds, rate, [&](float time) {

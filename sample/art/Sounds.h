@@ -17,6 +17,10 @@ inline constexpr const char* kCricket = "cricket";
 inline constexpr const char* kClank = "clank";
 inline constexpr const char* kThud = "thud";
 inline constexpr const char* kCreak = "creak";
+// A slab that shakes, falls apart and comes back.
+inline constexpr const char* kRumble = "rumble";
+inline constexpr const char* kCrumble = "crumble";
+inline constexpr const char* kRebuild = "rebuild";
 }  // namespace sounds
 
 void AddMusic(BundleWriter& bundle);
@@ -26,6 +30,8 @@ void AddCricketSound(BundleWriter& bundle);
 void AddSparringSounds(BundleWriter& bundle);
 /// The creak of the gate that a signal raises.
 void AddSignalSounds(BundleWriter& bundle);
+/// The crumbling slab's.
+void AddPlatformSounds(BundleWriter& bundle);
 
 /// Bells that ring one after the other, a key of the scale each (60 is middle C), and die away at
 /// the end.

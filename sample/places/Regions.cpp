@@ -1,6 +1,7 @@
 #include "sample/places/Regions.h"
 
 #include "sample/Creatures.h"
+#include "sample/LevelObjects.h"
 #include "sample/Motion.h"
 #include "sample/Walkers.h"
 #include "sample/art/Effects.h"
@@ -89,6 +90,7 @@ RegionWriter PopulateGarden()
     Cast(garden, classes::kLever, classes::kLever, classes::kLever, kLeverSpot);
     Cast(garden, classes::kGate, classes::kGate, classes::kGate, kLeverSpot + kAxisX * 100);
     CastWalkers(garden);
+    CastLevelObjects(garden);
     return garden;
 }
 
@@ -135,6 +137,8 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddGardenPlan(gardenBundle);
     AddSignalSounds(gardenBundle);
     AddSignalClasses(gardenBundle);
+    AddLevelObjectClasses(gardenBundle);
+    AddLevelObjectSplines(garden);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 }
 

@@ -1,4 +1,5 @@
 #include "sample/Creatures.h"
+#include "sample/LevelObjects.h"
 #include "sample/Motion.h"
 #include "sample/Walkers.h"
 #include "sample/art/Lettering.h"
@@ -370,6 +371,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleLever(scripts);
     AssembleGate(scripts);
     AssembleWalkerScripts(scripts);
+    AssembleLevelObjectScripts(scripts);
 }
 
 }  // namespace sample

@@ -1,0 +1,235 @@
+#include "sample/LevelObjects.h"
+
+#include "sample/art/Paint.h"
+#include "sample/art/Shapes.h"
+#include "sample/art/Sounds.h"
+#include "sample/scripts/Scripts.h"
+#include "scene/classes/EtpData.h"
+#include "tests/support/files/TuningWriter.h"
+#include "tests/support/natives/NativeWorld.h"
+#include "tests/support/scene/CreatureClassWriter.h"
+#include "tests/support/world/CookedModelWriter.h"
+#include "world/models/ModelManager.h"
+
+namespace sample {
+namespace {
+
+constexpr const char* kBeltSpline = "beltline";
+constexpr const char* kWindSpline = "updraught";
+constexpr const char* kWindScript = "draught";
+
+constexpr Colour kRubber = Grey(0.18f);
+constexpr Colour kBrass = Rgb(0.85f, 0.65f, 0.2f);
+constexpr Colour kTimber = Rgb(0.62f, 0.42f, 0.22f);
+constexpr Colour kSlate = Rgb(0.45f, 0.5f, 0.58f);
+
+/// A class of that model, behaviour and script, whose class data, if any, are `tuning`.
+void AddClass(BundleWriter& bundle, const char* name, const ModelSpec& model,
+              const std::string& behavior, std::vector<EtpFlag> flags = {},
+              const TuningWriter* tuning = nullptr)
+{
+    bundle.Add(ModelManager::kTag, name, model.Payload());
+    const CreatureClassWriter creature{.parts = {{name}},
+                                       .behavior = behavior,
+                                       .scriptClass = "native/zubcreaturescript",
+                                       .flags = std::move(flags)};
+    bundle.Add(EtpDataLoader::kTag, name, creature.GetPayload());
+    if (tuning) {
+        bundle.Add("tunedata", name, tuning->GetPayload());
+    }
+}
+
+/// A surface that the heroes ride: by its name, and by its keyword.
+Keywords Carrying(const char* surface)
+{
+    return Keywords().Name("GameSurface", surface).Bool(surface, true);
+}
+
+/// A platform box whose top, at z = 0, is a floor; it hangs below its origin.
+ModelSpec MakeSlab(const Vec4& half, float thickness, const Colour& colour)
+{
+    return {
+        .render = ModelWriter().Add(
+            {.mesh =
+                 Mesh::Box({-half.x, -half.y, -thickness}, {half.x, half.y, 0}).Painted(colour)}),
+        .collision = CollisionShape().AddFloor({-half.x, -half.y, 0}, {half.x, half.y, 0}),
+        .attributes = Carrying("Platform")};
+}
+
+/// Its model names the spline that carries its riders, and the surface that they ride.
+ModelSpec MakeBelt()
+{
+    const float half = (kBeltEnd.x - kBeltStart.x) / 2;
+    constexpr float kWidth = 20;
+    constexpr int kSlats = 8;
+    Mesh looks = Mesh::Box({-half, -kWidth, 0}, {half, kWidth, kBeltStart.z}).Painted(kRubber);
+    for (int slat = 0; slat <= kSlats; ++slat) {
+        const float x = -half + 2 * half * slat / kSlats;
+        looks = looks.With(
+            Mesh::Box({x - 2, -kWidth, kBeltStart.z}, {x + 2, kWidth, kBeltStart.z + 0.5f})
+                .Painted(kBrass));
+    }
+    ModelSpec belt{.render = ModelWriter().Add({.mesh = looks}),
+                   .collision = CollisionShape().AddFloor({-half, -kWidth, kBeltStart.z},
+                                                          {half, kWidth, kBeltStart.z})};
+    belt.attributes = Carrying("Conveyor").Name("ConveyorSpline", kBeltSpline);
+    return belt;
+}
+
+/// A pole with a flag at its top, which turns.
+ModelSpec MakeVane()
+{
+    constexpr float kPole = 90;
+    const Mesh looks =
+        Mesh::Cylinder(2, 2, kPole, 6)
+            .Painted(Grey(0.6f))
+            .With(Mesh::Box({0, -1, kPole - 20}, {30, 1, kPole}).Painted(Rgb(0.3f, 0.8f, 0.9f)));
+    return {.render = ModelWriter().Add({.mesh = looks})};
+}
+
+TuningWriter MakePlankData()
+{
+    // Tilts up to 15 degrees at up to 30 a second, about its y axis only.
+    TuningWriter tuning;
+    tuning.Block().Floats({15, 30, 4, 0.2f, 2}).U32(1).Float(0);
+    return tuning;
+}
+
+TuningWriter MakeSlabData()
+{
+    TuningWriter tuning;
+    tuning.Block().Floats({kSlabShakeSeconds, 0, 1.5f, kSlabRegenerationSeconds});
+    return tuning;
+}
+
+// The listings keep one statement of the script to a line.
+// clang-format off
+
+void AssembleBelt(ScriptAssembler& scripts)
+{
+    scripts.Class(classes::kBelt, "baseconveyorscript").Body()
+        .Set("speed", kBeltSpeed);
+}
+
+/// The wind is a class of the region's package, whose object the heroes' spline registry makes as
+/// the region loads; its settings are those that it inherits. The vane under it turns.
+void AssembleWind(ScriptAssembler& scripts)
+{
+    scripts.Class(kWindScript, "basewindscript");
+    AsmClass& vane = scripts.Class(classes::kVane, "zubcreaturescript");
+    vane.Member("legs", "creaturecontroller");
+    vane.Body()
+        .Self().Get("legs").CallOn("setcreature")
+        .Label("turn")
+        .Push(90.0).Push(1.0).Get("legs").WaitOn("rotatezby")
+        .Jump("turn");
+}
+
+/// It goes up and down, carrying the crate, and is taken away after its trips.
+void AssembleLift(ScriptAssembler& scripts)
+{
+    AsmClass& lift = scripts.Class(classes::kLift, "baseplatformscript");
+    lift.Member("legs", "creaturecontroller").Member("trips", kInt);
+    lift.Body()
+        .Self().Get("legs").CallOn("setcreature")
+        .Label("trip")
+        .Push(0.0).Push(0.0).Push(kLiftRise).Call("position").Push(kLiftRise).Get("legs").WaitOn("translateto")
+        .Push(0.0).Push(0.0).Push(-kLiftRise).Call("position").Push(kLiftRise).Get("legs").WaitOn("translateto")
+        .Increment("trips")
+        .Get("trips").Push(kLiftTrips).Less().JumpIfFalse("gone")
+        .Jump("trip")
+        .Label("gone")
+        .Call("myself").Call("killcreature");
+}
+
+/// It holds on to the lift, standing on it, and stays where it is when the lift is gone.
+void AssembleCrate(ScriptAssembler& scripts)
+{
+    AsmClass& crate = scripts.Class(classes::kCrate, "attachableplat");
+    crate.Member("on", "position", PositionOf({0, 0, 0})).Member("upright", "rotation");
+    crate.Body()
+        .Call("creaturebyname", {classes::kLift}).Get("on").Get("upright").Push(-1).Push(false).Call("attach");
+}
+
+/// It starts itself shaking a while after it starts and after each time it comes back, and sounds
+/// as it shakes, falls apart and comes back.
+void AssembleSlab(ScriptAssembler& scripts)
+{
+    AsmClass& slab = scripts.Class(classes::kSlab, "baseplatformscript");
+    slab.Member("rumble", "sound", NativeName(sounds::kRumble))
+        .Member("crumble", "sound", NativeName(sounds::kCrumble))
+        .Member("rebuild", "sound", NativeName(sounds::kRebuild));
+    slab.Event("onshaking").Get("rumble").CallOn("startsound");
+    slab.Event("oncrumbling").Get("crumble").CallOn("startsound");
+    slab.Event("onregenerating").Get("rebuild").CallOn("startsound").GoTo("default");
+    slab.Body()
+        .Self().Get("rumble").CallOn("moverelative")
+        .Self().Get("crumble").CallOn("moverelative")
+        .Self().Get("rebuild").CallOn("moverelative")
+        .Sleep(kSlabRestSeconds)
+        .Call("myself").Push(kSlabShakeSeconds).Call("startcrumbling");
+}
+
+// clang-format on
+
+}  // namespace
+
+void SetWindSettings(const NativePackages& natives)
+{
+    natives.GetNativeClass("basewindscript")
+        .SetInitial("spline", kWindSpline)
+        .SetInitial("radius", 60.0)
+        .SetInitial("accel", 1400.0)
+        .SetInitial("resist", 0.5)
+        .SetInitial("taperstart", 0.7)
+        .SetInitial("type", 0);
+}
+
+void AddLevelObjectSplines(CellGroupWriter& group)
+{
+    group.AddSpline(SplineSpec::Through(kBeltSpline, {kBeltStart, kBeltEnd}));
+    group.AddSpline(
+        SplineSpec::Through(kWindSpline, {kWindFoot, kWindFoot + Vec4{0, 0, kWindHeight}}));
+}
+
+void AddLevelObjectClasses(BundleWriter& bundle)
+{
+    AddPlatformSounds(bundle);
+    AddClass(bundle, classes::kBelt, MakeBelt(), "", {EtpFlag::Static});
+    AddClass(bundle, classes::kVane, MakeVane(), "");
+    const TuningWriter plank = MakePlankData();
+    AddClass(bundle, classes::kPlank, MakeSlab({60, 14}, 4, kTimber), "teeter_plat", {}, &plank);
+    AddClass(bundle, classes::kLift, MakeSlab({34, 34}, 6, kSlate), "platform");
+    const ModelSpec crate = {.render = ModelWriter().Add(
+                                 {.mesh = Mesh::Box({-12, -12, 0}, {12, 12, 24}).Painted(kTimber)}),
+                             .collision = CollisionShape().AddFloor({-12, -12, 24}, {12, 12, 24}),
+                             .attributes = Carrying("Platform")};
+    AddClass(bundle, classes::kCrate, crate, "attachable_plat");
+    const TuningWriter slab = MakeSlabData();
+    AddClass(bundle, classes::kSlab, MakeSlab({30, 30}, 5, kSlate), "crumble_plat", {}, &slab);
+}
+
+void AssembleLevelObjectScripts(ScriptAssembler& scripts)
+{
+    AssembleBelt(scripts);
+    AssembleWind(scripts);
+    AssembleLift(scripts);
+    AssembleCrate(scripts);
+    AssembleSlab(scripts);
+}
+
+void CastLevelObjects(RegionWriter& region)
+{
+    const auto cast = [&](const char* name, const char* script, const Vec4& position) {
+        region.Actor(name, name, position).groupName = script;
+    };
+    cast(classes::kBelt, classes::kBelt,
+         Lerp(kBeltStart, kBeltEnd, 0.5f) - Vec4{0, 0, kBeltStart.z});
+    cast(classes::kVane, classes::kVane, kWindFoot);
+    cast(classes::kPlank, "", kPlankSpot);
+    cast(classes::kLift, classes::kLift, kLiftSpot);
+    cast(classes::kCrate, classes::kCrate, kLiftSpot);
+    cast(classes::kSlab, classes::kSlab, kSlabSpot);
+}
+
+}  // namespace sample

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/math/Vec4.h"
+#include "tests/support/files/BundleWriter.h"
+#include "tests/support/regions/RegionWriter.h"
+#include "tests/support/script/NativePackages.h"
+#include "tests/support/script/ScriptAssembler.h"
+#include "tests/support/world/CellGroupWriter.h"
+
+// Level objects on the grass before the court's pavilion, in the sight of one who comes in: a belt
+// that carries riders along it, a wind that blows up a column beside it under a turning vane, a
+// plank that teeters, a lift that goes up and down with a crate on it until it is taken away, and a
+// slab that shakes, falls apart and comes back, with a sound for each.
+
+namespace sample {
+using namespace support;
+
+namespace classes {
+inline constexpr const char* kBelt = "belt";
+inline constexpr const char* kVane = "vane";
+inline constexpr const char* kPlank = "plank";
+inline constexpr const char* kLift = "lift";
+inline constexpr const char* kCrate = "crate";
+inline constexpr const char* kSlab = "slab";
+}  // namespace classes
+
+/// The belt's top runs from `kBeltStart` to `kBeltEnd`, along its spline; riders go that way.
+inline constexpr Vec4 kBeltStart = {1420, 2560, 6, 1};
+inline constexpr Vec4 kBeltEnd = {1540, 2560, 6, 1};
+inline constexpr float kBeltSpeed = 40;
+/// The wind's spline rises from the ground here.
+inline constexpr Vec4 kWindFoot = {1580, 2610, 0, 1};
+inline constexpr float kWindHeight = 240;
+inline constexpr Vec4 kPlankSpot = {1300, 2670, 24, 1};
+inline constexpr Vec4 kLiftSpot = {1462, 2640, 10, 1};
+inline constexpr float kLiftRise = 60;
+/// How many times the lift goes up and down before it is taken away.
+inline constexpr int kLiftTrips = 3;
+inline constexpr Vec4 kSlabSpot = {1560, 2660, 40, 1};
+/// The slab's class data: how long it shakes and how long it stays gone.
+inline constexpr float kSlabShakeSeconds = 1.45f;
+inline constexpr float kSlabRegenerationSeconds = 2.05f;
+/// Its script starts it shaking this long after it starts, and again after it is back.
+inline constexpr float kSlabRestSeconds = 2;
+
+/// The wind's, which every wind of the disc inherits.
+void SetWindSettings(const NativePackages& natives);
+/// The splines of the belt and the wind.
+void AddLevelObjectSplines(CellGroupWriter& group);
+void AddLevelObjectClasses(BundleWriter& bundle);
+/// Into the package that is being written.
+void AssembleLevelObjectScripts(ScriptAssembler& scripts);
+void CastLevelObjects(RegionWriter& region);
+
+}  // namespace sample
