@@ -33,7 +33,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<WalkerScriptDescriptor>,
     MakeDescriptor<BaseSurfaceScriptDescriptor>,
     MakeDescriptor<UIEffectScriptDescriptor>,
-    // TODO(creatures): FlashLightScript
+    MakeDescriptor<FlashLightScriptDescriptor>,
     MakeDescriptor<AutoTargetDescriptor>,
     MakeDescriptor<AlphaAnim2DDescriptor>,
     MakeDescriptor<SimSpeedDescriptor>,
@@ -66,7 +66,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<UITextScriptDescriptor>,
     MakeDescriptor<UITextScrollerScriptDescriptor>,
     MakeDescriptor<ArgsDescriptor>,
-    // TODO(creatures): LightBeamScript
+    MakeDescriptor<LightBeamScriptDescriptor>,
     MakeDescriptor<ChunkDeathEffectDescriptor>,
     MakeDescriptor<BunnySphereDescriptor>,
     MakeDescriptor<BreakableMachineScriptDescriptor>,

@@ -165,6 +165,67 @@ void SignalFaceScriptDescriptor::Describe(Binder& bind) const
     bind.Member(SignalFaceScript::s_rehitTimeout, "rehittimeout");
 }
 
+void FlashLightScriptDescriptor::Describe(Binder& bind) const
+{
+    using Script = FlashLightScript;
+    bind.Native<&Script::AttachToCreature>("attachflashlighttocreature");
+    bind.Native<&Script::Move>("moveflashlight");
+    bind.Event(Script::Send_initbeams, "initbeams");
+    for (const char* name :
+         {"turnon", "turnoff", "docollision", "translate", "attachflashlighttocreature",
+          "moveflashlight", "attachtocreature", "setouterbeam", "setinnerbeam",
+          "setouterbeamsegment", "setinnerbeamsegment"}) {
+        bind.RequireEvent(name);
+    }
+    bind.RequireFunction<void(float, float, float, float)>("setouterbeamcolorrgba");
+    bind.RequireFunction<void(float, float, float, float)>("setinnerbeamcolorrgba");
+    bind.Member(Script::s_flashlightModel, "flashlightmodel");
+    bind.Member(Script::s_translation, "translation");
+    bind.RequireMember<bool>("on");
+    bind.RequireMember<NTTexture>("beamtexture");
+    bind.RequireMember<ScriptRef<LightBeamScript>>("outerlightbeam");
+    bind.RequireMember<ScriptRef<LightBeamScript>>("innerlightbeam");
+}
+
+void LightBeamScriptDescriptor::Describe(Binder& bind) const
+{
+    using Script = LightBeamScript;
+    bind.RequireEnums(1);
+    bind.Native<&Script::UpdatePlayerSensor>("updateplayersensor");
+    bind.Native<&Script::CreatureAttached>("creatureattached");
+    bind.Native<&Script::Draw>("draw");
+    for (const char* name : {"usecoarsebeam", "usemediumbeam", "usefinebeam", "attachtocreature",
+                             "setbeam", "setcamerafacing"}) {
+        bind.RequireEvent(name);
+    }
+    bind.Member(Script::s_attachCreature, "attachcreature");
+    bind.Member(Script::s_aimFromBone, "aimfrombone");
+    bind.Member(Script::s_aimToBone, "aimtobone");
+    bind.Member(Script::s_translation, "translation");
+    bind.Member(Script::s_startOffset, "startoffset");
+    bind.Member(Script::s_startRadius, "startradius");
+    bind.Member(Script::s_beamAngle, "beamangle");
+    bind.Member(Script::s_startColor, "startcolor");
+    bind.Member(Script::s_endColor, "endcolor");
+    bind.Member(Script::s_briteBeam, "britebeam");
+    bind.Member(Script::s_on, "on");
+    bind.Member(Script::s_doCollision, "docollision");
+    bind.Member(Script::s_penetrate, "penetrate");
+    bind.Member(Script::s_beamSegmentLength, "beamsegmentlength");
+    bind.Member(Script::s_beamSegmentCount, "beamsegmentcount");
+    bind.Member(Script::s_beamDivisions, "beamdivisions");
+    bind.Member(Script::s_cameraFaceAlphaFadeStop, "camerafacealphafadestop");
+    bind.Member(Script::s_cameraFaceFadeAngle, "camerafacefadeangle");
+    bind.Member(Script::s_startLightTexture, "startlighttexture");
+    bind.Member(Script::s_startLightColor, "startlightcolor");
+    bind.Member(Script::s_startLightRadius, "startlightradius");
+    bind.Member(Script::s_startLightRadiusScale, "startlightradiusscale");
+    bind.Member(Script::s_startLightOffset, "startlightoffset");
+    bind.Member(Script::s_useStartLight, "usestartlight");
+    bind.Member(Script::s_beamTexture, "beamtexture");
+    bind.Member(Script::s_vSegmentInc, "vsegmentinc");
+}
+
 void ChunkDeathEffectDescriptor::Describe(Binder& bind) const
 {
     bind.Native<&ChunkDeathEffect::AttachToCreature>("attachtocreature");

@@ -6,6 +6,7 @@
 #include "game/creatures/level/ChunkDeathEffect.h"
 #include "game/creatures/level/EmitterScripts.h"
 #include "game/creatures/level/LevelScripts.h"
+#include "game/creatures/level/LightScripts.h"
 #include "game/creatures/level/PlatformScripts.h"
 #include "game/creatures/level/SignalVolumeScript.h"
 #include "game/creatures/level/SplineTracker.h"
@@ -128,6 +129,22 @@ public:
 
 private:
     void Describe(Binder&) const override {}
+};
+
+class FlashLightScriptDescriptor final : public ObjectDescriptor<FlashLightScript, BaseScript> {
+public:
+    FlashLightScriptDescriptor() : ObjectDescriptor("FlashLightScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
+};
+
+class LightBeamScriptDescriptor final : public ObjectDescriptor<LightBeamScript, BaseScript> {
+public:
+    LightBeamScriptDescriptor() : ObjectDescriptor("LightBeamScript") {}
+
+private:
+    void Describe(Binder& bind) const override;
 };
 
 class ChunkDeathEffectDescriptor final

@@ -38,6 +38,8 @@ public:
 
     bool IsInRange() const { return m_inRange; }
     bool IsInSight() const { return m_inSight; }
+    /// Whether its cone test also needs a clear line.
+    bool HasConeRayTest() const { return m_coneRayTest; }
     /// What its events name it by.
     int32_t GetId() const;
 
