@@ -1,5 +1,6 @@
 #include "game/bindings/GameNativeTypes.h"
 #include "game/creatures/level/SignalVolumes.h"
+#include "game/planner/walkers/WalkerScript.h"
 #include "regions/RegionDBase.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/regions/RegionFixture.h"
@@ -149,6 +150,35 @@ TEST_F(SignalVolumeTest, AGroupIsEnteredOnceAndLeftWhenItsLastVolumeIs)
     EXPECT_THAT(listener.Take(), ElementsAre("enter quiet")) << "without a script the walker hears";
     MoveTo(0);
     EXPECT_THAT(listener.Take(), ElementsAre("exit quiet"));
+}
+
+TEST_F(SignalVolumeTest, AWalkerThatTestsTheVolumesHearsOfThemInItsTicks)
+{
+    AsmClass& strider = scripts.Package("vault").Class("strider", "walkerscript");
+    strider.Member("entered", kInt).Member("left", kInt);
+    strider.Event("onsignalvolumeenter", {{"group", kSymbol}}).Increment("entered");
+    strider.Event("onsignalvolumeleave", {{"group", kSymbol}}).Increment("left");
+    Install();
+    Creature& creature =
+        Birth({.position = {25, 50, 50, 1},
+               .scriptClass = ScriptManager::Get().FindClass("strider"_sym, "vault"_sym)});
+    auto& script = static_cast<WalkerScript&>(*creature.GetScriptObject());
+    script.Tick(kFrameTime);
+    EXPECT_EQ(Member<int>(script, "entered"), 0) << "until it is switched on";
+
+    script.EnableSignalVolumeCollision();
+    EXPECT_TRUE(script.WantsTick());
+    script.Tick(kFrameTime);
+    creature.SetPosition({-100, 50, 50, 1});
+    script.Tick(kFrameTime);
+    EXPECT_EQ(Member<int>(script, "entered"), 1);
+    EXPECT_EQ(Member<int>(script, "left"), 1);
+    EXPECT_EQ(CountOf("enters"), 1) << "and the group's script too";
+
+    script.DisableSignalVolumeCollision();
+    creature.SetPosition({25, 50, 50, 1});
+    script.Tick(kFrameTime);
+    EXPECT_EQ(Member<int>(script, "entered"), 1);
 }
 
 TEST_F(SignalVolumeTest, ADisabledScriptIsSilent)
