@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kBeltSpline = "beltline";
 constexpr const char* kWindSpline = "updraught";
 constexpr const char* kWindScript = "draught";
+constexpr const char* kSentryScript = "sentry";
 
 constexpr Colour kRubber = Grey(0.18f);
 constexpr Colour kBrass = Rgb(0.85f, 0.65f, 0.2f);
@@ -74,6 +75,32 @@ ModelSpec MakeBelt()
                                                           {half, kWidth, kBeltStart.z})};
     belt.attributes = Carrying("Conveyor").Name("ConveyorSpline", kBeltSpline);
     return belt;
+}
+
+/// A closed box from the origin to `size`, its faces outwards.
+CollisionShape MakeBox(const Vec4& size)
+{
+    const auto at = [&](float x, float y, float z) {
+        return Vec4(x * size.x, y * size.y, z * size.z, 1);
+    };
+    CollisionShape box;
+    box.AddQuad(at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0));
+    box.AddQuad(at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1));
+    box.AddQuad(at(0, 0, 0), at(0, 0, 1), at(0, 1, 1), at(0, 1, 0));
+    box.AddQuad(at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1));
+    box.AddQuad(at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1));
+    box.AddQuad(at(0, 1, 0), at(0, 1, 1), at(1, 1, 1), at(1, 1, 0));
+    return box;
+}
+
+/// A post with a lamp, that walks.
+ModelSpec MakePatroller()
+{
+    const Mesh looks =
+        Mesh::Cylinder(8, 6, 50, 8)
+            .Painted(Rgb(0.3f, 0.35f, 0.4f))
+            .With(Ellipsoid({8, 8, 8}, 8).Painted(Rgb(1, 0.85f, 0.3f)).Moved({0, 0, 56}));
+    return {.render = ModelWriter().Add({.mesh = looks})};
 }
 
 /// A pole with a flag at its top, which turns.
@@ -170,6 +197,32 @@ void AssembleSlab(ScriptAssembler& scripts)
         .Call("myself").Push(kSlabShakeSeconds).Call("startcrumbling");
 }
 
+/// It walks to and fro along its line, testing the signal volumes as it goes.
+void AssemblePatroller(ScriptAssembler& scripts)
+{
+    const float speed = Distance(kPatrolStart, kPatrolEnd) / kPatrolSeconds;
+    AsmClass& patroller = scripts.Class(classes::kPatroller, "walkerscript");
+    patroller.Member("legs", "creaturecontroller");
+    patroller.Body()
+        .Call("enablesignalvolumecollision")
+        .Self().Get("legs").CallOn("setcreature")
+        .Label("patrol")
+        .Push(kPatrolEnd.x - kPatrolStart.x).Push(0.0).Push(0.0).Call("position").Push(speed).Get("legs").WaitOn("translateto")
+        .Push(kPatrolStart.x - kPatrolEnd.x).Push(0.0).Push(0.0).Call("position").Push(speed).Get("legs").WaitOn("translateto")
+        .Jump("patrol");
+}
+
+/// The script of the signal volume across the patrol: it sounds as a creature comes in and goes.
+void AssembleSentry(ScriptAssembler& scripts)
+{
+    AsmClass& sentry = scripts.Class(kSentryScript, "signalvolumescript");
+    sentry.Member("in", "sound", NativeName(sounds::kTripIn))
+        .Member("out", "sound", NativeName(sounds::kTripOut));
+    sentry.Body().Set("m_enabled", true).Set("m_notifywalker", true);
+    sentry.Event("onenter", {{"group", kSymbol}, {"creature", "creature"}}).Get("in").CallOn("startsound");
+    sentry.Event("onexit", {{"group", kSymbol}, {"creature", "creature"}}).Get("out").CallOn("startsound");
+}
+
 // clang-format on
 
 }  // namespace
@@ -185,8 +238,11 @@ void SetWindSettings(const NativePackages& natives)
         .SetInitial("type", 0);
 }
 
-void AddLevelObjectSplines(CellGroupWriter& group)
+void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court)
 {
+    ModelSpec sentry{.collision = MakeBox(kSentrySize)};
+    sentry.attributes.Int("SignalVolume", 1).Name("GroupName", kSentryScript);
+    group.AddInstance(court, {"sentrybox", group.AddModel(sentry), kSentryCorner});
     group.AddSpline(SplineSpec::Through(kBeltSpline, {kBeltStart, kBeltEnd}));
     group.AddSpline(
         SplineSpec::Through(kWindSpline, {kWindFoot, kWindFoot + Vec4{0, 0, kWindHeight}}));
@@ -207,6 +263,7 @@ void AddLevelObjectClasses(BundleWriter& bundle)
     AddClass(bundle, classes::kCrate, crate, "attachable_plat");
     const TuningWriter slab = MakeSlabData();
     AddClass(bundle, classes::kSlab, MakeSlab({30, 30}, 5, kSlate), "crumble_plat", {}, &slab);
+    AddClass(bundle, classes::kPatroller, MakePatroller(), "");
 }
 
 void AssembleLevelObjectScripts(ScriptAssembler& scripts)
@@ -216,6 +273,8 @@ void AssembleLevelObjectScripts(ScriptAssembler& scripts)
     AssembleLift(scripts);
     AssembleCrate(scripts);
     AssembleSlab(scripts);
+    AssemblePatroller(scripts);
+    AssembleSentry(scripts);
 }
 
 void CastLevelObjects(RegionWriter& region)
@@ -230,6 +289,7 @@ void CastLevelObjects(RegionWriter& region)
     cast(classes::kLift, classes::kLift, kLiftSpot);
     cast(classes::kCrate, classes::kCrate, kLiftSpot);
     cast(classes::kSlab, classes::kSlab, kSlabSpot);
+    cast(classes::kPatroller, classes::kPatroller, kPatrolStart);
 }
 
 }  // namespace sample

@@ -22,6 +22,7 @@ inline constexpr const char* kPlank = "plank";
 inline constexpr const char* kLift = "lift";
 inline constexpr const char* kCrate = "crate";
 inline constexpr const char* kSlab = "slab";
+inline constexpr const char* kPatroller = "patroller";
 }  // namespace classes
 
 /// The belt's top runs from `kBeltStart` to `kBeltEnd`, along its spline; riders go that way.
@@ -45,8 +46,16 @@ inline constexpr float kSlabRestSeconds = 2;
 
 /// The wind's, which every wind of the disc inherits.
 void SetWindSettings(const NativePackages& natives);
-/// The splines of the belt and the wind.
-void AddLevelObjectSplines(CellGroupWriter& group);
+/// A walker goes to and fro along this line, through a signal volume in its middle whose script
+/// sounds as it enters and leaves.
+inline constexpr Vec4 kPatrolStart = {1130, 2740, 0, 1};
+inline constexpr Vec4 kPatrolEnd = {1330, 2740, 0, 1};
+inline constexpr float kPatrolSeconds = 4;
+inline constexpr Vec4 kSentryCorner = {1190, 2700, -20, 1};
+inline constexpr Vec4 kSentrySize = {80, 80, 150, 0};
+
+/// The splines of the belt and the wind, and the signal volume, in the court.
+void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court);
 void AddLevelObjectClasses(BundleWriter& bundle);
 /// Into the package that is being written.
 void AssembleLevelObjectScripts(ScriptAssembler& scripts);

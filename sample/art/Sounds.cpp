@@ -216,6 +216,13 @@ void AddPlatformSounds(BundleWriter& bundle)
     AddEffect(bundle, sounds::kRumble, rumble, {.rate = kRate}, EffectKeywords(sounds::kRumble));
     AddEffect(bundle, sounds::kCrumble, crumble, {.rate = kRate}, EffectKeywords(sounds::kCrumble));
     AddEffect(bundle, sounds::kRebuild, rebuild, {.rate = kRate}, EffectKeywords(sounds::kRebuild));
+    constexpr float kTripPitch = 880;
+    const Wave in =
+        Record(0.3f, kRate, [](float time) { return 0.2f * Struck(kTripPitch, 12, time); });
+    const Wave out =
+        Record(0.3f, kRate, [](float time) { return 0.2f * Struck(0.75f * kTripPitch, 12, time); });
+    AddEffect(bundle, sounds::kTripIn, in, {.rate = kRate}, EffectKeywords(sounds::kTripIn));
+    AddEffect(bundle, sounds::kTripOut, out, {.rate = kRate}, EffectKeywords(sounds::kTripOut));
 }
 
 Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate)

@@ -21,6 +21,9 @@ inline constexpr const char* kCreak = "creak";
 inline constexpr const char* kRumble = "rumble";
 inline constexpr const char* kCrumble = "crumble";
 inline constexpr const char* kRebuild = "rebuild";
+// A creature comes into a watched place, and leaves it.
+inline constexpr const char* kTripIn = "tripin";
+inline constexpr const char* kTripOut = "tripout";
 }  // namespace sounds
 
 void AddMusic(BundleWriter& bundle);
@@ -30,7 +33,7 @@ void AddCricketSound(BundleWriter& bundle);
 void AddSparringSounds(BundleWriter& bundle);
 /// The creak of the gate that a signal raises.
 void AddSignalSounds(BundleWriter& bundle);
-/// The crumbling slab's.
+/// The crumbling slab's, and the watched place's.
 void AddPlatformSounds(BundleWriter& bundle);
 
 /// Bells that ring one after the other, a key of the scale each (60 is middle C), and die away at

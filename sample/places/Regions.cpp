@@ -138,7 +138,7 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddSignalSounds(gardenBundle);
     AddSignalClasses(gardenBundle);
     AddLevelObjectClasses(gardenBundle);
-    AddLevelObjectSplines(garden);
+    AddLevelObjectGeometry(garden, court);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 }
 
