@@ -523,6 +523,54 @@ TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
     EXPECT_GT(countSparks(DecodePicture(visit(with).picture)), before + 50) << before;
 }
 
+TEST_F(SampleTest, TheCourtsSlabShakesFallsAndComesBackOnTimeAndTheSentryHearsThePatrol)
+{
+    // The slab is told to shake for 1.45 s; at a tenth of a second a frame its timer falls below 0
+    // in the 15th frame after, when it falls apart. It stays gone for 2.05 s and the frame time
+    // more, less the frame in which it fell: it comes back 21 frames later.
+    constexpr int kShakeFrames = 15;
+    constexpr int kGoneFrames = 21;
+    std::map<int, std::string> logs;
+    const auto logOf = [&](int frames) -> const std::string& {
+        const auto [place, isNew] = logs.try_emplace(frames);
+        if (isNew) {
+            place->second = Run(frames, "card").result.output;
+        }
+        return place->second;
+    };
+    const auto has = [&](int frames, const char* sound) {
+        return logOf(frames).find(std::string("#begin SoundInst: ") + sound) != std::string::npos;
+    };
+
+    int without = kAtEntrance;
+    int with = kOnMap;
+    ASSERT_FALSE(has(without, "rumble"));
+    ASSERT_TRUE(has(with, "rumble"));
+    while (with - without > 1) {
+        const int middle = (with + without) / 2;
+        (has(middle, "rumble") ? with : without) = middle;
+    }
+    const int shaken = with;
+    EXPECT_FALSE(has(shaken + kShakeFrames - 1, "crumble"));
+    EXPECT_TRUE(has(shaken + kShakeFrames, "crumble"));
+    EXPECT_FALSE(has(shaken + kShakeFrames + kGoneFrames - 1, "rebuild"));
+    EXPECT_TRUE(has(shaken + kShakeFrames + kGoneFrames, "rebuild"));
+
+    // The patroller goes in and out of the sentry's volume, and the sentry hears each in turn.
+    std::string heard;
+    const std::string& log = logOf(kOnMap);
+    for (size_t at = log.find("#begin SoundInst: trip"); at != log.npos;
+         at = log.find("#begin SoundInst: trip", at + 1)) {
+        heard += log.compare(at + 22, 2, "in") == 0 ? 'i' : 'o';
+    }
+    std::string alternating;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        alternating += i % 2 == 0 ? 'i' : 'o';
+    }
+    EXPECT_GE(heard.size(), 4u);
+    EXPECT_EQ(heard, alternating) << "in first, then out and in by turns";
+}
+
 TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
 {
     EXPECT_EQ(Run(kInGallery, "card", "0\n140 start select\n").result.status, 5);
