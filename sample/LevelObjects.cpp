@@ -1,5 +1,6 @@
 #include "sample/LevelObjects.h"
 
+#include "sample/Creatures.h"
 #include "sample/art/Paint.h"
 #include "sample/art/Shapes.h"
 #include "sample/art/Sounds.h"
@@ -18,6 +19,10 @@ constexpr const char* kBeltSpline = "beltline";
 constexpr const char* kWindSpline = "updraught";
 constexpr const char* kWindScript = "draught";
 constexpr const char* kSentryScript = "sentry";
+constexpr const char* kLampScript = "lamp";
+constexpr const char* kParadeScript = "parade";
+/// The court's path round the pond.
+constexpr const char* kParadeSpline = "promenade";
 
 constexpr Colour kRubber = Grey(0.18f);
 constexpr Colour kBrass = Rgb(0.85f, 0.65f, 0.2f);
@@ -100,6 +105,17 @@ ModelSpec MakePatroller()
         Mesh::Cylinder(8, 6, 50, 8)
             .Painted(Rgb(0.3f, 0.35f, 0.4f))
             .With(Ellipsoid({8, 8, 8}, 8).Painted(Rgb(1, 0.85f, 0.3f)).Moved({0, 0, 56}));
+    return {.render = ModelWriter().Add({.mesh = looks})};
+}
+
+/// A post under a lamp, whose origin is the lamp.
+ModelSpec MakeBeacon()
+{
+    const float height = kBeaconSpot.z;
+    const Mesh looks = Mesh::Cylinder(4, 3, height, 8)
+                           .Painted(Grey(0.25f))
+                           .Moved({0, 0, -height})
+                           .With(Ellipsoid({9, 7, 7}, 10).Painted(Rgb(1, 0.95f, 0.7f)));
     return {.render = ModelWriter().Add({.mesh = looks})};
 }
 
@@ -223,11 +239,28 @@ void AssembleSentry(ScriptAssembler& scripts)
     sentry.Event("onexit", {{"group", kSymbol}, {"creature", "creature"}}).Get("out").CallOn("startsound");
 }
 
+/// It turns for ever, holding its lamp, which follows it.
+void AssembleBeacon(ScriptAssembler& scripts)
+{
+    AsmClass& lamp = scripts.Class(kLampScript, "lightbeamscript");
+    lamp.Body()
+        .Call("creaturebyname", {classes::kBeacon}).Set("attachcreature")
+        .Call("creatureattached");
+    AsmClass& beacon = scripts.Class(classes::kBeacon, "zubcreaturescript");
+    beacon.Member("legs", "creaturecontroller").Member("lamp", kLampScript);
+    beacon.Body()
+        .New(kLampScript).Set("lamp")
+        .Self().Get("legs").CallOn("setcreature")
+        .Label("turn")
+        .Push(360.0).Push(kBeaconTurnSeconds).Get("legs").WaitOn("rotatezby")
+        .Jump("turn");
+}
+
 // clang-format on
 
 }  // namespace
 
-void SetWindSettings(const NativePackages& natives)
+void SetLevelObjectSettings(const NativePackages& natives)
 {
     natives.GetNativeClass("basewindscript")
         .SetInitial("spline", kWindSpline)
@@ -236,6 +269,36 @@ void SetWindSettings(const NativePackages& natives)
         .SetInitial("resist", 0.5)
         .SetInitial("taperstart", 0.7)
         .SetInitial("type", 0);
+    natives.GetNativeClass("lightbeamscript")
+        .SetInitial("aimfrombone", 0)
+        .SetInitial("aimtobone", -1)
+        .SetInitial("startoffset", 8.0)
+        .SetInitial("startradius", 5.0)
+        .SetInitial("beamangle", 14.0)
+        .SetInitial("startcolor", NativeFloats({1, 0.95f, 0.6f, 0.55f}))
+        .SetInitial("endcolor", NativeFloats({1, 0.9f, 0.5f, 0}))
+        .SetInitial("britebeam", true)
+        .SetInitial("on", true)
+        .SetInitial("docollision", true)
+        .SetInitial("beamsegmentlength", 30.0)
+        .SetInitial("beamsegmentcount", 6)
+        .SetInitial("beamdivisions", 3)
+        .SetInitial("camerafacealphafadestop", 0.3)
+        .SetInitial("camerafacefadeangle", 30.0)
+        .SetInitial("vsegmentinc", 0.25);
+    natives.GetNativeClass("splinetracker")
+        .SetInitial("spawner", NativeData([](ChunkWriter& out) {
+                        out.Name(classes::kButterfly).Name("").Name("");
+                    }))
+        .SetInitial("spline", kParadeSpline)
+        .SetInitial("spacing", 0.0)
+        .SetInitial("offset", NativeFloats({0, 0, kParadeHeight}))
+        .SetInitial("useyaw", true)
+        .SetInitial("maxcreatures", 4)
+        .SetInitial("initialoffset", 0.0)
+        .SetInitial("motionrange", 0.99)
+        .SetInitial("mode", 1)
+        .SetInitial("speed", 90.0);
 }
 
 void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court)
@@ -264,6 +327,7 @@ void AddLevelObjectClasses(BundleWriter& bundle)
     const TuningWriter slab = MakeSlabData();
     AddClass(bundle, classes::kSlab, MakeSlab({30, 30}, 5, kSlate), "crumble_plat", {}, &slab);
     AddClass(bundle, classes::kPatroller, MakePatroller(), "");
+    AddClass(bundle, classes::kBeacon, MakeBeacon(), "");
 }
 
 void AssembleLevelObjectScripts(ScriptAssembler& scripts)
@@ -275,6 +339,8 @@ void AssembleLevelObjectScripts(ScriptAssembler& scripts)
     AssembleSlab(scripts);
     AssemblePatroller(scripts);
     AssembleSentry(scripts);
+    AssembleBeacon(scripts);
+    scripts.Class(kParadeScript, "splinetracker");
 }
 
 void CastLevelObjects(RegionWriter& region)
@@ -290,6 +356,8 @@ void CastLevelObjects(RegionWriter& region)
     cast(classes::kCrate, classes::kCrate, kLiftSpot);
     cast(classes::kSlab, classes::kSlab, kSlabSpot);
     cast(classes::kPatroller, classes::kPatroller, kPatrolStart);
+    cast(classes::kBeacon, classes::kBeacon, kBeaconSpot);
+    region.Actor(classes::kMarker, kParadeScript, kParadeSpot).groupName = kParadeScript;
 }
 
 }  // namespace sample

@@ -23,6 +23,7 @@ inline constexpr const char* kLift = "lift";
 inline constexpr const char* kCrate = "crate";
 inline constexpr const char* kSlab = "slab";
 inline constexpr const char* kPatroller = "patroller";
+inline constexpr const char* kBeacon = "beacon";
 }  // namespace classes
 
 /// The belt's top runs from `kBeltStart` to `kBeltEnd`, along its spline; riders go that way.
@@ -44,8 +45,15 @@ inline constexpr float kSlabRegenerationSeconds = 2.05f;
 /// Its script starts it shaking this long after it starts, and again after it is back.
 inline constexpr float kSlabRestSeconds = 2;
 
-/// The wind's, which every wind of the disc inherits.
-void SetWindSettings(const NativePackages& natives);
+/// A lamp on a post that turns, sweeping a cone of light about, its lamp this high.
+inline constexpr Vec4 kBeaconSpot = {1590, 2760, 70, 1};
+inline constexpr float kBeaconTurnSeconds = 6;
+/// A parade of butterflies goes round the pond along the promenade, this high above it.
+inline constexpr Vec4 kParadeSpot = {1408, 2900, 0, 1};
+inline constexpr float kParadeHeight = 70;
+
+/// What the wind, the light beam and the parade inherit: every one of the disc has these.
+void SetLevelObjectSettings(const NativePackages& natives);
 /// A walker goes to and fro along this line, through a signal volume in its middle whose script
 /// sounds as it enters and leaves.
 inline constexpr Vec4 kPatrolStart = {1130, 2740, 0, 1};

@@ -16,7 +16,7 @@ void WriteDisc(const Disc& disc)
 {
     ScriptAssembler scripts;
     const NativePackages natives(scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()});
-    SetWindSettings(natives);
+    SetLevelObjectSettings(natives);
     AssembleGameScripts(scripts, natives);
     AssembleRegionScripts(scripts);
     AssembleInterfaceScripts(scripts, natives);
