@@ -10,6 +10,7 @@
 #include "tests/support/natives/NativeWorld.h"
 #include "tests/support/scene/CreatureClassWriter.h"
 #include "tests/support/world/CookedModelWriter.h"
+#include "world/cells/MarkerInstance.h"
 #include "world/models/ModelManager.h"
 
 namespace sample {
@@ -20,6 +21,7 @@ constexpr const char* kWindSpline = "updraught";
 constexpr const char* kWindScript = "draught";
 constexpr const char* kSentryScript = "sentry";
 constexpr const char* kLampScript = "lamp";
+constexpr const char* kCogPrefix = "cog";
 constexpr const char* kParadeScript = "parade";
 /// The court's path round the pond.
 constexpr const char* kParadeSpline = "promenade";
@@ -106,6 +108,26 @@ ModelSpec MakePatroller()
             .Painted(Rgb(0.3f, 0.35f, 0.4f))
             .With(Ellipsoid({8, 8, 8}, 8).Painted(Rgb(1, 0.85f, 0.3f)).Moved({0, 0, 56}));
     return {.render = ModelWriter().Add({.mesh = looks})};
+}
+
+/// A wheel with teeth about its z axis.
+Mesh MakeCog()
+{
+    constexpr int kTeeth = 8;
+    Mesh cog = Mesh::Cylinder(8, 8, 4, 12).Painted(kBrass);
+    for (int tooth = 0; tooth < kTeeth; ++tooth) {
+        cog = cog.With(Turned(Mesh::Box({7, -1.5f, 0}, {11, 1.5f, 4}).Painted(kBrass),
+                              {0, 0, 360.0f * tooth / kTeeth}));
+    }
+    return cog;
+}
+
+/// A housing on which the cogs turn.
+ModelSpec MakePress()
+{
+    return {.render = ModelWriter().Add(
+                {.mesh = Mesh::Box({-35, -10, 0}, {35, 10, 60}).Painted(Rgb(0.5f, 0.25f, 0.2f))}),
+            .collision = CollisionShape().AddSphere({.centre = {0, 0, 30, 1}, .radius = 30})};
 }
 
 /// A post under a lamp, whose origin is the lamp.
@@ -256,6 +278,24 @@ void AssembleBeacon(ScriptAssembler& scripts)
         .Jump("turn");
 }
 
+/// It finds its cogs, then shows them one a second, with a ratchet each.
+void AssemblePress(ScriptAssembler& scripts)
+{
+    AsmClass& press = scripts.Class(classes::kPress, "breakablemachinescript");
+    press.Member("cog", kInt).Member("ratchet", "sound", NativeName(sounds::kRatchet));
+    press.Body()
+        .Self().Get("ratchet").CallOn("moverelative")
+        .Push(kCogPrefix).Call("findcomponents")
+        .Label("next")
+        .Get("cog").Push(kPressCogs).Less().JumpIfFalse("done")
+        .Sleep(1.0)
+        .Push(true).Get("componentmodels").Get("cog").At().CallOn("show")
+        .Get("ratchet").CallOn("startsound")
+        .Increment("cog")
+        .Jump("next")
+        .Label("done");
+}
+
 // clang-format on
 
 }  // namespace
@@ -306,6 +346,19 @@ void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court)
     ModelSpec sentry{.collision = MakeBox(kSentrySize)};
     sentry.attributes.Int("SignalVolume", 1).Name("GroupName", kSentryScript);
     group.AddInstance(court, {"sentrybox", group.AddModel(sentry), kSentryCorner});
+
+    const int32_t cog = group.AddModel({.render = ModelWriter().Add({.mesh = MakeCog()})});
+    group.AddMarker(court,
+                    {.name = kCogPrefix, .flags = MarkerInstance::kFindable, .value = kPressCogs});
+    for (int number = 1; number <= kPressCogs; ++number) {
+        const std::string name = kCogPrefix + std::string("0") + std::to_string(number);
+        group.AddMarker(court, {.name = name,
+                                .model = cog,
+                                .position = kPressSpot + Vec4{-20.0f + 20 * number, 0, 44},
+                                .angles = {kHalfPi, 0, 0},
+                                .flags = MarkerInstance::kFindable,
+                                .thirdName = "cog"});
+    }
     group.AddSpline(SplineSpec::Through(kBeltSpline, {kBeltStart, kBeltEnd}));
     group.AddSpline(
         SplineSpec::Through(kWindSpline, {kWindFoot, kWindFoot + Vec4{0, 0, kWindHeight}}));
@@ -328,6 +381,7 @@ void AddLevelObjectClasses(BundleWriter& bundle)
     AddClass(bundle, classes::kSlab, MakeSlab({30, 30}, 5, kSlate), "crumble_plat", {}, &slab);
     AddClass(bundle, classes::kPatroller, MakePatroller(), "");
     AddClass(bundle, classes::kBeacon, MakeBeacon(), "");
+    AddClass(bundle, classes::kPress, MakePress(), "");
 }
 
 void AssembleLevelObjectScripts(ScriptAssembler& scripts)
@@ -340,6 +394,7 @@ void AssembleLevelObjectScripts(ScriptAssembler& scripts)
     AssemblePatroller(scripts);
     AssembleSentry(scripts);
     AssembleBeacon(scripts);
+    AssemblePress(scripts);
     scripts.Class(kParadeScript, "splinetracker");
 }
 
@@ -357,6 +412,7 @@ void CastLevelObjects(RegionWriter& region)
     cast(classes::kSlab, classes::kSlab, kSlabSpot);
     cast(classes::kPatroller, classes::kPatroller, kPatrolStart);
     cast(classes::kBeacon, classes::kBeacon, kBeaconSpot);
+    cast(classes::kPress, classes::kPress, kPressSpot);
     region.Actor(classes::kMarker, kParadeScript, kParadeSpot).groupName = kParadeScript;
 }
 

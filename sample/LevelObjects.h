@@ -24,6 +24,7 @@ inline constexpr const char* kCrate = "crate";
 inline constexpr const char* kSlab = "slab";
 inline constexpr const char* kPatroller = "patroller";
 inline constexpr const char* kBeacon = "beacon";
+inline constexpr const char* kPress = "press";
 }  // namespace classes
 
 /// The belt's top runs from `kBeltStart` to `kBeltEnd`, along its spline; riders go that way.
@@ -52,6 +53,10 @@ inline constexpr float kBeaconTurnSeconds = 6;
 inline constexpr Vec4 kParadeSpot = {1408, 2900, 0, 1};
 inline constexpr float kParadeHeight = 70;
 
+/// A machine whose three cogs, placed in the court beside it, it finds and shows one a second.
+inline constexpr Vec4 kPressSpot = {1240, 2560, 0, 1};
+inline constexpr int kPressCogs = 3;
+
 /// What the wind, the light beam and the parade inherit: every one of the disc has these.
 void SetLevelObjectSettings(const NativePackages& natives);
 /// A walker goes to and fro along this line, through a signal volume in its middle whose script
@@ -62,7 +67,7 @@ inline constexpr float kPatrolSeconds = 4;
 inline constexpr Vec4 kSentryCorner = {1190, 2700, -20, 1};
 inline constexpr Vec4 kSentrySize = {80, 80, 150, 0};
 
-/// The splines of the belt and the wind, and the signal volume, in the court.
+/// The splines of the belt and the wind, the signal volume and the press's cogs, in the court.
 void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court);
 void AddLevelObjectClasses(BundleWriter& bundle);
 /// Into the package that is being written.

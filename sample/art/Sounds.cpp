@@ -223,6 +223,10 @@ void AddPlatformSounds(BundleWriter& bundle)
         Record(0.3f, kRate, [](float time) { return 0.2f * Struck(0.75f * kTripPitch, 12, time); });
     AddEffect(bundle, sounds::kTripIn, in, {.rate = kRate}, EffectKeywords(sounds::kTripIn));
     AddEffect(bundle, sounds::kTripOut, out, {.rate = kRate}, EffectKeywords(sounds::kTripOut));
+    const Wave ratchet = Record(0.25f, kRate, [](float time) {
+        return 0.25f * (Struck(1300, 40, time) + Struck(1700, 40, time - 0.06f));
+    });
+    AddEffect(bundle, sounds::kRatchet, ratchet, {.rate = kRate}, EffectKeywords(sounds::kRatchet));
 }
 
 Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate)

@@ -24,6 +24,8 @@ inline constexpr const char* kRebuild = "rebuild";
 // A creature comes into a watched place, and leaves it.
 inline constexpr const char* kTripIn = "tripin";
 inline constexpr const char* kTripOut = "tripout";
+// A machine's part that clicks into place.
+inline constexpr const char* kRatchet = "ratchet";
 }  // namespace sounds
 
 void AddMusic(BundleWriter& bundle);

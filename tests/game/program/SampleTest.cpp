@@ -523,7 +523,7 @@ TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
     EXPECT_GT(countSparks(DecodePicture(visit(with).picture)), before + 50) << before;
 }
 
-TEST_F(SampleTest, TheCourtsSlabShakesFallsAndComesBackOnTimeAndTheSentryHearsThePatrol)
+TEST_F(SampleTest, TheCourtsLevelObjectsActOnTime)
 {
     // The slab is told to shake for 1.45 s; at a tenth of a second a frame its timer falls below 0
     // in the 15th frame after, when it falls apart. It stays gone for 2.05 s and the frame time
@@ -569,6 +569,9 @@ TEST_F(SampleTest, TheCourtsSlabShakesFallsAndComesBackOnTimeAndTheSentryHearsTh
     }
     EXPECT_GE(heard.size(), 4u);
     EXPECT_EQ(heard, alternating) << "in first, then out and in by turns";
+
+    // The press finds its three cogs among the court's places, and shows each with a ratchet.
+    EXPECT_EQ(CountOccurrences(log, "#begin SoundInst: ratchet"), 3);
 }
 
 TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
