@@ -1,8 +1,11 @@
 #include "game/bindings/GameNativeTypes.h"
+#include "game/creatures/level/MoundBehavior.h"
+#include "game/creatures/level/PlatformBehaviors.h"
 #include "game/creatures/level/SignalVolumes.h"
 #include "game/planner/walkers/WalkerScript.h"
 #include "regions/RegionDBase.h"
 #include "tests/support/core/LeakCheck.h"
+#include "tests/support/core/MathMatchers.h"
 #include "tests/support/regions/RegionFixture.h"
 #include "tests/support/world/CellGroupWriter.h"
 
@@ -237,6 +240,40 @@ TEST_F(SignalVolumeTest, ADumpEmptiesTheEntriesOfItsVolumesQuietlyAndKeepsNoneIn
 
     MoveTo(300);
     EXPECT_THAT(listener.Take(), ElementsAre()) << "no exit for a volume that is gone";
+}
+
+/// A carrier holds a crate, a platform shakes, and the walker stands in two volumes, when the
+/// region goes. The fixture's creatures stand in no cell, so the dump destroys the carrier and the
+/// platform only as it destroys those of its cells: here by hand.
+TEST_F(SignalVolumeTest, ADumpInTheMiddleOfTheLevelObjectsLeavesNothingDangling)
+{
+    Install();
+    RegisterLevelBehaviors();
+    AddClass("carrier", {.behavior = PlatformBehavior::kBehaviorName});
+    AddClass("crate", {.behavior = AttachablePlatformBehavior::kBehaviorName});
+    AddClass("slab", {.behavior = CrumblePlatformBehavior::kBehaviorName});
+    Creature* carrier = &Birth("carrier", {.position = {0, 0, 10, 1}, .region = region});
+    Creature* slab = &Birth("slab", {.region = region});
+    Creature& crate = Birth("crate");
+    AttachablePlatformBehavior& holding = *AttachablePlatformBehavior::Of(&crate);
+    holding.Attach(carrier, {0, 0, 5, 0}, {}, -1, false);
+    CrumblePlatformBehavior::Of(slab)->StartCrumbling(1);
+    state.SetEnabled(true);
+    MoveTo(75);
+    RunFrame();
+    ASSERT_EQ(holding.GetCarrier(), carrier);
+
+    SignalVolumes::UnloadRegion(*region);
+    DumpRegion("vault");
+    carrier->Destroy();
+    slab->Destroy();
+    for (int frame = 0; frame < 5; ++frame) {
+        MoveTo(300);
+        RunFrame();
+    }
+    EXPECT_EQ(holding.GetCarrier(), nullptr) << "the crate let go";
+    EXPECT_TRUE(Near(crate.GetPosition(), {0, 0, 15, 1})) << "where it was carried";
+    EXPECT_THAT(listener.Take(), ElementsAre("enter alarm")) << "and never left what is gone";
 }
 
 }  // namespace
