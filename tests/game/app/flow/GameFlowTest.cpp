@@ -252,6 +252,27 @@ TEST_F(GameFlowTest, LoadsAnInterfaceUnlessItIsTheOneThatIsLoaded)
     EXPECT_EQ(Member<Symbol>(*GetUIManager(), "origin"), "hud"_sym);
 }
 
+TEST_F(GameFlowTest, AnInterfaceThatCannotLoadLeavesTheGamePlayingWithoutOne)
+{
+    ScriptAssembler scripts;
+    const NativePackages natives(scripts, {GetEngineNativeTypes()});
+    scripts.Package("hud").Class("uimanagerscript", "basescript");
+    scripts.Class("manager", "uimanagerscript");
+    BundleWriter bundle;
+    scripts.AddTo(bundle, "hud");
+    Bytes cut = bundle.GetBytes();
+    cut.resize(cut.size() / 2);
+    world.AddDiscFile(ResourcePathManager::Get().GetRoot().CStr() + std::string("hud.bg2"), cut);
+    GameFlowBase::s_uiManagerName(Flow()) = "manager"_sym;
+
+    Await("loadui", "hud");
+    EXPECT_EQ(GetUIManager(), nullptr);
+    const int before = Member<int>(Flow(), "events");
+    Flow().RequestLevel("waste"_sym);
+    RunFrames(2);
+    EXPECT_EQ(Member<int>(Flow(), "events"), before + 1) << "the game goes on";
+}
+
 TEST_F(GameFlowTest, ScriptsHearOfLoadsAtTheFlushAndOfDumpsAtOnce)
 {
     ScriptStreamEventForwarder::Create();
