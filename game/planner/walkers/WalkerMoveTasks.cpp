@@ -53,14 +53,14 @@ Vec4 Flat(const Vec4& v)
     return {v.x, v.y, 0, 0};
 }
 
-/// The hero's velocity; a creature without a game script stands still.
-Vec4 VelocityOf(const Creature& creature)
+}  // namespace
+
+Vec4 HeroVelocity()
 {
-    const ZubCreatureScript* script = ZubCreatureScript::Of(&creature);
+    // TODO(player): the hero's script answers the sum of the velocities of its body's masses.
+    const ZubCreatureScript* script = ZubCreatureScript::Of(ZubCreatureScript::GetPlayer());
     return script ? script->GetVelocity() : Vec4{0, 0, 0, 0};
 }
-
-}  // namespace
 
 WalkerMoveTask::WalkerMoveTask(Creature& creature, const FinishEvent& finish, bool moves)
     : m_creature(&creature), m_finish(finish), m_moves(moves)
@@ -297,7 +297,7 @@ void MoveToPredictPlayerPosTask::StepBy(WalkerScript& script, Creature& creature
     const float speed = ChaseSpeed(m_speedMode, WalkerScript::s_currMoveSpeed.Get(script), false);
     Vec4 velocity;
     Vec4 aim = d;
-    if (InterceptVelocity(Flat(creature.GetPosition()), d, VelocityOf(target), speed, velocity)) {
+    if (InterceptVelocity(Flat(creature.GetPosition()), d, HeroVelocity(), speed, velocity)) {
         aim = Normalize(velocity) * Length(d);
     }
     MoveToward(script, creature, aim, dt, Length(d));
@@ -324,7 +324,7 @@ void TurnToPredictPlayerPosTask::StepBy(WalkerScript& script, Creature& creature
     const Vec4 d = Flat(target.GetPosition() - creature.GetPosition());
     const float speed = ChaseSpeed(m_speedMode, m_baseSpeed, true);
     Vec4 velocity;
-    if (InterceptVelocity(Flat(creature.GetPosition()), d, VelocityOf(target), speed, velocity)) {
+    if (InterceptVelocity(Flat(creature.GetPosition()), d, HeroVelocity(), speed, velocity)) {
         m_aim = velocity;
     }
     const float angle = RemainingAngle(creature, m_aim);

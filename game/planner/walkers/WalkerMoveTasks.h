@@ -156,6 +156,8 @@ private:
     float m_baseSpeed;
 };
 
+/// What the predictions expect of the hero, whatever they chase; zero without a hero.
+Vec4 HeroVelocity();
 /// The chase speed of a prediction mode, drawn anew on each call. `turning` for the turn.
 float ChaseSpeed(int32_t mode, float base, bool turning);
 /// The velocity of `speed` from `from` that meets a target moving at `targetVelocity` along

@@ -457,10 +457,8 @@ float WalkerScript::GetHeadingToPredictPlayerPos(Creature* target, int32_t speed
     from.z = 0;
     Vec4 direction = target->GetPosition() - creature->GetPosition();
     direction.z = 0;
-    const ZubCreatureScript* targetScript = ZubCreatureScript::Of(target);
-    const Vec4 velocity = targetScript ? targetScript->GetVelocity() : Vec4{0, 0, 0, 0};
     Vec4 intercept;
-    if (!InterceptVelocity(from, direction, velocity, ChaseSpeed(speedMode, speed, true),
+    if (!InterceptVelocity(from, direction, HeroVelocity(), ChaseSpeed(speedMode, speed, true),
                            intercept)) {
         return 0.0f;
     }

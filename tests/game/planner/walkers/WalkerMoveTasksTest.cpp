@@ -1,6 +1,7 @@
 #include "game/planner/walkers/WalkerMoveTasks.h"
 #include "core/object/GCPtr.h"
 #include "game/app/math/GameMath.h"
+#include "game/creatures/physics/CreaturePhysicsScript.h"
 #include "tests/game/planner/walkers/WalkerFixture.h"
 
 namespace game {
@@ -152,6 +153,28 @@ TEST_F(WalkerMoveTasks, AMoveAndTurnWithinReachIsOverBeforeItStarts)
     RunOut(*passing, 1.0f / 60);
     EXPECT_TRUE(passing->GetResult());
     EXPECT_LT(Distance(creature.GetPosition(), Vec4{600, 500, 0.1f, 1}), 10.0f);
+}
+
+TEST_F(WalkerMoveTasks, PredictsByTheHerosVelocityWhateverItChases)
+{
+    world.Class("herobody", "creaturephysicsscript");
+    Creature& chaser = BirthMover({0, 0, 0, 1});
+    Creature& quarry = BirthWalker({100, 0, 0, 1});
+    Creature& hero = BirthWalker({0, 300, 0, 1});
+    WalkerScript& script = *WalkerScript::Of(&chaser);
+    EXPECT_NEAR(script.GetHeadingToPredictPlayerPos(&quarry, 2, 100), 0, 1e-5f) << "no hero";
+
+    ScriptObject& body = world.Start("herobody");
+    Member<float>(body, "inertiafactor") = 1;
+    Member<float>(body, "maxspeed") = 1000;
+    Member<ScriptRef<ScriptObject>>(*hero.GetScriptObject(), "physics") = &body;
+    world.Object(body).Call("setcreature", &hero);
+    ZubCreatureScript::Of(&hero)->GetPhysics()->ApplyVel({0, 50, 0, 0});
+    ZubCreatureScript::SetPlayer(&hero);
+    // The quarry 100 ahead is taken to move as the hero does, 50 sideways: a chaser at 100 leads
+    // it by 30 degrees, meeting it 86.6 ahead.
+    EXPECT_NEAR(script.GetHeadingToPredictPlayerPos(&quarry, 2, 100), std::asin(0.5f), 1e-3f);
+    ZubCreatureScript::SetPlayer({});
 }
 
 TEST(WalkerPrediction, InterceptsAMovingTargetAtTheChaseSpeed)
