@@ -40,7 +40,12 @@ void Native_trackcamera(WalkerScript& script, Vec4 offset, NTRotation angles)
     script.TrackCamera(offset, angles);
 }
 
-void Native_navtoposition([[maybe_unused]] WalkerScript& script, [[maybe_unused]] const Vec4& p) {}
+/// Nothing moves: the script goes on at once, and hears no end.
+ScriptTask* Native_navtoposition([[maybe_unused]] WalkerScript& script,
+                                 [[maybe_unused]] const Vec4& position)
+{
+    return nullptr;
+}
 
 }  // namespace
 
@@ -51,7 +56,7 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&WalkerScript::GetSimSpeed>("getsimspeed");
     bind.Native<&WalkerScript::GetDestSimSpeed>("getdestsimspeed");
     bind.Native<&WalkerScript::GetFirstNavNode>("getfirstnavnode");
-    bind.Native<&Native_navtoposition>("navtoposition");
+    bind.Latent<&Native_navtoposition>("navtoposition");
     bind.Native<&WalkerScript::GetCurMoveType>("getcurmovetype");
     bind.Native<&WalkerScript::ProjectAlongXAxis>("projectalongxaxis");
     bind.Latent<&WalkerScript::TurnToPos>("turntopos");
@@ -97,6 +102,21 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Member(WalkerScript::s_currFallSpeed, "currfallspeed");
     bind.Member(WalkerScript::s_gravity, "gravity");
     bind.Member(WalkerScript::s_gravityOn, "gravityon");
+    bind.Member(WalkerScript::s_accelMult, "accelmult");
+    bind.Member(WalkerScript::s_resistMult, "resistmult");
+    bind.Member(WalkerScript::s_breakMult, "breakmult");
+
+    // For scripts; native code does not send them. Those that are also natives need no row.
+    for (const char* name :
+         {"onstartcombatmove", "onstartchasemove", "oncombatwalkforward", "oncombatwalkleft",
+          "oncombatwalkright", "oncombatwalkbackwards", "oncreaturefullysurrounded",
+          "ongravityprobehitwater", "onnavtopositionfinish", "patrolwaypoints",
+          "onsurroundcreaturefinish", "onturntocreaturefinish", "onbackawaycreaturefinish"}) {
+        bind.RequireEvent(name);
+    }
+    bind.RequireMember<ScriptArrayOf<Vec4>>("waypts");
+    bind.RequireMember<bool>("boolunconscious");
+    bind.RequireEnums(3);
 }
 
 void MoverDescriptor::Describe(Binder& bind) const

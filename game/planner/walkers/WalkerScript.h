@@ -142,6 +142,10 @@ public:
     static inline ScriptMember<float> s_currFallSpeed;
     static inline ScriptMember<float> s_gravity;
     static inline ScriptMember<bool> s_gravityOn;
+    /// For the heroes' movement.
+    static inline ScriptMember<float> s_accelMult;
+    static inline ScriptMember<float> s_resistMult;
+    static inline ScriptMember<float> s_breakMult;
 
 protected:
     ~WalkerScript() override;
