@@ -17,6 +17,9 @@ constexpr float kTurnSpeed = 270;
 constexpr float kLeapSpeed = 300;
 constexpr double kSetOutSeconds = 0.5;
 constexpr float kGrabGround = 40;
+/// How long the wanderer and the fleer go on before they stop and hop, and how long they rest.
+constexpr double kRoamSeconds = 4;
+constexpr double kRestSeconds = 1;
 /// The besiegers close in from within this.
 constexpr float kCombatRange = 300;
 
@@ -28,7 +31,7 @@ const char* const kBody = "hopbody";
 
 /// The start of a walker's body: it walks on the spot, casts a shadow and takes over its Mover. It
 /// sets out once the garden's planning data is complete, which it is not yet when the region has
-/// just been born.
+/// just been born. The rest of the body is a block beside the animation's, which the caller ends.
 AsmCode& SetOut(AsmClass& walker, float speed)
 {
     return walker.Body()
@@ -36,6 +39,7 @@ AsmCode& SetOut(AsmClass& walker, float speed)
         .Call("disablesimcull")
         .Sleep(kSetOutSeconds)
         .Parallel().Wait("playanimation", {moves::kWalk, kForEver}).EndBlock()
+        .Parallel()
         .Get("shade").Push(kShadowWidth).Push(kShadowWidth).Call("setuptextureshadow")
         .Call("myself").Get("mover").CallOn("walkcreature")
         .Push(speed).Get("mover").CallOn("setmovegoalspeed")
@@ -56,7 +60,8 @@ void AssembleTrekker(ScriptAssembler& scripts)
     AsmClass& trekker = scripts.Class("trekker", kBase);
     trekker.Member("goal", "position", PositionOf(kTrekkerGoal));
     SetOut(trekker, 90)
-        .Get("goal").Get("mover").CallOn("movetopos");
+        .Get("goal").Get("mover").CallOn("movetopos")
+        .EndBlock();
     HopOnSuccess(trekker, "onmovetoposfinish");
 }
 
@@ -69,7 +74,8 @@ void AssembleFollower(ScriptAssembler& scripts)
         .Get("quarry").Push(false).Get("mover").CallOn("moveturntocreature");
     SetOut(follower, 120)
         .Call("creaturebyname", {"gardener"}).Set("quarry")
-        .Call("follow");
+        .Call("follow")
+        .EndBlock();
     follower.Event("onmovetocreaturefinish", {{"result", kBool}})
         .Get("result").JumpIfFalse("lost")
         .Call("hop")
@@ -78,18 +84,28 @@ void AssembleFollower(ScriptAssembler& scripts)
         .Call("follow");
 }
 
-/// It wanders, or flees `threat` when there is one.
+/// It wanders, or flees `threat` when there is one; after a while it stops, hops, rests and goes
+/// on.
 void AssembleRoamer(ScriptAssembler& scripts, const char* name, const char* threat, float speed)
 {
     AsmClass& roamer = scripts.Class(name, kBase);
     roamer.Member("threat", "creature");
     AsmCode& body = SetOut(roamer, speed);
     if (threat) {
-        body.Call("creaturebyname", {threat}).Set("threat")
-            .Get("threat").Get("mover").CallOn("fleecreature");
+        body.Call("creaturebyname", {threat}).Set("threat");
+    }
+    body.Label("again");
+    if (threat) {
+        body.Get("threat").Get("mover").CallOn("fleecreature");
     } else {
         body.Get("mover").CallOn("wander");
     }
+    body.Sleep(kRoamSeconds)
+        .Push(true).Get("mover").CallOn("stopmoving")
+        .Call("hop")
+        .Sleep(kRestSeconds)
+        .Jump("again")
+        .EndBlock();
 }
 
 void AssembleBesieger(ScriptAssembler& scripts)
@@ -100,7 +116,8 @@ void AssembleBesieger(ScriptAssembler& scripts)
         .Push(kSurroundDistance).Get("mover").CallOn("setdesiredcombatdistance")
         .Push(kCombatRange).Get("mover").CallOn("setmaxcombatdistance")
         .Call("creaturebyname", {"quarry"}).Set("quarry")
-        .Get("quarry").Get("mover").CallOn("surroundcreature");
+        .Get("quarry").Get("mover").CallOn("surroundcreature")
+        .EndBlock();
     // It stays where it has got to, so that the hop is not carried along.
     besieger.Event("onsurroundcreaturefinish", {{"result", kBool}})
         .Get("result").JumpIfFalse("missed")

@@ -7,8 +7,9 @@
 // The court's walkers, which find their ways by the garden's planning data: a trekker that walks
 // round a hedge to a spot behind it, a follower that catches up with the gardener on his round, a
 // wanderer, one that flees the apprentice, and three that surround a keeper who stands still. The
-// trekker, the follower and the besiegers hop once they have got where they were going, and their
-// bodies say in the log where they land.
+// trekker, the follower and the besiegers hop once they have got where they were going, the
+// wanderer and the fleer once they have gone on for a while, and their bodies say in the log where
+// they land.
 
 namespace sample {
 using namespace support;

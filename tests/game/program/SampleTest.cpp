@@ -219,7 +219,7 @@ TEST_F(SampleTest, PlaysFromBootToShutdownAndRepeatsExactly)
 }
 
 // The court's walkers find their ways by the garden's planning data, and hop where they get to.
-TEST_F(SampleTest, WalkersGoRoundTheHedgeCatchUpAndSurroundTheKeeperWithSpaceBetweenThem)
+TEST_F(SampleTest, WalkersGoRoundTheHedgeCatchUpWanderFleeAndSurroundTheKeeper)
 {
     const std::string& log = Run(kInCourt + 60, "card").result.output;
 
@@ -234,6 +234,15 @@ TEST_F(SampleTest, WalkersGoRoundTheHedgeCatchUpAndSurroundTheKeeperWithSpaceBet
     const std::optional<Vec4> follower = FindPhysicsEvent(log, "follower", "lands");
     ASSERT_TRUE(follower) << log;
     EXPECT_NEAR(std::hypot(follower->x - 1408, follower->y - 2900), 262, 24);
+
+    // The wanderer, set out at (1560, 3260), has got somewhere else; the fleer, set out at
+    // (1780, 3040) some 400 from the middle of the apprentice's round, is further from it.
+    const std::optional<Vec4> wanderer = FindPhysicsEvent(log, "wanderer", "lands");
+    ASSERT_TRUE(wanderer) << log;
+    EXPECT_GT(std::hypot(wanderer->x - 1560, wanderer->y - 3260), 50);
+    const std::optional<Vec4> fleer = FindPhysicsEvent(log, "fleer", "lands");
+    ASSERT_TRUE(fleer) << log;
+    EXPECT_GT(std::hypot(fleer->x - 1408, fleer->y - 2900), std::hypot(1780 - 1408, 3040 - 2900));
 
     // The three that set out bunched together east of the keeper at (1040, 2470) stop round it at
     // their distance of 110, spread out: no two nearer each other than the distance itself.
