@@ -7,6 +7,8 @@
 #include "world/cells/CellDrawable.h"
 #include "world/models/ModelManager.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 
 namespace game {
@@ -31,16 +33,41 @@ StringList SplitPieces(const String& text, bool hasManager)
     return pieces;
 }
 
+/// Reads one number as "%d" does, past white space and a plus sign; false unless it fits an int.
+bool ReadNumber(const char*& at, const char* end, int& number)
+{
+    while (at != end && std::isspace(static_cast<unsigned char>(*at))) {
+        ++at;
+    }
+    if (at != end && *at == '+') {
+        ++at;
+    }
+    const auto [after, error] = std::from_chars(at, end, number);
+    at = after;
+    return error == std::errc();
+}
+
+/// Reads "a-b" at the start of `text`, as "%d-%d" would.
+bool ReadRange(std::string_view text, int& first, int& last)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (!ReadNumber(at, end, first) || at == end || *at != '-') {
+        return false;
+    }
+    ++at;
+    return ReadNumber(at, end, last);
+}
+
 /// Appends the pixmaps of "name*a-b"; nothing when the range is not two numbers.
 void AppendPixmapRange(PixmapList& list, std::string_view piece, size_t mark)
 {
-    const String range(piece.substr(mark + 1));
     int first = 0;
     int last = 0;
-    if (std::sscanf(range.CStr(), "%d-%d", &first, &last) != 2) {
+    if (!ReadRange(piece.substr(mark + 1), first, last)) {
         return;
     }
-    if (last > kLastRangeNumber || last - first >= kLastRangeNumber) {
+    if (last > kLastRangeNumber || int64_t{last} - first >= kLastRangeNumber) {
         LogPrintf("Effect texture range %s names too many textures\n", String(piece).CStr());
         return;
     }

@@ -17,8 +17,11 @@ TEST_F(ResourceListTest, TextureListsCountTheirPieces)
         const char* text;
         int32_t count;
     } cases[] = {
-        {"fx", 1},     {"fx*1-3", 3}, {"fx*1-12", 12}, {"a,,b", 3},     {"fx*3-1", 0},
-        {"fx*a-b", 0}, {"fx*2", 0},   {"a,fx*0-1", 3}, {"fx*1-100", 0}, {"", 0},
+        {"fx", 1},    {"fx*1-3", 3},           {"fx*1-12", 12},
+        {"a,,b", 3},  {"fx*3-1", 0},           {"fx*a-b", 0},
+        {"fx*2", 0},  {"a,fx*0-1", 3},         {"fx*1-100", 0},
+        {"", 0},      {"fx*-2147483648-5", 0}, {"fx*99999999999-1", 0},
+        {"fx*1-", 0}, {"fx*2-3", 2},           {"fx* 2- +3", 2},
     };
     for (const auto& [text, count] : cases) {
         PixmapList list;
