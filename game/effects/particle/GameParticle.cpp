@@ -414,9 +414,14 @@ bool GameParticle::Collide(float time, float rest)
     if (context.Has<CollideEnergy>()) {
         SetVelocity(GetVelocity() * RandomInRange(context.Get<CollideEnergy>().factor));
     }
-    if (context.Has<CollideDeath>() && --context.DataOf<CollideDeath>().collisionsLeft == 0) {
-        Die(time, rest);
-        return false;
+    if (context.Has<CollideDeath>()) {
+        // A count that starts at 0 or below never comes back to 0: it need not go further down,
+        // where the lowest int would overflow.
+        int32_t& left = context.DataOf<CollideDeath>().collisionsLeft;
+        if (left > 0 && --left == 0) {
+            Die(time, rest);
+            return false;
+        }
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "game/effects/particle/MotionModules.h"
 #include "tests/game/effects/particle/ParticleTest.h"
 
+#include <limits>
+
 namespace game {
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(ParticleTest, CollisionsKillAtTheirLimitButNeverAtZero)
     const struct {
         int32_t maxCollisions;
         int32_t aliveAfter;
-    } cases[] = {{1, 0}, {2, 1}, {0, 1}};
+    } cases[] = {{1, 0}, {2, 1}, {0, 1}, {std::numeric_limits<int32_t>::min(), 1}};
     for (const auto& [maxCollisions, aliveAfter] : cases) {
         const Keywords settings = Keywords(OnFloor(0))
                                       .Bool("particle.CollideDeath", true)
