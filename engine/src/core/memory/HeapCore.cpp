@@ -51,6 +51,9 @@ public:
         above->m_previousSize = GetSize();
         above->m_sizeWord &= ~kBelowInUse;
     }
+    /// Only where the chunk above knows already that this one is free: what is left of a free
+    /// chunk that was cut. It spares reading the chunk above, which is often far away.
+    [[gnu::no_sanitize_address]] void MarkStillFree() { GetAbove()->m_previousSize = GetSize(); }
 
     // A free chunk's neighbours in its bin.
     [[gnu::no_sanitize_address]] Chunk* GetNext() const { return WordToAddress<Chunk>(m_next); }
@@ -185,6 +188,12 @@ uint32_t HeapCore::UsableSize(const void* block) const
     return block && Chunk::Of(block)->IsInUse() ? Chunk::Of(block)->GetSize() - kSizeWordBytes : 0;
 }
 
+uint32_t HeapCore::GetLiveBlockSize(const void* block) const
+{
+    assert(Chunk::Of(block)->IsInUse());
+    return Chunk::Of(block)->GetSize() - kSizeWordBytes;
+}
+
 bool HeapCore::IsValidBlock(const void* address) const
 {
     if (!Contains(address)) {
@@ -245,7 +254,7 @@ HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
         chunk->MarkInUse();
     } else {
         Chunk* rest = Split(chunk, size);
-        rest->MarkFree();
+        rest->MarkStillFree();
         SetLastRemainder(rest);
     }
     return chunk;
@@ -255,7 +264,9 @@ HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
 HeapCore::Chunk* HeapCore::FindFreeChunk(uint32_t size)
 {
     const uint32_t bin = GetBinIndex(size);
-    if (Chunk* chunk = m_bins[bin]; chunk && chunk->GetPrevious()->GetSize() >= size) {
+    // Most often the smallest chunk will do, and the largest, which may lie far away, is not read.
+    if (Chunk* chunk = m_bins[bin];
+        chunk && (chunk->GetSize() >= size || chunk->GetPrevious()->GetSize() >= size)) {
         while (chunk->GetSize() < size) {
             chunk = chunk->GetNext();
         }

@@ -33,6 +33,8 @@ public:
 
     /// 0 for null and for a free chunk.
     uint32_t UsableSize(const void* block) const;
+    /// The same for a block that is known to be live, without looking at the chunk above it.
+    uint32_t GetLiveBlockSize(const void* block) const;
     bool IsValidBlock(const void* address) const;
     bool Contains(const void* address) const;
     void* FirstBlock() const;
