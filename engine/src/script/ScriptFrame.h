@@ -158,8 +158,8 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
 /// A plain word needs no construction, and an argument that is missing is 0.
 inline void ScriptFrame::ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result)
 {
-    const ScriptFunctionDecl& decl = *m_method.GetDecl();
-    if (decl.ReturnsValue()) {
+    // The row begins after the result's address, if there is one.
+    if (m_method.GetFirstVariableOffset() != 0) {
         new (m_locals) ScriptWord(ScriptWord::FromAddress(result));
     }
     auto* word = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());

@@ -101,6 +101,31 @@ TEST_F(ThreadTest, RecursionGoesOnBeyondTheScratchpad)
     EXPECT_EQ(Call<int>(world.Start("actor"), "sum", 2000), 2000 * 2001 / 2);
 }
 
+TEST_F(ThreadTest, OnlyAFunctionCalledFromNativeCodeHasItsFramesOnTheScratchpad)
+{
+    uint32_t cursor = 0;
+    s_hook = [&](ScriptObject&) { cursor = Scratchpad::GetCursor(); };
+    actor.Member("result", kInt);
+    actor.Function("deep", kInt, {{"n", kInt}}).Get("n").JumpIfFalse("bottom")
+        .Get("n").Push(1).Subtract().Call("deep").ReturnValue()
+        .Label("bottom").Call("hook").Push(7).ReturnValue();
+    actor.Body().Push(3).Call("deep").Set("result");
+    constexpr uint32_t kFrames = 4;
+
+    // Its thread ends with the call, so no frame outlasts a yield.
+    ScriptObject& called = world.Start("actor");
+    EXPECT_EQ(Call<int>(called, "deep", 3), 7);
+    EXPECT_GE(cursor, kFrames * sizeof(ScriptFrame));
+    EXPECT_EQ(Scratchpad::GetCursor(), 0u);
+
+    // A state's thread may yield in any of them, so only their operands are there.
+    cursor = 0;
+    ScriptObject& started = world.Start("actor");
+    EXPECT_EQ(Member<int>(started, "result"), 7);
+    EXPECT_GT(cursor, 0u);
+    EXPECT_LT(cursor, kFrames * sizeof(ScriptFrame));
+}
+
 TEST_F(ThreadTest, AStateChangeEndsTheObjectsFramesAndRunsTheNewBody)
 {
     actor.Function("inner").Call("hook").Call("note", {"never"});

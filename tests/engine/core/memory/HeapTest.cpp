@@ -57,6 +57,17 @@ TEST_F(HeapTest, ReusesTheBestFitAndCoalescesNeighbours)
     EXPECT_EQ(Alloc(5700), large);
 }
 
+TEST_F(HeapTest, WhatIsLeftOfACutChunkJoinsTheBlockAboveWhenThatIsFreed)
+{
+    std::byte* large = Alloc(3000);  // a chunk of 3008 bytes
+    std::byte* above = Alloc(1);     // 16
+    Alloc(1);
+    heap.Free(large);
+    EXPECT_EQ(Alloc(100), large);  // 112 from the front, and 2896 left
+    heap.Free(above);
+    EXPECT_EQ(Alloc(2896 + 16 - 4), large + 112) << "the two have become one chunk";
+}
+
 TEST_F(HeapTest, WalksAndRecognisesOnlyLiveBlocks)
 {
     EXPECT_TRUE(heap.CheckLeaks());
