@@ -9,6 +9,7 @@
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
 #include "game/creatures/level/Surfaces.h"
+#include "game/planner/walkers/WalkerScript.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerMoveInput.h"
@@ -51,9 +52,6 @@ constexpr float kJumpGrace = 0.1f;
 
 constexpr float kDegreesPerRadian = 57.2958f;
 
-const NamedMember<float> s_accelMult("accelmult", ScriptTypeKind::Float);
-const NamedMember<float> s_resistMult("resistmult", ScriptTypeKind::Float);
-const NamedMember<float> s_brakeMult("breakmult", ScriptTypeKind::Float);
 const NamedMember<int32_t> s_soundSurfaceType("m_soundsurfacetype", ScriptTypeKind::Int);
 
 bool Touches(const ContactSide& side, const char* surface)
@@ -324,14 +322,18 @@ void Player::StepPhysics(float dt)
     if (!system || !body || !block) {
         return;
     }
-    const BaseCreatureScript* script = GetPlayerScript();
-    float resistance = block->resistance * s_resistMult.Get(script, 1);
+    // The hero's script scales its movement; without a walker script nothing is scaled.
+    const WalkerScript* script = WalkerScript::Of(&creature);
+    const auto scale = [script](const ScriptMember<float>& member) {
+        return script ? member.Get(*script) : 1.0f;
+    };
+    float resistance = block->resistance * scale(WalkerScript::s_resistMult);
     if (m_state.brake) {
-        resistance *= block->brakeFactor * s_brakeMult.Get(script, 1);
+        resistance *= block->brakeFactor * scale(WalkerScript::s_breakMult);
     }
     body->drag = resistance;
 
-    body->acceleration = body->acceleration * s_accelMult.Get(script, 1) + GetGravityForce();
+    body->acceleration = body->acceleration * scale(WalkerScript::s_accelMult) + GetGravityForce();
     if (WindAttachment* wind = GetWindAttachment()) {
         wind->Apply(IsInGroundBehavior(), m_state.gravity);
     }

@@ -20,9 +20,9 @@ protected:
     GroundMovementTest() { SplineRegistry::CreateOnce(); }
     ~GroundMovementTest() override { SplineRegistry::Destroy(); }
 
-    Player& BirthStanding(const Vec4& position, const HeroTune& tune = {})
+    Player& BirthStanding(const Vec4& position, const HeroTune& tune = {}, const char* script = "")
     {
-        Player& player = BirthHeroAt(position, tune);
+        Player& player = BirthHeroAt(position, tune, {}, script);
         Vec4 copy = hero->GetPosition();
         player.MoveGround(copy, 90, 90);
         return player;
@@ -184,6 +184,37 @@ TEST_F(GroundMovementTest, TheHeroStopsDeadWhenTheStickIsReleasedAtLowSpeed)
         EXPECT_EQ(player.GetBodyMass()->velocity.x == 0, stops) << speed;
         EXPECT_EQ(hero->GetPosition().x == 0, stops) << speed;
     }
+}
+
+/// The body's speed after two steps of its push from rest, v = a step (2 - drag): the drag takes
+/// its share of what the first step gave.
+float SpeedAfterTwoSteps(Player& player)
+{
+    PointMass& body = *player.GetBodyMass();
+    body.velocity = g_vecZero;
+    body.acceleration = {100, 0, 0, 0};
+    player.StepPhysics(2 * Player::kMassStep);
+    return body.velocity.x;
+}
+
+TEST_F(GroundMovementTest, WithoutAWalkerScriptTheBodyStepIsNotScaled)
+{
+    HeroTune tune;
+    MotionBlock(tune, 0x8b0, 0, 0.5f);
+    Player& player = BirthStanding({0, 0, 1, 1}, tune);
+    EXPECT_NEAR(SpeedAfterTwoSteps(player), 100 * 0.01f * (2 - 0.5f), 1e-3f);
+}
+
+TEST_F(GroundMovementTest, TheHerosWalkerScriptScalesItsPushAndItsResistance)
+{
+    HeroTune tune;
+    MotionBlock(tune, 0x8b0, 0, 0.5f);
+    scene.scripts.Class("heroscript", "walkerscript");
+    Player& player = BirthStanding({0, 0, 1, 1}, tune, "heroscript");
+    ScriptObject& script = *hero->GetScriptObject();
+    Member<float>(script, "accelmult") = 2;
+    Member<float>(script, "resistmult") = 0.5f;
+    EXPECT_NEAR(SpeedAfterTwoSteps(player), 200 * 0.01f * (2 - 0.25f), 1e-3f);
 }
 
 /// A straight scurry spline 200 long along x.

@@ -29,9 +29,10 @@ protected:
             .Float(offset + 0x24, brake);
     }
 
-    /// Births the hero at the place, with the run's speed thresholds after the block when given.
+    /// Births the hero at the place, with the run's speed thresholds after the block and a script
+    /// class when given.
     Player& BirthHeroAt(const Vec4& position, const HeroTune& tune = {},
-                        const std::vector<float>& thresholds = {})
+                        const std::vector<float>& thresholds = {}, const char* script = "")
     {
         support::TuningWriter writer;
         writer.Block().Raw(tune.bytes.data(), tune.bytes.size());
@@ -40,7 +41,11 @@ protected:
         }
         scene.Load(TuningDataLoader::kTag, "hero", writer.GetPayload());
         scene.AddClass("hero", {.propertyName = "hero", .behavior = Player::kBehaviorName});
-        hero = &scene.Birth("hero", {.position = position});
+        CreatureBirth birth{.position = position};
+        if (*script) {
+            birth.scriptClass = &scene.scripts.GetLoadedClass(script);
+        }
+        hero = &scene.Birth("hero", birth);
         Player* player = GetPlayer();
         EXPECT_TRUE(player && player->GetCreature() == hero);
         return *player;
