@@ -76,6 +76,8 @@ protected:
         database.ConnectNodes(a, b, {}, 0, {}, {});
         std::vector<int> path;
         GraphSearch(database, a, b, false, path);
+        // So does the registry of the walkers that test signal volumes.
+        const WalkerSignalVolumeState volumes;
     }
 
     Walkers()
@@ -505,6 +507,24 @@ TEST_F(Walkers, AWalkerTellsItsFirstTouchOfGroundAsACollision)
     EXPECT_TRUE(script.IsGrounded());
     EXPECT_NEAR(creature.GetPosition().z, WalkerScript::kStandHeight, 1e-3f);
     EXPECT_EQ(IntOf(creature, "landings"), 1) << "only the first touch counts as a collision";
+}
+
+TEST_F(Walkers, AWalkerTestsSignalVolumesOnlyWhileItIsAskedTo)
+{
+    Creature& creature = BirthWalker({100, 100, 0, 1});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    script.PrepareStart(0);
+    EXPECT_FALSE(script.WantsTick());
+    EXPECT_EQ(script.GetSignalVolumeState(), nullptr);
+    script.EnableSignalVolumeCollision();
+    ASSERT_NE(script.GetSignalVolumeState(), nullptr);
+    EXPECT_TRUE(script.GetSignalVolumeState()->IsEnabled());
+    EXPECT_TRUE(script.WantsTick());
+    script.DisableSignalVolumeCollision();
+    EXPECT_FALSE(script.GetSignalVolumeState()->IsEnabled());
+    EXPECT_FALSE(script.WantsTick());
+    script.EnableSignalVolumeCollision();
+    EXPECT_TRUE(script.WantsTick()) << "the same state again";
 }
 
 TEST_F(Walkers, AFlightCarriesTheCreatureAndTellsWhatItRunsIntoUntilItIsStopped)
