@@ -582,8 +582,8 @@ void MoverComponent::OnDetectorContact(const CollisionContact& contact)
     }
 }
 
-/// Offers the walker each neighbour that will be in its way within a second, until one detour
-/// is agreed on by both.
+/// Offers the walker each neighbour that will be in its way within a second. True when it stepped
+/// aside for any.
 bool MoverComponent::OnProximity(ProximityEntry& entry)
 {
     Creature& creature = entry.GetCreature();
@@ -599,6 +599,7 @@ bool MoverComponent::OnProximity(ProximityEntry& entry)
         }
     }
     const WeakPtr<Creature> self = &creature;
+    bool avoided = false;
     for (int i = 0; i < count; ++i) {
         Creature* other = neighbours[i].Get();
         ProximityEntry* mine = self.Get() ? GetProximityEntry(*self.Get()) : nullptr;
@@ -618,7 +619,10 @@ bool MoverComponent::OnProximity(ProximityEntry& entry)
         if (!script || !ZubCreatureScript::Call_handleshouldavoid(*script, other)) {
             continue;
         }
-        // The script may have ended the movement, or either creature.
+        // The script may have ended the movement, and with it this component, or either creature.
+        if (!self.Get() || self.Get()->GetComponent<MoverHolder>() != this) {
+            return avoided;
+        }
         const RefPtr<PolyWalkBase> walker = m_mover->GetWalker();
         if (!walker || !neighbours[i].Get() || !self.Get() ||
             !walker->Avoid(radius, otherPosition, otherVelocity)) {
@@ -631,9 +635,9 @@ bool MoverComponent::OnProximity(ProximityEntry& entry)
                 still->SetCountdown(ProximityEntry::kMovesAfterAvoiding);
             }
         }
-        return true;
+        avoided = true;
     }
-    return false;
+    return avoided;
 }
 
 Mover* MoverOf(const Creature* creature)

@@ -59,6 +59,7 @@ protected:
         walker.Event("onmoveend").Increment("stops");
         walker.Event("onnotonsurface").Increment("offsurface");
         walker.Event("onterraincollide", {{"normal", "position"}}).Increment("landings");
+        walker.Function("handleshouldavoid", kInt, {{"other", "creature"}}).Push(1).ReturnValue();
         walker.Event("onjumphitwall", {{"normal", "position"}}).Increment("jumpwalls");
         walker.Event("onjumphitground", {{"normal", "position"}}).Increment("jumpgrounds");
         walker.Event("onjumphitcreature", {{"normal", "position"}, {"other", "creature"}})

@@ -3,9 +3,11 @@
 #include "game/planner/RegionPlanData.h"
 #include "game/planner/walkers/PolyWalkVariants.h"
 #include "regions/RegionDBase.h"
+#include "scene/senses/ProximitySet.h"
 #include "tests/game/planner/walkers/WalkerFixture.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace game {
@@ -301,6 +303,81 @@ TEST_F(Walkers, AFleerWhoseThreatHasGoneWalksOutItsWayAndStops)
     RunUntil([&] { return !mover.IsRunning(); });
     EXPECT_FALSE(mover.IsRunning());
     EXPECT_EQ(MoverOf(&creature), nullptr);
+}
+
+/// The first waypoint from the current one on that a detour put there; none without.
+std::optional<Vec4> FindDetour(const PlanPath* path)
+{
+    if (!path) {
+        return std::nullopt;
+    }
+    for (auto it = path->GetCurrent(); it != path->GetWaypoints().end(); ++it) {
+        if (it->flags & WaypointFlag::kInserted) {
+            return it->position;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(Walkers, TwoWalkersThatWouldMeetEachStepAsideByTheirRadii)
+{
+    constexpr float kLine = 850;
+    constexpr float kAvoidance = 30;
+    const Vec4 west = {200, kLine, 0, 1};
+    const Vec4 east = {700, kLine, 0, 1};
+    LayDetour();
+    Creature& a = BirthWalker(west, 0, region.get());
+    Creature& b = BirthWalker(east, 0, region.get());
+    Mover movers[2];
+    PolyWalkBase* walkers[2];
+    std::vector<Vec4> planned[2];
+    Creature* creatures[] = {&a, &b};
+    const Vec4 goals[] = {east, west};
+    for (int i = 0; i < 2; ++i) {
+        AddProximitySphere(*creatures[i], 200, kAvoidance);
+        movers[i].SetCreature(creatures[i]);
+        movers[i].MoveToPos(goals[i]);
+        walkers[i] = movers[i].GetWalker();
+        ASSERT_TRUE(walkers[i]) << i;
+    }
+    std::optional<Vec4> detours[2];
+    RunUntil(
+        [&] {
+            // As the creatures' own updates would, were anything else to make them tick.
+            for (Creature* creature : creatures) {
+                GetProximityEntry(*creature)->SetPendingTimeStep(kFrameTime);
+            }
+            ProximitySet::Get().Update();
+            for (int i = 0; i < 2; ++i) {
+                if (movers[i].GetWalker() != walkers[i] || !walkers[i]->GetPath()) {
+                    continue;
+                }
+                if (planned[i].empty()) {
+                    for (const PlanWaypoint& waypoint : walkers[i]->GetPath()->GetWaypoints()) {
+                        planned[i].push_back(waypoint.position);
+                    }
+                }
+                detours[i] = detours[i] ? detours[i] : FindDetour(walkers[i]->GetPath());
+            }
+            return detours[0] && detours[1];
+        },
+        600);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(detours[i]) << i;
+        // The sum of the two radii aside from the waypoint that it was heading for.
+        float nearest = kFloatMax;
+        for (const Vec4& point : planned[i]) {
+            nearest =
+                std::min(nearest, std::hypot(detours[i]->x - point.x, detours[i]->y - point.y));
+        }
+        EXPECT_NEAR(nearest, 2 * kAvoidance, 1) << i;
+    }
+    // Each passes the other on its own right: the one going east to the south, the other north.
+    EXPECT_LT(detours[0]->y, kLine);
+    EXPECT_GT(detours[1]->y, kLine);
+    for (Creature* creature : creatures) {
+        RemoveProximitySphere(*creature);
+    }
 }
 
 TEST(SurroundSectors, ClassifyTheReverseOfTheMotionAgainstTheFacing)
