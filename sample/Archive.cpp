@@ -3,6 +3,7 @@
 #include "sample/Creatures.h"
 #include "sample/Disc.h"
 #include "sample/Hero.h"
+#include "sample/LevelObjects.h"
 #include "sample/Movie.h"
 #include "sample/art/Effects.h"
 #include "sample/art/Lettering.h"
@@ -49,7 +50,7 @@ BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
     AddParticleEffects(bundle);
     AddInterfaceResources(bundle);
 
-    for (const char* package : {"native", "camera", "global"}) {
+    for (const char* package : {"native", "camera", "global", kTunePackage}) {
         scripts.AddTo(bundle, package);
     }
     AddCreatureClasses(bundle, scripts);

@@ -17,6 +17,7 @@ namespace sample {
 namespace {
 
 constexpr const char* kBeltSpline = "beltline";
+constexpr const char* kGameSurfaceKey = "GameSurface";
 constexpr const char* kWindSpline = "updraught";
 constexpr const char* kWindScript = "draught";
 constexpr const char* kSentryScript = "sentry";
@@ -47,10 +48,10 @@ void AddClass(BundleWriter& bundle, const char* name, const ModelSpec& model,
     }
 }
 
-/// A surface that the heroes ride: by its name, and by its keyword.
+/// A surface that the heroes ride: by its name in the surface table, and by its keyword.
 Keywords Carrying(const char* surface)
 {
-    return Keywords().Name("GameSurface", surface).Bool(surface, true);
+    return Keywords().Name(kGameSurfaceKey, surface).Bool(surface, true);
 }
 
 /// A platform box whose top, at z = 0, is a floor; it hangs below its origin.
@@ -61,7 +62,7 @@ ModelSpec MakeSlab(const Vec4& half, float thickness, const Colour& colour)
             {.mesh =
                  Mesh::Box({-half.x, -half.y, -thickness}, {half.x, half.y, 0}).Painted(colour)}),
         .collision = CollisionShape().AddFloor({-half.x, -half.y, 0}, {half.x, half.y, 0}),
-        .attributes = Carrying("Platform")};
+        .attributes = Carrying(surfaces::kPlatform)};
 }
 
 /// Its model names the spline that carries its riders, and the surface that they ride.
@@ -80,7 +81,7 @@ ModelSpec MakeBelt()
     ModelSpec belt{.render = ModelWriter().Add({.mesh = looks}),
                    .collision = CollisionShape().AddFloor({-half, -kWidth, kBeltStart.z},
                                                           {half, kWidth, kBeltStart.z})};
-    belt.attributes = Carrying("Conveyor").Name("ConveyorSpline", kBeltSpline);
+    belt.attributes = Carrying(surfaces::kConveyor).Name("ConveyorSpline", kBeltSpline);
     return belt;
 }
 
@@ -302,6 +303,12 @@ void AssemblePress(ScriptAssembler& scripts)
 
 void SetLevelObjectSettings(const NativePackages& natives)
 {
+    // The sound surface type is the eighth field of a surface's definition.
+    const auto surface = [](int soundType) { return ListOf({0, 0, 0, 0, 0, 0, 0, soundType}); };
+    natives.GetNativeClass("basesurfacescript")
+        .SetInitial("m_surfaceinfo", EntriesOf({{surfaces::kStone, surface(1)},
+                                                {surfaces::kPlatform, surface(2)},
+                                                {surfaces::kConveyor, surface(3)}}));
     natives.GetNativeClass("basewindscript")
         .SetInitial("spline", kWindSpline)
         .SetInitial("radius", 60.0)
@@ -341,6 +348,11 @@ void SetLevelObjectSettings(const NativePackages& natives)
         .SetInitial("speed", 90.0);
 }
 
+void AssembleSurfaceTable(ScriptAssembler& scripts)
+{
+    scripts.Package(kTunePackage).Class("surfacescript", "basesurfacescript");
+}
+
 void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court)
 {
     ModelSpec sentry{.collision = MakeBox(kSentrySize)};
@@ -375,7 +387,7 @@ void AddLevelObjectClasses(BundleWriter& bundle)
     const ModelSpec crate = {.render = ModelWriter().Add(
                                  {.mesh = Mesh::Box({-12, -12, 0}, {12, 12, 24}).Painted(kTimber)}),
                              .collision = CollisionShape().AddFloor({-12, -12, 24}, {12, 12, 24}),
-                             .attributes = Carrying("Platform")};
+                             .attributes = Carrying(surfaces::kPlatform)};
     AddClass(bundle, classes::kCrate, crate, "attachable_plat");
     const TuningWriter slab = MakeSlabData();
     AddClass(bundle, classes::kSlab, MakeSlab({30, 30}, 5, kSlate), "crumble_plat", {}, &slab);

@@ -57,8 +57,19 @@ inline constexpr float kParadeHeight = 70;
 inline constexpr Vec4 kPressSpot = {1240, 2560, 0, 1};
 inline constexpr int kPressCogs = 3;
 
-/// What the wind, the light beam and the parade inherit: every one of the disc has these.
+/// What the surface table, the wind, the light beam and the parade inherit: every one of the disc
+/// has these.
 void SetLevelObjectSettings(const NativePackages& natives);
+/// The names of the surface table, which the level objects' models use.
+namespace surfaces {
+inline constexpr const char* kStone = "Stone";
+inline constexpr const char* kPlatform = "Platform";
+inline constexpr const char* kConveyor = "Conveyor";
+}  // namespace surfaces
+
+/// The package of the table of surfaces, which the game keeps from start-up.
+inline constexpr const char* kTunePackage = "tune";
+
 /// A walker goes to and fro along this line, through a signal volume in its middle whose script
 /// sounds as it enters and leaves.
 inline constexpr Vec4 kPatrolStart = {1130, 2740, 0, 1};
@@ -67,6 +78,8 @@ inline constexpr float kPatrolSeconds = 4;
 inline constexpr Vec4 kSentryCorner = {1190, 2700, -20, 1};
 inline constexpr Vec4 kSentrySize = {80, 80, 150, 0};
 
+/// The package "tune", with the game's surface table.
+void AssembleSurfaceTable(ScriptAssembler& scripts);
 /// The splines of the belt and the wind, the signal volume and the press's cogs, in the court.
 void AddLevelObjectGeometry(CellGroupWriter& group, CellSpec& court);
 void AddLevelObjectClasses(BundleWriter& bundle);

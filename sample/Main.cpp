@@ -18,6 +18,7 @@ void WriteDisc(const Disc& disc)
     const NativePackages natives(scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()});
     SetLevelObjectSettings(natives);
     AssembleGameScripts(scripts, natives);
+    AssembleSurfaceTable(scripts);
     AssembleRegionScripts(scripts);
     AssembleInterfaceScripts(scripts, natives);
 

@@ -58,6 +58,19 @@ TEST_F(SurfaceTest, TheSurfaceScriptFindsDefinitionsByName)
     EXPECT_EQ(SurfaceScript::Get(), nullptr);
 }
 
+TEST_F(SurfaceTest, TheTableIsTheInitialValueThatTheSurfaceClassInherits)
+{
+    const auto definition = [](int soundType) { return ListOf({0, 0, 0, 0, 0, 0, 0, soundType}); };
+    world.GetNativeClass("basesurfacescript")
+        .SetInitial("m_surfaceinfo", EntriesOf({{"mud", definition(4)}, {"tile", definition(7)}}));
+    world.Package("tune").Class("surfacescript", "basesurfacescript");
+    world.Load();
+    SurfaceScript::Acquire();
+    const SurfaceRecord tile = SurfaceScript::FindSurface(SurfaceScript::Get(), String("tile"));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile[SurfaceRecord::soundSurfaceType], 7);
+}
+
 TEST_F(SurfaceTest, WithoutASurfaceClassThereIsNoSurfaceScript)
 {
     world.Package("tune").Class("surfacescript", "basescript");
