@@ -2,6 +2,7 @@
 
 #include "collision/CollisionSystem.h"
 #include "core/config/Settings.h"
+#include "core/log/Log.h"
 #include "game/app/camera/CameraManager.h"
 #include "game/app/flow/GameFlowBase.h"
 #include "game/app/state/GlobalScripts.h"
@@ -422,7 +423,16 @@ void Player::SwitchBehavior(Behavior* behavior, PlayerTransition* argument)
         const TuningData* data = AsBirthValue(argument);
         m_behavior->Init(data);
         m_behavior->InitFromClass(data, GetTuneData());
+        LogBehavior();
     }
+}
+
+/// The behaviour that the hero has just entered, and where, for the game's log.
+void Player::LogBehavior() const
+{
+    const Vec4& p = GetCreature()->GetPosition();
+    LogChannel(Channel::Game)
+        .Printf("player: %s at (%.1f, %.1f, %.1f)\n", m_behavior->GetName().CStr(), p.x, p.y, p.z);
 }
 
 void Player::ResumeQueuedBehavior()

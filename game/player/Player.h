@@ -329,6 +329,7 @@ private:
     explicit Player(Creature& creature);
 
     void SetUpChain();
+    void LogBehavior() const;
     void LoadGlowTextures();
     void MarkVisitedSections();
     void UpdateHyper();

@@ -58,6 +58,7 @@ public:
         ++log.inits;
     }
     void OnExit() override { ++log.exits; }
+    String GetName() const override { return GetPlayerBehaviorName(Kind).data(); }
     void UpdateBehavior(float& time) override
     {
         ++log.ticks;

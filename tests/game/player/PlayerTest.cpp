@@ -5,6 +5,8 @@
 #include "scene/CreatureManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
+#include <gmock/gmock.h>
+
 namespace game {
 namespace {
 
@@ -118,7 +120,10 @@ TEST_F(PlayerTest, ASwitchGivesTheRestOfTheFrameToNobody)
     Duck::Register();
     Run::handBack = 0.5f;
     Pad(host::kPadL2);  // the Duck row: L2 down while running
+    testing::internal::CaptureStdout();
     player.Update(0.1f);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("player: Duck at (0.0"))
+        << "the log names each behaviour entered";
     EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Duck));
     EXPECT_EQ(Run::log.exits, 1);
     EXPECT_EQ(Run::log.ticks, 0) << "the selector runs before the slice";
