@@ -18,6 +18,7 @@
 #include "game/player/motion/SplineRegistry.h"
 #include "game/player/motion/SurfaceAttachments.h"
 #include "game/player/motion/TransformBlend.h"
+#include "game/player/scripts/PlayerScriptHandles.h"
 #include "qelSound/SoundListener.h"
 #include "render/RenderMemory.h"
 #include "render/pixmap/Pixmap.h"
@@ -252,7 +253,7 @@ void Player::Update(float dt)
     CountDownTimers(dt);
     TickBehavior(dt, skewCheatFired);
     // TODO(player): CheckTripFinish and CheckSpinHits, with the attacks.
-    // TODO(player): StepPhysics(dt), the body's physics step.
+    StepPhysics(dt);
 }
 
 void Player::UpdateHyper()
@@ -262,8 +263,9 @@ void Player::UpdateHyper()
         return;
     }
     m_state.hyperActive = hyper;
-    // TODO(player): send "onhyperstart" (or "onhyperend") to the player's script, then to the
-    // rabbit's.
+    SendScriptEvent(GetCreature(), hyper ? PlayerScriptHandles::Send_onhyperstart
+                                         : PlayerScriptHandles::Send_onhyperend);
+    // TODO(player): and then the same to the rabbit's script, with its script class.
 }
 
 void Player::RunRespawnTransition()
@@ -275,7 +277,7 @@ void Player::RunRespawnTransition()
     if (m_state.teleportOnRespawn) {
         creature.SetTransform(m_state.respawnPosition, m_state.respawnRotation);
     }
-    // TODO(player): send "onplayerrespawn" to the player's script.
+    SendScriptEvent(&creature, PlayerScriptHandles::Send_onplayerrespawn);
     m_state.deathPending = false;
     m_state.deathStarted = false;
     m_state.respawnPending = false;
@@ -293,7 +295,7 @@ void Player::RunDeathTransition()
     if (PlayerInput* input = PlayerInput::Get()) {
         input->Disable();
     }
-    // TODO(player): send "onplayerdeath" to the player's script.
+    SendScriptEvent(GetCreature(), PlayerScriptHandles::Send_onplayerdeath);
     ResetState();
     ResetPosition();
     m_state.deathStarted = true;
@@ -715,6 +717,14 @@ BaseCreatureScript* GetPlayerScript()
 {
     const Creature* creature = qelScene::GetPlayerCreature();
     return creature ? creature->GetScriptObject() : nullptr;
+}
+
+void OnHeroFootDown(Creature& owner, int32_t foot)
+{
+    if (IsPlayerHero(&owner)) {
+        SendScriptEvent(&owner, foot == 0 ? PlayerScriptHandles::Send_onleftfootdown
+                                          : PlayerScriptHandles::Send_onrightfootdown);
+    }
 }
 
 void MarkPlayerRegionReady()

@@ -388,6 +388,8 @@ BaseCreatureScript* GetPlayerScript();
 BaseCreatureScript* GetRabbitScript();
 /// The hero has been put `offset` away, turned to `rotation`: the rabbit comes along.
 void FollowPlacedHero(const Vec4& offset, const Vec4& rotation);
+/// A foot of the creature's animation came down (0 the left): the hero's script hears of it.
+void OnHeroFootDown(Creature& owner, int32_t foot);
 /// The flow is done waiting for the region that the death behaviour waits for.
 void MarkPlayerRegionReady();
 /// Whether the creature's behaviour is a `Player` and the detectors may see it.

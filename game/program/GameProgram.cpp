@@ -43,8 +43,7 @@ GameExtensions GetGameExtensions()
                 .destroyInput = PlayerInput::Destroy,
                 .followPlacedHero = FollowPlacedHero,
                 .regionReady = MarkPlayerRegionReady,
-                // TODO(player): .footDown, which sends the hero's script "onleftfootdown" or
-                // "onrightfootdown", with the hero's script class.
+                .footDown = OnHeroFootDown,
             },
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,
