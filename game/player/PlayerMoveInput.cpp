@@ -76,11 +76,12 @@ void PlayerMoveInput::SetStick(float x, float y)
         x = 0;
         y = 0;
     } else {
+        // Scaling keeps the angle exactly: a stick held straight ahead has no sideways part.
+        const float length = std::sqrt(m2);
         const float magnitude =
-            m2 > kFullDeflection * kFullDeflection ? 1 : (std::sqrt(m2) - kDeadZone) / kLiveRange;
-        const float angle = std::atan2(y, x);
-        x = magnitude * std::cos(angle);
-        y = magnitude * std::sin(angle);
+            m2 > kFullDeflection * kFullDeflection ? 1 : (length - kDeadZone) / kLiveRange;
+        x *= magnitude / length;
+        y *= magnitude / length;
     }
     y = -y;
     if (IsPlayerActionHeld(PlayerInput::MoveForwardButtonId)) {

@@ -273,6 +273,27 @@ TEST_F(PlayerTest, DeathAndRespawnRunOnceThroughTheirFlags)
     EXPECT_TRUE(PlayerInput::Get()->IsAttached());
 }
 
+TEST_F(PlayerTest, TheStickSteersByTheLockedHeading)
+{
+    Player& player = BirthHero();
+    PlayerMoveInput& stick = *player.GetMoveInput();
+    stick.SetStick(0, -1);  // forward
+    EXPECT_NEAR(player.GetMoveDirection().x, 1, 1e-5f) << "without a camera the yaw is 0";
+
+    player.GetState().headingLockYaw = kHalfPi;
+    stick.SetHeadingLocked(true);
+    const Vec4 north = player.GetMoveDirection();
+    EXPECT_NEAR(north.x, 0, 1e-5f);
+    EXPECT_NEAR(north.y, 1, 1e-5f) << "forward turned a quarter to the left";
+    EXPECT_NEAR(player.GetInputYaw(), kHalfPi, 1e-6f);
+
+    // On a slide, nothing of the stick pushes back up against the slide.
+    EXPECT_NEAR(player.GetMoveDirection().y, 1, 1e-5f) << "a stick straight ahead has no side";
+    player.GetState().onSlide = true;
+    player.GetState().slideDirection = {0, -1, 0, 0};
+    EXPECT_NEAR(Length(player.GetMoveDirection()), 0, 1e-5f);
+}
+
 TEST_F(PlayerTest, ResetClearsRequestsAndGroundState)
 {
     Player& player = BirthHero();
