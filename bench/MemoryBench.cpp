@@ -61,12 +61,54 @@ void ReplaceBlocks(benchmark::State& state)
     }
 }
 
+/// Thousands of free blocks of neighbouring sizes lie apart, held so by small live ones, and blocks
+/// of those sizes come and go beside them.
+template <class Source>
+void ReplaceBlocksAmongManyFree(benchmark::State& state)
+{
+    constexpr size_t kFreeBlocks = 20'000;
+    constexpr size_t kLiveBlocks = 64;
+    constexpr size_t kSpacerSize = 8;
+    struct Block {
+        void* memory = nullptr;
+        size_t size = 0;
+    };
+
+    std::mt19937 random(1);
+    std::uniform_int_distribution<uint32_t> sizes(4096, 4600);
+    std::vector<Block> freed, spacers;
+    for (size_t i = 0; i < kFreeBlocks; ++i) {
+        const size_t size = sizes(random);
+        freed.push_back({Source::Alloc(size), size});
+        spacers.push_back({Source::Alloc(kSpacerSize), kSpacerSize});
+    }
+    for (const auto& [memory, size] : freed) {
+        Source::Free(memory, size);
+    }
+
+    std::vector<Block> live(kLiveBlocks);
+    for (auto _ : state) {
+        Block& block = live[random() % kLiveBlocks];
+        Source::Free(block.memory, block.size);
+        block.size = sizes(random);
+        block.memory = Source::Alloc(block.size);
+    }
+    for (const auto& [memory, size] : live) {
+        Source::Free(memory, size);
+    }
+    for (const auto& [memory, size] : spacers) {
+        Source::Free(memory, size);
+    }
+}
+
 constexpr int64_t kLargestMixedSize = 16 << 10;
 
 BENCHMARK(ReplaceBlocks<Pools>)->Arg(kLargestPooledSize);
 BENCHMARK(ReplaceBlocks<CLibrary>)->Arg(kLargestPooledSize);
 BENCHMARK(ReplaceBlocks<MainHeap>)->Arg(kLargestMixedSize);
 BENCHMARK(ReplaceBlocks<CLibrary>)->Arg(kLargestMixedSize);
+BENCHMARK(ReplaceBlocksAmongManyFree<MainHeap>);
+BENCHMARK(ReplaceBlocksAmongManyFree<CLibrary>);
 
 }  // namespace
 }  // namespace qelSys

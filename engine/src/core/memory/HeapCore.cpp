@@ -67,6 +67,34 @@ public:
         second->m_previous = AddressToWord(first);
     }
 
+    // In an indexed bin, the first chunk of each size is a node of the bin's tree, which branches
+    // on the bits of the size from the highest that differs within the bin. A chunk of such a bin
+    // has room for the links, since it is at least `kSmallestIndexed` bytes.
+
+    [[gnu::no_sanitize_address]] bool IsInTree() const { return m_inTree; }
+    [[gnu::no_sanitize_address]] Chunk* GetChild(uint32_t side) const
+    {
+        return WordToAddress<Chunk>(m_children[side]);
+    }
+    [[gnu::no_sanitize_address]] Chunk* GetParent() const { return WordToAddress<Chunk>(m_parent); }
+    [[gnu::no_sanitize_address]] void SetChild(uint32_t side, Chunk* child)
+    {
+        m_children[side] = AddressToWord(child);
+        if (child) {
+            child->m_parent = AddressToWord(this);
+        }
+    }
+    /// Makes it a node without children, below `parent` (null for the root).
+    [[gnu::no_sanitize_address]] void EnterTree(Chunk* parent)
+    {
+        m_inTree = 1;
+        m_children = {};
+        m_parent = AddressToWord(parent);
+    }
+    [[gnu::no_sanitize_address]] void LeaveTree() { m_inTree = 0; }
+    /// Which child of its parent it is.
+    uint32_t GetSide() const { return GetParent()->GetChild(0) == this ? 0 : 1; }
+
 private:
     static constexpr uint32_t kBelowInUse = 1;
 
@@ -74,6 +102,10 @@ private:
     uint32_t m_sizeWord;
     uint32_t m_next;
     uint32_t m_previous;
+    // Only in an indexed bin.
+    uint32_t m_inTree;
+    std::array<uint32_t, 2> m_children;
+    uint32_t m_parent;
 };
 
 namespace {
@@ -92,6 +124,12 @@ constexpr BinRange kBinRanges[] = {
     {43'520, 12, 110}, {174'592, 15, 119}, {698'880, 18, 124},
 };
 constexpr uint32_t kLastBin = 126;
+/// Below this, a bin holds one size, and is never walked.
+constexpr uint32_t kSmallestIndexed = kBinRanges[0].limit;
+/// A search that passes more chunks than this indexes the bin.
+constexpr uint32_t kLongestWalk = 16;
+/// A size below 2^31 has 31 bits.
+constexpr uint32_t kSizeBits = 31;
 
 uint32_t GetBinIndex(uint32_t size)
 {
@@ -101,6 +139,27 @@ uint32_t GetBinIndex(uint32_t size)
         }
     }
     return kLastBin;
+}
+
+/// The low bits in which the sizes of each bin differ. A bin where two ranges meet takes sizes of
+/// both, and the wider range's bits.
+constexpr auto kVaryingBits = [] {
+    std::array<uint8_t, 128> bits = {};
+    uint32_t rangeStart = 0;
+    for (const auto& [limit, shift, base] : kBinRanges) {
+        for (uint32_t bin = base + (rangeStart >> shift); bin < bits.size(); ++bin) {
+            bits[bin] = static_cast<uint8_t>(shift);
+        }
+        rangeStart = limit;
+    }
+    bits[kLastBin] = bits[kLastBin + 1] = kSizeBits;
+    return bits;
+}();
+
+/// The size's varying bits in its bin, from the top bit of the word on down.
+uint32_t GetTreePath(uint32_t bin, uint32_t size)
+{
+    return size << (32 - kVaryingBits[bin]);
 }
 
 /// The bytes from an address up to the next multiple of `alignment`.
@@ -265,12 +324,13 @@ HeapCore::Chunk* HeapCore::FindFreeChunk(uint32_t size)
 {
     const uint32_t bin = GetBinIndex(size);
     // Most often the smallest chunk will do, and the largest, which may lie far away, is not read.
-    if (Chunk* chunk = m_bins[bin];
-        chunk && (chunk->GetSize() >= size || chunk->GetPrevious()->GetSize() >= size)) {
-        while (chunk->GetSize() < size) {
-            chunk = chunk->GetNext();
+    if (Chunk* chunk = GetSmallest(bin)) {
+        if (chunk->GetSize() >= size) {
+            return chunk;
         }
-        return chunk;
+        if (chunk->GetPrevious()->GetSize() >= size) {
+            return WalkTo(bin, chunk, size);
+        }
     }
     if (m_lastRemainder && m_lastRemainder->GetSize() >= size) {
         return m_lastRemainder;
@@ -383,28 +443,31 @@ void HeapCore::FitTopToBreak()
     m_top->Start(RoundDown(static_cast<uint32_t>(m_break - m_top->GetBytes()), m_alignment));
 }
 
+/// Keeps each bin sorted by size. A chunk goes before those of its own size, unless it has the
+/// largest size in the bin but not the smallest: then it goes after them.
 void HeapCore::Link(Chunk* chunk)
 {
     const uint32_t size = chunk->GetSize();
     const uint32_t bin = GetBinIndex(size);
-    Chunk*& smallest = m_bins[bin];
+    Chunk* const smallest = GetSmallest(bin);
     if (!smallest) {
         Chunk::Join(chunk, chunk);
-        smallest = chunk;
+        SetSmallest(bin, chunk);
         m_filledBins[bin / kBinsPerWord] |= uint64_t{1} << (bin % kBinsPerWord);
         return;
     }
 
     Chunk* next = smallest;
     if (size <= smallest->GetSize()) {
-        smallest = chunk;
+        SetSmallest(bin, chunk);
     } else if (size < smallest->GetPrevious()->GetSize()) {
-        while (next->GetSize() < size) {
-            next = next->GetNext();
-        }
+        next = WalkTo(bin, smallest, size);
     }
     Chunk::Join(next->GetPrevious(), chunk);
     Chunk::Join(chunk, next);
+    if (IsIndexed(bin)) {
+        IndexLinked(bin, chunk, next);
+    }
 }
 
 /// Takes a free chunk from wherever it is kept. Returns whether it was the last remainder.
@@ -416,13 +479,20 @@ bool HeapCore::Unlink(Chunk* chunk)
     }
     const uint32_t bin = GetBinIndex(chunk->GetSize());
     Chunk* const next = chunk->GetNext();
+    if (IsIndexed(bin) && chunk->IsInTree()) {
+        if (next != chunk && next->GetSize() == chunk->GetSize()) {
+            ReplaceRun(bin, chunk, next);
+        } else {
+            RemoveRun(bin, chunk);
+        }
+    }
     if (next == chunk) {
-        m_bins[bin] = nullptr;
+        SetSmallest(bin, nullptr);
         m_filledBins[bin / kBinsPerWord] &= ~(uint64_t{1} << (bin % kBinsPerWord));
     } else {
         Chunk::Join(chunk->GetPrevious(), next);
-        if (m_bins[bin] == chunk) {
-            m_bins[bin] = next;
+        if (GetSmallest(bin) == chunk) {
+            SetSmallest(bin, next);
         }
     }
     return false;
@@ -439,10 +509,143 @@ HeapCore::Chunk* HeapCore::FindInLargerBins(uint32_t bin) const
 {
     for (uint32_t first = bin + 1; first < kBinCount; first = RoundUp(first + 1, kBinsPerWord)) {
         if (const uint64_t filled = m_filledBins[first / kBinsPerWord] >> (first % kBinsPerWord)) {
-            return m_bins[first + std::countr_zero(filled)];
+            return GetSmallest(first + std::countr_zero(filled));
         }
     }
     return nullptr;
+}
+
+HeapCore::Chunk* HeapCore::WalkTo(uint32_t bin, Chunk* chunk, uint32_t size)
+{
+    if (IsIndexed(bin)) {
+        return FindRun(bin, size);
+    }
+    uint32_t passed = 0;
+    while (chunk->GetSize() < size) {
+        chunk = chunk->GetNext();
+        ++passed;
+    }
+    if (passed > kLongestWalk) {
+        Index(bin);
+    }
+    return chunk;
+}
+
+void HeapCore::Index(uint32_t bin)
+{
+    Chunk* const smallest = GetSmallest(bin);
+    Chunk* chunk = smallest;
+    do {
+        if (chunk == smallest || chunk->GetPrevious()->GetSize() != chunk->GetSize()) {
+            AddRun(bin, chunk);
+        } else {
+            chunk->LeaveTree();
+        }
+        chunk = chunk->GetNext();
+    } while (chunk != smallest);
+}
+
+/// Keeps the tree up to date with a chunk that has just been placed before `next`.
+void HeapCore::IndexLinked(uint32_t bin, Chunk* chunk, Chunk* next)
+{
+    chunk->LeaveTree();
+    if (next->GetSize() == chunk->GetSize() && next->IsInTree()) {
+        ReplaceRun(bin, next, chunk);
+    } else if (chunk == GetSmallest(bin) || chunk->GetPrevious()->GetSize() != chunk->GetSize()) {
+        AddRun(bin, chunk);
+    }
+}
+
+/// The first chunk of the smallest size that is at least `size`, or null. Each node is looked at
+/// on the way down that `size` would take; then the smallest of the least subtree passed on the
+/// right, whose sizes are all larger.
+HeapCore::Chunk* HeapCore::FindRun(uint32_t bin, uint32_t size) const
+{
+    Chunk* best = nullptr;
+    const auto consider = [&](Chunk* node) {
+        if (node->GetSize() >= size && (!best || node->GetSize() < best->GetSize())) {
+            best = node;
+        }
+    };
+    Chunk* passedOnRight = nullptr;
+    uint32_t path = GetTreePath(bin, size);
+    for (Chunk* node = WordToAddress<Chunk>(m_runTrees[bin]); node; path <<= 1) {
+        consider(node);
+        if (best && best->GetSize() == size) {
+            return best;
+        }
+        Chunk* const right = node->GetChild(1);
+        node = node->GetChild(path >> 31);
+        if (right && right != node) {
+            passedOnRight = right;
+        }
+    }
+    for (Chunk* node = passedOnRight; node;) {
+        consider(node);
+        node = node->GetChild(0) ? node->GetChild(0) : node->GetChild(1);
+    }
+    return best;
+}
+
+/// `first` has a size that no node of the tree has.
+void HeapCore::AddRun(uint32_t bin, Chunk* first)
+{
+    Chunk* node = WordToAddress<Chunk>(m_runTrees[bin]);
+    if (!node) {
+        first->EnterTree(nullptr);
+        m_runTrees[bin] = AddressToWord(first);
+        return;
+    }
+    for (uint32_t path = GetTreePath(bin, first->GetSize());; path <<= 1) {
+        const uint32_t side = path >> 31;
+        if (Chunk* child = node->GetChild(side)) {
+            node = child;
+        } else {
+            first->EnterTree(node);
+            node->SetChild(side, first);
+            return;
+        }
+    }
+}
+
+/// A leaf takes the node's place, which keeps every size below the path that leads to it.
+void HeapCore::RemoveRun(uint32_t bin, Chunk* first)
+{
+    Chunk* leaf = first->GetChild(1) ? first->GetChild(1) : first->GetChild(0);
+    if (leaf) {
+        while (Chunk* child = leaf->GetChild(1) ? leaf->GetChild(1) : leaf->GetChild(0)) {
+            leaf = child;
+        }
+        leaf->GetParent()->SetChild(leaf->GetSide(), nullptr);
+    }
+    ReplaceRun(bin, first, leaf);
+}
+
+/// `next` (a chunk of the same size, a leaf or null) takes the place of the node `first`.
+void HeapCore::ReplaceRun(uint32_t bin, Chunk* first, Chunk* next)
+{
+    Chunk* const parent = first->GetParent();
+    if (next) {
+        next->EnterTree(parent);
+        next->SetChild(0, first->GetChild(0));
+        next->SetChild(1, first->GetChild(1));
+    }
+    if (parent) {
+        parent->SetChild(first->GetSide(), next);
+    } else {
+        m_runTrees[bin] = AddressToWord(next);
+    }
+    first->LeaveTree();
+}
+
+HeapCore::Chunk* HeapCore::GetSmallest(uint32_t bin) const
+{
+    return WordToAddress<Chunk>(m_bins[bin]);
+}
+
+void HeapCore::SetSmallest(uint32_t bin, Chunk* chunk)
+{
+    m_bins[bin] = AddressToWord(chunk);
 }
 
 }  // namespace qelSys

@@ -84,7 +84,25 @@ private:
     void SetLastRemainder(Chunk* chunk);
     Chunk* FindInLargerBins(uint32_t bin) const;
 
-    std::array<Chunk*, kBinCount> m_bins = {};  ///< Each a ring, entered at its smallest chunk.
+    // A bin of many sizes that a search has had to walk far comes to keep the first chunk of each
+    // size in a tree, until it is empty again. It is then searched without walking.
+
+    /// The first chunk of `size` or more, walking from `chunk`, which is smaller.
+    Chunk* WalkTo(uint32_t bin, Chunk* chunk, uint32_t size);
+    bool IsIndexed(uint32_t bin) const { return m_runTrees[bin] != 0; }
+    void Index(uint32_t bin);
+    void IndexLinked(uint32_t bin, Chunk* chunk, Chunk* next);
+    Chunk* FindRun(uint32_t bin, uint32_t size) const;
+    void AddRun(uint32_t bin, Chunk* first);
+    void RemoveRun(uint32_t bin, Chunk* first);
+    void ReplaceRun(uint32_t bin, Chunk* first, Chunk* next);
+
+    Chunk* GetSmallest(uint32_t bin) const;
+    void SetSmallest(uint32_t bin, Chunk* chunk);
+
+    /// Each bin is a ring, entered at its smallest chunk. Words, to leave room for the trees.
+    std::array<uint32_t, kBinCount> m_bins = {};
+    std::array<uint32_t, kBinCount> m_runTrees = {};  ///< The root of each bin's tree, if any.
     std::array<uint64_t, kBinCount / kBinsPerWord> m_filledBins = {};
     /// What the last split left over. It stays out of the bins, so that a run of requests is
     /// served quickly and side by side.

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <vector>
 
 namespace qelSys {
 namespace {
@@ -66,6 +68,38 @@ TEST_F(HeapTest, WhatIsLeftOfACutChunkJoinsTheBlockAboveWhenThatIsFreed)
     EXPECT_EQ(Alloc(100), large);  // 112 from the front, and 2896 left
     heap.Free(above);
     EXPECT_EQ(Alloc(2896 + 16 - 4), large + 112) << "the two have become one chunk";
+}
+
+TEST_F(HeapTest, ManyFreeChunksOfOneBinStillGiveTheBestFit)
+{
+    // Free chunks of 4112 to 4496 bytes, which share a bin, held apart by live blocks.
+    std::mt19937 random(3);
+    std::uniform_int_distribution<uint32_t> requests(4096, 4480);
+    std::map<uint32_t, std::set<std::byte*>> freeBySize;
+    std::vector<std::byte*> blocks;
+    for (int i = 0; i < 80; ++i) {
+        blocks.push_back(Alloc(requests(random)));
+        Alloc(1);
+    }
+    for (std::byte* block : blocks) {
+        freeBySize[heap.GetBlockSize(block) + 4].insert(block);
+        heap.Free(block);
+    }
+
+    for (int i = 0; i < 60; ++i) {
+        const uint32_t request = requests(random);
+        const auto fit = freeBySize.lower_bound(RoundUp(request + 4, 16u));
+        if (fit == freeBySize.end()) {
+            break;
+        }
+        std::byte* block = Alloc(request);
+        ASSERT_TRUE(fit->second.contains(block))
+            << "a chunk of " << fit->first << " for " << request;
+        fit->second.erase(block);
+        if (fit->second.empty()) {
+            freeBySize.erase(fit);
+        }
+    }
 }
 
 TEST_F(HeapTest, WalksAndRecognisesOnlyLiveBlocks)
