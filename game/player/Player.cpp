@@ -26,6 +26,7 @@
 #include "scene/Creature.h"
 #include "scene/CreatureFlags.h"
 #include "scene/CreatureManager.h"
+#include "scene/ViewListener.h"
 #include "scene/behavior/BehaviorManager.h"
 #include "world/cells/Cell.h"
 #include "world/map/LevelMap.h"
@@ -162,9 +163,11 @@ void Player::SetUpChain()
         m_masses[kConveyorMass]->drag = 0;
         m_masses[kPlatformMass]->drag = 0;
     }
+    m_viewListener.Reset();
     m_soundListener.Reset(new (AllocKind::SoundInst) SoundListener);
-    if (View* view = GetMainView()) {
-        view->SetListenerCreature(&creature);
+    if (View* view = GetMainView(); view && m_soundListener) {
+        m_viewListener.Reset(new (AllocKind::SoundInst) ViewListener(*view, *m_soundListener));
+        view->SetListenerCreature(&creature, &creature.GetPosition());
     }
     LoadGlowTextures();
     SetDetectorVisibility(&creature, DetectorVisibility::kHero);
@@ -194,10 +197,12 @@ Player::~Player()
     if (const PendingLaunch* launch = GetPendingLaunch(); launch && launch->player == this) {
         ClearPendingLaunch();
     }
-    Chain::Destroy();
-    if (View* view = GetMainView()) {
+    if (View* view = GetMainView();
+        view && m_viewListener && view->GetListenerPlacement() == m_viewListener.Get()) {
         view->SetListenerCreature(nullptr);
     }
+    m_viewListener.Reset();
+    m_soundListener.Reset();
     if (Creature* creature = GetCreature()) {
         creature->SetComponent(ComponentKind::Player, nullptr);
     }

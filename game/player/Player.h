@@ -18,6 +18,9 @@ namespace qelSound {
 class SoundListener;
 }
 namespace qelScene {
+class ViewListener;
+}
+namespace qelScene {
 class BaseCreatureScript;
 }
 namespace qelRender {
@@ -345,6 +348,8 @@ private:
     const PlayerAnimBlock* m_animBlock = nullptr;
 
     OwnedPtr<SoundListener> m_soundListener;
+    /// Keeps the sound listener where the main view hears from: at the hero.
+    OwnedPtr<ViewListener> m_viewListener;
     String m_surfaceSoundName;
 
     WeakPtr<Creature> m_stoodOn;

@@ -2,6 +2,7 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainParams.h"
+#include "render/view/View.h"
 #include "scene/CreatureManager.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -72,7 +73,9 @@ TEST_F(PlayerTest, SetsUpTheChainFromItsTuneData)
 
 TEST_F(PlayerTest, TheCamerasSeeTheHeroWhileItLives)
 {
+    support::SceneFixture::PlaceCamera({0, 0, 500, 1});
     Player& player = BirthHero();
+    EXPECT_NE(GetMainView()->GetListenerPlacement(), nullptr) << "the view hears at the hero";
     CameraHero* hero = CameraHero::Get();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(&hero->GetCreature(), player.GetCreature());
@@ -87,6 +90,7 @@ TEST_F(PlayerTest, TheCamerasSeeTheHeroWhileItLives)
     KillCreature(player.GetCreature());
     scene.RunFrame();
     EXPECT_EQ(CameraHero::Get(), nullptr);
+    EXPECT_EQ(GetMainView()->GetListenerPlacement(), nullptr);
 }
 
 TEST_F(PlayerTest, HandsTheFrameToTheBehaviourInSlices)
