@@ -6,6 +6,7 @@
 #include "scene/classes/EtpData.h"
 #include "tests/support/anim/AnimDefWriter.h"
 #include "tests/support/files/TuningWriter.h"
+#include "tests/support/render/PixmapWriter.h"
 #include "tests/support/scene/CreatureClassWriter.h"
 #include "tests/support/world/CookedModelWriter.h"
 #include "world/models/ModelManager.h"
@@ -155,6 +156,9 @@ public:
     ChunkWriter GetPayload(const std::vector<float>& runThresholds) const
     {
         TuningWriter writer;
+        // The hero's companions stay loaded for as long as its class is.
+        writer.Reference(TuningReference::CreatureClass, classes::kChainLink);
+        writer.Reference(TuningReference::CreatureClass, classes::kRabbit);
         writer.Block().Raw(m_bytes.data(), m_bytes.size());
         writer.PointHere(kRunThresholds);
         writer.Block().Floats(runThresholds);
@@ -269,10 +273,77 @@ ChunkWriter MakeTuning()
     return tune.GetPayload({0.1f, 0, 0.6f, 0, 1.1f, 0, 0, 0});
 }
 
+/// A bead of the chain; the chain's own behaviour moves it.
+void AddChainLinkClass(BundleWriter& bundle)
+{
+    const ModelWriter bead = ModelWriter().Add({Mesh::Sphere(2.5f, 6).Painted(Grey(0.75f))});
+    bundle.Add(ModelManager::kTag, classes::kChainLink, ModelSpec{bead}.Payload());
+    const CreatureClassWriter link{.parts = {{classes::kChainLink}}, .behavior = "chain"};
+    bundle.Add(EtpDataLoader::kTag, classes::kChainLink, link.GetPayload());
+}
+
+/// The small round rabbit at the chain's other end, held there by the same bone as the hero.
+void AddRabbitClass(BundleWriter& bundle)
+{
+    enum RabbitBone : uint16_t { kRabbitRoot, kRabbitBody, kLeftEar, kRightEar };
+    constexpr Colour kFur = Rgb(0.92f, 0.9f, 0.86f);
+    const Joints joints = {
+        {kRabbitRoot},
+        {kRabbitBody, kRabbitRoot, {0, 0, 10}},
+        {kLeftEar, kRabbitBody, {2, 3, 20}},
+        {kRightEar, kRabbitBody, {2, -3, 20}},
+        {kHeroChainBone, kRabbitBody, {-8, 0, 10}},
+    };
+    const Mesh body = Ellipsoid({9, 8, 9}, 10).Painted(kFur).Moved({0, 0, 10});
+    const Mesh ear = Ellipsoid({1.5f, 1.5f, 6}, 6).Painted(Rgb(1, 0.75f, 0.8f));
+    ModelWriter looks(ModelType::Skinned);
+    looks.Add({.mesh = body.BoundTo(kRabbitBody)
+                           .With(ear.Moved({2, 3, 26}).BoundTo(kLeftEar))
+                           .With(ear.Moved({2, -3, 26}).BoundTo(kRightEar))});
+    const CollisionSphere sphere{.centre = {0, 0, 10, 1}, .radius = 9};
+    bundle.Add(ModelManager::kTag, classes::kRabbit,
+               ModelSpec{looks.SetMargin(6), joints, CollisionShape().AddSphere(sphere)}.Payload());
+    const Move hop = {"hop",
+                      {{TranslationKey(kRabbitBody, kZ), 2, 10, 2},
+                       {RotationKey(kLeftEar, kX), 0.2f, 0.1f, 2},
+                       {RotationKey(kRightEar, kX), -0.2f, -0.1f, 2}}};
+    const std::string reel = std::string(classes::kRabbit) + "/hop";
+    bundle.Add("animreel", reel, MakeReel(joints, hop).Payload());
+    bundle.Add("animatio", classes::kRabbit,
+               WriteAnimDef({.states = {Playing("hop", {.reel = reel})}}));
+    const CreatureClassWriter rabbit{.parts = {{classes::kRabbit}},
+                                     .requiredReels = {reel},
+                                     .scriptClass = "native/zubcreaturescript"};
+    bundle.Add(EtpDataLoader::kTag, classes::kRabbit, rabbit.GetPayload());
+}
+
+/// The two glows that the hero keeps loaded for its effects.
+void AddGlows(BundleWriter& bundle)
+{
+    constexpr int kSize = 16;
+    const auto glow = [](const Colour& colour) {
+        return TextureWriter(Image::Make(kSize, kSize, [&](int x, int y) {
+            const float u = (x + 0.5f) / kSize * 2 - 1;
+            const float v = (y + 0.5f) / kSize * 2 - 1;
+            const float falloff = std::max(1 - std::sqrt(u * u + v * v), 0.0f);
+            Rgba pixel = ToRgba(colour);
+            pixel.alpha = static_cast<uint8_t>(255 * falloff);
+            return pixel;
+        }));
+    };
+    bundle.Add("texture", "$objects/particle/textures/glows/glow_green",
+               WritePixmap(glow(Rgb(0.3f, 1, 0.4f))));
+    bundle.Add("texture", "$objects/particle/textures/glows/glow_blue",
+               WritePixmap(glow(Rgb(0.3f, 0.5f, 1))));
+}
+
 }  // namespace
 
 void AddHeroClass(BundleWriter& bundle)
 {
+    AddChainLinkClass(bundle);
+    AddRabbitClass(bundle);
+    AddGlows(bundle);
     const Joints joints = MakeJoints();
     bundle.Add(ModelManager::kTag, classes::kHero, MakeModel(joints).Payload());
 

@@ -10,6 +10,9 @@ using namespace support;
 namespace classes {
 /// The class that the game flow's "makenewplayer" births.
 inline constexpr const char* kHero = "dorsk";
+/// The beads of the chain between the heroes, and the rabbit at its end; the chain births them.
+inline constexpr const char* kChainLink = "chain";
+inline constexpr const char* kRabbit = "rabbit";
 }  // namespace classes
 
 /// The bone at which the chain holds the hero.
@@ -17,7 +20,8 @@ inline constexpr uint16_t kHeroChainBone = 30;
 /// How fast the hero runs flat out, in units a second.
 inline constexpr float kHeroRunSpeed = 360;
 
-/// The hero's model, animation set, tune data and class.
+/// The hero's model, animation set, tune data and class, after the classes of the chain's links and
+/// of the rabbit, and the glows that it keeps.
 void AddHeroClass(BundleWriter& bundle);
 
 }  // namespace sample
