@@ -22,6 +22,8 @@ constexpr const char* kWindSpline = "updraught";
 constexpr const char* kWindScript = "draught";
 constexpr const char* kSentryScript = "sentry";
 constexpr const char* kLampScript = "lamp";
+constexpr const char* kTorchScript = "torch";
+constexpr const char* kTorchModel = "torchmodel";
 constexpr const char* kCogPrefix = "cog";
 constexpr const char* kParadeScript = "parade";
 /// The court's path round the pond.
@@ -99,6 +101,14 @@ CollisionShape MakeBox(const Vec4& size)
     box.AddQuad(at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1));
     box.AddQuad(at(0, 1, 0), at(0, 1, 1), at(1, 1, 1), at(1, 1, 0));
     return box;
+}
+
+/// A hand lamp that looks along its x axis.
+Mesh MakeTorch()
+{
+    return Mesh::Box({-10, -3, -3}, {6, 3, 3})
+        .Painted(Grey(0.8f))
+        .With(Mesh::Box({6, -4.5f, -4.5f}, {9, 4.5f, 4.5f}).Painted(Rgb(1, 1, 0.75f)));
 }
 
 /// A post with a lamp, that walks.
@@ -236,13 +246,21 @@ void AssembleSlab(ScriptAssembler& scripts)
         .Call("myself").Push(kSlabShakeSeconds).Call("startcrumbling");
 }
 
-/// It walks to and fro along its line, testing the signal volumes as it goes.
+/// It walks to and fro along its line with a torch held before it, testing the signal volumes as it
+/// goes.
 void AssemblePatroller(ScriptAssembler& scripts)
 {
     const float speed = Distance(kPatrolStart, kPatrolEnd) / kPatrolSeconds;
+    scripts.Class(kTorchScript, "flashlightscript");
     AsmClass& patroller = scripts.Class(classes::kPatroller, "walkerscript");
-    patroller.Member("legs", "creaturecontroller");
+    patroller.Member("legs", "creaturecontroller")
+        .Member("torch", kTorchScript)
+        .Member("torchlook", "model", NativeName(kTorchModel));
     patroller.Body()
+        .New(kTorchScript).Set("torch")
+        .Get("torch").FieldRef("flashlightmodel").Get("torchlook").Store()
+        .Call("myself").Push(0).Push(-1).Push(14.0).Get("torch").CallOn("attachflashlighttocreature")
+        .Push(true).Get("torch").Field("flashlightmodel").CallOn("show")
         .Call("enablesignalvolumecollision")
         .Self().Get("legs").CallOn("setcreature")
         .Label("patrol")
@@ -316,6 +334,7 @@ void SetLevelObjectSettings(const NativePackages& natives)
         .SetInitial("resist", 0.5)
         .SetInitial("taperstart", 0.7)
         .SetInitial("type", 0);
+    natives.GetNativeClass("flashlightscript").SetInitial("translation", PositionOf({0, 0, 40}));
     natives.GetNativeClass("lightbeamscript")
         .SetInitial("aimfrombone", 0)
         .SetInitial("aimtobone", -1)
@@ -392,6 +411,8 @@ void AddLevelObjectClasses(BundleWriter& bundle)
     const TuningWriter slab = MakeSlabData();
     AddClass(bundle, classes::kSlab, MakeSlab({30, 30}, 5, kSlate), "crumble_plat", {}, &slab);
     AddClass(bundle, classes::kPatroller, MakePatroller(), "");
+    bundle.Add(ModelManager::kTag, kTorchModel,
+               ModelSpec{.render = ModelWriter().Add({.mesh = MakeTorch()})}.Payload());
     AddClass(bundle, classes::kBeacon, MakeBeacon(), "");
     AddClass(bundle, classes::kPress, MakePress(), "");
 }

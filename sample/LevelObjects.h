@@ -72,10 +72,10 @@ inline constexpr const char* kTunePackage = "tune";
 
 /// A walker goes to and fro along this line, through a signal volume in its middle whose script
 /// sounds as it enters and leaves.
-inline constexpr Vec4 kPatrolStart = {1130, 2740, 0, 1};
-inline constexpr Vec4 kPatrolEnd = {1330, 2740, 0, 1};
+inline constexpr Vec4 kPatrolStart = {1470, 2715, 0, 1};
+inline constexpr Vec4 kPatrolEnd = {1670, 2715, 0, 1};
 inline constexpr float kPatrolSeconds = 4;
-inline constexpr Vec4 kSentryCorner = {1190, 2700, -20, 1};
+inline constexpr Vec4 kSentryCorner = {1530, 2675, -20, 1};
 inline constexpr Vec4 kSentrySize = {80, 80, 150, 0};
 
 /// The package "tune", with the game's surface table.
