@@ -221,14 +221,15 @@ Keywords Chunks()
 }  // namespace
 
 /// Gold motes that drift slowly out of a ring and fade, without weight: the pause screen's. Its
-/// sizes are the interface's, in which a unit is the screen's width.
+/// places and speeds are the interface's, in which a unit is the screen's width; in that flat
+/// scene the sprites' sizes are pixels.
 Keywords Motes()
 {
     Keywords keywords = Streaming(Keywords().Int("effect.MaxParticles", 80), {0.03f, 0.06f});
     keywords = Lasting(std::move(keywords), 2, 3);
     keywords = Launched(std::move(keywords), {0.02f, 0.04f}, {0, 180});
     keywords.Bool("effect.CircleEmitter", true).Float("effect.CircleEmitter.TCircleRadius", 0.04f);
-    return Glowing(std::move(keywords), {0.012f, 0.02f}, {1, 0.85f, 0.4f, 1}, {1, 0.5f, 0.1f, 0});
+    return Glowing(std::move(keywords), {6, 10}, {1, 0.85f, 0.4f, 1}, {1, 0.5f, 0.1f, 0});
 }
 
 void AddParticleEffects(BundleWriter& bundle)

@@ -405,6 +405,15 @@ TEST_F(SampleTest, StartPausesUnderAMenuThatThePadMovesAndThatResumes)
     const Rgba emblem = At(paused, 0.5f, 0.67f);
     EXPECT_GT(emblem.red, 200) << emblem;
     EXPECT_LT(emblem.blue, 100) << emblem;
+    // Gold motes glow over the panel above the choices.
+    int motes = 0;
+    for (int y = 116; y < 140; ++y) {
+        for (int x = 200; x < 312; ++x) {
+            const Rgba pixel = paused.At(x, y);
+            motes += pixel.red > 180 && pixel.red > pixel.blue + 60;
+        }
+    }
+    EXPECT_GT(motes, 20);
 
     const std::string resumed = opened + "152 start\n154\n";
     const Image after = DecodePicture(Run(kAtEntrance + 16, "card", resumed).picture);
