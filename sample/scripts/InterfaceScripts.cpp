@@ -186,7 +186,7 @@ void AssembleMessageBox(ScriptAssembler& scripts)
 }
 
 /// The hero's bar, the count of visits and the mission at the edges, and the message of the
-/// level's start; Start opens the pause screen.
+/// level's start; Start opens the pause screen. The count follows the card's news.
 void AssembleHudScreen(ScriptAssembler& scripts)
 {
     AsmClass& hud = scripts.Class(kHudScreen, "uiscreenscript")
@@ -199,14 +199,17 @@ void AssembleHudScreen(ScriptAssembler& scripts)
     hud.Function("isscreen", kBool).Push(true).ReturnValue();
     AsmCode& build = hud.Function("build");
     AddPart(build, "bar", "hudbar").Get("bar").CallOn("setup");
-    AddPart(build, "visits", "hudtext")
+    AddPart(build, "visits", "hudtext").Call("countvisits");
+    AddPart(build, "message", "hudmessage").Get("message").CallOn("build");
+    PushBack(build, "message", kPanelStep);
+    build.New("hudmission").Set("mission").Get("mission").Get("state").CallOn("setupmission");
+    hud.Function("countvisits")
         .Push("VISIT ")
         .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Field("visits")
         .Get("words").CallOn("inttostring").Get("words").CallOn("concat")
         .Push(0.96).Push(0.04).Push(1).Push(true).Get("visits").CallOn("setup");
-    AddPart(build, "message", "hudmessage").Get("message").CallOn("build");
-    PushBack(build, "message", kPanelStep);
-    build.New("hudmission").Set("mission").Get("mission").Get("state").CallOn("setupmission");
+    // The card has news when the visit has been counted and saved.
+    hud.Event("updatestate", {{"topic", kSymbol}}).Call("countvisits");
     hud.Function("showmessage", kVoid, {{"key", kSymbol}}).Get("key").Get("message").CallOn("open");
     // Not while a cinematic plays: Start pauses that by itself.
     Claim(hud.Event("startbutton")

@@ -378,14 +378,15 @@ TEST_F(SampleTest, TheHudShowsTheBarTheCountTheMissionAndItsClockAndAWrappedWelc
         EXPECT_NEAR((line.left + line.right) / 2.0, kScreenWidth / 2, 8) << line.top;
         EXPECT_LE(line.bottom - line.top, 16) << "half the font's size";
     }
-    // The mission's line starts at the left edge, its clock and the count end at the right one.
+    // The mission's line starts at the left edge, its clock and the count end at the right one: the
+    // ink lies within the margin of the glyphs' cells, 2.5 pixels at half size, and a stroke.
     const std::vector<InkLine> mission = FindInkLines(roaming, 0, 300, 380, 410);
     ASSERT_EQ(mission.size(), 1u);
-    EXPECT_NEAR(mission[0].left, 0.04f * kScreenWidth, 3);
+    EXPECT_NEAR(mission[0].left, 0.04f * kScreenWidth, 5);
     for (const int top : {380, 10}) {
         const std::vector<InkLine> right = FindInkLines(roaming, 380, kScreenWidth, top, top + 30);
         ASSERT_EQ(right.size(), 1u) << top;
-        EXPECT_NEAR(right[0].right, 0.96f * kScreenWidth, 3) << top;
+        EXPECT_NEAR(right[0].right, 0.96f * kScreenWidth, 5) << top;
     }
 
     // Four seconds after it opened, the welcome is gone.
