@@ -7,6 +7,7 @@
 #include "game/bindings/creatures/SignalBindings.h"
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
+#include "game/bindings/player/HeroScriptDescriptors.h"
 #include "game/bindings/ui/MapCameraBindings.h"
 #include "game/bindings/ui/Render2DBindings.h"
 #include "game/bindings/ui/UIPartBindings.h"
@@ -58,7 +59,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<UIMissionScriptDescriptor>,
     MakeDescriptor<UIPartScriptDescriptor>,
     MakeDescriptor<UIScreenScriptDescriptor>,
-    // TODO(player): BaseRabbitScript
+    MakeDescriptor<BaseRabbitScriptDescriptor>,
     MakeDescriptor<UITimerScriptDescriptor>,
     MakeDescriptor<UITextSelectorScriptDescriptor>,
     MakeDescriptor<UIShadedRectScriptDescriptor>,
@@ -97,7 +98,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<AttachablePlatDescriptor>,
     MakeDescriptor<BaseConveyorScriptDescriptor>,
     MakeDescriptor<BaseGunkScriptDescriptor>,
-    // TODO(player): PlayerScript
+    MakeDescriptor<PlayerScriptDescriptor>,
     MakeDescriptor<NodePlacerDescriptor>,
     MakeDescriptor<BasePlatformScriptDescriptor>,
     MakeDescriptor<BasePlayerGlobalScriptDescriptor>,

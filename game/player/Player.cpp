@@ -12,6 +12,7 @@
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/heroes/HeroChainLink.h"
+#include "game/player/heroes/PlayerScript.h"
 #include "game/player/motion/CoIdleSpace.h"
 #include "game/player/motion/MotionParams.h"
 #include "game/player/motion/PlayerAnimRequester.h"
@@ -674,7 +675,9 @@ void Player::ResetPosition()
     creature.SetFlag(kResetCreatureFlags, true);
     m_state.lastWorldPosition = creature.GetWorldMatrix().rows[3];
     MarkVisitedSections();
-    // TODO(player): set bit 0 of the first flag word of the creature's script object.
+    if (PlayerScript* script = PlayerScript::Of(&creature)) {
+        script->SetDrivenByPlayer();
+    }
     m_surfaceSoundName = String();
 }
 

@@ -8,6 +8,9 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/chain/Chain.h"
+#include "game/player/heroes/PlayerScript.h"
+#include "game/player/scripts/PlayerScriptHandles.h"
+#include "scene/CreatureManager.h"
 
 #include <cmath>
 #include <optional>
@@ -87,14 +90,14 @@ float GetChainCharge()
 {
     return Chain::GetCharge();
 }
-// TODO(player): the player script's cinematic-link flag and its "m_candospin" member.
 bool IsCinematicLinked()
 {
-    return false;
+    const PlayerScript* script = PlayerScript::Of(qelScene::GetPlayerCreature());
+    return script && script->IsCinematicLinked();
 }
 bool CanDoSpin()
 {
-    return false;
+    return GetScriptMember(qelScene::GetPlayerCreature(), PlayerScriptHandles::s_canDoSpin);
 }
 // TODO(player): whether the attack-input controller is busy.
 bool IsAttackInputBusy()

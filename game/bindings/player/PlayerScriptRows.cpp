@@ -1,5 +1,6 @@
 #include "game/bindings/player/PlayerScriptRows.h"
 
+#include "game/effects/EffectValue.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 
 namespace game {
@@ -95,7 +96,8 @@ void DescribePlayerScriptMembers(BinderBase& bind)
     bind.Member(Hero::s_canDoSmash, "m_candosmash");
     bind.Member(Hero::s_canDoSpin, "m_candospin");
     bind.Member(Hero::s_canDoWhip, "m_candowhip");
-    // TODO(player): "m_smashchaineffect" and "atmosphereeffectdata", with the script class.
+    bind.RequireMember<EffectRef>("m_smashchaineffect");
+    bind.RequireMember<EffectRef>("atmosphereeffectdata");
     bind.Member(Hero::s_grappleLowJump, "m_grapplelowjump");
     bind.Member(Hero::s_grappleDefaultJump, "m_grappledefaultjump");
     bind.Member(Hero::s_grappleHighJump, "m_grapplehighjump");

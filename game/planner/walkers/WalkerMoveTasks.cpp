@@ -57,7 +57,6 @@ Vec4 Flat(const Vec4& v)
 
 Vec4 HeroVelocity()
 {
-    // TODO(player): the hero's script answers the sum of the velocities of its body's masses.
     const ZubCreatureScript* script = ZubCreatureScript::Of(ZubCreatureScript::GetPlayer());
     return script ? script->GetVelocity() : Vec4{0, 0, 0, 0};
 }

@@ -4,6 +4,7 @@
 #include "effects/EffectInst.h"
 #include "effects/EffectType.h"
 #include "game/creatures/HeroChainServices.h"
+#include "game/effects/EffectHandle.h"
 #include "game/player/chain/ChainData.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
@@ -60,8 +61,14 @@ Creature* BirthRabbit(Creature& player, const Vec4& position)
     rabbit->SetPosition(rabbit->GetPosition() + (position - GetChainAttachPosition(*rabbit)));
     rabbit->UpdateWorldMatrix();
     GetChainRabbitLink().SetupForChain();
-    // TODO(player): when the rabbit's script member "m_smashchaineffect" holds an effect,
-    // CreateChargeEffects with its type.
+    if (const BaseCreatureScript* script = rabbit->GetScriptObject();
+        script && script->GetData() && RabbitScriptChainHandles::s_smashChainEffect.IsBound()) {
+        const EffectHandle* effect =
+            RabbitScriptChainHandles::s_smashChainEffect(*script).GetHandle();
+        if (EffectType* type = effect ? effect->GetEffectType() : nullptr) {
+            Chain::CreateChargeEffects(*type);
+        }
+    }
     player.AddShadowCaster(*rabbit, K::kLodDistance);
     player.BuildShadowTexture();
     MarkRabbitBody(*rabbit);

@@ -4,7 +4,7 @@ namespace game {
 namespace {
 
 class NoPlayer final : public ChainPlayerLink {};
-// TODO(player): the rabbit's script, `BaseRabbitScript`, answers for the rabbit while it lives.
+/// The rabbit's script sets itself while it lives.
 class NoRabbit final : public ChainRabbitLink {};
 
 NoPlayer s_noPlayer;

@@ -2,6 +2,7 @@
 
 #include "core/math/Vec4.h"
 #include "game/Namespace.h"
+#include "game/effects/EffectValue.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
@@ -24,6 +25,8 @@ struct RabbitScriptChainHandles {
     static inline ScriptEvent<void()> Send_onstartnitrolunge;
     static inline ScriptEvent<void()> Send_onendnitrolunge;
     static inline ScriptEvent<void(const Vec4&, const Vec4&)> Send_onsmashed;
+    /// The effect that the chain shows along its links as it charges; none when empty.
+    static inline ScriptMember<EffectRef> s_smashChainEffect;
 };
 
 /// Sends the event to the creature's script, if it has one.

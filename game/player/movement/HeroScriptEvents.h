@@ -41,7 +41,7 @@ const char* GetHeroEventName(HeroEvent event);
 /// each bind a set under the names above; until then its events reach nobody.
 using HeroEventSet = std::array<ScriptEvent<void()>, kHeroEventCount>;
 
-// TODO(player): bind these two sets in the descriptors of PlayerScript and BaseRabbitScript.
+// The descriptors of PlayerScript and BaseRabbitScript bind them.
 inline HeroEventSet g_playerScriptEvents;
 inline HeroEventSet g_rabbitScriptEvents;
 

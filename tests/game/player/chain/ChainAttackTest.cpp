@@ -6,7 +6,6 @@
 #include "game/player/motion/SplineRegistry.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "tests/game/player/chain/ChainFakes.h"
-#include "tests/game/player/chain/HeroScriptType.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/files/TuningWriter.h"
 #include "tests/support/scene/SceneFixture.h"
@@ -40,7 +39,7 @@ protected:
         RegisterChainBehavior();
         scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
         scene.AddClass("rabbit");
-        AsmClass& script = scene.scripts.Class("attacker", "hero");
+        AsmClass& script = scene.scripts.Class("attacker", "playerscript");
         for (const char* event :
              {"onendoverheadattack", "onstartwhipattack", "onendwhipattack", "onendjuggling",
               "onendthrowgrapple", "onstartgrapplerail", "onendgrapplerail"}) {
@@ -81,7 +80,7 @@ protected:
     static Vec4 LinkAt(size_t index) { return Chain::GetLinks()[index]->GetPosition(); }
 
     LeakCheck leaks;
-    SceneFixture scene{{GetGameNativeTypes(), {kHeroTypes}}};
+    SceneFixture scene{{GetGameNativeTypes()}};
     FakePlayer player;
     FakeRabbit rabbit;
     Creature* hero = nullptr;

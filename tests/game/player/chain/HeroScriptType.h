@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/bindings/player/PlayerScriptRows.h"
+#include "game/bindings/values/EffectDescriptor.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/binding/Descriptor.h"
 
@@ -23,6 +24,8 @@ private:
     }
 };
 
-inline constexpr DescriptorFactory kHeroTypes[] = {MakeDescriptor<HeroDescriptor>};
+/// With the effect type, which one of its members holds.
+inline constexpr DescriptorFactory kHeroTypes[] = {MakeDescriptor<EffectDescriptor>,
+                                                   MakeDescriptor<HeroDescriptor>};
 
 }  // namespace game
