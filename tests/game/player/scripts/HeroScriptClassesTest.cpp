@@ -1,0 +1,68 @@
+#include "game/bindings/GameNativeTypes.h"
+#include "game/player/heroes/PlayerScript.h"
+#include "game/player/rabbit/BaseRabbitScript.h"
+#include "platform/kernel/Console.h"
+#include "tests/support/core/LeakCheck.h"
+#include "tests/support/natives/NativeWorld.h"
+#include "tests/support/scene/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using namespace support;
+
+TEST(HeroScriptClasses, BothHeroesLinkAndAClassLackingAnUnsentNameDoesNot)
+{
+    for (const char* base : {"playerscript", "baserabbitscript"}) {
+        NativeWorld world({GetGameNativeTypes()});
+        world.Class("mine", base);
+        EXPECT_TRUE(world.GetLoadedClass("mine").IsLinked()) << base;
+    }
+    const struct {
+        const char* base;
+        const char* missing;
+    } cases[] = {{"playerscript", "onturbopad"},
+                 {"playerscript", "m_smashchaineffect"},
+                 {"baserabbitscript", "onstopdragging"},
+                 {"baserabbitscript", "m_hopsetupanim"}};
+    for (const auto& [base, missing] : cases) {
+        NativeWorld world({GetGameNativeTypes()});
+        const host::ConsoleCapture log;
+        AsmClass& native = world.GetNativeClass(base);
+        std::erase_if(native.functions,
+                      [missing](const auto& item) { return item.name == missing; });
+        std::erase_if(native.members, [missing](const auto& item) { return item.name == missing; });
+        world.Class("mine", base);
+        EXPECT_FALSE(world.GetLoadedClass("mine").IsLinked()) << base << " " << missing;
+    }
+}
+
+TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
+{
+    const LeakCheck leaks;
+    SceneFixture scene{{GetGameNativeTypes()}};
+    scene.scripts.Class("myhero", "playerscript");
+    scene.scripts.Class("myrabbit", "baserabbitscript");
+    ScriptObject& hero =
+        *scene.Birth({.scriptClass = &scene.scripts.GetLoadedClass("myhero")}).GetScriptObject();
+    ScriptObject& rabbit =
+        *scene.Birth({.scriptClass = &scene.scripts.GetLoadedClass("myrabbit")}).GetScriptObject();
+    const auto& heroScript = static_cast<const PlayerScript&>(hero);
+    const auto& rabbitScript = static_cast<const BaseRabbitScript&>(rabbit);
+
+    scene.scripts.Object(hero).Call("oncinematiclink");
+    EXPECT_TRUE(heroScript.IsCinematicLinked());
+    scene.scripts.Object(hero).Call("oncinematicunlink");
+    EXPECT_FALSE(heroScript.IsCinematicLinked());
+    scene.scripts.Object(rabbit).Call("oncinematiclink");
+    EXPECT_TRUE(rabbitScript.IsCinematicLinked());
+    EXPECT_TRUE(scene.scripts.Object(rabbit).Call<bool>("cangointoattach")) << "no hero dies";
+    EXPECT_TRUE(scene.scripts.Object(hero).Call<bool>("isinheaven"));
+    EXPECT_FALSE(scene.scripts.Object(hero).Call<bool>("cangointojump")) << "no player";
+    EXPECT_EQ(scene.scripts.Object(hero).Call<float>("getswingattacktime"), 0.0f);
+}
+
+}  // namespace
+}  // namespace game
