@@ -1,0 +1,222 @@
+#include "game/player/chain/Chain.h"
+#include "game/player/chain/ChainLink.h"
+#include "game/player/heroes/PlayerScript.h"
+#include "game/player/rabbit/BaseRabbitScript.h"
+#include "game/player/rabbit/RabbitStates.h"
+#include "platform/kernel/Clock.h"
+#include "tests/game/player/PlayerFixture.h"
+#include "tests/game/player/chain/ChainFakes.h"
+#include "tests/support/natives/NativeWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using namespace support;
+
+template <class State>
+constexpr RabbitStateFactory kState = &MakeRabbitState<State>;
+
+/// The hero with its script, a chain of two links, and the rabbit with a script that counts the
+/// events of its states.
+class RabbitScriptTest : public PlayerFixture {
+protected:
+    static constexpr float kRunSpeed = 100;
+    static constexpr float kRunUp = 10;
+    static constexpr float kRunDown = 20;
+    static constexpr float kDragSpeed = 300;
+    static constexpr float kDragUp = 30;
+    static constexpr float kDragDown = 40;
+
+    RabbitScriptTest()
+    {
+        FakeBehavior<PlayerBehaviorKind::Run>::Register();
+        FakeBehavior<PlayerBehaviorKind::SingleJump>::Register();
+        RegisterChainBehavior();
+        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
+        AsmClass& rabbit = scene.scripts.Package("creatures").Class("myrabbit", "baserabbitscript");
+        for (const char* event : {"onstartrunning", "onstartidling", "onstartdragging", "ongetup",
+                                  "onjumpstart", "onjumpend", "onheliumnorm"}) {
+            rabbit.Member(std::string("n") + event, kInt);
+            rabbit.Event(event).Increment(std::string("n") + event);
+        }
+        rabbit.Body()
+            .Set("runspeed", kRunSpeed)
+            .Set("runhysteresisup", kRunUp)
+            .Set("runhysteresisdown", kRunDown)
+            .Set("dragspeed", kDragSpeed)
+            .Set("draghysteresisup", kDragUp)
+            .Set("draghysteresisdown", kDragDown);
+        scene.AddClass("rabbit", {.scriptClass = "myrabbit"});
+        scene.scripts.Package("creatures").Class("myhero", "playerscript");
+
+        support::TuningWriter writer;
+        HeroTune tune;
+        tune.Int(Player::kTuneChainLinkCount, 2)
+            .Float(Player::kTuneChainMinLinkLength, 5)
+            .Float(Player::kTuneChainMaxLinkLength, 6);
+        writer.Block().Raw(tune.bytes.data(), tune.bytes.size());
+        scene.Load(TuningDataLoader::kTag, "hero", writer.GetPayload());
+        scene.AddClass(
+            "hero",
+            {.propertyName = "hero", .behavior = Player::kBehaviorName, .scriptClass = "myhero"});
+        hero = &scene.Birth("hero");
+        player = GetPlayer();
+    }
+
+    ~RabbitScriptTest() override { Chain::Destroy(); }
+
+    /// What the first chain starts for good, it starts here.
+    static void SetUpTestSuite() { WarmUpChain(); }
+
+    BaseRabbitScript& Rabbit() const
+    {
+        BaseRabbitScript* script = BaseRabbitScript::Get();
+        EXPECT_NE(script, nullptr);
+        return *script;
+    }
+    int Count(const char* event) const
+    {
+        return Member<int>(Rabbit(), (std::string("n") + event).c_str());
+    }
+    int FollowState() const { return BaseRabbitScript::s_followState.Get(Rabbit()); }
+    void HeroSpeed(float speed) const { player->GetBodyMass()->velocity = {speed, 0, 0, 0}; }
+    void Tick() const { Rabbit().Tick(0.01f); }
+
+    Creature* hero = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(RabbitScriptTest, TheHerosSpeedMovesTheFollowStateAtItsThresholds)
+{
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(Chain::GetRabbitCreature(), nullptr);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+    const struct {
+        float speed;
+        int followState;
+        const char* event;
+    } steps[] = {
+        {kRunSpeed + kRunUp - 1, 0, nullptr},
+        {kRunSpeed + kRunUp, 1, "onstartrunning"},  // the test is >=
+        {kDragSpeed + kDragUp, 1, nullptr},         // wandering: no dragging
+        {kRunSpeed - kRunDown, 0, "onstartidling"},
+    };
+    for (const auto& [speed, followState, event] : steps) {
+        HeroSpeed(speed);
+        Tick();
+        EXPECT_EQ(FollowState(), followState) << speed;
+        if (event) {
+            EXPECT_EQ(Count(event), 1) << event;
+        }
+    }
+
+    // Following a target, the rabbit is dragged once the hero is fast enough, and gets up.
+    Rabbit().ComputeDestFromTarget(hero, 0);
+    HeroSpeed(kRunSpeed + kRunUp);
+    Tick();
+    HeroSpeed(kDragSpeed + kDragUp);
+    Tick();
+    EXPECT_EQ(FollowState(), 2);
+    EXPECT_EQ(Count("onstartdragging"), 1);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitDragState>));
+    HeroSpeed(kDragSpeed - kDragDown);
+    Tick();
+    EXPECT_EQ(FollowState(), 1);
+    EXPECT_EQ(Count("ongetup"), 1);
+}
+
+TEST_F(RabbitScriptTest, AHeroJumpMakesTheRabbitJumpOnceAndItStaysUpUntilGrounded)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    player->StartBehavior(FakeBehavior<PlayerBehaviorKind::SingleJump>::Factory(),
+                          player->MakeTransition());
+    Tick();
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitJumpState>));
+    EXPECT_EQ(Count("onjumpstart"), 1);
+    player->StartBehavior(FakeBehavior<PlayerBehaviorKind::Run>::Factory(),
+                          player->MakeTransition());
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitJumpState>)) << "no ground yet";
+    EXPECT_EQ(Count("onjumpend"), 0);
+}
+
+TEST_F(RabbitScriptTest, AttachToTheHeroOrToAnotherCreatureAndLetGoOfOneThatIsGone)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    Rabbit().Attach(hero, 0, 0, 0, g_vecZero, g_vecZero);
+    EXPECT_EQ(Chain::GetState(), ChainState::AttachedBunnyDorsk);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitAttachState>));
+
+    scene.AddClass("post");
+    Creature& post = scene.Birth("post", {.position = {50, 0, 0, 1}});
+    Rabbit().Attach(&post, 0, 0, 0, g_vecZero, g_vecZero);
+    EXPECT_EQ(Chain::GetState(), ChainState::AttachedBunnyStationary) << "released first";
+    Tick();  // the released hold ends
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitAttachState>));
+    EXPECT_NEAR(Chain::GetRabbitCreature()->GetPosition().x, 50, 1e-3f) << "no speed limit";
+
+    post.Destroy();
+    Tick();
+    Tick();
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+}
+
+TEST_F(RabbitScriptTest, ATugOfWarWithoutTheMachineFlagAsksForTheEnemyVariant)
+{
+    ASSERT_NE(player, nullptr);
+    alignas(16) std::byte zeroes[256] = {};
+    PlayerScript::GoIntoTugOfWar(hero, TugOfWarRecord::At(zeroes));
+    EXPECT_TRUE(player->GetRequests().tugOfWarEnemy);
+    EXPECT_FALSE(player->GetRequests().tugOfWarMachine);
+    EXPECT_TRUE(player->GetState().tugOfWarInProgress);
+    EXPECT_EQ(player->GetTugOfWarOpponent(), hero);
+}
+
+/// Waits until the counter, which wraps every 14.56 s, reads at least `from` seconds.
+void WaitForClockPast(float from)
+{
+    while (MicrosecondsToSeconds(GetCurrentTime()) < from) {
+        host::WaitCycles(host::kCyclesPerSecond / 10);
+    }
+}
+
+void WaitSeconds(float seconds)
+{
+    host::WaitCycles(static_cast<host::Cycles>(seconds * host::kCyclesPerSecond));
+}
+
+TEST(PlayerScriptHits, FourHitsWithinTwoSecondsMakeARun)
+{
+    const LeakCheck leaks;
+    NativeWorld world({GetGameNativeTypes()});
+    world.Class("myhero", "playerscript");
+    const Probe hero = world.Object("myhero");
+    // Far enough from the wrap for the whole test.
+    while (MicrosecondsToSeconds(GetCurrentTime()) > 4) {
+        WaitSeconds(0.5f);
+    }
+    WaitForClockPast(3);
+    std::vector<bool> answers;
+    for (int i = 0; i < 4; ++i) {
+        answers.push_back(hero.Call<bool>("midiregisterhit"));
+        WaitSeconds(0.4f);
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
+    // The fifth comes 2.5 s after the second.
+    WaitSeconds(2.5f - 3 * 0.4f);
+    EXPECT_FALSE(hero.Call<bool>("midiregisterhit"));
+}
+
+}  // namespace
+}  // namespace game
