@@ -1,5 +1,6 @@
 #include "game/player/motion/SplineRegistry.h"
 
+#include "game/creatures/level/LevelScripts.h"
 #include "game/player/motion/NamedMember.h"
 
 #include "regions/RegionDBase.h"
@@ -108,13 +109,18 @@ void SplineRegistry::AddWindsOfPackage(const ScriptPackage& package)
         if (!scriptClass || !scriptClass->IsA(Symbol(kWindClass, false))) {
             continue;
         }
-        ScriptObject* script = NewObjectOfType(kWindClass, "native", name, package.GetName());
+        ScriptObject* script = BaseWindScript::New(name, package.GetName());
         WindEntry entry;
         if (script && AddWind(*script, package.GetName(), entry)) {
             script->StartObject();
             m_windEntries.PushBack(std::move(entry));
         }
     }
+}
+
+ScriptObject* SplineRegistry::GetWindScript(int index) const
+{
+    return m_windEntries[index].script.Get();
 }
 
 void SplineRegistry::RemoveRegion(const RegionDBase& region)
@@ -157,8 +163,9 @@ SplineRegistry::NearestWind SplineRegistry::FindNearestWind(const Vec4& position
     NearestWind best;
     for (const WindEntry& entry : m_windEntries) {
         const ScriptObject* script = entry.script.Get();
-        // A wind blows whether its script has switched it off or not, as a conveyor carries.
-        if (!script || !script->GetData()) {
+        // Every entry's script was made as a wind; one that its script switched off blows nothing.
+        if (!script || !script->GetData() ||
+            !static_cast<const BaseWindScript*>(script)->IsEnabled()) {
             continue;
         }
         const float radius = ReadMember<float>(*script, entry.radiusOffset);

@@ -62,12 +62,14 @@ public:
     /// Only within the list's radius, strictly.
     Nearest FindNearestScurry(const Vec4& position) const;
     Nearest FindNearestRail(const Vec4& position) const;
-    /// Only within the radius of a wind that is on.
+    /// Only within the radius of a wind whose script has it enabled.
     NearestWind FindNearestWind(const Vec4& position) const;
 
     int GetScurryCount() const { return static_cast<int>(m_scurrySplines.GetCount()); }
     int GetRailCount() const { return static_cast<int>(m_railSplines.GetCount()); }
     int GetWindCount() const { return static_cast<int>(m_windEntries.GetCount()); }
+    /// The script of a wind entry, in the order they were added.
+    ScriptObject* GetWindScript(int index) const;
 
     /// What the game's region listeners do.
     static void OnRegionLoaded(const RegionDBase& region);

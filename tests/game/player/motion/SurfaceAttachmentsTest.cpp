@@ -1,4 +1,5 @@
 #include "game/player/motion/SurfaceAttachments.h"
+#include "game/creatures/level/LevelScripts.h"
 #include "game/creatures/level/MoundBehavior.h"
 #include "game/creatures/level/PlatformBehaviors.h"
 #include "game/player/motion/SplineRegistry.h"
@@ -201,6 +202,13 @@ TEST_F(SurfaceAttachmentsTest, TheWindPushesAlongItsSplineAndDiesOutPastItsTaper
     }
     rider.SetPosition({50, 50, 0, 1});
     EXPECT_FALSE(wind.Update()) << "exactly on the radius";
+
+    auto* gust = static_cast<BaseWindScript*>(winds.GetWindScript(0));
+    rider.SetPosition({20, 10, 0, 1});
+    gust->Enable(false);
+    EXPECT_FALSE(wind.Update()) << "a wind switched off";
+    gust->Enable(true);
+    EXPECT_TRUE(wind.Update()) << "switched on again";
 
     winds.RemovePackage(Symbol("elsewhere"));
     EXPECT_EQ(winds.GetWindCount(), 1);
