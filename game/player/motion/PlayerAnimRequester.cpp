@@ -95,8 +95,7 @@ uint8_t PlayerAnimRequester::Advance(float& dt, bool rootMotion)
     uint8_t status = 0;
     if (rootMotion) {
         RootMotion motion;
-        float time = dt;
-        status = m_hero->RunAnimation(time, &motion);
+        status = m_hero->RunAnimation(dt, &motion);
         const Vec4 moved = MatrixTransformDirection(EulerToMatrix(m_hero->GetRotation()),
                                                     AsDirection(motion.translation));
         m_hero->SetPosition(m_hero->GetPosition() + moved);
@@ -107,8 +106,10 @@ uint8_t PlayerAnimRequester::Advance(float& dt, bool rootMotion)
             EndOnce();
         }
         status = m_hero->RunAnimation(dt);
-        dt = std::max(dt, 0.0f);
     }
+    // What the animation did not use goes back to the behaviour, with root motion or without:
+    // a slice that kept its whole time would be run again in the same frame.
+    dt = std::max(dt, 0.0f);
     m_lastStatus = status;
     if (m_playingOnce && HasEnded(status)) {
         m_onceFinished = true;

@@ -35,8 +35,8 @@ public:
     void PlayExternal(const Symbol& name, Creature& owner);
 
     /// Advances the hero's animation by `dt` (scaled by its script's sim speed) and returns the
-    /// status bits. With root motion the animation moves the hero; without, `dt` becomes the time
-    /// that the animation did not use.
+    /// status bits. With root motion the animation moves the hero. Either way `dt` becomes the
+    /// time that the animation did not use.
     uint8_t Advance(float& dt, bool rootMotion);
 
     static bool HasEnded(uint8_t status);

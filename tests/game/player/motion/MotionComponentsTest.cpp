@@ -88,6 +88,26 @@ TEST_F(MotionComponentsTest, AStatePlayedOnceReturnsToTheStateBeforeIt)
     EXPECT_EQ(requester.Play(2, false, false), 0) << "finished: it restarts";
 }
 
+/// The hero of an animated class, whose "walk" raises a joint by 30 in a second.
+TEST_F(MotionComponentsTest, AnAdvanceGivesBackOnlyTheTimeTheAnimationDidNotUse)
+{
+    using namespace support;
+    constexpr int kJoint = 5;
+    scene.AddModel("walker", {.render = MakeCube(), .joints = {{0}, {kJoint, 0, {0, 0, 10}}}});
+    scene.Anim().LoadReel("walk", ReelWriter(31).Ramp(TranslationKey(kJoint, kZ), 10, 40));
+    scene.Anim().LoadDef("walker", {.states = {Playing("walk", {"walk"})}});
+    scene.AddClass("walker", {.parts = {{"walker"}}, .requiredReels = {"walk"}});
+    Creature& walker = scene.Birth("walker");
+    ASSERT_NE(walker.GetAnimInst(), nullptr);
+    PlayerAnimRequester requester(walker);
+    for (const bool rootMotion : {false, true}) {
+        requester.PlayByName(Symbol("walk"));
+        float dt = 0.25f;
+        requester.Advance(dt, rootMotion);
+        EXPECT_EQ(dt, 0) << "root motion " << rootMotion;
+    }
+}
+
 /// A room of floor from -100 to 100, with a wall along x = 30.
 class CoIdleSpaceTest : public MotionComponentsTest {
 protected:
