@@ -4,7 +4,7 @@
 #include "game/player/chain/ChainParams.h"
 #include "render/view/View.h"
 #include "scene/CreatureManager.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/game/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 

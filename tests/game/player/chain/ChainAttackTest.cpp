@@ -5,9 +5,9 @@
 #include "game/player/chain/ChainLink.h"
 #include "game/player/motion/SplineRegistry.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
-#include "tests/game/player/chain/ChainFakes.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/files/TuningWriter.h"
+#include "tests/support/game/player/ChainFakes.h"
 #include "tests/support/scene/SceneFixture.h"
 #include "world/splines/Spline.h"
 

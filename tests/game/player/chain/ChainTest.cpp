@@ -4,9 +4,9 @@
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
 #include "scene/CreatureFlags.h"
-#include "tests/game/player/chain/ChainFakes.h"
 #include "tests/support/collision/CollisionWriter.h"
 #include "tests/support/core/LeakCheck.h"
+#include "tests/support/game/player/ChainFakes.h"
 #include "tests/support/scene/SceneFixture.h"
 
 #include <gtest/gtest.h>

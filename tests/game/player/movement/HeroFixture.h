@@ -2,8 +2,8 @@
 
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/motion/PlayerAnimRequester.h"
-#include "tests/game/player/PlayerFixture.h"
 #include "tests/support/core/MathMatchers.h"
+#include "tests/support/game/player/PlayerFixture.h"
 #include "tests/support/world/CellFixture.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "game/player/rabbit/BaseRabbitScript.h"
 #include "game/player/rabbit/RabbitStates.h"
 #include "platform/kernel/Clock.h"
-#include "tests/game/player/PlayerFixture.h"
-#include "tests/game/player/chain/ChainFakes.h"
+#include "tests/support/game/player/ChainFakes.h"
+#include "tests/support/game/player/PlayerFixture.h"
 #include "tests/support/natives/NativeWorld.h"
 
 #include <gtest/gtest.h>
