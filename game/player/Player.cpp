@@ -19,6 +19,7 @@
 #include "game/player/motion/SplineRegistry.h"
 #include "game/player/motion/SurfaceAttachments.h"
 #include "game/player/motion/TransformBlend.h"
+#include "game/player/rabbit/BaseRabbitScript.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "qelSound/SoundListener.h"
 #include "render/RenderMemory.h"
@@ -271,7 +272,10 @@ void Player::UpdateHyper()
     m_state.hyperActive = hyper;
     SendScriptEvent(GetCreature(), hyper ? PlayerScriptHandles::Send_onhyperstart
                                          : PlayerScriptHandles::Send_onhyperend);
-    // TODO(player): and then the same to the rabbit's script, with its script class.
+    if (BaseRabbitScript* rabbit = BaseRabbitScript::Get()) {
+        rabbit->Send(hyper ? BaseRabbitScript::Send_onhyperstart
+                           : BaseRabbitScript::Send_onhyperend);
+    }
 }
 
 void Player::RunRespawnTransition()

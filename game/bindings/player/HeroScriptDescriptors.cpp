@@ -7,6 +7,12 @@
 namespace game {
 namespace {
 
+/// The script hears no answer.
+void Native_starthop(HopRecord params)
+{
+    PlayerScript::StartHop(params);
+}
+
 void DescribePlayerScriptNatives(Binder<PlayerScript>& bind)
 {
     using P = PlayerScript;
@@ -16,7 +22,7 @@ void DescribePlayerScriptNatives(Binder<PlayerScript>& bind)
     bind.Native<&P::IsInHeaven>("isinheaven");
     bind.Native<&P::Align>("align");
     bind.Latent<&P::PlayAlign>("playalign");
-    bind.Native<&P::StartHop>("starthop");
+    bind.Native<&Native_starthop>("starthop");
     bind.Latent<&P::PlayHop>("playhop");
     bind.Native<&P::GetChainCharge>("getchaincharge");
     bind.Native<&P::ChargeChain>("chargechain");
@@ -105,8 +111,8 @@ void DescribeRabbitEvents(Binder<BaseRabbitScript>& bind)
     bind.RequireEvent("onstartairsmashfall");
     bind.RequireEvent("onendairsmash");
     hero(HeroEvent::NitroDrag);
-    bind.RequireEvent("onhyperstart");
-    bind.RequireEvent("onhyperend");
+    bind.Event(R::Send_onhyperstart, "onhyperstart");
+    bind.Event(R::Send_onhyperend, "onhyperend");
     bind.Event(Chained::Send_onsmashed, "onsmashed");
     bind.Event(R::Send_onheliumslow, "onheliumslow");
     bind.Event(R::Send_onheliumnorm, "onheliumnorm");

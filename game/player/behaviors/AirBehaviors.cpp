@@ -8,6 +8,7 @@
 #include "game/player/behaviors/PlayerMoveBehavior.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/movement/HeroScriptEvents.h"
+#include "game/player/rabbit/BaseRabbitScript.h"
 
 namespace game {
 
@@ -344,8 +345,15 @@ void PlayerHeliumBehavior::Init(const TuningData* birthValue)
 void PlayerHeliumBehavior::UpdateBehavior(float& time)
 {
     Player& player = GetPlayer();
-    // TODO(player): with a rabbit, play the animation of its helium speed state (BaseRabbitScript):
-    // 0 hover (71), 1 rise (70), 2 fall (72).
+    if (BaseRabbitScript* rabbit = BaseRabbitScript::Get()) {
+        // By the rabbit's helium speed: slow, normal, fast.
+        constexpr int32_t kBySpeed[] = {HeroAnim::kHeliumHover, HeroAnim::kHeliumRise,
+                                        HeroAnim::kHeliumFall};
+        const int32_t speed = rabbit->GetHeliumMode();
+        if (speed >= 0 && speed < static_cast<int32_t>(std::size(kBySpeed))) {
+            PlayAnim(player, kBySpeed[speed]);
+        }
+    }
     AdvanceAnim(player, time);
     if (!IsHeliumPowerupActive()) {
         Finish();

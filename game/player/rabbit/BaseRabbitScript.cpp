@@ -540,7 +540,7 @@ bool BaseRabbitScript::CanGoIntoAttach()
 }
 
 void BaseRabbitScript::Attach(Creature* target, int32_t targetBone, int32_t rabbitBone, float speed,
-                              const Vec4& offset, const Vec4& rotation)
+                              const Vec4& offset, const NTRotation& rotation)
 {
     if (!target) {
         return;

@@ -7,6 +7,7 @@
 #include "game/planner/walkers/WalkerScript.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/rabbit/RabbitState.h"
+#include "natives/values/VectorValues.h"
 #include "script/binding/ScriptHandles.h"
 #include "script/binding/ScriptRecord.h"
 
@@ -91,7 +92,7 @@ public:
     /// False while the hero is dying.
     static bool CanGoIntoAttach();
     void Attach(Creature* target, int32_t targetBone, int32_t rabbitBone, float speed,
-                const Vec4& offset, const Vec4& rotation);
+                const Vec4& offset, const NTRotation& rotation);
     void Release(const Vec4& velocity);
     void ComputeDestRandomly();
     void ComputeDestFromTarget(Creature* target, int32_t subMode);
@@ -186,6 +187,9 @@ public:
     static inline ScriptEvent<void()> Send_onstartrunning;
     static inline ScriptEvent<void()> Send_onstartdragging;
     static inline ScriptEvent<void()> Send_ongetup;
+    /// Sent by the `Player` as the hyper power-up starts and ends, after the hero's own.
+    static inline ScriptEvent<void()> Send_onhyperstart;
+    static inline ScriptEvent<void()> Send_onhyperend;
     static inline ScriptEvent<bool()> Call_isfullychargedsmash;
 
     /// Sends the event when the script object still has its data.
