@@ -186,8 +186,7 @@ void DescribeRabbitMembers(Binder<BaseRabbitScript>& bind)
 void PlayerScriptDescriptor::Describe(Binder& bind) const
 {
     DescribePlayerScriptNatives(bind);
-    // TODO(player): structure 0 of the class (the attack-target record) and the element size of
-    // its member "targetinfo", with the attacks' target search.
+    DescribePlayerScriptTargetInfo(bind);
     DescribePlayerScriptEvents(bind);
     DescribePlayerScriptMembers(bind);
     // The same events again, for the heroes' movement, which sends them by kind.

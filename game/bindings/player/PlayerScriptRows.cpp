@@ -89,6 +89,26 @@ void DescribePlayerScriptEvents(BinderBase& bind)
     bind.Event(Hero::Send_ontugofwarfailend, "ontugofwarfailend");
 }
 
+void DescribePlayerScriptTargetInfo(BinderBase& bind)
+{
+    using T = PlayerTargetInfo;
+    bind.Struct<T>("targetinfo")
+        .Field(T::aheadAnimation, "aheadanimation")
+        .Field(T::leftAnimation, "leftanimation")
+        .Field(T::rightAnimation, "rightanimation")
+        .Field(T::coneAngle, "coneangle")
+        .Field(T::turnMargin, "turnmargin")
+        .Field(T::minDistance, "mindistance")
+        .Field(T::maxDistance, "maxdistance")
+        .Field(T::maxHeight, "maxheight")
+        .Field(T::keepAngle, "keepangle")
+        .Field(T::angleWeight, "angleweight")
+        .Field(T::distanceWeight, "distanceweight")
+        .Field(T::sideAngle, "sideangle")
+        .Field(T::coneWidening, "conewidening")
+        .Skip();
+}
+
 void DescribePlayerScriptMembers(BinderBase& bind)
 {
     using Hero = PlayerScriptHandles;
@@ -116,7 +136,7 @@ void DescribePlayerScriptMembers(BinderBase& bind)
     bind.Member(Hero::s_hopSetupAnim, "m_hopsetupanim");
     bind.Member(Hero::s_physicsToUse, "m_physicstouse");
     bind.Member(Hero::s_attackDir, "m_attackdir");
-    // TODO(player): "targetinfo", with the attacks' target search.
+    bind.Member(Hero::s_targetInfo, "targetinfo");
 }
 
 }  // namespace game

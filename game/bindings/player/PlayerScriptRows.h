@@ -11,5 +11,7 @@ namespace game {
 /// Every event of the class, those that native code never sends included.
 void DescribePlayerScriptEvents(BinderBase& bind);
 void DescribePlayerScriptMembers(BinderBase& bind);
+/// The class's first struct: the layout of an element of "targetinfo".
+void DescribePlayerScriptTargetInfo(BinderBase& bind);
 
 }  // namespace game

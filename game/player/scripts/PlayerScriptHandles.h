@@ -5,11 +5,31 @@
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/binding/ScriptHandles.h"
+#include "script/binding/ScriptRecord.h"
+
+#include <array>
+#include <cstddef>
 
 // The events that the heroes' native code sends to the script of the player's hero, and the members
 // of that script that it reads and writes. The hero's script type binds them.
 
 namespace game {
+
+/// How the attacks of one kind find their targets: an element of the player's script member
+/// "targetinfo", whose fields only the compiled class names. Angles in degrees.
+struct PlayerTargetInfo : ScriptRecord<PlayerTargetInfo> {
+    /// Whip, overhead, juggle, nitro lunge and air smash: one element each, in that order.
+    static constexpr size_t kAttackKindCount = 5;
+
+    /// The animation states of the attack toward a target ahead (or none), left and right.
+    static inline ScriptField<Symbol> aheadAnimation, leftAnimation, rightAnimation;
+    static inline ScriptField<float> coneAngle, turnMargin;
+    static inline ScriptField<float> minDistance, maxDistance, maxHeight;
+    static inline ScriptField<float> keepAngle, angleWeight, distanceWeight;
+    /// Only the first element's counts.
+    static inline ScriptField<float> sideAngle;
+    static inline ScriptField<float> coneWidening;
+};
 
 /// Of the player's script, `PlayerScript`.
 struct PlayerScriptHandles {
@@ -98,7 +118,21 @@ struct PlayerScriptHandles {
     static inline ScriptMember<Symbol> s_hopSetupAnim;
     static inline ScriptMember<int32_t> s_physicsToUse;
     static inline ScriptMember<int32_t> s_attackDir;
+    static inline ScriptMember<std::array<PlayerTargetInfo, PlayerTargetInfo::kAttackKindCount>>
+        s_targetInfo;
 };
+
+/// The element of "targetinfo" for that attack kind; empty without the member, or for a kind
+/// outside the table.
+inline PlayerTargetInfo GetTargetInfo(const ScriptObject& script, size_t kind)
+{
+    if (!script.GetData() || !PlayerScriptHandles::s_targetInfo.IsBound() ||
+        kind >= PlayerTargetInfo::kAttackKindCount) {
+        return {};
+    }
+    auto* table = reinterpret_cast<std::byte*>(&PlayerScriptHandles::s_targetInfo(script));
+    return PlayerTargetInfo::At(table + kind * PlayerTargetInfo::GetDecl().GetSize());
+}
 
 /// Sends the event to the creature's script, if it has one.
 template <class... Arguments, class... Values>

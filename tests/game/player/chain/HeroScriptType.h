@@ -19,6 +19,7 @@ public:
 private:
     void Describe(Binder& bind) const override
     {
+        DescribePlayerScriptTargetInfo(bind);
         DescribePlayerScriptEvents(bind);
         DescribePlayerScriptMembers(bind);
     }

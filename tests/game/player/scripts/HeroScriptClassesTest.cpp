@@ -1,6 +1,7 @@
 #include "game/bindings/GameNativeTypes.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
+#include "game/player/scripts/PlayerScriptHandles.h"
 #include "platform/kernel/Console.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/natives/NativeWorld.h"
@@ -25,6 +26,7 @@ TEST(HeroScriptClasses, BothHeroesLinkAndAClassLackingAnUnsentNameDoesNot)
         const char* missing;
     } cases[] = {{"playerscript", "onturbopad"},
                  {"playerscript", "m_smashchaineffect"},
+                 {"playerscript", "targetinfo"},
                  {"baserabbitscript", "onstopdragging"},
                  {"baserabbitscript", "m_hopsetupanim"}};
     for (const auto& [base, missing] : cases) {
@@ -37,6 +39,20 @@ TEST(HeroScriptClasses, BothHeroesLinkAndAClassLackingAnUnsentNameDoesNot)
         world.Class("mine", base);
         EXPECT_FALSE(world.GetLoadedClass("mine").IsLinked()) << base << " " << missing;
     }
+}
+
+TEST(HeroScriptClasses, TheTargetInfoHasOneElementPerAttackKindAfterTheOther)
+{
+    NativeWorld world({GetGameNativeTypes()});
+    world.Class("myhero", "playerscript");
+    const ScriptObject& hero = world.Start("myhero");
+    const auto* first = static_cast<const std::byte*>(GetTargetInfo(hero, 0).GetAddress());
+    const uint32_t size = PlayerTargetInfo::GetDecl().GetSize();
+    EXPECT_GE(size, 13 * sizeof(float));
+    for (size_t kind = 0; kind < PlayerTargetInfo::kAttackKindCount; ++kind) {
+        EXPECT_EQ(GetTargetInfo(hero, kind).GetAddress(), first + kind * size) << kind;
+    }
+    EXPECT_FALSE(GetTargetInfo(hero, PlayerTargetInfo::kAttackKindCount));
 }
 
 TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
