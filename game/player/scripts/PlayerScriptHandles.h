@@ -31,6 +31,21 @@ struct PlayerTargetInfo : ScriptRecord<PlayerTargetInfo> {
     static inline ScriptField<float> coneWidening;
 };
 
+/// How native code sees "targetinfo": only where it starts, since its elements are laid out by the
+/// compiled class. Scripts see the array of structs.
+struct PlayerTargetInfoTable {
+    std::byte start;
+};
+
+}  // namespace game
+
+template <>
+inline constexpr qelScript::BoundType qelScript::kBoundType<game::PlayerTargetInfoTable> =
+    qelScript::kBoundType<
+        std::array<game::PlayerTargetInfo, game::PlayerTargetInfo::kAttackKindCount>>;
+
+namespace game {
+
 /// Of the player's script, `PlayerScript`.
 struct PlayerScriptHandles {
     static inline ScriptEvent<void()> Send_onsuccessfulattack;
@@ -118,8 +133,7 @@ struct PlayerScriptHandles {
     static inline ScriptMember<Symbol> s_hopSetupAnim;
     static inline ScriptMember<int32_t> s_physicsToUse;
     static inline ScriptMember<int32_t> s_attackDir;
-    static inline ScriptMember<std::array<PlayerTargetInfo, PlayerTargetInfo::kAttackKindCount>>
-        s_targetInfo;
+    static inline ScriptMember<PlayerTargetInfoTable> s_targetInfo;
 };
 
 /// The element of "targetinfo" for that attack kind; empty without the member, or for a kind
@@ -130,7 +144,7 @@ inline PlayerTargetInfo GetTargetInfo(const ScriptObject& script, size_t kind)
         kind >= PlayerTargetInfo::kAttackKindCount) {
         return {};
     }
-    auto* table = reinterpret_cast<std::byte*>(&PlayerScriptHandles::s_targetInfo(script));
+    std::byte* table = &PlayerScriptHandles::s_targetInfo(script).start;
     return PlayerTargetInfo::At(table + kind * PlayerTargetInfo::GetDecl().GetSize());
 }
 
