@@ -1,3 +1,5 @@
+#include "game/app/state/GlobalScriptClasses.h"
+#include "game/app/state/GlobalScripts.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/heroes/PlayerScript.h"
@@ -170,6 +172,42 @@ TEST_F(RabbitScriptTest, AttachToTheHeroOrToAnotherCreatureAndLetGoOfOneThatIsGo
     Tick();
     EXPECT_EQ(Chain::GetState(), ChainState::Free);
     EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+}
+
+TEST_F(RabbitScriptTest, ThePowerUpsTakeTheRabbitOutOfDragAndRunAndBackToRun)
+{
+    ASSERT_NE(player, nullptr);
+    scene.scripts.Package("global").Class("playerglobalscript", "baseplayerglobalscript");
+    scene.scripts.Load();
+    CreateGlobalScripts();
+    BasePlayerGlobalScript* globals = GetPlayerGlobals();
+    ASSERT_NE(globals, nullptr);
+    const auto powerUp = [globals](Powerup powerup) {
+        BasePlayerGlobalScript::s_powerup.Set(*globals, powerup);
+    };
+    using enum Powerup;
+
+    Rabbit().ComputeDestFromTarget(hero, 0);
+    HeroSpeed(kRunSpeed + kRunUp);
+    Tick();
+    HeroSpeed(kDragSpeed + kDragUp);
+    Tick();
+    Tick();
+    ASSERT_TRUE(Rabbit().IsInState(kState<RabbitDragState>));
+    powerUp(Helium);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitHeliumState>));
+    // Once as it starts, and again as its first update finds the normal speed from none.
+    EXPECT_EQ(Count("onheliumnorm"), 2);
+    powerUp(Hyper);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>)) << "helium over";
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitHyperState>));
+    powerUp(None);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+    DestroyGlobalScripts();
 }
 
 TEST_F(RabbitScriptTest, ATugOfWarWithoutTheMachineFlagAsksForTheEnemyVariant)
