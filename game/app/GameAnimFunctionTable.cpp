@@ -34,9 +34,11 @@ void FootDown(AnimParams params, AnimOwner* owner)
     }
 }
 
-void Attack(AnimParams, AnimOwner*)
+void Attack(AnimParams params, AnimOwner*)
 {
-    // TODO(player): hand both parameters to Player::OnAttackAnimEvent, if there is a player.
+    if (const auto attack = GetHeroHooks().attackAnimEvent) {
+        attack(params.GetInt(0), params.GetInt(1));
+    }
 }
 
 template <auto& kEvent>

@@ -73,6 +73,8 @@ struct HeroHooks {
     void (*regionReady)() = nullptr;
     /// A foot of the creature's animation came down: 0 the left, anything else the right.
     void (*footDown)(Creature& owner, int32_t foot) = nullptr;
+    /// The hero's animation reached an attack event: its index and whip variant.
+    void (*attackAnimEvent)(int32_t index, int32_t whipVariant) = nullptr;
 };
 
 /// What the game's folders above the application add to its start-up. The program fills it in,

@@ -41,4 +41,9 @@ constexpr uint16_t kHitContactFlagsMask = 0x8fff;
 /// ignores it. Returns whether a receiver looked at it (which may still have refused it).
 bool SendHitToCreature(Creature& target, HitInfo& hit);
 
+/// Takes the hit when the target is the player's creature, which the heroes' code answers for:
+/// true when it did. Installed at start-up; until then every creature's script takes its hits.
+using PlayerHitReceiver = bool (*)(Creature& target, HitInfo& hit);
+void SetPlayerHitReceiver(PlayerHitReceiver receiver);
+
 }  // namespace game

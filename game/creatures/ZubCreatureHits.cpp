@@ -181,9 +181,22 @@ bool DeferredGetHit::Update([[maybe_unused]] float dt)
     return false;
 }
 
+namespace {
+
+PlayerHitReceiver s_playerHitReceiver = nullptr;
+
+}  // namespace
+
+void SetPlayerHitReceiver(PlayerHitReceiver receiver)
+{
+    s_playerHitReceiver = receiver;
+}
+
 bool SendHitToCreature(Creature& target, HitInfo& hit)
 {
-    // TODO(player): the player creature takes it through `Player::ReceiveHit`.
+    if (s_playerHitReceiver && s_playerHitReceiver(target, hit)) {
+        return true;
+    }
     ZubCreatureScript* script = ZubCreatureScript::Of(&target);
     if (!script) {
         return false;

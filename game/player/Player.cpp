@@ -10,7 +10,11 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/behaviors/AttackBehaviors.h"
+#include "game/player/behaviors/DamageBehaviors.h"
 #include "game/player/chain/Chain.h"
+#include "game/player/combat/PlayerAttackInput.h"
+#include "game/player/combat/PlayerTargetFinder.h"
 #include "game/player/heroes/HeroChainLink.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/motion/CoIdleSpace.h"
@@ -99,13 +103,13 @@ void Player::Init(const TuningData*)
     Creature& creature = *GetCreature();
     m_alignBlock.Reset(new (AllocKind::Player) MotionParams(creature));
     m_animRequester.Reset(new (AllocKind::Player) PlayerAnimRequester(creature));
-    // TODO(player): the target finder.
+    m_targetFinder.Reset(new (AllocKind::Player) PlayerTargetFinder(creature));
     m_moveInput.Reset(new (AllocKind::Player) PlayerMoveInput(&creature));
     if (m_moveInput) {
         m_moveInput->Init();
     }
     m_coIdleChecker.Reset(new (AllocKind::Player) CoIdleSpaceChecker(creature));
-    // TODO(player): the attack-input controller.
+    m_attackInput.Reset(new (AllocKind::Player) PlayerAttackInput(*this));
     m_bodyAnchor = creature.GetPosition();
     m_pointMasses.Reset(new (AllocKind::Player)
                             PointMassSystem(m_bodyAnchor, kMassCount, kMassStep));
@@ -199,6 +203,9 @@ Player::~Player()
     if (const PendingLaunch* launch = GetPendingLaunch(); launch && launch->player == this) {
         ClearPendingLaunch();
     }
+    if (const PendingHitPush* push = GetPendingHitPush(); push && push->player == this) {
+        SetPendingHitPush(nullptr);
+    }
     if (View* view = GetMainView();
         view && m_viewListener && view->GetListenerPlacement() == m_viewListener.Get()) {
         view->SetListenerCreature(nullptr);
@@ -259,7 +266,8 @@ void Player::Update(float dt)
     m_state.touchingTumble = false;
     CountDownTimers(dt);
     TickBehavior(dt, skewCheatFired);
-    // TODO(player): CheckTripFinish and CheckSpinHits, with the attacks.
+    CheckTripFinish();
+    CheckSpinHits();
     StepPhysics(dt);
 }
 
@@ -344,8 +352,8 @@ void Player::TickBehavior(float dt, bool skewCheatFired)
         ResumeQueuedBehavior();
         const float used = before - remaining;
         idleTicks = used > 0 ? 0 : idleTicks + 1;
-        if (!skewCheatFired) {
-            // TODO(player): update the attack-input controller with `used`.
+        if (!skewCheatFired && m_attackInput) {
+            m_attackInput->Update(used);
         }
     }
 }
@@ -746,6 +754,13 @@ void MarkPlayerRegionReady()
     }
 }
 
+void OnHeroAttackAnimEvent(int32_t index, int32_t whipVariant)
+{
+    if (Player* player = GetPlayer()) {
+        player->OnAttackAnimEvent(index, whipVariant);
+    }
+}
+
 bool IsPlayerHero(const Creature* creature)
 {
     return creature && creature->GetBehaviorFactory() == &Player::Create &&
@@ -757,6 +772,9 @@ void RegisterPlayerBehaviors()
     RegisterBehavior(Player::kBehaviorName, &Player::Create);
     InstallHeroChainLink();
     RegisterPlayerMoveBehaviors();
+    RegisterPlayerAttackBehaviors();
+    RegisterPlayerDamageBehaviors();
+    InstallPlayerHitReceiver();
 }
 
 }  // namespace game

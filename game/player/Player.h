@@ -10,6 +10,7 @@
 #include "game/player/PlayerCameraHero.h"
 #include "game/player/PlayerTune.h"
 #include "game/player/behaviors/PlayerBehaviors.h"
+#include "game/player/combat/AttackTypes.h"
 #include "scene/Creature.h"
 
 #include <optional>
@@ -29,6 +30,8 @@ class Pixmap;
 
 namespace game {
 
+struct HitInfo;
+struct TargetInfo;
 class PlayerBehaviorSelector;
 class PlayerMoveInput;
 class PlayerScript;
@@ -84,6 +87,17 @@ inline void ClearPendingLaunch()
 {
     SetPendingLaunch(nullptr);
 }
+
+/// The push that a taken hit gives the hero, made by Player::ReceiveHit for the hit behaviours.
+struct PendingHitPush {
+    Player* player;
+    Vec4 push;
+};
+
+/// Null when none waits.
+PendingHitPush* GetPendingHitPush();
+/// Replaces, and frees, the one before.
+void SetPendingHitPush(PendingHitPush* push);
 
 /// How the hero reacts to a hit that it does not absorb.
 enum class HitReaction : int32_t { GetHit = 0, KnockDown = 1, GetSquished = 2 };
@@ -296,6 +310,42 @@ public:
     /// in the cheat behaviour.
     void RequestLaunch(const Vec4& velocity);
 
+    // Health, hits and death, defined with the damage. Health lives in the player's global
+    // script; without that script it reads 0 and nothing changes it.
+
+    float GetHealth() const;
+    /// Health moves by `delta`, never above the maximum; reaching 0 costs a life, if one is left.
+    /// Returns the new health.
+    float AddHealth(float delta);
+    /// The death behaviour's end: a dead hero gets its health back and the next update respawns
+    /// it, moved to the respawn point when `teleport`. False without the global script.
+    bool RestoreHealthIfDead(bool teleport);
+    /// A hit from an attacker: the hero reacts, absorbs it, or dies. Writes the hit's result.
+    int32_t ReceiveHit(HitInfo& hit);
+    /// The hero touched a "Death" surface of that creature.
+    void OnDeathSurface(Creature* surface);
+    /// The hero's body touched a "HurtPlayer" surface of that creature, along `direction`.
+    void ReceiveHurtSurfaceHit(Creature& source, const Vec4& direction);
+
+    // Attacks and targeting, defined with them.
+
+    /// Searches a target for the attack and leaves it in the target finder.
+    void FindAttackTarget(AttackKind kind);
+    /// The same with the attack's target settings given.
+    void FindAttackTarget(AttackKind kind, const TargetInfo& info, const TargetInfo& ahead);
+    PlayerTarget GetTarget() const;
+    /// Turns the hero toward the point, by at most the attack's turn limit.
+    void TurnTowardTarget(const Vec4& position, AttackKind kind);
+    void TurnTowardTarget(const Vec4& position, const TargetInfo& info);
+    AttackAnimChoice ChooseAttackAnimState(AttackKind kind) const;
+    AttackAnimChoice ChooseAttackAnimState(const TargetInfo& info, const TargetInfo& ahead) const;
+    /// The hero's animation reached an attack event.
+    void OnAttackAnimEvent(int32_t eventIndex, int32_t whipVariant);
+    /// With the hyper power-up, lunges at a nitro target; false when there is none.
+    bool StartNitroLunge();
+    void CheckTripFinish();
+    void CheckSpinHits();
+
     /// The cheat chords; true makes the update skip its respawn, death and attack-input steps.
     bool CheckSkewCheat();
 
@@ -330,6 +380,8 @@ public:
 
 private:
     explicit Player(Creature& creature);
+
+    bool RefusesHit(int32_t reaction) const;
 
     void SetUpChain();
     void LogBehavior() const;
@@ -397,11 +449,15 @@ void FollowPlacedHero(const Vec4& offset, const Vec4& rotation);
 void OnHeroFootDown(Creature& owner, int32_t foot);
 /// The flow is done waiting for the region that the death behaviour waits for.
 void MarkPlayerRegionReady();
+/// Hands an attack event of the hero's animation to the `Player`, if there is one.
+void OnHeroAttackAnimEvent(int32_t index, int32_t whipVariant);
 /// Whether the creature's behaviour is a `Player` and the detectors may see it.
 bool IsPlayerHero(const Creature* creature);
 
 /// Registers the behaviour "player" with the behaviour manager and files the player behaviours'
 /// factories. Called once at start-up, before the first creature class is read.
 void RegisterPlayerBehaviors();
+/// Sends the game creatures' hits on the player's creature to its `Player`. Once, at start-up.
+void InstallPlayerHitReceiver();
 
 }  // namespace game

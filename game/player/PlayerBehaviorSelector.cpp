@@ -8,6 +8,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/chain/Chain.h"
+#include "game/player/combat/PlayerAttackInput.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "scene/CreatureManager.h"
@@ -99,10 +100,11 @@ bool CanDoSpin()
 {
     return GetScriptMember(qelScene::GetPlayerCreature(), PlayerScriptHandles::s_canDoSpin);
 }
-// TODO(player): whether the attack-input controller is busy.
 bool IsAttackInputBusy()
 {
-    return false;
+    const Player* player = GetPlayer();
+    const PlayerAttackInput* input = player ? player->GetAttackInput() : nullptr;
+    return input && input->IsBusy();
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ GameExtensions GetGameExtensions()
                 .followPlacedHero = FollowPlacedHero,
                 .regionReady = MarkPlayerRegionReady,
                 .footDown = OnHeroFootDown,
+                .attackAnimEvent = OnHeroAttackAnimEvent,
             },
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,

@@ -64,6 +64,10 @@ public:
     bool IsPlayerInHeaven() const { return m_playerInHeaven; }
     void SetPlayerInHeaven(bool inHeaven);
 
+    /// Set while the hero comes back where it died, without being sent to a spawner.
+    bool IsRespawnInPlace() const { return m_respawnInPlace; }
+    void SetRespawnInPlace(bool inPlace) { m_respawnInPlace = inPlace; }
+
     /// Replaces the interface with that of a bundle and package of this name, unless it is that.
     void LoadUI(const Symbol& packageName);
     /// Loads and locks the region in which the heroes are born after a death.
@@ -104,6 +108,7 @@ private:
     int m_frontEndVisits = 0;
     bool m_canPause = false;
     bool m_playerInHeaven = false;
+    bool m_respawnInPlace = false;
     Symbol m_currentLevel;
     Symbol m_startRegion = ReadStartRegion();
     Map<Symbol, Symbol> m_levelOfRegion;

@@ -9,6 +9,7 @@
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/behaviors/HeroAnimStates.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
+#include "game/player/combat/PlayerHit.h"
 #include "game/player/motion/SplineRegistry.h"
 #include "game/player/movement/HeroScriptEvents.h"
 
@@ -710,13 +711,13 @@ void PlayerClimbBehavior::StepClimbState(bool ended)
     SetClimbState(climbing ? ClimbState::Moving : ClimbState::Idle);
 }
 
-bool PlayerClimbBehavior::HandleHit([[maybe_unused]] PlayerHit& hit)
+bool PlayerClimbBehavior::HandleHit(PlayerHit& hit)
 {
     if (m_hitTimer > 0) {
-        // TODO(player): the hit's reaction becomes GetSquished (2).
+        hit.SetReaction(static_cast<int32_t>(HitReaction::GetSquished));
         return true;
     }
-    // TODO(player): the hit's reaction becomes KnockDown (1).
+    hit.SetReaction(static_cast<int32_t>(HitReaction::KnockDown));
     m_hitStarted = true;
     m_hitTimer = Tune(GetPlayer(), kTuneClimbHitTime);
     return true;

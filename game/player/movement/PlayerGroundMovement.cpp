@@ -223,7 +223,7 @@ void GroundProbe::OnGroundContact(const CollisionHit& hit)
         }
     }
     if (Touches(hit, HeroSurfaces::kDeath)) {
-        // TODO(player): the death-surface reaction, with the hit's creature.
+        m_player.OnDeathSurface(CollideableToCreature(hit.owner));
     }
 }
 
@@ -376,10 +376,9 @@ bool OnHeroCollisionReport(Player& player, const CollisionReportMessage& message
             player.CheckLadder();
         } else if (Touches(other, HeroSurfaces::kHurtPlayer) &&
                    CollideableToCreature(other.owner)) {
-            // TODO(player): a hit of code 0, damage 2 and reaction knock-down from the contact's
-            // creature, pushed 500 along the contact, received by the `Player`.
+            player.ReceiveHurtSurfaceHit(*CollideableToCreature(other.owner), other.normal);
         } else if (Touches(other, HeroSurfaces::kDeath)) {
-            // TODO(player): the death-surface reaction, with the contact's creature.
+            player.OnDeathSurface(CollideableToCreature(other.owner));
         }
         PointMass* body = player.GetBodyMass();
         if (body && std::fabs(angle) == kHalfPi && body->velocity.z < 0) {

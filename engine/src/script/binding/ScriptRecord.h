@@ -52,6 +52,8 @@ public:
 
     /// Valid for as long as the class that declares it is linked.
     static const ScriptStructDecl& GetDecl() { return *s_decl; }
+    /// Whether a linked class declares it, so that values of it can be made.
+    static bool IsDeclared() { return s_decl != nullptr; }
 
 private:
     friend class BinderBase;
