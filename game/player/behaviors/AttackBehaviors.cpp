@@ -44,7 +44,7 @@ constexpr uint32_t kTuneSpinEntryStep = 0x7e8;
 constexpr uint32_t kTuneSpinMotion = 0x7ec;
 
 /// The ground that the smash's height probe sees.
-constexpr uint32_t kGroundProbeMode = 2;
+constexpr uint32_t kGroundProbeMode = ProbeMode::kSolid;
 constexpr float kJumpGrace = 0.25f;
 /// A spin that winds down within this much turn stops at once; past it, at the next whole turn.
 constexpr float kSpinStopAngle = 4.712389f;

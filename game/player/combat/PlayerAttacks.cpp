@@ -33,7 +33,7 @@ constexpr uint32_t kTuneDefaultAirSmashTime = 0x75c;
 /// The spin's sweep for the creatures that the rabbit passes through.
 constexpr float kSpinSweepRadius = 20;
 constexpr uint32_t kSpinSweepMask = 2;
-constexpr uint32_t kSpinSweepMode = 2;
+constexpr uint32_t kSpinSweepMode = ProbeMode::kSolid;
 
 const Symbol kGrappleSphereScript = "grapplespherescript"_sym;
 
