@@ -137,6 +137,12 @@ public:
     /// The point that the player swings from, and the direction of travel on a rail.
     static Vec4 GetGrapplePoint();
     static Vec4 GetRailHeading();
+    /// The phase of the grapple swing, as the release would launch from it; all false unless
+    /// grappled. Small: too little amplitude for more than the low jump. Release window: the phase
+    /// in which the release makes the high jump. Ready: any other moment of a grapple.
+    static bool IsSmallSwing();
+    static bool IsInReleaseWindow();
+    static bool IsSwingReady();
 
     // The solver's passes, which the states run in their own orders.
 

@@ -27,6 +27,9 @@ constexpr float kSmallSwing = 0.1309f;
 /// Below this share of the small-swing limit, a release makes the low jump.
 constexpr float kSmallSwingMargin = 1.1f;
 constexpr float kSmallSwing2 = 0.0654f;
+/// A release before this share of the swing's period, or after the second, makes the high jump.
+constexpr float kHighReleaseEarly = 0.2f;
+constexpr float kHighReleaseLate = 0.8f;
 constexpr float kMinSwing2 = 0.0001f;
 constexpr float kPumpRate = 0.15708f;
 constexpr float kSwing2Period = 1.5f;
@@ -1019,7 +1022,7 @@ void Chain::ReleaseGrapple()
     const float phase = SafeDivide(motion.swingTime, period);
     float upVelocity = GetHeroScriptFloat(Hero::s_grappleDefaultUpVel);
     float speed = GetHeroScriptFloat(Hero::s_grappleDefaultSpeed);
-    if (phase > 0.8f || phase < 0.2f) {
+    if (phase > kHighReleaseLate || phase < kHighReleaseEarly) {
         upVelocity = GetHeroScriptFloat(Hero::s_grappleHighUpVel);
         speed = GetHeroScriptFloat(Hero::s_grappleHighSpeed);
     } else if (motion.swingAmplitude < kSmallSwing * kSmallSwingMargin) {
@@ -1034,6 +1037,29 @@ void Chain::ReleaseGrapple()
     SetLinkCount(chain.params.numLinks);
     chain.state = ChainState::Free;
     chain.stateTime = 0;
+}
+
+bool Chain::IsSmallSwing()
+{
+    const ChainData& chain = GetChainData();
+    return chain.state == ChainState::Grappled &&
+           chain.motion.swingAmplitude < kSmallSwing * kSmallSwingMargin;
+}
+
+bool Chain::IsInReleaseWindow()
+{
+    const ChainData& chain = GetChainData();
+    if (chain.state != ChainState::Grappled) {
+        return false;
+    }
+    const float phase =
+        SafeDivide(chain.motion.swingTime, SwingPeriod(chain.motion.swingAmplitude));
+    return phase > kHighReleaseLate || phase < kHighReleaseEarly;
+}
+
+bool Chain::IsSwingReady()
+{
+    return GetChainData().state == ChainState::Grappled;
 }
 
 Vec4 Chain::GetGrapplePoint()
