@@ -4,6 +4,7 @@
 #include "collision/CollisionQueries.h"
 #include "core/math/Angle.h"
 #include "core/math/Mat44.h"
+#include "game/player/scripts/PlayerScriptHandles.h"
 
 namespace game {
 
@@ -132,8 +133,8 @@ void CoIdleSpaceChecker::Update(float dt)
 void CoIdleSpaceChecker::Finish()
 {
     m_done = true;
-    if (m_probe->GetResult() > 0) {
-        // TODO(player): send "oncheckingforcoidlespacedone"(result) to the player's script.
+    if (const float result = m_probe->GetResult(); result > 0) {
+        SendScriptEvent(m_hero, PlayerScriptHandles::Send_oncheckingforcoidlespacedone, result);
     }
 }
 

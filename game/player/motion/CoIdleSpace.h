@@ -67,7 +67,8 @@ private:
 };
 
 /// Runs a `CoIdleSpaceProbe` around the hero a ray per period, and tells the player's script the
-/// free radius once it is found. Owned by the `Player`, which updates it every frame.
+/// free radius once it is found ("oncheckingforcoidlespacedone"); a probe that fails tells nothing.
+/// Owned by the `Player`, which updates it every frame.
 class CoIdleSpaceChecker {
 public:
     static constexpr int kRayCount = 8;

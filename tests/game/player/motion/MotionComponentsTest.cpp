@@ -166,6 +166,37 @@ TEST_F(CoIdleSpaceTest, TheCheckerCastsARayPerPeriod)
     EXPECT_NEAR(checker.GetProbe()->GetResult(), 50, 1e-3f);
 }
 
+/// The same room, and a hero whose script keeps the free radius it is told.
+TEST(CoIdleSpaceEvent, TheHerosScriptHearsTheFreeRadiusOnlyWhenTheProbeSucceeds)
+{
+    const LeakCheck leaks;
+    SceneFixture scene{{GetGameNativeTypes()}};
+    scene.AddScenery(CollisionShape()
+                         .AddFloor({-100, -100, 0}, {100, 100, 0})
+                         .AddWall({30, 100, 0}, {30, -100, 0}, 100));
+    scene.scripts.Class("myhero", "playerscript")
+        .Member("space", kFloat, -1.0)
+        .Event("oncheckingforcoidlespacedone", {{"radius", kFloat}})
+        .Get("radius")
+        .Set("space");
+    scene.scripts.Load();
+    Creature& hero = *Creature::Create(
+        {.position = {-40, 0, 0, 1}, .scriptClass = &scene.scripts.GetLoadedClass("myhero")});
+    CoIdleSpaceChecker checker(hero);
+    checker.Start(10, 50, 20, 5);
+    checker.Update(1);
+    ASSERT_TRUE(checker.IsDone());
+    EXPECT_NEAR(Member<float>(*hero.GetScriptObject(), "space"), 50, 1e-3f);
+
+    Member<float>(*hero.GetScriptObject(), "space") = -1;
+    hero.SetPosition({25, 0, 0, 1});
+    checker.Start(10, 50, 20, 5);
+    checker.Update(1);
+    ASSERT_TRUE(checker.IsDone());
+    EXPECT_EQ(Member<float>(*hero.GetScriptObject(), "space"), -1) << "a wall too near: nothing";
+    hero.Destroy();
+}
+
 TEST_F(MotionComponentsTest, TheCountdownProbeSnapsOntoGroundOnlyWhenItsTimerHasRunOut)
 {
     scene.AddScenery(CollisionShape().AddFloor({-100, -100, 0}, {100, 100, 0}));
