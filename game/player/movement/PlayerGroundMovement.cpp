@@ -94,6 +94,10 @@ private:
     Player& m_player;
     PlayerState& m_state;
     Creature& m_creature;
+    /// Whether the hero was on a slide when the probe began. Clearing the ground state drops the
+    /// flag until the surface found sets it again, but the probe's placing, its velocity and its
+    /// edge test still go by the slide the hero stands on.
+    bool m_onSlide = false;
 };
 
 Vec4 GroundProbe::GetAxis() const
@@ -130,6 +134,7 @@ void GroundProbe::Run(Vec4& end, CollisionHit& hit, float slidePushAngle, float 
     const Vec4 start = position + axis * (length + kProbeAbove);
     end = position - axis * (length + kProbeBelow);
 
+    m_onSlide = m_state.onSlide;
     m_player.ClearGroundState();
     Vec4 slope;
     const float slopeAngle = FindFloor(start, end, slope);
@@ -142,7 +147,7 @@ void GroundProbe::Run(Vec4& end, CollisionHit& hit, float slidePushAngle, float 
     bool grounded = CollisionRayCast(start, end, m_creature.GetCollisionOwner(), &hit, kGroundMask,
                                      ProbeMode::kSolid);
     m_state.grounded = grounded;
-    if (m_state.steepGround && !m_state.onSlide) {
+    if (m_state.steepGround && !m_onSlide) {
         m_state.floorNormal = g_vecZero;
     }
     if (m_state.corridorActive) {
@@ -167,7 +172,7 @@ void GroundProbe::Run(Vec4& end, CollisionHit& hit, float slidePushAngle, float 
 
 void GroundProbe::PlaceOnGround(const Vec4& end, const Vec4& axis)
 {
-    if (m_state.onSlide || !VectorIsNearZero(m_state.floorNormal)) {
+    if (m_onSlide || !VectorIsNearZero(m_state.floorNormal)) {
         m_creature.SetPosition(end + axis);
         return;
     }
@@ -181,7 +186,7 @@ void GroundProbe::ProjectVelocity()
 {
     Vec4& velocity = m_player.GetBodyMass()->velocity;
     const Vec4 n = m_state.floorNormal;
-    if (m_state.onSlide) {
+    if (m_onSlide) {
         const float speed = Length(velocity);
         const Vec4 along = ProjectOnPlane(velocity, n);
         velocity = Normalize(along) * (m_state.airborne ? Length(along) : speed);
@@ -192,7 +197,7 @@ void GroundProbe::ProjectVelocity()
 
 void GroundProbe::CheckEdge(bool grounded)
 {
-    if (m_state.airborne || m_state.onSlide) {
+    if (m_state.airborne || m_onSlide) {
         m_state.airborne = !grounded;
         return;
     }

@@ -96,6 +96,36 @@ TEST_F(GroundMovementTest, ASteepFloorGroundsTheHeroButDropsItsNormal)
     EXPECT_NEAR(hero->GetPosition().z, rise / 2, 0.2f) << "set to the hit's height";
 }
 
+/// The same ramp as a slide: once the first probe has found the slide, the next keeps the
+/// floor's normal and turns the body's velocity onto the slope at its speed.
+TEST_F(GroundMovementTest, OnASteepSlideTheProbeKeepsTheNormalAndTheSpeed)
+{
+    const float rise = 100 * std::tan(DegreesToRadians(60));
+    const RefPtr<Model> model = CellFixture::LoadModel(
+        "chute", {.render = MakeCube(),
+                  .collision = CollisionShape().AddQuad({2000, -50, 0}, {2100, -50, rise},
+                                                        {2100, 50, rise}, {2000, 50, 0}),
+                  .attributes = Keywords().Name("GameSurface", "Slide")});
+    Creature::Create({.model = model.Get()});
+    Player& player = BirthHeroAt({2050, 0, rise / 2 + 2, 1});
+    const PlayerState& state = player.GetState();
+    Vec4 copy = hero->GetPosition();
+    player.MoveGround(copy, 30, 45);
+    ASSERT_TRUE(state.onSlide);
+    EXPECT_EQ(state.floorNormal, g_vecZero) << "not on a slide yet when this probe began";
+
+    PointMass& body = *player.GetBodyMass();
+    body.velocity = {0, 0, -100, 0};
+    copy = hero->GetPosition();
+    player.MoveGround(copy, 30, 45);
+    EXPECT_TRUE(state.onSlide);
+    EXPECT_TRUE(state.steepGround);
+    const Vec4 normal{-std::sin(DegreesToRadians(60)), 0, 0.5f, 0};
+    EXPECT_TRUE(Near(state.floorNormal, normal, 1e-3f)) << "kept on a slide";
+    EXPECT_NEAR(Length(body.velocity), 100, 0.01f) << "the slide keeps the speed";
+    EXPECT_NEAR(Dot(body.velocity, state.floorNormal), 0, 0.01f) << "turned onto the slope";
+}
+
 TEST_F(GroundMovementTest, SteppingFromOneScriptedCreatureOntoAnotherTellsBothAndHoldsThemWeakly)
 {
     AsmClass& padScript = scene.scripts.Class("pad", "zubcreaturescript");
