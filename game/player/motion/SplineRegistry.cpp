@@ -4,6 +4,7 @@
 #include "game/player/motion/NamedMember.h"
 
 #include "regions/RegionDBase.h"
+#include "script/NativeTypeDescriptor.h"
 #include "script/ScriptObject.h"
 #include "script/ScriptPackage.h"
 #include "script/binding/BoundDescriptor.h"
@@ -26,6 +27,16 @@ int32_t FindIntOffset(const ScriptObject& script, const char* name)
 {
     const int32_t offset = FindMemberOffset(script, name, ScriptTypeKind::Int);
     return offset >= 0 ? offset : FindMemberOffset(script, name, ScriptTypeKind::Enum);
+}
+
+/// The wind's native side, when the wind's own type made the object: a package may declare a
+/// class of that name that is a plain script, which has the members but no switch.
+const BaseWindScript* AsWindScript(const ScriptObject& script)
+{
+    const NativeTypeDescriptor* type = script.GetClass()->GetDescriptor();
+    return type && type->GetClassName().key == Symbol(kWindClass, false)
+               ? static_cast<const BaseWindScript*>(&script)
+               : nullptr;
 }
 
 template <class T>
@@ -109,7 +120,7 @@ void SplineRegistry::AddWindsOfPackage(const ScriptPackage& package)
         if (!scriptClass || !scriptClass->IsA(Symbol(kWindClass, false))) {
             continue;
         }
-        ScriptObject* script = BaseWindScript::New(name, package.GetName());
+        ScriptObject* script = NewObjectOfType(kWindClass, "native", name, package.GetName());
         WindEntry entry;
         if (script && AddWind(*script, package.GetName(), entry)) {
             script->StartObject();
@@ -163,9 +174,10 @@ SplineRegistry::NearestWind SplineRegistry::FindNearestWind(const Vec4& position
     NearestWind best;
     for (const WindEntry& entry : m_windEntries) {
         const ScriptObject* script = entry.script.Get();
-        // Every entry's script was made as a wind; one that its script switched off blows nothing.
-        if (!script || !script->GetData() ||
-            !static_cast<const BaseWindScript*>(script)->IsEnabled()) {
+        if (!script || !script->GetData()) {
+            continue;
+        }
+        if (const BaseWindScript* wind = AsWindScript(*script); wind && !wind->IsEnabled()) {
             continue;
         }
         const float radius = ReadMember<float>(*script, entry.radiusOffset);

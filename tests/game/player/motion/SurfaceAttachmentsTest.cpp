@@ -203,17 +203,41 @@ TEST_F(SurfaceAttachmentsTest, TheWindPushesAlongItsSplineAndDiesOutPastItsTaper
     rider.SetPosition({50, 50, 0, 1});
     EXPECT_FALSE(wind.Update()) << "exactly on the radius";
 
-    auto* gust = static_cast<BaseWindScript*>(winds.GetWindScript(0));
     rider.SetPosition({20, 10, 0, 1});
-    gust->Enable(false);
-    EXPECT_FALSE(wind.Update()) << "a wind switched off";
-    gust->Enable(true);
-    EXPECT_TRUE(wind.Update()) << "switched on again";
+    EXPECT_TRUE(wind.Update()) << "a wind declared by a plain script has no switch";
 
     winds.RemovePackage(Symbol("elsewhere"));
     EXPECT_EQ(winds.GetWindCount(), 1);
     winds.RemovePackage(Symbol("vents"));
     EXPECT_EQ(winds.GetWindCount(), 0);
+}
+
+/// A wind of the wind's own type, which its script can switch off.
+TEST_F(SurfaceAttachmentsTest, AWindSwitchedOffBlowsNothing)
+{
+    const Vec4 points[] = {{0, 0, 0, 1}, {100, 0, 0, 1}};
+    const RefPtr<Spline> spline = new Spline(Symbol("vent"), points, points, points);
+    world.GetNativeClass("basewindscript")
+        .SetInitial("spline", "vent")
+        .SetInitial("radius", 50.0)
+        .SetInitial("accel", 100.0)
+        .SetInitial("taperstart", 1.0);
+    world.Package("vents");
+    world.Class("gust", "basewindscript");
+    world.Load();
+    SplineRegistry& winds = SplineRegistry::Get();
+    winds.AddWindsOfPackage(*ScriptManager::Get().GetPackage(Symbol("vents")));
+    ASSERT_EQ(winds.GetWindCount(), 1);
+
+    WindAttachment wind{body, 0, 1, rider};
+    rider.SetPosition({20, 10, 0, 1});
+    EXPECT_TRUE(wind.Update());
+    auto* gust = static_cast<BaseWindScript*>(winds.GetWindScript(0));
+    gust->Enable(false);
+    EXPECT_FALSE(wind.Update()) << "switched off";
+    gust->Enable(true);
+    EXPECT_TRUE(wind.Update()) << "switched on again";
+    winds.RemovePackage(Symbol("vents"));
 }
 
 }  // namespace
