@@ -297,6 +297,41 @@ TEST_F(GroundMovementTest, ATumbleEndsWhenSlowAfterALoopOrAfterSixLoops)
     }
 }
 
+TEST_F(GroundMovementTest, AClimbRaisesTheHeroAndMovesOnlyWhileTheStickIsPushed)
+{
+    HeroTune tune;
+    tune.Float(0x340, 12);  // The climb's height offset.
+    MotionBlock(tune, 0x34c, 100);
+    Player& player = BirthStanding({0, 0, 1, 1}, tune);
+    const float height = hero->GetPosition().z;
+    player.GetBodyMass()->velocity = {50, 0, 0, 0};
+    Start(player, PlayerBehaviorKind::Climb);
+    const auto& climb = *static_cast<const PlayerClimbBehavior*>(player.GetCurrentBehavior());
+    EXPECT_NEAR(hero->GetPosition().z, height + 12, 1e-4f);
+    EXPECT_EQ(player.GetState().cameraFocusOffset.z, -12);
+    EXPECT_EQ(player.GetBodyMass()->velocity, g_vecZero);
+    EXPECT_EQ(climb.GetClimbState(), PlayerClimbBehavior::ClimbState::Idle);
+
+    const struct {
+        float forward;
+        PlayerClimbBehavior::ClimbState state;
+    } cases[] = {{1, PlayerClimbBehavior::ClimbState::Moving},
+                 {1, PlayerClimbBehavior::ClimbState::Moving},
+                 {0, PlayerClimbBehavior::ClimbState::Idle}};
+    for (const auto& [forward, state] : cases) {
+        SetStick(player, 0, forward);
+        player.GetBodyMass()->acceleration = g_vecZero;
+        float time = 1.0f / 60;
+        player.GetCurrentBehavior()->UpdateBehavior(time);
+        EXPECT_EQ(climb.GetClimbState(), state) << forward;
+        EXPECT_EQ(LengthSquared(player.GetBodyMass()->acceleration) > 0, forward != 0)
+            << "the climb pushes only while the stick is pushed";
+    }
+    player.GetCurrentBehavior()->OnExit();
+    EXPECT_EQ(player.GetState().cameraFocusOffset.z, 0);
+    EXPECT_EQ(player.GetState().ladderNormal, Vec4(0, 0, 0, 1));
+}
+
 TEST_F(GroundMovementTest, TheRunAnimationFollowsTheSpeedWithHysteresis)
 {
     HeroTune tune;
