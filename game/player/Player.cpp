@@ -775,6 +775,7 @@ void RegisterPlayerBehaviors()
     RegisterPlayerAttackBehaviors();
     RegisterPlayerDamageBehaviors();
     InstallPlayerHitReceiver();
+    RegisterPlayerFeatBehaviors();
 }
 
 }  // namespace game

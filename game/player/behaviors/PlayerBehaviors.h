@@ -69,6 +69,9 @@ void ClearPlayerBehaviorFactories();
 /// Files the factories of the ground behaviours (run, trudge, duck, slide, tumble, land, scurry,
 /// climb) and of the air behaviours (the three jumps, fall, glide, helium, nitro).
 void RegisterPlayerMoveBehaviors();
+/// Files the factories of the swings (grapple, zipline), the tugs of war, the turret, the edge
+/// grab and pull-up, the align and the hop.
+void RegisterPlayerFeatBehaviors();
 
 /// The jumps' shared operations, which the selector asks for the double jump and glide windows.
 class PlayerJumpBehavior : public PlayerBehavior {

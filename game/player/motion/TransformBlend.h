@@ -17,6 +17,8 @@ public:
                    const Vec4& localRotation, float duration);
 
     void Update(float dt);
+    /// False once either creature has gone.
+    bool HasCreatures() const { return m_moved.Get() && m_target.Get(); }
     float GetTimeLeft() const { return std::max(m_duration - m_elapsed, 0.0f); }
 
 private:
