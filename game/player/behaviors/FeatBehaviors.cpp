@@ -1,5 +1,6 @@
 #include "game/player/behaviors/EdgeBehaviors.h"
 #include "game/player/behaviors/SwingBehaviors.h"
+#include "game/player/behaviors/TugOfWarBehaviors.h"
 
 namespace game {
 
@@ -12,6 +13,9 @@ void RegisterPlayerFeatBehaviors()
     SetPlayerBehaviorFactory(EdgePullup, &MakePlayerBehavior<PlayerEdgePullupBehavior>);
     SetPlayerBehaviorFactory(Align, &MakePlayerBehavior<PlayerAlignBehavior>);
     SetPlayerBehaviorFactory(Hop, &MakePlayerBehavior<PlayerHopBehavior>);
+    SetPlayerBehaviorFactory(TugOfWarMachine, &MakePlayerBehavior<PlayerTugOfWarMachineBehavior>);
+    SetPlayerBehaviorFactory(TugOfWarEnemy, &MakePlayerBehavior<PlayerTugOfWarEnemyBehavior>);
+    SetPlayerBehaviorFactory(TugOfWarFail, &MakePlayerBehavior<PlayerTugOfWarFailBehavior>);
 }
 
 }  // namespace game
