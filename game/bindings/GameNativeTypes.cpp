@@ -8,6 +8,7 @@
 #include "game/bindings/flow/GameFlowBindings.h"
 #include "game/bindings/globals/GlobalScriptBindings.h"
 #include "game/bindings/player/HeroScriptDescriptors.h"
+#include "game/bindings/player/PlayerTurretDescriptor.h"
 #include "game/bindings/ui/MapCameraBindings.h"
 #include "game/bindings/ui/Render2DBindings.h"
 #include "game/bindings/ui/UIPartBindings.h"
@@ -107,7 +108,7 @@ constexpr DescriptorFactory kGameTypes[] = {
     MakeDescriptor<GravityScriptDescriptor>,
     MakeDescriptor<SignalFaceScriptDescriptor>,
     MakeDescriptor<EmitterDescriptor>,
-    // TODO(player): PlayerTurret
+    MakeDescriptor<PlayerTurretDescriptor>,
 };
 // clang-format on
 

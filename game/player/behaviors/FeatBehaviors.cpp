@@ -1,6 +1,7 @@
 #include "game/player/behaviors/EdgeBehaviors.h"
 #include "game/player/behaviors/SwingBehaviors.h"
 #include "game/player/behaviors/TugOfWarBehaviors.h"
+#include "game/player/turret/PlayerTurretBehavior.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void RegisterPlayerFeatBehaviors()
     SetPlayerBehaviorFactory(TugOfWarMachine, &MakePlayerBehavior<PlayerTugOfWarMachineBehavior>);
     SetPlayerBehaviorFactory(TugOfWarEnemy, &MakePlayerBehavior<PlayerTugOfWarEnemyBehavior>);
     SetPlayerBehaviorFactory(TugOfWarFail, &MakePlayerBehavior<PlayerTugOfWarFailBehavior>);
+    SetPlayerBehaviorFactory(Turret, &MakePlayerBehavior<PlayerTurretBehavior>);
 }
 
 }  // namespace game

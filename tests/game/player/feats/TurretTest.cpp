@@ -1,0 +1,135 @@
+#include "game/player/turret/PlayerTurret.h"
+#include "game/player/turret/PlayerTurretBehavior.h"
+#include "tests/game/player/feats/FeatFixture.h"
+#include "tests/support/script/ScriptWorld.h"
+
+#include <numbers>
+
+namespace game {
+namespace {
+
+using support::AsmClass;
+using support::kInt;
+using support::Member;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kDegree = std::numbers::pi_v<float> / 180;
+
+class TurretTest : public FeatFixture {
+protected:
+    TurretTest()
+    {
+        AsmClass& turret = scene.scripts.Class("turret", "playerturret")
+                               .Member("fires", kInt)
+                               .Member("source", kInt)
+                               .Member("limits", kInt)
+                               .Member("controls", kInt);
+        turret.Event("onfire", {{"code", kInt}}).Get("code").Set("source").Increment("fires");
+        turret.Event("onhitconstraint").Increment("limits");
+        turret.Event("onplayercontrolstart").Increment("controls");
+        turret.Event("onplayercontrolend").Increment("controls", -1);
+    }
+
+    /// A turret at the origin facing +x, turning at up to 360 degrees per second squared.
+    PlayerTurret& BirthTurret(bool sideLimited)
+    {
+        turretCreature = &scene.Birth(
+            {.position = {0, 0, 0, 1}, .scriptClass = &scene.scripts.GetLoadedClass("turret")});
+        PlayerTurret& turret = *PlayerTurret::Of(turretCreature);
+        Member<float>(turret, "m_maxsideangle") = 10;
+        Member<bool>(turret, "m_sideanglelimited") = sideLimited;
+        Member<float>(turret, "m_sideaccel") = 360;
+        Member<float>(turret, "m_upaccel") = 360;
+        Member<float>(turret, "m_minrange") = 100;
+        Member<float>(turret, "m_maxrange") = 1000;
+        return turret;
+    }
+
+    void Tick(PlayerTurret& turret, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            turret.Tick(kFrame);
+        }
+    }
+
+    Creature* turretCreature = nullptr;
+};
+
+TEST_F(TurretTest, AScriptedShotInsideTheMinimumRangeIsSilentButStillReloads)
+{
+    PlayerTurret& turret = BirthTurret(false);
+    Tick(turret, 30);
+    turret.AimFlatAt({50, 0, 0, 1});
+    turret.Fire();
+    Tick(turret);
+    EXPECT_EQ(Member<int>(turret, "fires"), 0);
+    EXPECT_FLOAT_EQ(turret.GetTimeSinceShot(), 0);
+
+    turret.AimFlatAt({500, 0, 0, 1});
+    turret.Fire();
+    Tick(turret);
+    EXPECT_EQ(Member<int>(turret, "fires"), 1);
+    EXPECT_EQ(Member<int>(turret, "source"), 0);
+    EXPECT_TRUE(Near(turret.GetTargetRaw(), {500, 0, 0, 1}, 1e-4f));
+}
+
+TEST_F(TurretTest, TheSideLimitStopsTheTurnAndIsReportedOnce)
+{
+    const struct {
+        bool limited;
+        float yaw;
+        int limits;
+    } cases[] = {{true, 10 * kDegree, 1}, {false, 90 * kDegree, 0}};
+    for (const auto& [limited, yaw, limits] : cases) {
+        PlayerTurret& turret = BirthTurret(limited);
+        turret.AimFlatAt({0, 500, 0, 1});
+        Tick(turret, 180);
+        EXPECT_NEAR(turretCreature->GetRotation().z, yaw, 1e-3f) << limited;
+        EXPECT_EQ(Member<int>(turret, "limits"), limits) << limited;
+        turretCreature->Destroy();
+    }
+}
+
+TEST_F(TurretTest, ATrackedCreatureThatHasGoneLeavesTheModeButNothingToAimAt)
+{
+    PlayerTurret& turret = BirthTurret(true);
+    Creature& target = scene.Birth({.position = {300, 0, 0, 1}});
+    turret.TrackCreatureFlat(&target);
+    Tick(turret);
+    EXPECT_TRUE(turret.IsTrackWithinConstraints());
+    target.Destroy();
+    Tick(turret);
+    EXPECT_TRUE(turret.IsTracking());
+    EXPECT_FALSE(turret.IsTrackWithinConstraints());
+    turret.StopTracking();
+    EXPECT_FALSE(turret.IsTracking());
+}
+
+TEST_F(TurretTest, TheHeroMansTheTurretUntilJumpOrUntilTheTurretHasGone)
+{
+    Player& player = BirthSolidHero();
+    PlayerTurret& turret = BirthTurret(true);
+    player.SetTurretCreature(turretCreature);
+    player.GetRequests().turret = true;
+    Start(player, PlayerBehaviorKind::Turret);
+    EXPECT_FALSE(player.GetRequests().turret);
+    EXPECT_TRUE(turret.IsPlayerControlled());
+    EXPECT_EQ(Member<int>(turret, "controls"), 1);
+    Slice(player);
+    EXPECT_TRUE(Near(hero->GetPosition(), turretCreature->GetPosition(), 1e-3f));
+    EXPECT_FALSE(player.IsBehaviorFinished());
+
+    player.GetCurrentBehavior()->OnExit();
+    EXPECT_FALSE(turret.IsPlayerControlled());
+    EXPECT_EQ(Member<int>(turret, "controls"), 0);
+    EXPECT_EQ(player.GetTurretCreature(), nullptr);
+
+    player.SetTurretCreature(turretCreature);
+    Start(player, PlayerBehaviorKind::Turret);
+    turretCreature->Destroy();
+    Slice(player);
+    EXPECT_TRUE(player.IsBehaviorFinished());
+}
+
+}  // namespace
+}  // namespace game
