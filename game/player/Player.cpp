@@ -12,6 +12,7 @@
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/behaviors/AttackBehaviors.h"
 #include "game/player/behaviors/DamageBehaviors.h"
+#include "game/player/behaviors/TugOfWarBehaviors.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/combat/PlayerAttackInput.h"
 #include "game/player/combat/PlayerTargetFinder.h"
@@ -202,6 +203,13 @@ Player::~Player()
     }
     if (const PendingLaunch* launch = GetPendingLaunch(); launch && launch->player == this) {
         ClearPendingLaunch();
+    }
+    // The tug-of-war records name the Player that they were made for.
+    if (const TugOfWarSetup* setup = GetTugOfWarSetup(); setup && setup->player == this) {
+        SetTugOfWarSetup(nullptr);
+    }
+    if (const TugOfWarFail* fail = GetTugOfWarFail(); fail && fail->player == this) {
+        SetTugOfWarFail(nullptr);
     }
     if (const PendingHitPush* push = GetPendingHitPush(); push && push->player == this) {
         SetPendingHitPush(nullptr);

@@ -296,7 +296,13 @@ public:
         m_tugOfWarOpponent = WeakPtr<Creature>(creature);
     }
     Creature* GetTurretCreature() const { return m_turret.Get(); }
-    void SetTurretCreature(Creature* creature) { m_turret = WeakPtr<Creature>(creature); }
+    /// The turret's bone at which the hero hangs on.
+    int32_t GetTurretAttachBone() const { return m_turretAttachBone; }
+    void SetTurretCreature(Creature* creature, int32_t attachBone = 0)
+    {
+        m_turret = WeakPtr<Creature>(creature);
+        m_turretAttachBone = attachBone;
+    }
 
     /// The surface sound type of the ground under the hero (empty for none).
     const String& GetSurfaceSoundName() const { return m_surfaceSoundName; }
@@ -408,6 +414,7 @@ private:
     WeakPtr<Creature> m_lastAttacker;
     WeakPtr<Creature> m_tugOfWarOpponent;
     WeakPtr<Creature> m_turret;
+    int32_t m_turretAttachBone = 0;
 
     Vec4 m_bodyAnchor;
     PointMass* m_masses[kMassCount] = {};

@@ -128,7 +128,7 @@ void DescribeRabbitEvents(Binder<BaseRabbitScript>& bind)
     hero(HeroEvent::ScurryMove);
     bind.Event(R::Send_onalignmove, "onalignmove");
     bind.Event(R::Send_onalignplayanim, "onalignplayanim");
-    bind.RequireEvent("onalignend");
+    bind.Event(R::Send_onalignend, "onalignend");
     bind.Event(R::Call_isfullychargedsmash, "isfullychargedsmash");
 }
 

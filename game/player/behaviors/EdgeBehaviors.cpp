@@ -12,6 +12,7 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/motion/MotionParams.h"
 #include "game/player/motion/TransformBlend.h"
+#include "game/player/rabbit/BaseRabbitScript.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 
 #include <cmath>
@@ -310,7 +311,9 @@ void PlayerAlignBehavior::EndAlignMove(MotionParams& block)
     rotation.z = block.endYaw + block.endRotation.z;
     creature.SetRotation(rotation);
     PlayAnim(player, block.finalAnimation ? FindAnimStateId(creature, block.finalAnimation) : 0);
-    // TODO(player): tell the rabbit's script (BaseRabbitScript) that the hero's align move ended.
+    if (BaseRabbitScript* rabbit = BaseRabbitScript::Get()) {
+        rabbit->EndAlignMove();
+    }
 }
 
 void PlayerAlignBehavior::PostUpdate(float)
@@ -330,7 +333,9 @@ void PlayerAlignBehavior::OnExit()
         block->remainingTime = 0;
     }
     creature.UpdateWorldMatrix();
-    // TODO(player): "onalignend" to the rabbit's script (BaseRabbitScript).
+    if (BaseRabbitScript* rabbit = BaseRabbitScript::Get()) {
+        BaseRabbitScript::Send_onalignend(*rabbit);
+    }
     Chain::ExitAlign();
     m_collision.Resume(player);
     player.GetSelector().SetAlignPlaying(false);

@@ -8,6 +8,8 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/behaviors/SwingBehaviors.h"
+#include "game/player/behaviors/TugOfWarBehaviors.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/motion/CoIdleSpace.h"
 #include "game/player/motion/MotionParams.h"
@@ -210,9 +212,12 @@ void PlayerScript::ChargeChain(float level, float seconds)
 
 float PlayerScript::GetSwingAttackTime()
 {
-    // TODO(player): while the player is in the Grapple or Zipline behaviour, that behaviour's
-    // swing-attack time (how long the whip button has been held).
-    return 0;
+    const Player* player = game::GetPlayer();
+    if (!player || !(player->IsInBehavior(PlayerBehaviorKind::Grapple) ||
+                     player->IsInBehavior(PlayerBehaviorKind::Zipline))) {
+        return 0;
+    }
+    return static_cast<const PlayerSwingBehaviorBase*>(player->GetCurrentBehavior())->GetHeldTime();
 }
 
 void PlayerScript::RecordSuccessfulAttack(int32_t kind, Creature* target)
@@ -313,8 +318,19 @@ void PlayerScript::GoIntoTugOfWar(Creature* opponent, TugOfWarRecord params)
     }
     player->GetState().tugOfWarInProgress = true;
     player->SetTugOfWarOpponent(opponent);
-    // TODO(player): make the tug-of-war setup record for the player from the ten values of
-    // `params` after its machine flag, in the place of (and freeing) the one before.
+    SetTugOfWarSetup(new (AllocKind::Player) TugOfWarSetup{
+        .player = player,
+        .minForce = params[TugOfWarRecord::minForce],
+        .maxForce = params[TugOfWarRecord::maxForce],
+        .minHold = params[TugOfWarRecord::minHold],
+        .maxHold = params[TugOfWarRecord::maxHold],
+        .ascendTime = params[TugOfWarRecord::ascendTime],
+        .descendTime = params[TugOfWarRecord::descendTime],
+        .forcePeriod = params[TugOfWarRecord::forcePeriod],
+        .positiveLimitTime = params[TugOfWarRecord::positiveLimitTime],
+        .negativeLimitTime = params[TugOfWarRecord::negativeLimitTime],
+        .timeLimit = params[TugOfWarRecord::timeLimit],
+    });
     if (BaseRabbitScript* rabbit = BaseRabbitScript::Get()) {
         rabbit->RequestTugOfWar(params[TugOfWarRecord::rabbitBone],
                                 params[TugOfWarRecord::rabbitOffset]);
@@ -327,16 +343,14 @@ void PlayerScript::GoIntoTugOfWar(Creature* opponent, TugOfWarRecord params)
     }
 }
 
-void PlayerScript::GoIntoTurret(Creature* turret, [[maybe_unused]] int32_t playerBone,
-                                int32_t rabbitBone)
+void PlayerScript::GoIntoTurret(Creature* turret, int32_t playerBone, int32_t rabbitBone)
 {
     Player* player = game::GetPlayer();
     if (!turret || !player) {
         return;
     }
     player->GetRequests().turret = true;
-    player->SetTurretCreature(turret);
-    // TODO(player): keep `playerBone` on the player as the turret's attach bone.
+    player->SetTurretCreature(turret, playerBone);
     if (BaseRabbitScript* rabbit = BaseRabbitScript::Get()) {
         rabbit->RequestTurret(rabbitBone);
     }

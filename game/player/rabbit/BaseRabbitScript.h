@@ -172,6 +172,8 @@ public:
 
     static inline ScriptEvent<void()> Send_onalignmove;
     static inline ScriptEvent<void()> Send_onalignplayanim;
+    /// Sent by the hero's align as it ends.
+    static inline ScriptEvent<void()> Send_onalignend;
     static inline ScriptEvent<void()> Send_ondeathstart;
     static inline ScriptEvent<void()> Send_ondeathend;
     static inline ScriptEvent<void()> Send_onjumpstart;

@@ -47,10 +47,7 @@ void PlayerTurretBehavior::UpdateBehavior(float& time)
         Finish();
         return;
     }
-    const PlayerTurret* script = PlayerTurret::Of(turret);
-    const int bone = script ? script->GetHeroAttachBone() : -1;
-    const Mat44 attach =
-        bone >= 0 ? BoneOffsetToWorldMatrix(*turret, bone, g_vecZero) : turret->GetWorldMatrix();
+    const Mat44 attach = BoneOffsetToWorldMatrix(*turret, player.GetTurretAttachBone(), g_vecZero);
     Creature& hero = *GetCreature();
     hero.SetPosition(AsPoint(attach.GetTranslation()));
     hero.SetRotation(MatrixToEuler(attach));
