@@ -7,6 +7,7 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
+#include "game/player/combat/PlayerHit.h"
 #include "game/player/turret/PlayerTurret.h"
 
 namespace game {
@@ -68,14 +69,18 @@ void PlayerTurretBehavior::UpdateBehavior(float& time)
     m_hitOver = false;
 }
 
-bool PlayerTurretBehavior::HandleHit([[maybe_unused]] PlayerHit& hit)
+/// A first hit knocks the hero about without hurting it, and shields it for a while; a hit within
+/// that while squishes it.
+bool PlayerTurretBehavior::HandleHit(PlayerHit& hit)
 {
     if (m_hitTimer > 0) {
-        // TODO(player): the hit's reaction becomes GetSquished (2).
+        hit.SetReaction(static_cast<int32_t>(HitReaction::GetSquished));
         return true;
     }
-    // TODO(player): the hit's reaction becomes KnockDown (1), and the float of the hit's data
-    // object that the turret's hit zeroes becomes 0.
+    hit.SetReaction(static_cast<int32_t>(HitReaction::KnockDown));
+    if (const HitRecord record = hit.GetRecord()) {
+        record[HitRecord::damage] = 0;
+    }
     m_hitStarted = true;
     m_hitTimer = kHitTime;
     GetPlayer().GetState().hitCooldown = kHitTime;
