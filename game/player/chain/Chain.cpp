@@ -9,6 +9,7 @@
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/chain/ChainScripts.h"
+#include "scene/CreatureFlags.h"
 #include "scene/CreatureManager.h"
 #include "scene/classes/CreatureFactory.h"
 #include "scene/components/ShadowComponents.h"
@@ -36,9 +37,20 @@ ChainData& Data()
     return *data;
 }
 
-Creature* BirthLink(const Vec4& position)
+/// Births one link at the end of the chain; false when no link joined it. A creature that started
+/// without joining (its class's behaviour is not the chain's) is taken out again.
+bool BirthLink(const Vec4& position)
 {
-    return BirthCreature(kLinkClass, {.position = AsPoint(position)});
+    const Array<ChainLink*>& links = GetChainData().links;
+    const uint32_t before = links.GetCount();
+    Creature* creature = BirthCreature(kLinkClass, {.position = AsPoint(position)});
+    if (links.GetCount() > before) {
+        return true;
+    }
+    if (creature && creature->HasFlag(CreatureFlag::kStarted)) {
+        creature->Destroy();
+    }
+    return false;
 }
 
 /// Marks the rabbit's first body as the chain's rabbit for the collision system.
@@ -50,12 +62,14 @@ void MarkRabbitBody(Creature& rabbit)
     }
 }
 
-Creature* BirthRabbit(Creature& player, const Vec4& position)
+/// The rabbit is the chain's end before its script is set up for it.
+void BirthRabbit(ChainData& chain, Creature& player, const Vec4& position)
 {
     Creature* rabbit = BirthCreature(kRabbitClass, {.position = AsPoint(position)});
     if (!rabbit) {
-        return nullptr;
+        return;
     }
+    chain.rabbitEnd = chain.rabbitCreature = rabbit;
     rabbit->UpdateWorldMatrix();
     // The attach bone goes where the rabbit's origin was born.
     rabbit->SetPosition(rabbit->GetPosition() + (position - GetChainAttachPosition(*rabbit)));
@@ -72,7 +86,6 @@ Creature* BirthRabbit(Creature& player, const Vec4& position)
     player.AddShadowCaster(*rabbit, K::kLodDistance);
     player.BuildShadowTexture();
     MarkRabbitBody(*rabbit);
-    return rabbit;
 }
 
 void ReleaseChargeEffects(ChainData& chain)
@@ -136,7 +149,7 @@ void Chain::InstallServices()
 
 void Chain::SetNumLinks(int32_t count)
 {
-    Data().params.numLinks = std::max(count, 0);
+    Data().params.numLinks = std::clamp(count, 0, K::kMaxLinks);
 }
 
 void Chain::SetLinkLengths(float minLength, float maxLength)
@@ -176,19 +189,19 @@ ChainLink* Chain::Create(Creature& playerCreature)
     playerCreature.UpdateWorldMatrix();
     Vec4 birth = GetChainAttachPosition(playerCreature);
     for (int32_t i = 0; i < chain.params.numLinks; ++i) {
-        birth = (chain.links.IsEmpty() ? GetChainAttachPosition(playerCreature)
-                                       : chain.links.Back()->GetPosition()) +
-                step;
-        BirthLink(birth);
+        const Vec4 next = (chain.links.IsEmpty() ? GetChainAttachPosition(playerCreature)
+                                                 : chain.links.Back()->GetPosition()) +
+                          step;
+        if (!BirthLink(next)) {
+            break;
+        }
+        birth = next;
     }
     if (chain.links.IsEmpty()) {
         return nullptr;
     }
 
-    if (Creature* rabbit =
-            BirthRabbit(playerCreature, birth + Vec4{0, K::kRabbitLinkDistance, 0, 0})) {
-        chain.rabbitEnd = chain.rabbitCreature = rabbit;
-    }
+    BirthRabbit(chain, playerCreature, birth + Vec4{0, K::kRabbitLinkDistance, 0, 0});
     chain.thread = MakeRef<ChainThread>(AllocKind::QelThread);
     chain.thread->Start();
     return chain.links.Front();
@@ -238,7 +251,7 @@ bool Chain::IsStepping()
 void Chain::SetLinkCount(int32_t count)
 {
     ChainData& chain = Data();
-    count = std::max(count, 0);
+    count = std::clamp(count, 0, K::kMaxLinks);
     while (static_cast<int32_t>(chain.links.GetCount()) > count) {
         Creature* creature = chain.links.Back()->GetCreature();
         chain.links.PopBack();

@@ -36,7 +36,8 @@ public:
 
     // Making and ending.
 
-    /// Takes effect at the next `Create`; the lengths also at the next step.
+    /// Takes effect at the next `Create`; the lengths also at the next step. The count is held to
+    /// 0 to `kMaxLinks`.
     static void SetNumLinks(int32_t count);
     static void SetLinkLengths(float minLength, float maxLength);
     /// A count of 0 or less is ignored.
@@ -55,7 +56,7 @@ public:
     /// Whether its task runs.
     static bool IsStepping();
 
-    /// Grows or shrinks the live chain to that many links; at least 0.
+    /// Grows or shrinks the live chain to that many links, from 0 to `kMaxLinks`.
     static void SetLinkCount(int32_t count);
 
     /// One frame of the solver.
@@ -132,7 +133,7 @@ public:
     /// Lends the chain's ends to two other creatures, either of which may be null.
     static void EnterCinematic(Creature* first, Creature* second);
     static void ExitCinematic();
-    /// Ends the grapple swing and launches the player.
+    /// Ends the grapple swing and launches the player; nothing outside the swing.
     static void ReleaseGrapple();
     /// The point that the player swings from, and the direction of travel on a rail.
     static Vec4 GetGrapplePoint();

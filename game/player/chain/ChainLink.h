@@ -32,8 +32,12 @@ public:
 
     /// Verlet state: where it was before the last integration step.
     Vec4 m_previousPosition = kOrigin;
+    /// Where a link that has met no ground yet has its contact: far below any world, so that it
+    /// counts as in the air.
+    static constexpr Vec4 kNoContact{0, 0, -1.0e9f, 1};
+
     /// The last ground contact, already raised off the ground.
-    Vec4 m_contactPoint = kOrigin;
+    Vec4 m_contactPoint = kNoContact;
     bool m_grounded = false;
     TimeWindow<Vec4> m_positionHistory;
     TimeWindow<float> m_yawHistory;

@@ -35,6 +35,8 @@ struct ChainConstants {
     static constexpr float kIdleSpeed = 10.0f;
     static constexpr float kTeleportDistance = 72.0f;
     static constexpr int32_t kChargeEffectCount = 50;
+    /// The most links the chain has at once, whatever the tune data or the taut state ask for.
+    static constexpr int32_t kMaxLinks = 128;
     /// Both heroes' shadow takes their models' detail at this distance.
     static constexpr float kLodDistance = 2000000.0f;
     /// The whip stretches the chain by this much for its attack.

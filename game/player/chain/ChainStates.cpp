@@ -523,8 +523,10 @@ void RailPass(ChainData& chain, float dt)
         return;
     }
     const HeroRailTuning tuning = ReadRailTuning(chain.playerCreature.Get());
+    // The heading is the direction of travel while the speed carries the rail's direction as its
+    // sign: the slope pulls, and the velocities point, by the speed's part along the heading.
     const float slope = motion.railHeading.z <= 0 ? tuning.downhillFactor : tuning.uphillFactor;
-    motion.railSpeed += -motion.railHeading.z * tuning.gravity * dt * slope;
+    motion.railSpeed += -motion.railHeading.z * tuning.gravity * dt * slope * motion.railDirection;
     if (std::fabs(motion.railSpeed) > tuning.topSpeed) {
         motion.railSpeed = tuning.topSpeed * motion.railDirection;
     } else if (std::fabs(motion.railSpeed) < tuning.minSpeed) {
@@ -534,12 +536,13 @@ void RailPass(ChainData& chain, float dt)
     const SplinePoint point = motion.railSpline->PointAtDistance(motion.railPosition);
     SetRabbitPosition(chain, point.position - Vec4{0, 0, K::kRailHangDepth, 0});
     motion.railHeading = Normalize(point.direction * motion.railDirection);
-    GetChainPlayerLink().SetMotionVelocity(motion.railHeading * motion.railSpeed);
+    const Vec4 velocity = motion.railHeading * (motion.railSpeed * motion.railDirection);
+    GetChainPlayerLink().SetMotionVelocity(velocity);
 
     ChainPlayerLink& hero = GetChainPlayerLink();
     if (hero.IsJumpActive() || motion.railPosition <= 0 ||
         motion.railPosition >= motion.railLength) {
-        Vec4 launch = motion.railHeading * (motion.railSpeed * tuning.exitFactor);
+        Vec4 launch = velocity * tuning.exitFactor;
         if (hero.IsJumpActive()) {
             launch += hero.GetStickDirection() * tuning.jumpSpeed;
             launch.z += tuning.jumpHeight;
@@ -611,7 +614,9 @@ void TautPass(ChainData& chain)
     }
     const Vec4 from = GetChainAttachPosition(*player);
     const Vec4 span = GetChainAttachPosition(*rabbit) - from;
-    const int32_t count = FloatToInt(SafeDivide(Length(span), chain.params.maxLinkLength)) + 1;
+    const int32_t count = std::min(FloatToInt(SafeDivide(Length(span), chain.params.maxLinkLength)),
+                                   K::kMaxLinks - 1) +
+                          1;
     chain.motion.tautAddedLinks += count - static_cast<int32_t>(chain.links.GetCount());
     Chain::SetLinkCount(count);
     const Vec4 step = AsDirection(span) * (1.0f / static_cast<float>(count));
@@ -1017,6 +1022,9 @@ void Chain::ExitCinematic()
 void Chain::ReleaseGrapple()
 {
     ChainData& chain = GetChainData();
+    if (chain.state != ChainState::Grappled) {
+        return;
+    }
     ChainData::Motion& motion = chain.motion;
     const float period = SwingPeriod(motion.swingAmplitude);
     const float phase = SafeDivide(motion.swingTime, period);

@@ -19,6 +19,7 @@ public:
     bool IsZiplineDelayOver() const override { return ziplineDelayOver; }
     void RequestGrapple() override { ++grappleRequests; }
     void RequestLaunch(const Vec4& velocity) override { launches.push_back(velocity); }
+    void SetMotionVelocity(const Vec4& velocity) override { motionVelocity = velocity; }
 
     bool grounded = false;
     bool inGroundBehavior = true;
@@ -27,11 +28,17 @@ public:
     Vec4 velocity;
     int grappleRequests = 0;
     std::vector<Vec4> launches;
+    Vec4 motionVelocity;
 };
 
 /// A rabbit's script whose answers the test sets, and which counts what the chain asks of it.
 class FakeRabbit final : public ChainRabbitLink {
 public:
+    void SetupForChain() override
+    {
+        rabbitAtSetup = Chain::GetRabbitCreature();
+        rabbitEndAtSetup = Chain::GetRabbitEnd();
+    }
     void ChainStep(float) override { ++steps; }
     bool IsOnGround() const override { return onGround; }
     Vec4 GetVelocity() const override { return velocity; }
@@ -44,6 +51,9 @@ public:
     int steps = 0;
     int attackFlags = 0;
     bool groundProbe = false;
+    /// What the chain said its rabbit was while it set this one up.
+    Creature* rabbitAtSetup = nullptr;
+    Creature* rabbitEndAtSetup = nullptr;
 };
 
 /// Makes and ends one chain in a scene of its own, so that what the first chain starts for good is
