@@ -336,8 +336,11 @@ void FindSwingParameters(ChainData& chain, const Vec4& offset)
     motion.swingTime = motion.swingTime2 = motion.swingAmplitude = motion.swingAmplitude2 = 0;
     const Vec4 down = -kAxisZ;
 
-    const Vec4 w = Normalize(ProjectOnPlane(Normalize(offset), motion.swingAxisA));
-    if (!VectorIsNearZero(w)) {
+    // A swing plane that the offset barely reaches gives no angle: the part of the offset in it
+    // is tested before it is made a unit vector.
+    const Vec4 inPlane = ProjectOnPlane(Normalize(offset), motion.swingAxisA);
+    if (!VectorIsNearZero(inPlane)) {
+        const Vec4 w = Normalize(inPlane);
         float angle = SafeAcos(Dot(w, down));
         motion.swingAmplitude = angle;
         if (Dot(offset, motion.swingAxisB) > 0) {
@@ -355,8 +358,9 @@ void FindSwingParameters(ChainData& chain, const Vec4& offset)
         }
     }
 
-    const Vec4 w2 = Normalize(ProjectOnPlane(Normalize(offset), motion.swingAxisB));
-    if (!VectorIsNearZero(w2)) {
+    const Vec4 inPlane2 = ProjectOnPlane(Normalize(offset), motion.swingAxisB);
+    if (!VectorIsNearZero(inPlane2)) {
+        const Vec4 w2 = Normalize(inPlane2);
         float angle = SafeAcos(Dot(w2, down));
         motion.swingAmplitude2 = angle;
         if (Dot(offset, motion.swingAxisA) > 0) {

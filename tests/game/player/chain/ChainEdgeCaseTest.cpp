@@ -203,5 +203,25 @@ TEST_F(ChainEdgeCaseTest, TheRailSpeedsTheRabbitDownhillAndLaunchesTheHeroAlongI
     SplineRegistry::Destroy();
 }
 
+TEST_F(ChainEdgeCaseTest, AGrappleLevelWithTheHeroAlongItsSwingAxisStartsTheSmallestSwing)
+{
+    AddHeroClasses();
+    Creature& hero = scene.Birth();
+    hero.UpdateWorldMatrix();
+    Chain::SetNumLinks(2);
+    ASSERT_NE(Chain::Create(hero), nullptr);
+    // Unturned, the hold swings the hero about y; the hero lies 18 along y, a hair off it in x.
+    Creature& hold = scene.Birth({.position = {-2e-5f, -18, 0, 1}});
+    Chain::StartWhip(nullptr, 0);
+    player.inGroundBehavior = false;
+    Chain::RecordWhipHit(&hold, 0, 0, false);
+    Chain::Step(kFrameTime);
+    // No swing to speak of: it starts at the smallest amplitude, 0.1309, a frame into its period,
+    // not at the largest (the hair read as a quarter turn).
+    const float period = 1.125f + 0.375f * 0.1309f / (kPi / 3);
+    const float w = std::sin(2 * kPi * kFrameTime / period);
+    EXPECT_NEAR(hero.GetRotation().y, 0.1309f * std::pow(w, 0.75f), 1e-4f);
+}
+
 }  // namespace
 }  // namespace game
