@@ -35,6 +35,7 @@
 #include "scene/CreatureManager.h"
 #include "scene/ViewListener.h"
 #include "scene/behavior/BehaviorManager.h"
+#include "scene/classes/CreatureFactory.h"
 #include "world/cells/Cell.h"
 #include "world/map/LevelMap.h"
 #include "world/map/LevelMapManager.h"
@@ -112,8 +113,7 @@ void Player::Init(const TuningData*)
     m_coIdleChecker.Reset(new (AllocKind::Player) CoIdleSpaceChecker(creature));
     m_attackInput.Reset(new (AllocKind::Player) PlayerAttackInput(*this));
     m_bodyAnchor = creature.GetPosition();
-    m_pointMasses.Reset(new (AllocKind::Player)
-                            PointMassSystem(m_bodyAnchor, kMassCount, kMassStep));
+    m_pointMasses.Reset(new (AllocKind::Game) PointMassSystem(m_bodyAnchor, kMassCount, kMassStep));
     SetUpChain();
     ResetPosition();
     SetDetectorVisibility(&creature, DetectorVisibility::kHero);
@@ -136,8 +136,12 @@ void Player::Init(const TuningData*)
 
 namespace {
 
-/// The chain's shape from the tune data; what the block does not reach keeps the chain's own.
-void HandChainItsTuning(const PlayerTune& tune)
+/// A link count beyond this in the tune data is damage, not a chain: each link is a creature.
+constexpr int32_t kMaxChainLinks = 64;
+
+/// The chain's shape from the tune data; what the block does not reach keeps the chain's own, as
+/// does a link count outside 0 to kMaxChainLinks.
+void HandChainItsTuning(const PlayerTune& tune, const Creature& creature)
 {
     const ChainParams& params = Chain::GetParams();
     const auto read = [&tune](uint32_t offset, auto fallback) {
@@ -146,7 +150,16 @@ void HandChainItsTuning(const PlayerTune& tune)
     };
     Chain::SetLinkLengths(read(Player::kTuneChainMinLinkLength, params.minLinkLength),
                           read(Player::kTuneChainMaxLinkLength, params.maxLinkLength));
-    Chain::SetNumLinks(read(Player::kTuneChainLinkCount, params.numLinks));
+    const int32_t links = read(Player::kTuneChainLinkCount, params.numLinks);
+    if (links >= 0 && links <= kMaxChainLinks) {
+        Chain::SetNumLinks(links);
+    } else {
+        const CreatureFactory* type = creature.GetFactory();
+        LogChannel(Channel::Game)
+            .Printf("player: the tune data of %s asks for %d chain links; the chain keeps %d\n",
+                    type ? type->GetName().CStr() : creature.GetName().GetText(), links,
+                    params.numLinks);
+    }
     Chain::SetCollisionTicks(read(Player::kTuneChainCollisionTicks, int32_t{0}));
     Chain::SetCinematicCollisionTicks(read(Player::kTuneChainCinematicCollisionTicks, int32_t{0}));
 }
@@ -159,7 +172,7 @@ void Player::SetUpChain()
     Creature& creature = *GetCreature();
     creature.SetUpdateInterval(0);
     creature.SetFlag(CreatureFlag::kBehaviorPostUpdate, true);
-    HandChainItsTuning(m_tune);
+    HandChainItsTuning(m_tune, creature);
     Chain::Destroy();
     Chain::Create(creature);
     if (m_pointMasses) {
@@ -554,15 +567,17 @@ bool Player::CheckSkewCheat()
         }
         return std::nullopt;
     };
+    const bool cheating = IsCheating();
     const std::optional<int> chord = takeChord();
-    if (!IsCheating()) {
-        if (!chord) {
-            return false;
-        }
+    // Either way a chord toggles the cheat camera: leaving it gives the player input back its
+    // default actions, without which the cheat row would hold for ever.
+    if (chord) {
         if (CameraManager* cameras = CameraManager::Get()) {
             cameras->ToggleCheatCamera(*chord == 1);
         }
-        return true;
+    }
+    if (!cheating) {
+        return chord.has_value();
     }
     if (!chord) {
         return true;

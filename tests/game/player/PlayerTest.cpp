@@ -1,3 +1,5 @@
+#include "core/config/Settings.h"
+#include "game/app/camera/CameraManager.h"
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainHeroes.h"
@@ -69,6 +71,50 @@ TEST_F(PlayerTest, SetsUpTheChainFromItsTuneData)
     KillCreature(player.GetCreature());
     scene.RunFrame();
     EXPECT_FALSE(Chain::Exists()) << "the chain goes with its hero";
+}
+
+TEST_F(PlayerTest, ADamagedLinkCountLeavesTheChainItsOwn)
+{
+    // Each link is a creature: a count such as this would birth them until the heap ran out.
+    Chain::SetNumLinks(3);
+    testing::internal::CaptureStdout();
+    BirthHero(HeroTune().Int(Player::kTuneChainLinkCount, 100000));
+    EXPECT_THAT(
+        testing::internal::GetCapturedStdout(),
+        testing::HasSubstr(
+            "player: the tune data of hero asks for 100000 chain links; the chain keeps 3"));
+    EXPECT_EQ(Chain::GetParams().numLinks, 3);
+}
+
+TEST_F(PlayerTest, TheCheatChordsTakeTheHeroIntoTheCheatCameraAndBack)
+{
+    Settings::Get().SetInt("EnablePlayerSkewCheat"_sym, 1);
+    Player& player = BirthHero();
+    Cheat::Register();
+    CreateCameraManager();
+    CameraManager& cameras = *CameraManager::Get();
+    cameras.SetMode(CameraManager::kChase);
+    const auto pressChord = [] {
+        Pad(0);
+        Pad(host::kPadSelect);
+        Pad(host::kPadSelect | host::kPadUp);
+    };
+
+    pressChord();
+    player.Update(0.1f);
+    EXPECT_EQ(cameras.GetManagerMode(), CameraManager::kCheat);
+    EXPECT_TRUE(player.IsCheating());
+
+    player.GetRequests().grapple = true;
+    player.Update(0.1f);
+    EXPECT_TRUE(player.IsCheating()) << "the cheat row comes first";
+    pressChord();
+    player.Update(0.1f);
+    EXPECT_EQ(cameras.GetManagerMode(), CameraManager::kChase);
+    EXPECT_EQ(PlayerInput::Get()->GetMode(), PlayerInput::Mode::Default);
+    EXPECT_FALSE(player.GetRequests().grapple) << "the hero was reset";
+    EXPECT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Run)) << "by the run restart";
+    Settings::Get().SetInt("EnablePlayerSkewCheat"_sym, 0);
 }
 
 TEST_F(PlayerTest, TheCamerasSeeTheHeroWhileItLives)
