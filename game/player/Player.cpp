@@ -121,6 +121,10 @@ void Player::Init(const TuningData*)
     if (!creatures.GetPlayerCreature()) {
         creatures.SetPlayerCreature(&creature);
     }
+    // The list in which the senses, the combat camera and the creatures' physics find the hero.
+    if (creatures.GetPlayers().empty()) {
+        creatures.AddPlayer(creature);
+    }
     AddHeroCollisionBits(creature);
     if (creatures.GetPlayerCreature() == &creature) {
         m_cameraHero.Install();

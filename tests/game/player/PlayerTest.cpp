@@ -44,6 +44,8 @@ TEST_F(PlayerTest, StartsRunningAndRegistersItsCreatureAsTheHero)
     EXPECT_EQ(Run::log.inits, 1);
     EXPECT_EQ(player.GetGravity(), 980) << "bound with the default gravity";
     EXPECT_TRUE(IsPlayerHero(player.GetCreature()));
+    EXPECT_THAT(CreatureManager::Get().GetPlayers(), testing::ElementsAre(player.GetCreature()))
+        << "the senses find the hero in the players list";
     ASSERT_NE(player.GetBodyMass(), nullptr);
     EXPECT_NE(player.GetWindAttachment(), nullptr);
 }
