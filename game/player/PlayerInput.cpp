@@ -42,9 +42,10 @@ void CheatChordListener::OnActionPressed(const InputEvent& event)
         return;
     }
     if (m_selectHeld) {
-        // Select with Up is no request for the map.
+        // Select with Up is no request for the map: the flag makes the interface drop the map
+        // request of this Select press, and clear the flag.
         if (GameInput::Exists()) {
-            GameInput::Get().TakeMapRequest();
+            GameInput::Get().RequestMap();
         }
         Fire(m_switchFired, PlayerInput::SwitchCheatButtonId);
     } else if (m_l1Held) {

@@ -72,8 +72,10 @@ TEST_F(PlayerInputTest, MapsButtonsToTheActionsOfEachMode)
 TEST_F(PlayerInputTest, ChordsPressTheCheatActionsUntilReleased)
 {
     Pad(host::kPadSelect);
+    ASSERT_FALSE(GameInput::Get().IsMapRequested());
     Pad(host::kPadSelect | host::kPadUp);
     EXPECT_TRUE(Input().IsActive(PlayerInput::SwitchCheatButtonId));
+    EXPECT_TRUE(GameInput::Get().IsMapRequested()) << "the flag that keeps the map shut";
     EXPECT_TRUE(Input().IsHeld(PlayerInput::SwitchCheatButtonId));
     EXPECT_FALSE(Input().IsActive(PlayerInput::DebugCheatButtonId));
     Pad(host::kPadSelect);
