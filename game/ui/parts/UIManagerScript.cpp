@@ -219,11 +219,18 @@ bool UIManagerScript::Tick(float dt)
 
 void UIManagerScript::ServeMapRequest()
 {
+    const PS2Controller* pad = GetGamePad();
+    const bool selectDown = !pad || pad->IsButtonDown(PS2Controller::SelectButtonId);
     if (!m_openMapRequested) {
+        // The player's chord can keep the map shut before this Select press was taken as a
+        // request, which the flag then refused: the flag ends with the press, or it would refuse
+        // every request after.
+        if (!selectDown && GameInput::Exists()) {
+            GameInput::Get().TakeMapRequest();
+        }
         return;
     }
-    const PS2Controller* pad = GetGamePad();
-    if (!pad || pad->IsButtonDown(PS2Controller::SelectButtonId)) {
+    if (selectDown) {
         return;
     }
     if (!IsMapRequestBlocked()) {

@@ -1,5 +1,7 @@
 #include "game/app/UIBridge.h"
 #include "game/app/flow/GameFlowBase.h"
+#include "game/app/input/GameInput.h"
+#include "game/app/input/UIInput.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "game/ui/Anim2DKinds.h"
 #include "game/ui/Render2D.h"
@@ -399,6 +401,31 @@ TEST_F(UIPartTest, PausingAnswersWhetherTheGameWasPaused)
     EXPECT_TRUE(UIPartScript::IsGamePaused());
     EXPECT_TRUE(UIPartScript::PauseGame(false));
     EXPECT_FALSE(UIPartScript::IsGamePaused());
+}
+
+TEST_F(UIPartTest, TheFlagThatKeepsTheMapShutEndsWithItsSelectPress)
+{
+    CreateGameInputDevice();
+    CreateGameInput();
+    UIInput::Create();
+    const auto pad = [](uint16_t buttons) {
+        host::SetPadInput(0, {.buttons = buttons});
+        do {
+            UpdateGameInputDevice(0.0f);
+        } while (!GetGamePad()->IsReady());
+    };
+    // Select and Up in one poll: the chord sets the flag before the press is taken as a request.
+    pad(host::kPadSelect | host::kPadUp);
+    GameInput::Get().RequestMap();
+    Manager().Tick(0.1f);
+    EXPECT_TRUE(GameInput::Get().IsMapRequested()) << "while Select is down";
+    pad(0);
+    Manager().Tick(0.1f);
+    EXPECT_FALSE(GameInput::Get().IsMapRequested()) << "a later Select may open the map";
+
+    UIInput::Destroy();
+    DestroyGameInput();
+    DestroyGameInputDevice();
 }
 
 }  // namespace
