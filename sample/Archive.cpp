@@ -2,6 +2,7 @@
 #include "sample/Cinematic.h"
 #include "sample/Creatures.h"
 #include "sample/Disc.h"
+#include "sample/Hero.h"
 #include "sample/LevelObjects.h"
 #include "sample/Movie.h"
 #include "sample/art/Effects.h"
@@ -53,6 +54,7 @@ BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
         scripts.AddTo(bundle, package);
     }
     AddCreatureClasses(bundle, scripts);
+    AddHeroClass(bundle);
     AddLevelKeeperClass(bundle);
     AddCinematic(bundle);
     scripts.AddTo(bundle, "gameflow");

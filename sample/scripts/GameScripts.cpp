@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSaveSlot = 0;
 /// What "setcameramode" takes.
-constexpr int kChaseCamera = 0;
+constexpr int kFreeCamera = 2;
 /// The interface's text that greets the visitor.
 constexpr const char* kWelcome = "welcome";
 
@@ -84,20 +84,6 @@ void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
         .SetInitial("viewh", 1.0);
 }
 
-/// Behind the hero and above it; a little higher and further while it jumps or falls, so that
-/// the ground ahead stays in sight.
-CameraPresets MakeChasePresets()
-{
-    const auto chase = [](double height, double distance) -> CameraFields {
-        return {{"height", height},        {"distance", distance},  {"mindistance", distance / 2},
-                {"maxdistance", distance}, {"focuslag", 30.0},      {"yawrate", 120.0},
-                {"swingrate", 90.0},       {"slowdownangle", 30.0}, {"stickcontrol", true},
-                {"proberadius", 10.0}};
-    };
-    return {
-        {"default", chase(110, 260)}, {"jumping", chase(140, 300)}, {"falling", chase(170, 320)}};
-}
-
 CameraTuning MakeCameraTuning()
 {
     return {.free = {{"startheight", kEyeHeight},
@@ -106,8 +92,7 @@ CameraTuning MakeCameraTuning()
                      {"pitchrate", 60.0},
                      {"fastpitchrate", 100.0},
                      {"speed", 240.0},
-                     {"fastspeed", 640.0}},
-            .chase = MakeChasePresets()};
+                     {"fastspeed", 640.0}}};
 }
 
 // The listings keep one statement of the script to a line.
@@ -126,26 +111,31 @@ void AssembleCountVisit(AsmClass& flow)
         .Push(kSaveSlot).Get("card").CallOn("savegame");
 }
 
-/// Waits at the entrance, looking north, with the chain lying behind. Its ear is the visitor's
-/// from now on: the hero's listener follows the view.
-void AssembleArrival(AsmClass& flow)
-{
-    flow.Function("arrive")
-        .Call("loaddeathregion")
-        .Call("makenewplayer", {true})
-        .Get("inhall").Get("northward").Call("placeplayer");
-}
-
-/// Gives the visitor the hero under the chase camera, and the interface a welcome.
+/// Gives the visitor the free camera, and the interface a welcome. Only the camera's own script
+/// can say where that starts.
 void AssembleHandOver(AsmClass& flow)
 {
     flow.Function("handover")
-        .Call("setcameramode", {kChaseCamera})
-        .Push(static_cast<int>(game::CamMode::Chase))
+        .Call("setcameramode", {kFreeCamera})
+        .Push(static_cast<int>(game::CamMode::Free))
         .Push(actors::kEntrance).Get("abbey").CallOn("getcreatureinregionbyname")
         .Push(false).Call("getcamera").CallOn("gotocammode")
         .Call("setcanpause", {true})
         .Push(kWelcome).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
+}
+
+/// No hero carries the listener, and scripts cannot ask where the camera is. But the regions that
+/// are loaded tell roughly.
+void AssemblePlaceListener(AsmClass& flow)
+{
+    flow.Function("placelistener")
+        .Get("garden").CallOn("isdumped").JumpIfFalse("pasthall")
+        .Get("inhall").Get("ears").CallOn("setfrontendlistenerposition").Return()
+        .Label("pasthall")
+        .Get("abbey").CallOn("isloaded").JumpIfFalse("pastabbey")
+        .Get("ingallery").Get("ears").CallOn("setfrontendlistenerposition").Return()
+        .Label("pastabbey")
+        .Get("incourt").Get("ears").CallOn("setfrontendlistenerposition");
 }
 
 void AssembleVisit(AsmClass& flow)
@@ -154,14 +144,19 @@ void AssembleVisit(AsmClass& flow)
         .Wait("playmovie", {kMovieName})
         .Wait("loadui", {kInterfacePackage})
         .Call("countvisit")
+        .Get("ears").CallOn("createfrontendlistener")
+        .Call("placelistener")
         .Call("blockloadregion", {kAbbey, false})
-        .Call("arrive")
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
         .Get("music").CallOn("startsound")
         .Wait("cinematic")
         .Call("setregionloadpriority", {false})
-        .Call("handover");
+        .Call("handover")
+        .Label("roam")
+        .Sleep(0.25)
+        .Call("placelistener")
+        .Jump("roam");
 }
 
 /// Bars above and below the picture while the cinematic plays.
@@ -181,17 +176,19 @@ void AssembleGameFlow(ScriptAssembler& scripts)
     AsmClass& flow = scripts.Package("gameflow").Class("sampleflow", "gameflowbase");
     flow.Member("card", "memoryunit")
         .Member("state", "gamestate")
+        .Member("ears", "soundcontroller")
         .Member("music", "sound", NativeName(sounds::kMusic))
         .Member("arrival", "cinematic", NativeName(kCinematicName))
         .Member("abbey", "region", NativeName(kAbbey))
         .Member("garden", "region", NativeName(kGarden))
-        .Member("inhall", "position", PositionOf(kEntrance))
-        .Member("northward", "rotation", PositionOf(kFacingNorth))
+        .Member("inhall", "position", PositionOf(WithZ(kEntrance, kEyeHeight)))
+        .Member("ingallery", "position", PositionOf(WithZ(kGallery.GetMiddle(), kEyeHeight)))
+        .Member("incourt", "position", PositionOf(kCourtDoor + Vec4{0, 200, kEyeHeight}))
         .Member("render", "render2d");
     AssembleCountVisit(flow);
     AssembleCinematic(flow);
-    AssembleArrival(flow);
     AssembleHandOver(flow);
+    AssemblePlaceListener(flow);
     AssembleVisit(flow);
 }
 
