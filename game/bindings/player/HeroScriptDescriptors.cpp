@@ -3,6 +3,7 @@
 #include "game/bindings/player/PlayerScriptRows.h"
 #include "game/player/chain/ChainScripts.h"
 #include "game/player/movement/HeroScriptEvents.h"
+#include "game/player/scripts/RabbitFightHandles.h"
 
 namespace game {
 namespace {
@@ -70,6 +71,7 @@ void DescribeRabbitEvents(Binder<BaseRabbitScript>& bind)
 {
     using R = BaseRabbitScript;
     using Chained = RabbitScriptChainHandles;
+    using Fight = RabbitFightHandles;
     const auto hero = [&bind](HeroEvent event) {
         bind.Event(g_rabbitScriptEvents[static_cast<size_t>(event)], GetHeroEventName(event));
     };
@@ -91,25 +93,25 @@ void DescribeRabbitEvents(Binder<BaseRabbitScript>& bind)
     bind.Event(R::Send_onziplinestart, "onziplinestart");
     bind.Event(R::Send_onziplineend, "onziplineend");
     bind.RequireEvent("onstopdragging");
-    bind.RequireEvent<void(float)>("onstartoverheadattack");
+    bind.Event(Fight::Send_onstartoverheadattack, "onstartoverheadattack");
     bind.Event(Chained::Send_onendoverheadattack, "onendoverheadattack");
-    bind.RequireEvent("onstartsideattack");
-    bind.RequireEvent("onendsideattack");
+    bind.Event(Fight::Send_onstartsideattack, "onstartsideattack");
+    bind.Event(Fight::Send_onendsideattack, "onendsideattack");
     bind.Event(Chained::Send_onstartwhipattack, "onstartwhipattack");
     bind.Event(Chained::Send_onendwhipattack, "onendwhipattack");
-    bind.RequireEvent("onstartthrowgrapple");
+    bind.Event(Fight::Send_onstartthrowgrapple, "onstartthrowgrapple");
     bind.Event(Chained::Send_onendthrowgrapple, "onendthrowgrapple");
     bind.Event(R::Send_onstartswing, "onstartswing");
     bind.Event(R::Send_onendswing, "onendswing");
-    bind.RequireEvent("onstartjuggling");
+    bind.Event(Fight::Send_onstartjuggling, "onstartjuggling");
     bind.Event(Chained::Send_onendjuggling, "onendjuggling");
     bind.Event(Chained::Send_onstartnitrolunge, "onstartnitrolunge");
     bind.Event(Chained::Send_onendnitrolunge, "onendnitrolunge");
     bind.RequireEvent("onstartbounce");
     bind.RequireEvent("onendbounce");
-    bind.RequireEvent<void(float, float)>("onstartairsmash");
-    bind.RequireEvent("onstartairsmashfall");
-    bind.RequireEvent("onendairsmash");
+    bind.Event(Fight::Send_onstartairsmash, "onstartairsmash");
+    bind.Event(Fight::Send_onstartairsmashfall, "onstartairsmashfall");
+    bind.Event(Fight::Send_onendairsmash, "onendairsmash");
     hero(HeroEvent::NitroDrag);
     bind.Event(R::Send_onhyperstart, "onhyperstart");
     bind.Event(R::Send_onhyperend, "onhyperend");

@@ -2,6 +2,7 @@
 
 #include "game/effects/EffectValue.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
+#include "game/player/scripts/TargetInfoRecord.h"
 
 namespace game {
 
@@ -91,11 +92,11 @@ void DescribePlayerScriptEvents(BinderBase& bind)
 
 void DescribePlayerScriptTargetInfo(BinderBase& bind)
 {
-    using T = PlayerTargetInfo;
+    using T = TargetInfoRecord;
     bind.Struct<T>("targetinfo")
-        .Field(T::aheadAnimation, "aheadanimation")
-        .Field(T::leftAnimation, "leftanimation")
-        .Field(T::rightAnimation, "rightanimation")
+        .Field(T::aheadState, "aheadstate")
+        .Field(T::leftState, "leftstate")
+        .Field(T::rightState, "rightstate")
         .Field(T::coneAngle, "coneangle")
         .Field(T::turnMargin, "turnmargin")
         .Field(T::minDistance, "mindistance")
@@ -136,7 +137,7 @@ void DescribePlayerScriptMembers(BinderBase& bind)
     bind.Member(Hero::s_hopSetupAnim, "m_hopsetupanim");
     bind.Member(Hero::s_physicsToUse, "m_physicstouse");
     bind.Member(Hero::s_attackDir, "m_attackdir");
-    bind.Member(Hero::s_targetInfo, "targetinfo");
+    bind.Member(TargetInfoArray::s_member, "targetinfo");
 }
 
 }  // namespace game

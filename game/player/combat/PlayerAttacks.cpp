@@ -16,6 +16,7 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/combat/PlayerTargetFinder.h"
 #include "game/player/combat/TargetInfo.h"
+#include "game/player/heroes/PlayerScript.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "game/player/scripts/RabbitFightHandles.h"
 #include "game/player/scripts/TargetInfoRecord.h"
@@ -280,8 +281,16 @@ void Player::CheckTripFinish()
     if (!IsPlayerActionActive(PlayerInput::SmashButtonId)) {
         return;
     }
-    // TODO(player): read the player script's last recorded attack (its time, creature and kind),
-    // and set m_requests.tripFinish when IsTripFinishFor(it, m_tune.GetFloat(0x814)).
+    const PlayerScript* script = PlayerScript::Of(GetCreature());
+    if (!script) {
+        return;
+    }
+    const RecordedAttack attack{script->GetTimeSinceSuccessfulAttack(),
+                                script->GetSuccessfulAttackTarget(),
+                                script->GetSuccessfulAttackKind()};
+    if (IsTripFinishFor(attack, m_tune.GetFloat(0x814))) {
+        m_requests.tripFinish = true;
+    }
 }
 
 void Player::CheckSpinHits()

@@ -586,9 +586,8 @@ void BaseRabbitScript::ComputeDestFromTarget(Creature* target, int32_t subMode)
 
 bool BaseRabbitScript::AttemptToInitiateNitroLunge()
 {
-    // TODO(player): Player::AttemptNitroLunge, the hero's nitro lunge toward a target of attack
-    // kind 3.
-    return false;
+    Player* player = game::GetPlayer();
+    return player && player->StartNitroLunge();
 }
 
 void BaseRabbitScript::Unalign()

@@ -5,44 +5,9 @@
 #include "scene/Creature.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "script/binding/ScriptHandles.h"
-#include "script/binding/ScriptRecord.h"
-
-#include <array>
-#include <cstddef>
 
 // The events that the heroes' native code sends to the script of the player's hero, and the members
 // of that script that it reads and writes. The hero's script type binds them.
-
-namespace game {
-
-/// How the attacks of one kind find their targets: an element of the player's script member
-/// "targetinfo", whose fields only the compiled class names. Angles in degrees.
-struct PlayerTargetInfo : ScriptRecord<PlayerTargetInfo> {
-    /// Whip, overhead, juggle, nitro lunge and air smash: one element each, in that order.
-    static constexpr size_t kAttackKindCount = 5;
-
-    /// The animation states of the attack toward a target ahead (or none), left and right.
-    static inline ScriptField<Symbol> aheadAnimation, leftAnimation, rightAnimation;
-    static inline ScriptField<float> coneAngle, turnMargin;
-    static inline ScriptField<float> minDistance, maxDistance, maxHeight;
-    static inline ScriptField<float> keepAngle, angleWeight, distanceWeight;
-    /// Only the first element's counts.
-    static inline ScriptField<float> sideAngle;
-    static inline ScriptField<float> coneWidening;
-};
-
-/// How native code sees "targetinfo": only where it starts, since its elements are laid out by the
-/// compiled class. Scripts see the array of structs.
-struct PlayerTargetInfoTable {
-    std::byte start;
-};
-
-}  // namespace game
-
-template <>
-inline constexpr qelScript::BoundType qelScript::kBoundType<game::PlayerTargetInfoTable> =
-    qelScript::kBoundType<
-        std::array<game::PlayerTargetInfo, game::PlayerTargetInfo::kAttackKindCount>>;
 
 namespace game {
 
@@ -133,20 +98,7 @@ struct PlayerScriptHandles {
     static inline ScriptMember<Symbol> s_hopSetupAnim;
     static inline ScriptMember<int32_t> s_physicsToUse;
     static inline ScriptMember<int32_t> s_attackDir;
-    static inline ScriptMember<PlayerTargetInfoTable> s_targetInfo;
 };
-
-/// The element of "targetinfo" for that attack kind; empty without the member, or for a kind
-/// outside the table.
-inline PlayerTargetInfo GetTargetInfo(const ScriptObject& script, size_t kind)
-{
-    if (!script.GetData() || !PlayerScriptHandles::s_targetInfo.IsBound() ||
-        kind >= PlayerTargetInfo::kAttackKindCount) {
-        return {};
-    }
-    std::byte* table = &PlayerScriptHandles::s_targetInfo(script).start;
-    return PlayerTargetInfo::At(table + kind * PlayerTargetInfo::GetDecl().GetSize());
-}
 
 /// Sends the event to the creature's script, if it has one.
 template <class... Arguments, class... Values>

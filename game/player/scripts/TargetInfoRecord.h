@@ -3,8 +3,11 @@
 #include "core/text/Symbol.h"
 #include "game/Namespace.h"
 #include "script/ScriptObject.h"
+#include "script/binding/ScriptHandles.h"
 #include "script/binding/ScriptRecord.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace game {
@@ -28,22 +31,38 @@ struct TargetInfoRecord : ScriptRecord<TargetInfoRecord> {
     static inline ScriptField<float> coneWidening;
 };
 
-/// Where the hero script keeps "targetinfo": a fixed array of `TargetInfoRecord`, one element per
-/// attack kind, at `memberOffset` into the object's data, elements `elementSize` bytes apart. The
-/// hero script's type sets both when it binds; an element size of 0 means not bound.
+/// How native code sees the hero script's "targetinfo": only where it starts, since its elements
+/// are laid out by the compiled class. Scripts see a fixed array of `TargetInfoRecord`, one element
+/// per attack kind.
+struct TargetInfoTable {
+    /// Whip, overhead, juggle, nitro lunge and air smash, in that order.
+    static constexpr int32_t kElementCount = 5;
+
+    std::byte start;
+};
+
+}  // namespace game
+
+template <>
+inline constexpr qelScript::BoundType qelScript::kBoundType<game::TargetInfoTable> =
+    qelScript::kBoundType<std::array<game::TargetInfoRecord, game::TargetInfoTable::kElementCount>>;
+
+namespace game {
+
+/// The hero script's "targetinfo", bound with the hero script's type, whose first struct is the
+/// element's layout.
 struct TargetInfoArray {
-    static inline int32_t memberOffset = -1;
-    static inline uint32_t elementSize = 0;
-    static inline int32_t elementCount = 0;
+    static inline ScriptMember<TargetInfoTable> s_member;
 
     /// Null when the array is not bound, the object has no data, or `index` lies outside it.
     static TargetInfoRecord Element(const ScriptObject& script, int32_t index)
     {
-        if (memberOffset < 0 || elementSize == 0 || index < 0 || index >= elementCount ||
+        if (!s_member.IsBound() || index < 0 || index >= TargetInfoTable::kElementCount ||
             !script.GetData()) {
             return {};
         }
-        return TargetInfoRecord::At(script.GetData() + memberOffset + elementSize * index);
+        std::byte* table = &s_member(script).start;
+        return TargetInfoRecord::At(table + TargetInfoRecord::GetDecl().GetSize() * index);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "game/bindings/GameNativeTypes.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
-#include "game/player/scripts/PlayerScriptHandles.h"
+#include "game/player/scripts/TargetInfoRecord.h"
 #include "platform/kernel/Console.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/natives/NativeWorld.h"
@@ -46,13 +46,14 @@ TEST(HeroScriptClasses, TheTargetInfoHasOneElementPerAttackKindAfterTheOther)
     NativeWorld world({GetGameNativeTypes()});
     world.Class("myhero", "playerscript");
     const ScriptObject& hero = world.Start("myhero");
-    const auto* first = static_cast<const std::byte*>(GetTargetInfo(hero, 0).GetAddress());
-    const uint32_t size = PlayerTargetInfo::GetDecl().GetSize();
+    const auto* first =
+        static_cast<const std::byte*>(TargetInfoArray::Element(hero, 0).GetAddress());
+    const uint32_t size = TargetInfoRecord::GetDecl().GetSize();
     EXPECT_GE(size, 13 * sizeof(float));
-    for (size_t kind = 0; kind < PlayerTargetInfo::kAttackKindCount; ++kind) {
-        EXPECT_EQ(GetTargetInfo(hero, kind).GetAddress(), first + kind * size) << kind;
+    for (int32_t kind = 0; kind < TargetInfoTable::kElementCount; ++kind) {
+        EXPECT_EQ(TargetInfoArray::Element(hero, kind).GetAddress(), first + kind * size) << kind;
     }
-    EXPECT_FALSE(GetTargetInfo(hero, PlayerTargetInfo::kAttackKindCount));
+    EXPECT_FALSE(TargetInfoArray::Element(hero, TargetInfoTable::kElementCount));
 }
 
 TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
