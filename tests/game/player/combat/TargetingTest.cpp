@@ -1,5 +1,6 @@
 #include "core/math/Angle.h"
 #include "game/creatures/targets/AutoTarget.h"
+#include "game/player/chain/Chain.h"
 #include "game/player/combat/PlayerTargetFinder.h"
 #include "game/player/combat/TargetInfo.h"
 #include "tests/game/player/combat/CombatFixture.h"
@@ -180,6 +181,24 @@ TEST_F(TargetingTest, ASphereTheCreatureLacksAimsAtTheCreatureItself)
     EXPECT_EQ(target.creature, &creature);
     EXPECT_EQ(target.sphere, -1);
     EXPECT_EQ(target.position.x, 150);
+}
+
+TEST_F(TargetingTest, AnAttackEventAimsTheChainAtTheTargetAndSpendsTheCharge)
+{
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    Target(200, 20);
+    Find(player);
+    const Vec4 aim = player.GetTarget().position;
+
+    Chain::SetCharge(0.75f, 0);
+    player.OnAttackAnimEvent(7, 0);
+    EXPECT_EQ(Chain::GetCharge(), 0.75f) << "events past the juggle do nothing";
+    EXPECT_EQ(player.GetState().lastAttackTargetPosition.x, 0);
+
+    player.OnAttackAnimEvent(static_cast<int32_t>(AttackAnimEvent::Overhead), 0);
+    EXPECT_EQ(Chain::GetCharge(), 0);
+    EXPECT_EQ(player.GetState().lastAttackTargetPosition.x, aim.x);
+    EXPECT_EQ(player.GetState().lastAttackTargetPosition.y, aim.y);
 }
 
 }  // namespace
