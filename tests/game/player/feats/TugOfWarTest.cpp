@@ -1,6 +1,8 @@
 #include "game/player/behaviors/PlayerMoveBehavior.h"
 #include "game/player/behaviors/TugOfWarBehaviors.h"
+#include "scene/script/BaseCreatureScript.h"
 #include "tests/game/player/feats/FeatFixture.h"
+#include "tests/support/script/ScriptWorld.h"
 
 namespace game {
 namespace {
@@ -10,6 +12,27 @@ constexpr uint32_t kTuneNegativeBands = 0x85c;
 
 class TugOfWarTest : public FeatFixture {
 protected:
+    TugOfWarTest()
+    {
+        // The opponent writes the outcomes that it hears as digits, one more than each code.
+        scene.scripts.Class("machine", "zubcreaturescript")
+            .Member("outcomes", support::kInt)
+            .Event("ontugofwarend", {{"code", support::kInt}})
+            .Get("outcomes")
+            .Push(10)
+            .Multiply()
+            .Get("code")
+            .Add()
+            .Push(1)
+            .Add()
+            .Set("outcomes");
+    }
+
+    int Outcomes(const Player& player) const
+    {
+        return support::Member<int>(*player.GetTugOfWarOpponent()->GetScriptObject(), "outcomes");
+    }
+
     ~TugOfWarTest() override
     {
         SetTugOfWarSetup(nullptr);
@@ -21,7 +44,8 @@ protected:
     {
         Player& player =
             BirthSolidHero(HeroTune().Int(kTunePositiveBands, 3).Int(kTuneNegativeBands, 3));
-        player.SetTugOfWarOpponent(&scene.Birth({.position = {0, 100, 0, 1}}));
+        player.SetTugOfWarOpponent(&scene.Birth(
+            {.position = {0, 100, 0, 1}, .scriptClass = &scene.scripts.GetLoadedClass("machine")}));
         SetTugOfWarSetup(new (AllocKind::Player) TugOfWarSetup(setup));
         Start(player, PlayerBehaviorKind::TugOfWarMachine);
         return player;
@@ -96,6 +120,25 @@ TEST_F(TugOfWarTest, TheOpponentsPullGoesRoundItsPhases)
         Slice(player, 0.125f);
         EXPECT_EQ(tug.GetPhase(), phase);
     }
+}
+
+TEST_F(TugOfWarTest, TheTimeLimitAndAnExtremeInOneUpdateEndTheContestTwice)
+{
+    TugOfWarSetup setup = Steady(1);
+    setup.timeLimit = 0;
+    Player& player = StartAgainstMachine(setup);
+    Slice(player);
+    EXPECT_EQ(Outcomes(player), 31) << "the time-out (2), then the positive extreme (0)";
+    player.GetCurrentBehavior()->OnExit();
+    EXPECT_EQ(Outcomes(player), 31) << "a decided contest says nothing more as it ends";
+}
+
+TEST_F(TugOfWarTest, AContestLeftUndecidedEndsWithThree)
+{
+    Player& player = StartAgainstMachine(Steady(0));
+    Slice(player);
+    player.GetCurrentBehavior()->OnExit();
+    EXPECT_EQ(Outcomes(player), 4);
 }
 
 TEST_F(TugOfWarTest, AnOpponentThatHasGoneEndsTheContest)
