@@ -73,6 +73,25 @@ TEST_F(TurretTest, AScriptedShotInsideTheMinimumRangeIsSilentButStillReloads)
     EXPECT_TRUE(Near(turret.GetTargetRaw(), {500, 0, 0, 1}, 1e-4f));
 }
 
+TEST_F(TurretTest, HoldingSmashAtAMannedTurretFiresOncePerReload)
+{
+    PlayerTurret& turret = BirthTurret(true);
+    Member<float>(turret, "m_reloadtime") = 0.4f;
+    turret.SetPlayerControlled(true);
+    Pad(host::kPadCircle);
+    Tick(turret, 100);
+    EXPECT_EQ(Member<int>(turret, "fires"), 4) << "at 0.4, 0.8, 1.2 and 1.6 seconds";
+    EXPECT_EQ(Member<int>(turret, "source"), 1);
+
+    Pad(host::kPadSquare);
+    Tick(turret, 30);
+    EXPECT_EQ(Member<int>(turret, "fires"), 5);
+    EXPECT_EQ(Member<int>(turret, "source"), 2) << "the whip";
+    Pad(0);
+    Tick(turret, 60);
+    EXPECT_EQ(Member<int>(turret, "fires"), 5);
+}
+
 TEST_F(TurretTest, TheSideLimitStopsTheTurnAndIsReportedOnce)
 {
     const struct {
