@@ -458,6 +458,27 @@ void Render2D::RenderOverlays()
 {
     RenderLetterbox();
     RenderFullColorAnim();
+    if (s_showSafeFrame) {
+        DrawSafeFrame();
+    }
+}
+
+void Render2D::DrawSafeFrame()
+{
+    constexpr float kMargin = 0.075f;
+    constexpr Color kWhite{1, 1, 1, 1};
+    const Viewport2D saved = s_viewport;
+    SetViewport2D(kMargin, kMargin, 1 - 2 * kMargin, 1 - 2 * kMargin);
+    std::array<LineVertex2D, 8> edges = {{{.x = 0, .y = 0},
+                                          {.x = 1, .y = 0},
+                                          {.x = 1, .y = 0},
+                                          {.x = 1, .y = 1},
+                                          {.x = 1, .y = 1},
+                                          {.x = 0, .y = 1},
+                                          {.x = 0, .y = 1},
+                                          {.x = 0, .y = 0}}};
+    DrawLines(kSafeFrameDepth, Prim2D{.colour = kWhite}, edges);
+    s_viewport = saved;
 }
 
 void Render2D::Reset()
@@ -469,6 +490,7 @@ void Render2D::Reset()
     s_xy = {};
     s_uv = {};
     s_alpha = 1;
+    s_showSafeFrame = false;
 }
 
 }  // namespace game

@@ -89,6 +89,7 @@ public:
     static constexpr float kScreenHeight = 448;
     static constexpr float kLetterboxDepth = 7;
     static constexpr float kFullColorDepth = 100;
+    static constexpr int kSafeFrameDepth = 6;
 
     /// The device's blending modes for a 2D primitive.
     static constexpr MaterialFlags kOpaqueFlags = Material::kProgramSwitch;
@@ -180,6 +181,12 @@ public:
     /// Once a frame, inside the interface's scene after the screens.
     static void RenderOverlays();
 
+    /// A debug aid for laying out screens, off unless a developer turns it on: the outline of the
+    /// title-safe area, four white lines round the middle 85% of the screen.
+    static void DrawSafeFrame();
+    static bool IsSafeFrameShown() { return s_showSafeFrame; }
+    static void ShowSafeFrame(bool shown) { s_showSafeFrame = shown; }
+
     // Text. Widths and heights are in screen units.
 
     /// Returns where the next line starts. `width` is the line's limit on the way in (0 for none).
@@ -218,6 +225,7 @@ private:
     static constinit inline Color s_fullColor{};
     static constinit inline Anim2D* s_parkedAnim = nullptr;
     static constinit inline Color s_parkedColor{};
+    static constinit inline bool s_showSafeFrame = false;
 };
 
 }  // namespace game

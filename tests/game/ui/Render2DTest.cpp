@@ -167,6 +167,22 @@ TEST_F(Render2DTest, LinesTakeOneColourOrOnePerEnd)
     EXPECT_EQ(device.draws[2].flags, 10u);
 }
 
+TEST_F(Render2DTest, TheSafeFrameComesAfterTheOtherOverlaysInWhiteAtItsDepth)
+{
+    Render2D::DrawLetterbox(kRed, 0, 0.1f, 0.1f);
+    Render2D::ShowSafeFrame(true);
+    Render2D::SetAlpha(0.5f);
+    Render2D::RenderOverlays();
+    Render2D::ShowSafeFrame(false);
+    ASSERT_EQ(device.draws.size(), 3u);  // the two bars, then the frame
+    const RecordingDevice::Draw& frame = device.draws[2];
+    EXPECT_EQ(frame.count, 4);
+    for (const LineVertex2D& vertex : frame.lines) {
+        EXPECT_EQ(vertex.z, Render2D::kSafeFrameDepth);
+        EXPECT_EQ(vertex.colour, 0x7fffffffu);  // under the global alpha like any line
+    }
+}
+
 TEST_F(Render2DTest, AScreenRectKeepsItsOwnAlphaAndIgnoresTheState)
 {
     Render2D::SetAlpha(0.25f);

@@ -117,6 +117,60 @@ TEST_F(Text2DTest, TheLetterboxBarsCoverTheirShareOfTheScreen)
     EXPECT_THAT(picture.At(256, kScreenHeight - kScreenHeight / 8 - 1), IsColour(kBlack));
 }
 
+TEST_F(Text2DTest, TheSafeFrameOutlinesTheMiddleOfTheScreenOnlyWhenShown)
+{
+    // Inset by 7.5% of each side: 38.4 and 473.6 pixels across, 33.6 and 414.4 down.
+    const auto render = [] {
+        return RenderFixture::Render([] { Render2D::RenderOverlays(); },
+                                     RenderFixture::ScreenScene());
+    };
+    const auto isWhite = [](const Rgba& pixel) {
+        return pixel.red == 255 && pixel.green == 255 && pixel.blue == 255;
+    };
+    /// The white pixels of one column or row, by their place along it.
+    const auto whiteAlong = [&](const Image& picture, bool column, int at) {
+        std::vector<int> places;
+        for (int i = 0; i < (column ? kScreenHeight : kScreenWidth); ++i) {
+            if (isWhite(column ? picture.At(at, i) : picture.At(i, at))) {
+                places.push_back(i);
+            }
+        }
+        return places;
+    };
+    const auto near = [](float edge) {
+        return testing::AllOf(testing::Ge(static_cast<int>(edge) - 1),
+                              testing::Le(static_cast<int>(edge) + 1));
+    };
+
+    EXPECT_FALSE(Render2D::IsSafeFrameShown());
+    const Image hidden = render();
+    EXPECT_THAT(whiteAlong(hidden, true, 256), testing::IsEmpty());
+    EXPECT_THAT(whiteAlong(hidden, false, 224), testing::IsEmpty());
+
+    Render2D::SetViewport2D(0.5f, 0.5f, 0.25f, 0.25f);
+    Render2D::ShowSafeFrame(true);
+    const Image shown = render();
+    Render2D::ShowSafeFrame(false);
+    const std::vector<int> rows = whiteAlong(shown, true, 256);
+    const std::vector<int> columns = whiteAlong(shown, false, 224);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_FALSE(columns.empty());
+    EXPECT_THAT(rows.front(), near(33.6f));
+    EXPECT_THAT(rows.back(), near(414.4f));
+    EXPECT_THAT(columns.front(), near(38.4f));
+    EXPECT_THAT(columns.back(), near(473.6f));
+    for (int row : rows) {
+        EXPECT_THAT(row, testing::AnyOf(near(33.6f), near(414.4f))) << "a single line";
+    }
+    for (int column : columns) {
+        EXPECT_THAT(column, testing::AnyOf(near(38.4f), near(473.6f))) << "a single line";
+    }
+    // It covers the whole screen whatever the viewport, and leaves the viewport as it was.
+    float x, y, width, height;
+    Render2D::GetViewport2D(x, y, width, height);
+    EXPECT_EQ(std::tuple(x, y, width, height), std::tuple(0.5f, 0.5f, 0.25f, 0.25f));
+}
+
 TEST_F(Text2DTest, AFlatRectShowsItsColourOrTheWholeOfItsTexture)
 {
     const auto draw = [](const Color& colour, const NTTexture& texture) {
