@@ -21,7 +21,7 @@ constexpr double kLetterboxFade = 3;
 constexpr double kLetterboxBar = 0.12;
 /// When the map is shown, once the visit has had its time: seconds of the map camera's own
 /// time, which starts with the game.
-constexpr double kMapTourStart = 24;
+constexpr double kMapTourStart = 18;
 /// How often the map camera looks for a map opened flat, and the tilt it gives such a map.
 constexpr double kMapWatchInterval = 0.1;
 constexpr double kOpenedTilt = 40;

@@ -20,27 +20,30 @@ using testing::HasSubstr;
 using testing::Not;
 
 // The disc is set to ten frames a second, which makes a visit of few frames. The movie has 72 and
-// the cinematic 55; then the hero has the pad, and runs some 37 units in each.
+// the cinematic 55, and the fast camera flies 64 units in each.
 constexpr int kInCinematic = 76;
 constexpr int kAtEntrance = 140;
-constexpr int kInGallery = 185;
-constexpr int kInCourt = 256;
+constexpr int kInGallery = 168;
+constexpr int kInCourt = 235;
 /// Dusk falls for a moment once the abbey has been left.
-constexpr int kAtDusk = 240;
+constexpr int kAtDusk = 215;
 /// The map is shown a while after the tour, turned and zoomed.
-constexpr int kOnMap = 360;
+constexpr int kOnMap = 300;
 
 /// Up the hall, along the gallery and through the grotto into the court; back into the grotto, and
-/// into the court again. The stick steers the hero by the compass: up is north.
+/// into the court again.
 constexpr const char* kTour = R"(0
-140 ly=-1
-175 lx=1
-199 ly=-1
-204 lx=1 ly=-1
-222 ly=-1
-232 ly=1
-242 ly=-1
-252
+140 l1 triangle
+160
+168 l1 circle
+182 l1 triangle
+191 l1 circle
+199 l1 triangle
+205
+210 l1 cross
+215
+220 l1 triangle
+225
 )";
 
 struct Visit {
@@ -440,8 +443,8 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
 
 TEST_F(SampleTest, SelectOpensTheFacilityMapThroughTheInterface)
 {
-    // After the map camera's own tour, which ends at about frame 390.
-    constexpr int kAfterTour = 420;
+    // After the map camera's own tour, which ends at about frame 330.
+    constexpr int kAfterTour = 360;
     constexpr Rgba kSelected = {255, 255, 76};
     const Image roaming = DecodePicture(Run(kAfterTour + 10, "card", "0\n").picture);
     EXPECT_LT(roaming.Count(kSelected, 12), 100);
@@ -500,12 +503,12 @@ TEST_F(SampleTest, ABlowIsFeltInTheFrameAfterTheFistMeetsTheShield)
 
 TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
 {
-    // Once in the court the hero runs west, towards the corner where the sparrer lunges at the
-    // quintain, and the camera behind it looks on. The map shows itself over the picture later.
+    // Once in the court the camera turns, in a hurry, to the corner where the sparrer lunges at
+    // the quintain, and comes closer. The map shows itself over the picture a while later.
     std::string tour = kTour;
-    tour.replace(tour.rfind("252\n"), 4, "252 lx=-1\n262\n");
-    constexpr int kFacingTheSparring = 263;
-    constexpr int kBeforeTheMap = 290;
+    tour.replace(tour.rfind("225\n"), 4, "225 l1 lx=-1\n232 l1 triangle\n235\n");
+    constexpr int kFacingTheSparring = 236;
+    constexpr int kBeforeTheMap = 250;
     constexpr const char* kThud = "#begin SoundInst: thud";
     std::map<int, Visit> visits;
     const auto visit = [&](int frames) -> const Visit& {
@@ -629,11 +632,11 @@ TEST_F(SampleTest, SkipButtonsEndTheMovieOnceTenPicturesAreShown)
     }
 }
 
-TEST_F(SampleTest, AStickHeldWhenTheHeroIsHandedOverActsAtOnce)
+TEST_F(SampleTest, AButtonHeldWhenTheCameraIsHandedOverActsAtOnce)
 {
-    // The hero asks the controller where the stick is, rather than waiting for it to move.
+    // The free camera asks the controller what is down, rather than waiting for a press.
     const std::string still = Run(kInGallery, "card", "0\n").picture;
-    for (const char* pad : {"0\n20 ly=-1\n", "0\n100 ly=-1\n"}) {
+    for (const char* pad : {"0\n20 l1 triangle\n", "0\n100 l1 triangle\n"}) {
         EXPECT_FALSE(Run(kInGallery, "card", pad).picture == still) << pad;
     }
 }
