@@ -17,7 +17,6 @@ namespace sample {
 namespace {
 
 constexpr const char* kBeltSpline = "beltline";
-constexpr const char* kGameSurfaceKey = "GameSurface";
 constexpr const char* kWindSpline = "updraught";
 constexpr const char* kWindScript = "draught";
 constexpr const char* kSentryScript = "sentry";
@@ -53,7 +52,7 @@ void AddClass(BundleWriter& bundle, const char* name, const ModelSpec& model,
 /// A surface that the heroes ride: by its name in the surface table, and by its keyword.
 Keywords Carrying(const char* surface)
 {
-    return Keywords().Name(kGameSurfaceKey, surface).Bool(surface, true);
+    return Keywords().Name(surfaces::kKey, surface).Bool(surface, true);
 }
 
 /// A platform box whose top, at z = 0, is a floor; it hangs below its origin.

@@ -62,6 +62,8 @@ inline constexpr int kPressCogs = 3;
 void SetLevelObjectSettings(const NativePackages& natives);
 /// The names of the surface table, which the level objects' models use.
 namespace surfaces {
+/// The property of a collision model or face that names its surface.
+inline constexpr const char* kKey = "GameSurface";
 inline constexpr const char* kStone = "Stone";
 inline constexpr const char* kPlatform = "Platform";
 inline constexpr const char* kConveyor = "Conveyor";

@@ -1,3 +1,4 @@
+#include "sample/LevelObjects.h"
 #include "sample/places/HeroCourse.h"
 #include "sample/places/Props.h"
 #include "sample/places/Rooms.h"
@@ -107,7 +108,11 @@ void AddFountain(Scenery& hall)
 
 CellSpec& AddHall(CellGroupWriter& abbey)
 {
-    Scenery hall(abbey, kHall, {.floor = {kTiles}, .walls = {kAshlar}, .ceiling = std::nullopt});
+    Scenery hall(abbey, kHall,
+                 {.floor = {.texture = kTiles,
+                            .properties = Keywords().Name(surfaces::kKey, surfaces::kStone)},
+                  .walls = {kAshlar},
+                  .ceiling = std::nullopt});
     hall.GetCell().SetFog(Rgb(0.1f, 0.07f, 0.14f), 300, 3000);
 
     AddVault(hall);

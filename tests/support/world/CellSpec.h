@@ -79,6 +79,8 @@ struct AnimAttrSpec {
 struct SurfaceStyle {
     std::string texture;
     Vec4 colour{1, 1, 1, 1};
+    /// Of its collision faces, when they have any.
+    std::optional<Keywords> properties;
 };
 
 struct RoomStyle {

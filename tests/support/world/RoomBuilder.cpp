@@ -92,12 +92,17 @@ ModelSpec BuildRoom(const CellSpec& cell, const RoomStyle& style, const Vec4& am
                    .collision = CollisionShape()};
     const auto add = [&](const SurfaceStyle& surface, std::initializer_list<Side> sides) {
         Mesh mesh;
+        uint16_t index = CollisionFace::kNoSurface;
+        if (surface.properties) {
+            index = static_cast<uint16_t>(room.surfaces.size());
+            room.surfaces.push_back(*surface.properties);
+        }
         for (const Side& side : sides) {
             for (const Patch& patch : FindSolidPatches(side, cell)) {
                 mesh = mesh.With(MakeMesh(side, patch, style));
                 room.collision->AddQuad(
                     side.At(patch.left, patch.bottom), side.At(patch.right, patch.bottom),
-                    side.At(patch.right, patch.top), side.At(patch.left, patch.top));
+                    side.At(patch.right, patch.top), side.At(patch.left, patch.top), index);
             }
         }
         mesh = mesh.Painted(WithW(surface.colour, 1));
