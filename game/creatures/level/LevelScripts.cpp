@@ -6,6 +6,7 @@
 #include "game/creatures/senses/DetectorVisibility.h"
 #include "scene/Creature.h"
 #include "scene/CreatureMessage.h"
+#include "script/NativeTypeDescriptor.h"
 #include "script/binding/BoundDescriptor.h"
 #include "world/splines/Spline.h"
 
@@ -13,13 +14,23 @@ namespace game {
 namespace {
 
 const Symbol kBaseConveyorScript = "baseconveyorscript"_sym;
+const Symbol kBaseWindScript = "basewindscript"_sym;
+
+/// Whether that native type made the object: a package may declare a plain script class of the
+/// type's name, whose objects have its members but are not of its native class.
+bool IsOfNativeType(const ScriptObject& object, const Symbol& typeKey)
+{
+    const NativeTypeDescriptor* type = object.GetClass()->GetDescriptor();
+    return object.IsA(typeKey) && type && type->GetClassName().key == typeKey;
+}
 
 }  // namespace
 
 BaseConveyorScript* BaseConveyorScript::From(ScriptObject* object)
 {
-    return object && object->IsA(kBaseConveyorScript) ? static_cast<BaseConveyorScript*>(object)
-                                                      : nullptr;
+    return object && IsOfNativeType(*object, kBaseConveyorScript)
+               ? static_cast<BaseConveyorScript*>(object)
+               : nullptr;
 }
 
 void BaseConveyorScript::StartObject()
@@ -49,8 +60,12 @@ BaseWindScript::BaseWindScript(ScriptClass* scriptClass) : BaseScript(scriptClas
 
 BaseWindScript* BaseWindScript::New(const Symbol& className, const Symbol& packageName)
 {
-    return static_cast<BaseWindScript*>(
-        NewObjectOfType("basewindscript", "native", className, packageName));
+    ScriptObject* object = NewObjectOfType("basewindscript", "native", className, packageName);
+    if (object && !IsOfNativeType(*object, kBaseWindScript)) {
+        // Nothing holds it, so the collector takes it.
+        return nullptr;
+    }
+    return static_cast<BaseWindScript*>(object);
 }
 
 bool SignalFaceScript::Tick(float dt)

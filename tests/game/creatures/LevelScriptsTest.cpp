@@ -92,6 +92,25 @@ TEST_F(LevelScriptsTest, AConveyorMovesItsRiderAlongItsSplineWhetherEnabledOrNot
     EXPECT_EQ(rotation, turned);
 }
 
+/// A package may declare a plain class of a native type's name: its objects have the members but
+/// not the native side.
+TEST_F(LevelScriptsTest, APlainClassOfTheNativeTypesNameIsNoWindAndNoConveyor)
+{
+    world.Class("basewindscript", "basescript");
+    world.Class("gust", "basewindscript");
+    world.Class("baseconveyorscript", "creaturescript");
+    world.Class("belt", "baseconveyorscript");
+    world.Load();
+    EXPECT_EQ(BaseWindScript::New("gust"_sym, "test"_sym), nullptr);
+    EXPECT_EQ(BaseWindScript::New("basewindscript"_sym, "test"_sym), nullptr);
+    const GCRootPtr<BaseWindScript> wind = BaseWindScript::New({}, {});
+    EXPECT_NE(wind.Get(), nullptr) << "the native type's own class";
+    Creature& belt = Birth("belt");
+    ASSERT_NE(belt.GetScriptObject(), nullptr);
+    EXPECT_TRUE(belt.GetScriptObject()->IsA("baseconveyorscript"_sym));
+    EXPECT_EQ(BaseConveyorScript::From(belt.GetScriptObject()), nullptr);
+}
+
 TEST_F(LevelScriptsTest, AWindWithoutItsSplineHasNone)
 {
     world.Class("calm", "basewindscript");
