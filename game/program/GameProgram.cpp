@@ -12,6 +12,7 @@
 #include "game/player/PlayerInput.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
+#include "game/player/cinematic/GameCinematicCommands.h"
 #include "game/player/motion/SplineRegistry.h"
 #include "game/ui/UIHooks.h"
 
@@ -41,6 +42,7 @@ GameExtensions GetGameExtensions()
             {
                 .createInput = PlayerInput::Create,
                 .destroyInput = PlayerInput::Destroy,
+                .registerCinematicCommands = RegisterGameCinematicCommands,
                 .followPlacedHero = FollowPlacedHero,
                 .regionReady = MarkPlayerRegionReady,
                 .footDown = OnHeroFootDown,

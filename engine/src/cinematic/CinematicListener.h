@@ -13,6 +13,8 @@ class CinematicListener : public RefCounted {
 public:
     /// The doubles have been spawned, and no command has fired.
     virtual void OnStart([[maybe_unused]] CinematicPlayer& player) {}
+    /// A looping cinematic starts again: the doubles are about to be deleted and spawned anew.
+    virtual void OnLoop([[maybe_unused]] CinematicPlayer& player) {}
     /// The doubles are gone.
     virtual void OnStop([[maybe_unused]] CinematicPlayer& player) {}
 };

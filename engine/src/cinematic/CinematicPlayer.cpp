@@ -159,6 +159,10 @@ bool CinematicPlayer::Update(float dt)
 
 void CinematicPlayer::Restart(float time)
 {
+    TellListeners(&CinematicListener::OnLoop);
+    if (!IsRunning()) {
+        return;
+    }
     ResetTracks();
     UnbindActors();
     m_time = 0;

@@ -13,6 +13,7 @@ protected:
         explicit Listener(std::string name) : m_name(std::move(name)) {}
 
         void OnStart(CinematicPlayer&) override { Note("+" + m_name); }
+        void OnLoop(CinematicPlayer&) override { Note("~" + m_name); }
         void OnStop(CinematicPlayer&) override { Note("-" + m_name); }
 
     private:
@@ -72,12 +73,33 @@ TEST_F(CinematicPlayback, ALoopCarriesTheOvershootIntoTheNextPass)
     EXPECT_EQ(TakeNotes(), "+all a b");
 
     Run(kStep);
-    EXPECT_EQ(TakeNotes(), "c a");
+    EXPECT_EQ(TakeNotes(), "c ~all a");
     EXPECT_FLOAT_EQ(player.GetTime(), kStep * 3 / 4);
 
     player.Skip();
     EXPECT_EQ(TakeNotes(), "b(skipped) c(skipped) -all");
     EXPECT_FALSE(player.IsRunning());
+}
+
+TEST_F(CinematicPlayback, ALoopIsToldWhileTheOldDoublesStillStand)
+{
+    CinematicWriter scene = Abc().Loop();
+    scene.Actor("hero").Double("puppet").Key(0, {});
+    CinematicPlayer& player = Play(scene);
+    player.AddListener(Listen("own"));
+    const WeakPtr<Creature> first = &GetDouble(player);
+    bool firstStoodAtLoop = false;
+    onNote = [&](const std::string& text) {
+        if (text == "~own") {
+            firstStoodAtLoop = first.Get() == GetActor(player).GetDouble();
+        }
+    };
+    player.SetTime(2);
+    Run(kStep);
+    EXPECT_EQ(TakeNotes(), "a b c ~own a");
+    EXPECT_TRUE(firstStoodAtLoop);
+    EXPECT_EQ(first.Get(), nullptr) << "the restart spawns a new double";
+    EXPECT_NE(GetActor(player).GetDouble(), nullptr);
 }
 
 TEST_F(CinematicPlayback, ListenersAreToldNewestFirstAndThePlayersOwnBeforeTheManagers)
