@@ -18,6 +18,8 @@
 #include "game/player/rabbit/BaseRabbitScript.h"
 #include "scene/components/ShadowComponents.h"
 
+#include <limits>
+
 namespace game {
 namespace {
 
@@ -243,13 +245,17 @@ void PlayerScript::AttackDone()
     }
 }
 
-/// The clock wraps; a negative difference, which only a wrap gives, counts as within the span.
+/// The clock wraps with the cycle counter: a time that reads later than now was taken before the
+/// last wrap, one whole period further back.
 bool PlayerScript::MidiRegisterHit()
 {
+    static const Microseconds kClockPeriod =
+        TicksToMicroseconds(std::numeric_limits<Ticks>::max()) + 1;
     const Microseconds now = GetCurrentTime();
     const Microseconds old = std::exchange(m_hitTimes[m_nextHit], now);
     m_nextHit = (m_nextHit + 1) % static_cast<int32_t>(m_hitTimes.size());
-    return now - old <= kHitRunSpan;
+    const Microseconds elapsed = now >= old ? now - old : now - old + kClockPeriod;
+    return elapsed <= kHitRunSpan;
 }
 
 bool PlayerScript::MidiUsingSomething()

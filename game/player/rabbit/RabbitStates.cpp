@@ -21,6 +21,19 @@ namespace {
 
 using Rabbit = BaseRabbitScript;
 
+/// The hero's acceleration while no motion block is bound, in the hero's tune.
+constexpr uint32_t kTuneUnboundAcceleration = 0x8cc;
+
+/// The hero's current acceleration: its bound motion block's, else the tune's default.
+float GetHeroAcceleration(const Player* player)
+{
+    if (!player) {
+        return 0;
+    }
+    const PlayerMotionBlock* block = player->GetMotionBlock();
+    return block ? block->acceleration : player->GetTune().GetFloat(kTuneUnboundAcceleration);
+}
+
 void ZeroBodyVelocity(BaseRabbitScript* script)
 {
     if (PointMass* body = script ? script->GetBodyMass() : nullptr) {
@@ -43,8 +56,7 @@ void FollowMove(BaseRabbitScript& script, float dt)
     script.SetBodyActive(true);
     orbit->Update(dt, script.GetAnchor(), Rabbit::s_standFromDorskDist.Get(script),
                   DegreesToRadians(Rabbit::s_standFromDorskAngle.Get(script)));
-    const PlayerMotionBlock* block = player ? player->GetMotionBlock() : nullptr;
-    orbit->Steer(*body, script.GetAnchor(), block ? block->acceleration : 0);
+    orbit->Steer(*body, script.GetAnchor(), GetHeroAcceleration(player));
 }
 
 void SetYaw(Creature& creature, float yaw)
@@ -394,7 +406,7 @@ void RabbitTurretState::Update([[maybe_unused]] float dt)
         SetDone();
         return;
     }
-    rabbit->SetTransformMatrix(turret->GetBoneMatrix(m_values.bone));
+    rabbit->SetTransformMatrix(BoneOffsetToWorldMatrix(*turret, m_values.bone, g_vecZero));
     rabbit->UpdateWorldMatrix();
     script->GetAnchor() = rabbit->GetPosition();
 }

@@ -30,6 +30,9 @@ protected:
     static constexpr float kDragSpeed = 300;
     static constexpr float kDragUp = 30;
     static constexpr float kDragDown = 40;
+    /// The hero's acceleration while no motion block is bound, and where its tune keeps it.
+    static constexpr float kHeroAcceleration = 800;
+    static constexpr uint32_t kTuneUnboundAcceleration = 0x8cc;
 
     RabbitScriptTest()
     {
@@ -57,7 +60,8 @@ protected:
         HeroTune tune;
         tune.Int(Player::kTuneChainLinkCount, 2)
             .Float(Player::kTuneChainMinLinkLength, 5)
-            .Float(Player::kTuneChainMaxLinkLength, 6);
+            .Float(Player::kTuneChainMaxLinkLength, 6)
+            .Float(kTuneUnboundAcceleration, kHeroAcceleration);
         writer.Block().Raw(tune.bytes.data(), tune.bytes.size());
         scene.Load(TuningDataLoader::kTag, "hero", writer.GetPayload());
         scene.AddClass(
@@ -129,6 +133,23 @@ TEST_F(RabbitScriptTest, TheHerosSpeedMovesTheFollowStateAtItsThresholds)
     Tick();
     EXPECT_EQ(FollowState(), 1);
     EXPECT_EQ(Count("ongetup"), 1);
+}
+
+TEST_F(RabbitScriptTest, WithNoMotionBlockBoundTheRabbitRunsWithTheTunesAcceleration)
+{
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetMotionBlock(), nullptr);
+    Tick();
+    ASSERT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+    // Wandering with no distance, the destination is the hero; the hero at the reference speed
+    // makes the base acceleration the whole of it.
+    HeroSpeed(300);
+    Creature* rabbit = Chain::GetRabbitCreature();
+    rabbit->SetPosition(AsPoint(hero->GetPosition() + Vec4{200, 0, 0, 0}));
+    Rabbit().GetBodyMass()->velocity = {};
+    Tick();
+    EXPECT_LT(Rabbit().GetBodyMass()->velocity.x, 0) << "toward the hero";
+    EXPECT_NEAR(Rabbit().GetBodyMass()->velocity.y, 0, 1e-3f);
 }
 
 TEST_F(RabbitScriptTest, AHeroJumpMakesTheRabbitJumpOnceAndItStaysUpUntilGrounded)
@@ -254,6 +275,46 @@ TEST(PlayerScriptHits, FourHitsWithinTwoSecondsMakeARun)
     // The fifth comes 2.5 s after the second.
     WaitSeconds(2.5f - 3 * 0.4f);
     EXPECT_FALSE(hero.Call<bool>("midiregisterhit"));
+}
+
+/// Waits until the clock has wrapped and reads at least `from` seconds again.
+void WaitForWrapThenPast(float from)
+{
+    const float start = MicrosecondsToSeconds(GetCurrentTime());
+    while (MicrosecondsToSeconds(GetCurrentTime()) >= start) {
+        WaitSeconds(0.05f);
+    }
+    WaitForClockPast(from);
+}
+
+TEST(PlayerScriptHits, TheClocksWrapDoesNotShortenTheTimeSinceAHit)
+{
+    const LeakCheck leaks;
+    NativeWorld world({GetGameNativeTypes()});
+    world.Class("myhero", "playerscript");
+    const auto threeHits = [](const Probe& hero) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(hero.Call<bool>("midiregisterhit"));
+            WaitSeconds(0.1f);
+        }
+    };
+
+    // Hits at about 5 s, the fourth at 1 s after the wrap: some ten seconds later.
+    const Probe late = world.Object("myhero");
+    while (MicrosecondsToSeconds(GetCurrentTime()) > 4.5f) {
+        WaitSeconds(0.5f);
+    }
+    WaitForClockPast(5);
+    threeHits(late);
+    WaitForWrapThenPast(1);
+    EXPECT_FALSE(late.Call<bool>("midiregisterhit"));
+
+    // Hits just before the wrap, the fourth just after it: within the span.
+    const Probe quick = world.Object("myhero");
+    WaitForClockPast(13.6f);
+    threeHits(quick);
+    WaitForWrapThenPast(0);
+    EXPECT_TRUE(quick.Call<bool>("midiregisterhit"));
 }
 
 }  // namespace
