@@ -168,6 +168,10 @@ ScriptTask* PlayerScript::PlayAlign(Creature* reference, AlignRecord params)
         return nullptr;
     }
     Align(reference, params);
+    // An align of no time never starts, and its end would never come to release the wait.
+    if (!(player->GetAlignRemaining() > 0) && !player->IsAligning()) {
+        return nullptr;
+    }
     return new (AllocKind::ScriptInst) PlayerAlignController(*player);
 }
 
@@ -199,6 +203,10 @@ ScriptTask* PlayerScript::PlayHop(HopRecord params)
         return nullptr;
     }
     StartHop(params);
+    // Without the hero's blend (its target gone, or no time) no hop starts to end the wait.
+    if (!player->HasHopBlend()) {
+        return nullptr;
+    }
     return new (AllocKind::ScriptInst) PlayerHopController(*player);
 }
 

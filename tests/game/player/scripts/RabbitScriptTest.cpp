@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace game {
 namespace {
 
@@ -150,6 +152,18 @@ TEST_F(RabbitScriptTest, WithNoMotionBlockBoundTheRabbitRunsWithTheTunesAccelera
     Tick();
     EXPECT_LT(Rabbit().GetBodyMass()->velocity.x, 0) << "toward the hero";
     EXPECT_NEAR(Rabbit().GetBodyMass()->velocity.y, 0, 1e-3f);
+}
+
+TEST_F(RabbitScriptTest, AnAlignOrHopThatCannotStartLeavesNothingToWaitFor)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    // All zero: no time, and a hop target that is none.
+    alignas(16) std::array<std::byte, 512> zeroes{};
+    EXPECT_EQ(PlayerScript::PlayAlign(hero, AlignRecord::At(zeroes.data())), nullptr);
+    EXPECT_FALSE(player->GetSelector().IsAlignPlaying());
+    EXPECT_EQ(PlayerScript::PlayHop(HopRecord::At(zeroes.data())), nullptr);
+    EXPECT_FALSE(player->GetSelector().IsHopPlaying());
 }
 
 TEST_F(RabbitScriptTest, AHeroJumpMakesTheRabbitJumpOnceAndItStaysUpUntilGrounded)
