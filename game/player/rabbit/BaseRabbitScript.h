@@ -72,6 +72,8 @@ public:
     static BaseRabbitScript* Get();
 
     bool WantsTick() const override { return true; }
+    /// Every frame: the rabbit's body steps with the chain's.
+    float GetTickInterval() const override { return 0; }
     bool Tick(float dt) override;
     bool HandleMessage(CreatureMessage& message) override;
     bool QueryHook() override { return false; }

@@ -75,6 +75,7 @@ TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
     EXPECT_FALSE(heroScript.IsCinematicLinked());
     scene.scripts.Object(rabbit).Call("oncinematiclink");
     EXPECT_TRUE(rabbitScript.IsCinematicLinked());
+    EXPECT_EQ(rabbitScript.GetTickInterval(), 0.0f) << "every frame";
     EXPECT_TRUE(scene.scripts.Object(rabbit).Call<bool>("cangointoattach")) << "no hero dies";
     EXPECT_TRUE(scene.scripts.Object(hero).Call<bool>("isinheaven"));
     EXPECT_FALSE(scene.scripts.Object(hero).Call<bool>("cangointojump")) << "no player";
