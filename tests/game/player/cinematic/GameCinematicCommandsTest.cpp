@@ -4,10 +4,14 @@
 #include "cinematic/CinematicPlayer.h"
 #include "cinematic/tracks/ActorTrack.h"
 #include "core/tasks/Scheduler.h"
+#include "effects/ParticleManager.h"
+#include "game/effects/GameEffectInst.h"
+#include "game/effects/GameEffectModuleRegistry.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "tests/support/cinematic/CinematicWriter.h"
 #include "tests/support/core/LeakCheck.h"
+#include "tests/support/effects/EffectFixture.h"
 #include "tests/support/files/MemoryInput.h"
 #include "tests/support/game/player/ChainFakes.h"
 #include "tests/support/scene/SceneFixture.h"
@@ -53,8 +57,7 @@ protected:
 
     ~GameCinematicCommandsTest() override
     {
-        Scheduler::Get().StopAll();
-        m_held.clear();
+        StopCinematics();
         Chain::Destroy();
         CinematicManager::Stop();
         SetChainPlayerLink(nullptr);
@@ -96,6 +99,12 @@ protected:
         for (float time = 0; time < seconds; time += kStep) {
             SceneFixture::RunFrames(1, kStep);
         }
+    }
+
+    void StopCinematics()
+    {
+        Scheduler::Get().StopAll();
+        m_held.clear();
     }
 
     void ExpectChainWithHeroes() const
@@ -191,6 +200,54 @@ TEST_F(GameCinematicCommandsTest, EnableChainNeedsBothHeroesAndTakesTheLaterTrac
     Run(kStep);
     EXPECT_EQ(Chain::GetPlayerEnd(), DoubleOf(both, "h2"));
     both.Stop();
+}
+
+/// The game's effect "sparks", which cinematics can play on their actors.
+class EffectBoneTest : public GameCinematicCommandsTest {
+protected:
+    EffectBoneTest()
+    {
+        ParticleManager::Get().SetModuleRegistry(
+            OwnedPtr<EffectModuleRegistry>(new (AllocKind::EffectType) GameEffectModuleRegistry));
+        EXPECT_NE(effects.AddEffect("sparks"), nullptr);
+    }
+    ~EffectBoneTest() override { StopCinematics(); }
+
+    static GameEffectInst* EffectOn(const CinematicPlayer& player, int32_t channel)
+    {
+        ActorTrack* track = player.GetData().FindActorTrack(Symbol("h"));
+        return track ? GameEffectInst::Cast(track->GetEffectChannels().Get(channel)) : nullptr;
+    }
+
+    EffectFixture effects;
+};
+
+TEST_F(EffectBoneTest, PointsTheChannelsGameEffectAtTheBoneAndIgnoresOtherChannels)
+{
+    CinematicWriter scene;
+    scene.Actor("h")
+        .Double("extra")
+        .Key(0, {})
+        .At(0, {"effectplay", 1, "sparks", true})
+        .At(0.25f, {"effectbone", 1, 7})
+        .At(0.25f, {"effectbone", 4, 9})
+        .At(0.25f, {"effectbone", -1, 9})
+        .At(0.25f, {"effectbone", 2, 9})
+        .At(1, {"effectbone", 1, 3});
+    CinematicPlayer& cinematic = Play(scene);
+    Run(kStep);
+    GameEffectInst* effect = EffectOn(cinematic, 1);
+    ASSERT_NE(effect, nullptr);
+    const int32_t before = effect->GetState().m_trackBone;
+    EXPECT_NE(before, 7);
+
+    Run(0.25f);
+    EXPECT_EQ(effect->GetState().m_trackBone, 7);
+    EXPECT_EQ(EffectOn(cinematic, 2), nullptr);
+
+    const RefPtr<GameEffectInst> held = effect;
+    cinematic.Skip();
+    EXPECT_EQ(held->GetState().m_trackBone, 3) << "it acts also while skipping";
 }
 
 }  // namespace
