@@ -2,7 +2,6 @@
 #include "sample/Cinematic.h"
 #include "sample/Creatures.h"
 #include "sample/Disc.h"
-#include "sample/Hero.h"
 #include "sample/LevelObjects.h"
 #include "sample/Movie.h"
 #include "sample/art/Effects.h"
@@ -54,7 +53,6 @@ BundleWriter MakeCodeBundle(const ScriptAssembler& scripts)
         scripts.AddTo(bundle, package);
     }
     AddCreatureClasses(bundle, scripts);
-    AddHeroClass(bundle);
     AddLevelKeeperClass(bundle);
     AddCinematic(bundle);
     scripts.AddTo(bundle, "gameflow");

@@ -13,6 +13,7 @@ void WriteConfiguration(const Disc& disc)
     symbol "LocaleSet" = english;
     symbol "ArchivePs2" = "vantorel/data.arc";
     symbol gameflowscript = sampleflow;
+    symbol "DeathRegion" = limbo;
     symbol "newgame.dat" = "vantorel/newgame.dat";
     symbol "icon.sys" = "vantorel/save.icn";
     int32 maxfps = 60;

@@ -337,10 +337,23 @@ void AddGlows(BundleWriter& bundle)
                WritePixmap(glow(Rgb(0.3f, 0.5f, 1))));
 }
 
+/// A small grey box, never drawn.
+void AddMouseClass(BundleWriter& bundle)
+{
+    const ModelWriter box =
+        ModelWriter().Add({Mesh::Box({-4, -4, 0}, {4, 4, 6}).Painted(Grey(0.5f))});
+    bundle.Add(ModelManager::kTag, classes::kMouse, ModelSpec{box}.Payload());
+    const CreatureClassWriter mouse{.parts = {{classes::kMouse}},
+                                    .scriptClass = "native/creaturescript",
+                                    .flags = {EtpFlag::NeverDrawn}};
+    bundle.Add(EtpDataLoader::kTag, classes::kMouse, mouse.GetPayload());
+}
+
 }  // namespace
 
 void AddHeroClass(BundleWriter& bundle)
 {
+    AddMouseClass(bundle);
     AddChainLinkClass(bundle);
     AddRabbitClass(bundle);
     AddGlows(bundle);

@@ -13,7 +13,14 @@ inline constexpr const char* kHero = "dorsk";
 /// The beads of the chain between the heroes, and the rabbit at its end; the chain births them.
 inline constexpr const char* kChainLink = "chain";
 inline constexpr const char* kRabbit = "rabbit";
+/// The game keeps this class loaded with the heroes'; the sample has no use for it.
+inline constexpr const char* kMouse = "mouse";
 }  // namespace classes
+
+namespace actors {
+/// The hero, who waits at the entrance until the flow hands it the pad.
+inline constexpr const char* kHero = "hero";
+}  // namespace actors
 
 /// The bone at which the chain holds the hero.
 inline constexpr uint16_t kHeroChainBone = 30;

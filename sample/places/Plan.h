@@ -24,6 +24,8 @@ using namespace support;
 inline constexpr const char* kLevel = "vantorel";
 inline constexpr const char* kAbbey = "abbey";
 inline constexpr const char* kGarden = "garden";
+/// Of no place: it holds what the hero needs wherever it goes.
+inline constexpr const char* kLimbo = "limbo";
 
 struct Room {
     /// The middle of its floor.

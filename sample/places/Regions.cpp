@@ -1,6 +1,7 @@
 #include "sample/places/Regions.h"
 
 #include "sample/Creatures.h"
+#include "sample/Hero.h"
 #include "sample/LevelObjects.h"
 #include "sample/Motion.h"
 #include "sample/Walkers.h"
@@ -140,6 +141,15 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddLevelObjectClasses(gardenBundle);
     AddLevelObjectGeometry(garden, court);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
+
+    // The game keeps this one loaded from the start, and with it the heroes' classes, so that the
+    // hero outlives the regions that it walks through.
+    BundleWriter limboBundle;
+    AddHeroClass(limboBundle);
+    RegionWriter limbo(kLimbo);
+    limbo.Actor(classes::kHero, actors::kHero, kEntrance).rotation = kFacingNorth;
+    limbo.Actor(classes::kMouse, classes::kMouse, kEntrance - Vec4{0, 0, kHall.box.max.z});
+    AddRegion(archive, limboBundle, limbo, BeginGroup(kLimbo, Rgb(0, 0, 0)), scripts);
 }
 
 }  // namespace sample

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kSaveSlot = 0;
 /// What "setcameramode" takes.
-constexpr int kFreeCamera = 2;
+constexpr int kChaseCamera = 0;
+/// The hero waits beside the carpet, so that the visitor sees past it to the greeter.
+constexpr Vec4 kHeroAside = {48, 0, 0};
 /// The interface's text that greets the visitor.
 constexpr const char* kWelcome = "welcome";
 
@@ -21,7 +23,7 @@ constexpr double kLetterboxFade = 3;
 constexpr double kLetterboxBar = 0.12;
 /// When the map is shown, once the visit has had its time: seconds of the map camera's own
 /// time, which starts with the game.
-constexpr double kMapTourStart = 18;
+constexpr double kMapTourStart = 24;
 /// How often the map camera looks for a map opened flat, and the tilt it gives such a map.
 constexpr double kMapWatchInterval = 0.1;
 constexpr double kOpenedTilt = 40;
@@ -84,6 +86,21 @@ void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
         .SetInitial("viewh", 1.0);
 }
 
+/// Behind the hero and above it; a little higher and further while it jumps or falls, so that
+/// the ground ahead stays in sight.
+CameraPresets MakeChasePresets()
+{
+    const auto chase = [](double height, double distance) -> CameraFields {
+        return {{"height", height},        {"distance", distance},  {"mindistance", distance / 2},
+                {"maxdistance", distance}, {"focuslag", 30.0},      {"yawrate", 120.0},
+                {"swingrate", 90.0},       {"slowdownangle", 30.0}, {"stickcontrol", true},
+                {"lookheight", 50.0},      {"probeheight", 60.0},   {"riserate", 2.0},
+                {"fallrate", 2.0}};
+    };
+    return {
+        {"default", chase(110, 260)}, {"jumping", chase(140, 300)}, {"falling", chase(170, 320)}};
+}
+
 CameraTuning MakeCameraTuning()
 {
     return {.free = {{"startheight", kEyeHeight},
@@ -92,7 +109,8 @@ CameraTuning MakeCameraTuning()
                      {"pitchrate", 60.0},
                      {"fastpitchrate", 100.0},
                      {"speed", 240.0},
-                     {"fastspeed", 640.0}}};
+                     {"fastspeed", 640.0}},
+            .chase = MakeChasePresets()};
 }
 
 // The listings keep one statement of the script to a line.
@@ -111,31 +129,26 @@ void AssembleCountVisit(AsmClass& flow)
         .Push(kSaveSlot).Get("card").CallOn("savegame");
 }
 
-/// Gives the visitor the free camera, and the interface a welcome. Only the camera's own script
-/// can say where that starts.
+/// Waits at the entrance, looking north, with the chain lying behind. Its ear is the visitor's
+/// from now on: the hero's listener follows the view.
+void AssembleArrival(AsmClass& flow)
+{
+    flow.Function("arrive")
+        .Call("loaddeathregion")
+        .Call("makenewplayer", {true})
+        .Get("inhall").Get("northward").Call("placeplayer");
+}
+
+/// Gives the visitor the hero under the chase camera, and the interface a welcome.
 void AssembleHandOver(AsmClass& flow)
 {
     flow.Function("handover")
-        .Call("setcameramode", {kFreeCamera})
-        .Push(static_cast<int>(game::CamMode::Free))
+        .Call("setcameramode", {kChaseCamera})
+        .Push(static_cast<int>(game::CamMode::Chase))
         .Push(actors::kEntrance).Get("abbey").CallOn("getcreatureinregionbyname")
         .Push(false).Call("getcamera").CallOn("gotocammode")
         .Call("setcanpause", {true})
         .Push(kWelcome).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
-}
-
-/// No hero carries the listener, and scripts cannot ask where the camera is. But the regions that
-/// are loaded tell roughly.
-void AssemblePlaceListener(AsmClass& flow)
-{
-    flow.Function("placelistener")
-        .Get("garden").CallOn("isdumped").JumpIfFalse("pasthall")
-        .Get("inhall").Get("ears").CallOn("setfrontendlistenerposition").Return()
-        .Label("pasthall")
-        .Get("abbey").CallOn("isloaded").JumpIfFalse("pastabbey")
-        .Get("ingallery").Get("ears").CallOn("setfrontendlistenerposition").Return()
-        .Label("pastabbey")
-        .Get("incourt").Get("ears").CallOn("setfrontendlistenerposition");
 }
 
 void AssembleVisit(AsmClass& flow)
@@ -144,19 +157,14 @@ void AssembleVisit(AsmClass& flow)
         .Wait("playmovie", {kMovieName})
         .Wait("loadui", {kInterfacePackage})
         .Call("countvisit")
-        .Get("ears").CallOn("createfrontendlistener")
-        .Call("placelistener")
         .Call("blockloadregion", {kAbbey, false})
+        .Call("arrive")
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
         .Get("music").CallOn("startsound")
         .Wait("cinematic")
         .Call("setregionloadpriority", {false})
-        .Call("handover")
-        .Label("roam")
-        .Sleep(0.25)
-        .Call("placelistener")
-        .Jump("roam");
+        .Call("handover");
 }
 
 /// Bars above and below the picture while the cinematic plays.
@@ -176,19 +184,17 @@ void AssembleGameFlow(ScriptAssembler& scripts)
     AsmClass& flow = scripts.Package("gameflow").Class("sampleflow", "gameflowbase");
     flow.Member("card", "memoryunit")
         .Member("state", "gamestate")
-        .Member("ears", "soundcontroller")
         .Member("music", "sound", NativeName(sounds::kMusic))
         .Member("arrival", "cinematic", NativeName(kCinematicName))
         .Member("abbey", "region", NativeName(kAbbey))
         .Member("garden", "region", NativeName(kGarden))
-        .Member("inhall", "position", PositionOf(WithZ(kEntrance, kEyeHeight)))
-        .Member("ingallery", "position", PositionOf(WithZ(kGallery.GetMiddle(), kEyeHeight)))
-        .Member("incourt", "position", PositionOf(kCourtDoor + Vec4{0, 200, kEyeHeight}))
+        .Member("inhall", "position", PositionOf(kEntrance + kHeroAside))
+        .Member("northward", "rotation", PositionOf(kFacingNorth))
         .Member("render", "render2d");
     AssembleCountVisit(flow);
     AssembleCinematic(flow);
+    AssembleArrival(flow);
     AssembleHandOver(flow);
-    AssemblePlaceListener(flow);
     AssembleVisit(flow);
 }
 

@@ -362,6 +362,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleSoundSource(scripts, sounds::kFountain);
     AssembleMotionScripts(scripts);
 
+    AssembleRegionScript(scripts.Package(kLimbo), kLimbo);
     AssembleDusk(AssembleRegionScript(scripts.Package(kGarden), kGarden));
     AssembleCircler(scripts, "stroller", moves::kWalk, kKeeperShadow, kPond, 34);
     AssembleCircler(scripts, "flutterer", moves::kFly, kButterflyShadow, kPond, 16);

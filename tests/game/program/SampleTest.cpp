@@ -20,30 +20,29 @@ using testing::HasSubstr;
 using testing::Not;
 
 // The disc is set to ten frames a second, which makes a visit of few frames. The movie has 72 and
-// the cinematic 55, and the fast camera flies 64 units in each.
+// the cinematic 55; then the hero has the pad, and runs some 37 units in each.
 constexpr int kInCinematic = 76;
 constexpr int kAtEntrance = 140;
-constexpr int kInGallery = 168;
-constexpr int kInCourt = 235;
+constexpr int kInGallery = 185;
+/// At the gallery's far end, where the garden is loaded ahead of the hero.
+constexpr int kNearTheGrotto = 200;
+constexpr int kInCourt = 262;
 /// Dusk falls for a moment once the abbey has been left.
-constexpr int kAtDusk = 215;
+constexpr int kAtDusk = 244;
 /// The map is shown a while after the tour, turned and zoomed.
-constexpr int kOnMap = 300;
+constexpr int kOnMap = 360;
 
 /// Up the hall, along the gallery and through the grotto into the court; back into the grotto, and
-/// into the court again.
+/// into the court again. The stick steers the hero by the compass: up is north.
 constexpr const char* kTour = R"(0
-140 l1 triangle
-160
-168 l1 circle
-182 l1 triangle
-191 l1 circle
-199 l1 triangle
-205
-210 l1 cross
-215
-220 l1 triangle
-225
+140 ly=-1
+175 lx=1
+198 ly=-1
+203 lx=1 ly=-1
+221 ly=-1
+231 ly=1
+243 ly=-1
+253
 )";
 
 struct Visit {
@@ -190,8 +189,8 @@ TEST_F(SampleTest, PlaysFromBootToShutdownAndRepeatsExactly)
     EXPECT_GT(rest->y, 240) << "kicked up the aisle";
 
     const Image court = DecodePicture(tour.picture);
-    const Rgba sky = court.At(kScreenWidth / 4, 8);
-    const Rgba lawn = court.At(kScreenWidth / 8, kScreenHeight - 16);
+    const Rgba sky = court.At(kScreenWidth / 2, 8);
+    const Rgba lawn = court.At(kScreenWidth / 16, kScreenHeight * 3 / 4);
     EXPECT_GT(sky.blue, sky.red + sky.green / 2) << sky;
     EXPECT_GT(lawn.green, std::max(lawn.red, lawn.blue)) << lawn;
 
@@ -269,7 +268,7 @@ TEST_F(SampleTest, BeginsAtTheRoseWindowAndLoadsTheGardenAheadOfTheCamera)
     EXPECT_GT(DecodePicture(early.picture).Count(kBlueGlass, 30), 1000);
     EXPECT_THAT(early.result.output, Not(HasSubstr("gardener")));
 
-    const Visit later = Run(kInGallery, "card");
+    const Visit later = Run(kNearTheGrotto, "card");
     EXPECT_EQ(DecodePicture(later.picture).Count(kBlueGlass, 30), 0);
     EXPECT_THAT(later.result.output, HasSubstr("Creature: gardener"));
 }
@@ -289,14 +288,15 @@ TEST_F(SampleTest, TheCinematicHasBarsDuskFallsAndTheMapShowsTheLevel)
     const Rgba dusk = DecodePicture(Run(kAtDusk, "card").picture).At(kScreenWidth / 2, 40);
     EXPECT_GT(dusk.red, dusk.blue + 20) << dusk;
 
-    // The selected section in its colour, the others grey, over the court.
+    // The selected section in its colour, and those that the hero has walked through in theirs,
+    // over the court.
     constexpr Rgba kSelected = {255, 255, 76};
-    constexpr Rgba kOther = {128, 128, 128};
+    constexpr Rgba kVisited = {76, 153, 255};
     const Image court = DecodePicture(Run(kInCourt, "card").picture);
     EXPECT_LT(court.Count(kSelected, 12), 100);
     const Image map = DecodePicture(Run(kOnMap, "card").picture);
     EXPECT_GT(map.Count(kSelected, 12), 5000);
-    EXPECT_GT(map.Count(kOther, 12), 5000);
+    EXPECT_GT(map.Count(kVisited, 12), 5000);
 }
 
 /// The interface's text: white glyphs with a dark rim.
@@ -389,9 +389,12 @@ TEST_F(SampleTest, TheHudShowsTheBarTheCountTheMissionAndItsClockAndAWrappedWelc
         EXPECT_NEAR(right[0].right, 0.96f * kScreenWidth, 5) << top;
     }
 
-    // Four seconds after it opened, the welcome is gone.
+    // Four seconds after it opened, the welcome is gone: no line of text is left where it was,
+    // only the glints of the hall's lamps.
     const Image later = DecodePicture(Run(kAtEntrance + 40, "card", "0\n").picture);
-    EXPECT_TRUE(FindInkLines(later, 80, 432, 56, 142).empty());
+    for (const InkLine& glint : FindInkLines(later, 80, 432, 56, 142)) {
+        EXPECT_LT(glint.right - glint.left, 8) << glint.top;
+    }
     EXPECT_EQ(FindInkLines(later, 0, 300, 380, 410).size(), 1u);
 }
 
@@ -443,8 +446,8 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
 
 TEST_F(SampleTest, SelectOpensTheFacilityMapThroughTheInterface)
 {
-    // After the map camera's own tour, which ends at about frame 330.
-    constexpr int kAfterTour = 360;
+    // After the map camera's own tour, which ends at about frame 390.
+    constexpr int kAfterTour = 420;
     constexpr Rgba kSelected = {255, 255, 76};
     const Image roaming = DecodePicture(Run(kAfterTour + 10, "card", "0\n").picture);
     EXPECT_LT(roaming.Count(kSelected, 12), 100);
@@ -456,9 +459,11 @@ TEST_F(SampleTest, SelectOpensTheFacilityMapThroughTheInterface)
 
 TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
 {
-    const Image first = DecodePicture(Run(kAtEntrance, "card").picture);
+    // The hero stands still at the entrance, and the welcome has gone from before the greeter.
+    constexpr int kWelcomeGone = kAtEntrance + 42;
+    const Image first = DecodePicture(Run(kWelcomeGone, "card", "0\n").picture);
     const std::string firstSave = ReadSave("card");
-    const Image second = DecodePicture(Run(kAtEntrance, "card").picture);
+    const Image second = DecodePicture(Run(kWelcomeGone, "card", "0\n").picture);
     EXPECT_GT(MeasureCarpet(first), 0.04);
 
     // The greeter's text is more than twice as long.
@@ -503,12 +508,12 @@ TEST_F(SampleTest, ABlowIsFeltInTheFrameAfterTheFistMeetsTheShield)
 
 TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
 {
-    // Once in the court the camera turns, in a hurry, to the corner where the sparrer lunges at
-    // the quintain, and comes closer. The map shows itself over the picture a while later.
+    // Once in the court the camera turns to the corner where the sparrer lunges at the quintain,
+    // and the hero runs towards it and steps aside. The map shows itself over the picture later.
     std::string tour = kTour;
-    tour.replace(tour.rfind("225\n"), 4, "225 l1 lx=-1\n232 l1 triangle\n235\n");
-    constexpr int kFacingTheSparring = 236;
-    constexpr int kBeforeTheMap = 250;
+    tour.replace(tour.rfind("253\n"), 4, "253 rx=1\n262 ly=-1\n275 lx=1\n279\n");
+    constexpr int kFacingTheSparring = 280;
+    constexpr int kBeforeTheMap = 300;
     constexpr const char* kThud = "#begin SoundInst: thud";
     std::map<int, Visit> visits;
     const auto visit = [&](int frames) -> const Visit& {
@@ -632,11 +637,11 @@ TEST_F(SampleTest, SkipButtonsEndTheMovieOnceTenPicturesAreShown)
     }
 }
 
-TEST_F(SampleTest, AButtonHeldWhenTheCameraIsHandedOverActsAtOnce)
+TEST_F(SampleTest, AStickHeldWhenTheHeroIsHandedOverActsAtOnce)
 {
-    // The free camera asks the controller what is down, rather than waiting for a press.
+    // The hero asks the controller where the stick is, rather than waiting for it to move.
     const std::string still = Run(kInGallery, "card", "0\n").picture;
-    for (const char* pad : {"0\n20 l1 triangle\n", "0\n100 l1 triangle\n"}) {
+    for (const char* pad : {"0\n20 ly=-1\n", "0\n100 ly=-1\n"}) {
         EXPECT_FALSE(Run(kInGallery, "card", pad).picture == still) << pad;
     }
 }
