@@ -75,8 +75,10 @@ void BirthRabbit(ChainData& chain, Creature& player, const Vec4& position)
     rabbit->SetPosition(rabbit->GetPosition() + (position - GetChainAttachPosition(*rabbit)));
     rabbit->UpdateWorldMatrix();
     GetChainRabbitLink().SetupForChain();
+    // The member lies where the rabbit's script class puts it: only a script of that class has it.
     if (const BaseCreatureScript* script = rabbit->GetScriptObject();
-        script && script->GetData() && RabbitScriptChainHandles::s_smashChainEffect.IsBound()) {
+        script && script->GetData() && script->IsA("baserabbitscript"_sym) &&
+        RabbitScriptChainHandles::s_smashChainEffect.IsBound()) {
         const EffectHandle* effect =
             RabbitScriptChainHandles::s_smashChainEffect(*script).GetHandle();
         if (EffectType* type = effect ? effect->GetEffectType() : nullptr) {

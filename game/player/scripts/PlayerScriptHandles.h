@@ -110,12 +110,14 @@ void SendScriptEvent(const Creature* creature, const ScriptEvent<void(Arguments.
     }
 }
 
-/// A member of the creature's script; zero without the script, or while no class declares it.
+/// A member of the hero's script; zero without the script, while no class declares it, or when the
+/// script is not of the player's script class (the member lies where that class puts it).
 template <class T>
 T GetScriptMember(const Creature* creature, const ScriptMember<T>& member)
 {
+    static const Symbol playerScript("playerscript");
     const ScriptObject* script = creature ? creature->GetScriptObject() : nullptr;
-    return script && member.IsBound() ? member.Get(*script) : T{};
+    return script && member.IsBound() && script->IsA(playerScript) ? member.Get(*script) : T{};
 }
 
 }  // namespace game
