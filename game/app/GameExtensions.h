@@ -75,6 +75,8 @@ struct HeroHooks {
     void (*footDown)(Creature& owner, int32_t foot) = nullptr;
     /// The hero's animation reached an attack event: its index and whip variant.
     void (*attackAnimEvent)(int32_t index, int32_t whipVariant) = nullptr;
+    /// Turns the hero's reverb on or off; the creature may be any.
+    void (*enableReverb)(Creature& creature, bool on) = nullptr;
 };
 
 /// What the game's folders above the application add to its start-up. The program fills it in,

@@ -743,6 +743,13 @@ Player* GetPlayer()
                                                                  : nullptr;
 }
 
+void EnableHeroReverb(Creature& creature, bool on)
+{
+    if (IsPlayerHero(&creature)) {
+        static_cast<Player*>(creature.GetBehavior())->GetState().reverb = on ? 1.0f : 0.0f;
+    }
+}
+
 BaseCreatureScript* GetRabbitScript()
 {
     const Creature* rabbit = GetRabbitCreature();

@@ -126,6 +126,8 @@ struct PlayerState {
 
     /// The downward acceleration while not grounded.
     float gravity = 0;
+    /// 1 while the hero's sounds take the reverb, 0 while they do not ("enablereverb").
+    float reverb = 0;
     /// Counted down every frame; the air control asks for an edge grab only while it is 0.
     float edgeRegrabTimer = 0;
     /// Counted down outside the cheat behaviour; running out releases the stick's heading lock.
@@ -460,6 +462,8 @@ void MarkPlayerRegionReady();
 void OnHeroAttackAnimEvent(int32_t index, int32_t whipVariant);
 /// Whether the creature's behaviour is a `Player` and the detectors may see it.
 bool IsPlayerHero(const Creature* creature);
+/// Turns the reverb of the creature's `Player` on or off; nothing for any creature but the hero.
+void EnableHeroReverb(Creature& creature, bool on);
 
 /// Registers the behaviour "player" with the behaviour manager and files the player behaviours'
 /// factories. Called once at start-up, before the first creature class is read.

@@ -47,6 +47,7 @@ GameExtensions GetGameExtensions()
                 .regionReady = MarkPlayerRegionReady,
                 .footDown = OnHeroFootDown,
                 .attackAnimEvent = OnHeroAttackAnimEvent,
+                .enableReverb = EnableHeroReverb,
             },
         .installEffectModules = InstallEffectModules,
         .placeEffect = PlaceEffectOnCreature,

@@ -1,5 +1,6 @@
 #include "game/app/sound/SoundController.h"
 
+#include "game/app/GameExtensions.h"
 #include "qelSound/SoundListener.h"
 #include "qelSound/SoundManager.h"
 #include "scene/Creature.h"
@@ -11,9 +12,11 @@ SoundListener* s_frontEndListener = nullptr;
 
 }  // namespace
 
-void SoundController::EnableReverb(Creature*, bool)
+void SoundController::EnableReverb(Creature* creature, bool on)
 {
-    // TODO(player): for the hero's creature, set its behaviour's reverb parameter to 1 or 0.
+    if (const auto enable = GetHeroHooks().enableReverb; creature && enable) {
+        enable(*creature, on);
+    }
 }
 
 void SoundController::SetReverbType(int type)

@@ -646,10 +646,8 @@ bool BaseRabbitScript::HandleMessage(CreatureMessage& message)
             return true;
         }
     }
-    if (auto* contacts = message.As<ContactReportMessage>(); contacts && m_body) {
-        // TODO(player): for each contact whose other body carries CollisionFlag::kProbed, hand its
-        // point, its normal and Call_isfullychargedsmash to the chain's smash contact handling.
-    }
+    // Contacts go on to the walker: the chain's states take no smash contacts, so there is nothing
+    // to hand them to.
     return WalkerScript::HandleMessage(message);
 }
 

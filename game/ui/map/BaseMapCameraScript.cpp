@@ -11,6 +11,8 @@
 #include "render/RenderDevice.h"
 #include "render/view/View.h"
 #include "render/view/Viewport.h"
+#include "scene/Creature.h"
+#include "scene/CreatureManager.h"
 #include "script/binding/BoundDescriptor.h"
 #include "world/map/LevelMapManager.h"
 
@@ -48,6 +50,15 @@ float Wrapped(float angle)
 {
     WrapAnglePi(angle);
     return angle;
+}
+
+const Creature* FirstPlayerCreature()
+{
+    if (!CreatureManager::Exists()) {
+        return nullptr;
+    }
+    const std::span<Creature* const> players = CreatureManager::Get().GetPlayers();
+    return players.empty() ? nullptr : players.front();
 }
 
 }  // namespace
@@ -203,8 +214,9 @@ void BaseMapCameraScript::OpenMapToPlayer(bool alignYaw)
         return;
     }
     Vec4 angles{0, 0, 0, 0};
-    // TODO(player): with alignYaw, the yaw is the heading of the first player's creature.
-    (void)alignYaw;
+    if (const Creature* player = FirstPlayerCreature(); player && alignYaw) {
+        angles.z = player->GetRotation().z;
+    }
     FinishOpening(GetPlayerSection(), angles, /*facility=*/false);
 }
 
@@ -213,8 +225,8 @@ MapSection* BaseMapCameraScript::GetPlayerSection() const
     if (!m_levelMap || IsOnFacilityMap()) {
         return nullptr;
     }
-    // TODO(player): the section that the map gives the cell of the first player's creature.
-    return nullptr;
+    const Creature* player = FirstPlayerCreature();
+    return player ? m_levelMap->FindSectionAt(GetCellNameOfCreature(player)) : nullptr;
 }
 
 void BaseMapCameraScript::SwapFacilityToLevelMap()

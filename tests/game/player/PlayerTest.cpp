@@ -50,6 +50,19 @@ TEST_F(PlayerTest, StartsRunningAndRegistersItsCreatureAsTheHero)
     EXPECT_NE(player.GetWindAttachment(), nullptr);
 }
 
+TEST_F(PlayerTest, TheReverbSwitchReachesTheHeroAlone)
+{
+    Player& player = BirthHero();
+    EnableHeroReverb(*player.GetCreature(), true);
+    EXPECT_EQ(player.GetState().reverb, 1.0f);
+    EnableHeroReverb(*player.GetCreature(), false);
+    EXPECT_EQ(player.GetState().reverb, 0.0f);
+
+    scene.AddClass("bystander", {});
+    EnableHeroReverb(scene.Birth("bystander"), true);
+    EXPECT_EQ(player.GetState().reverb, 0.0f) << "another creature changes nothing";
+}
+
 TEST_F(PlayerTest, SetsUpTheChainFromItsTuneData)
 {
     Chain::SetCollisionTicks(6);
