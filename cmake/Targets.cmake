@@ -52,14 +52,20 @@ function(vantorel_library name)
 endfunction()
 
 # vantorel_tests(name USES libraries...): the current folder as one test executable.
+# vantorel_tests(name [EACH] USES libraries...): the current folder's tests as one executable.
+# EACH makes every test a test of its own for ctest, so that long ones run side by side.
 function(vantorel_tests name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" USES)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "EACH" "" USES)
     vantorel_glob(sources *.cpp)
     add_executable(${name} ${sources})
     # Test bodies are long and run once: optimising them costs more than it saves.
     target_compile_options(${name} PRIVATE -O0)
     target_link_libraries(${name} PRIVATE ${arg_USES} support_main)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    if(arg_EACH)
+        gtest_discover_tests(${name} EXTRA_ARGS --gtest_brief=1 DISCOVERY_TIMEOUT 120)
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    endif()
 endfunction()
 
 # Holds every include of the tree to the USES lists above, once for the whole tree, whenever a

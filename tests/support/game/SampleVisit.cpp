@@ -1,0 +1,103 @@
+#include "tests/support/game/SampleVisit.h"
+
+#include "platform/sound/SoundRegisters.h"
+
+#include <png.h>
+
+#include <complex>
+#include <cstdio>
+#include <numbers>
+
+namespace support {
+
+namespace fs = std::filesystem;
+
+Image DecodePicture(const std::string& file)
+{
+    png_image png{.version = PNG_IMAGE_VERSION};
+    EXPECT_TRUE(png_image_begin_read_from_memory(&png, file.data(), file.size()));
+    png.format = PNG_FORMAT_RGBA;
+    Image image(png.width, png.height);
+    EXPECT_TRUE(png_image_finish_read(&png, nullptr, &image.At(0, 0), 0, nullptr));
+    return image;
+}
+
+Recording DecodeSound(const std::string& file)
+{
+    constexpr size_t kHeaderSize = 44;
+    std::vector<host::StereoFrame> frames((file.size() - kHeaderSize) / sizeof(host::StereoFrame));
+    file.copy(reinterpret_cast<char*>(frames.data()), frames.size() * sizeof(frames[0]),
+              kHeaderSize);
+    Recording recording;
+    recording.Append(frames);
+    return recording;
+}
+
+double MeasureTone(const Signal& signal, double hertz)
+{
+    std::complex<double> sum;
+    const Wave& samples = signal.GetSamples();
+    for (size_t i = 0; i < samples.size(); ++i) {
+        sum += std::polar(1.0, 2 * std::numbers::pi * hertz * i / host::kSoundRate) *
+               double(samples[i]);
+    }
+    return 2 * std::abs(sum) / samples.size();
+}
+
+int CountOccurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& creature,
+                                     const std::string& event)
+{
+    const std::string prefix = "physics: " + creature + " " + event;
+    for (size_t at = log.find(prefix); at != log.npos; at = log.find(prefix, at + 1)) {
+        Vec4 point;
+        const size_t open = log.find('(', at);
+        if (open != log.npos &&
+            std::sscanf(log.c_str() + open, "(%f, %f, %f)", &point.x, &point.y, &point.z) == 3) {
+            return point;
+        }
+    }
+    return std::nullopt;
+}
+
+SampleVisit::SampleVisit()
+{
+    fs::copy(GetSampleDisc(), disc, fs::copy_options::recursive);
+    const std::string rate = "int32 maxfps = 60;";
+    std::string settings = ReadFile(disc / "vantorel/game.ini");
+    settings.replace(settings.find(rate), rate.size(),
+                     "int32 maxfps = 10; int32 verbosetrace = 1;");
+    WriteFile(disc / "vantorel/game.ini", settings);
+}
+
+Visit SampleVisit::Run(int frames, const std::string& card, const std::string& pad, int idleSeconds)
+{
+    WriteFile(folder / "visit.pad", pad);
+    std::vector<std::string> arguments = {"--headless",   "--disc",    disc,
+                                          "--card",       card,        "--pad",
+                                          "visit.pad",    "--frames",  std::to_string(frames),
+                                          "--screenshot", "visit.png", "--audio",
+                                          "visit.wav",    "--"};
+    // What the launcher passes; the fourth is the idle time-out.
+    for (const int value : {0, 0, 0, idleSeconds, 0, 0, 0, 0, 0}) {
+        arguments.push_back(std::to_string(value));
+    }
+    const GameResult result = GameProcess(folder, arguments).Wait();
+    EXPECT_EQ(result.errors, "");
+    return {result, ReadFile(folder / "visit.png"), ReadFile(folder / "visit.wav")};
+}
+
+std::string SampleVisit::ReadSave(const std::string& card) const
+{
+    return ReadFile(folder / card / "card0/dorsksave/game00.dat");
+}
+
+}  // namespace support

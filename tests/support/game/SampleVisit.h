@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/math/Vec4.h"
+#include "tests/support/game/GameProcess.h"
+#include "tests/support/render/Image.h"
+#include "tests/support/sound/Recording.h"
+#include "tests/support/storage/TempStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace support {
+
+/// What a visit to the sample left behind: the process's result, the last picture (PNG) and all
+/// that was mixed (WAV).
+struct Visit {
+    GameResult result;
+    std::string picture;
+    std::string sound;
+};
+
+Image DecodePicture(const std::string& file);
+Recording DecodeSound(const std::string& file);
+
+/// The amplitude of one frequency, in sample units.
+double MeasureTone(const Signal& signal, double hertz);
+
+int CountOccurrences(const std::string& text, const std::string& part);
+
+/// Where the log says that the creature's physics body first did that: "lands", "bounces", "rests"
+/// or any of them for an empty `event`. None when it does not say.
+std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& creature,
+                                     const std::string& event = "");
+
+/// The real program on a copy of the sample disc, set to ten frames a second (which makes a visit
+/// of few frames) and to log every birth and sound.
+class SampleVisit : public testing::Test {
+protected:
+    SampleVisit();
+
+    /// Plays `pad` on the first controller for `frames` frames, with the card kept in the folder
+    /// `card`; `idleSeconds` is the launcher's idle time-out (0: none).
+    Visit Run(int frames, const std::string& card, const std::string& pad, int idleSeconds = 0);
+
+    /// The saved game on the card `card`, empty when there is none.
+    std::string ReadSave(const std::string& card) const;
+
+    TempStorage storage;
+    std::filesystem::path disc = storage.GetDiscFolder();
+    std::filesystem::path folder = storage.GetHostFolder();
+};
+
+}  // namespace support
