@@ -3,6 +3,7 @@
 #include "files/tuning/TuningDataLoader.h"
 #include "sample/Reels.h"
 #include "sample/art/Shapes.h"
+#include "sample/scripts/Scripts.h"
 #include "scene/classes/EtpData.h"
 #include "tests/support/anim/AnimDefWriter.h"
 #include "tests/support/files/TuningWriter.h"
@@ -311,9 +312,8 @@ void AddRabbitClass(BundleWriter& bundle)
     bundle.Add("animreel", reel, MakeReel(joints, hop).Payload());
     bundle.Add("animatio", classes::kRabbit,
                WriteAnimDef({.states = {Playing("hop", {.reel = reel})}}));
-    const CreatureClassWriter rabbit{.parts = {{classes::kRabbit}},
-                                     .requiredReels = {reel},
-                                     .scriptClass = "native/zubcreaturescript"};
+    const CreatureClassWriter rabbit{
+        .parts = {{classes::kRabbit}}, .requiredReels = {reel}, .scriptClass = kRabbitScript};
     bundle.Add(EtpDataLoader::kTag, classes::kRabbit, rabbit.GetPayload());
 }
 
@@ -364,7 +364,7 @@ void AddHeroClass(BundleWriter& bundle)
     CreatureClassWriter creature{.parts = {{classes::kHero}},
                                  .propertyName = classes::kHero,
                                  .behavior = "player",
-                                 .scriptClass = "native/zubcreaturescript"};
+                                 .scriptClass = kHeroScript};
     for (const Move& move : MakeMoves()) {
         const std::string reel = prefix + move.name;
         bundle.Add("animreel", reel, MakeReel(joints, move).Payload());

@@ -20,6 +20,7 @@ void WriteDisc(const Disc& disc)
     AssembleGameScripts(scripts, natives);
     AssembleSurfaceTable(scripts);
     AssembleRegionScripts(scripts);
+    AssembleHeroScripts(scripts, natives);
     AssembleInterfaceScripts(scripts, natives);
 
     WriteConfiguration(disc);

@@ -11,6 +11,9 @@ inline constexpr const char* kCreaturePackage = "creatures";
 inline constexpr const char* kFigureScript = "figure";
 /// The script that every walker's derives from.
 inline constexpr const char* kWalkerFigure = "walkerfigure";
+/// The scripts of the two heroes, on the game's classes for them.
+inline constexpr const char* kHeroScript = "dorskscript";
+inline constexpr const char* kRabbitScript = "rabbitscript";
 
 /// The interface's package, its manager and its screens.
 inline constexpr const char* kInterfacePackage = "hud";
@@ -50,6 +53,9 @@ AsmValue PositionOf(const Vec4& position);
 void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives);
 /// The package of the interface: a HUD, a pause screen over it, and its options.
 void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& natives);
+/// The heroes' scripts, in the package "creatures", and the settings of the game's classes for
+/// them.
+void AssembleHeroScripts(ScriptAssembler& scripts, const NativePackages& natives);
 /// The package "creatures", and one for each region.
 void AssembleRegionScripts(ScriptAssembler& scripts);
 
