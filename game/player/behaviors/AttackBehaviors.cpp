@@ -72,10 +72,8 @@ void ResumePreviousAnim(Player& player)
 
 void SetAttackDirectionAhead(const Creature& hero)
 {
-    ScriptObject* script = hero.GetScriptObject();
-    if (script && PlayerScriptHandles::s_attackDir.IsBound()) {
-        PlayerScriptHandles::s_attackDir.Set(*script, static_cast<int32_t>(AttackSide::Ahead));
-    }
+    SetScriptMember(&hero, PlayerScriptHandles::s_attackDir,
+                    static_cast<int32_t>(AttackSide::Ahead));
 }
 
 bool HasContinuousSweep()

@@ -22,10 +22,7 @@ constexpr int kChargeLayer = 2;
 
 void SetAttackDirection(const Creature& hero, AttackSide side)
 {
-    ScriptObject* script = hero.GetScriptObject();
-    if (script && PlayerScriptHandles::s_attackDir.IsBound()) {
-        PlayerScriptHandles::s_attackDir.Set(*script, static_cast<int32_t>(side));
-    }
+    SetScriptMember(&hero, PlayerScriptHandles::s_attackDir, static_cast<int32_t>(side));
 }
 
 void PlayOnChargeLayer(Creature& hero, int state)

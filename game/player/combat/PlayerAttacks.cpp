@@ -81,7 +81,7 @@ void ResetCharge()
 
 TargetInfo ReadTargetInfo(const Creature* hero, AttackKind kind)
 {
-    const ScriptObject* script = hero ? hero->GetScriptObject() : nullptr;
+    const ScriptObject* script = GetPlayerScriptObject(hero);
     const TargetInfoRecord record =
         script ? TargetInfoArray::Element(*script, static_cast<int32_t>(kind)) : TargetInfoRecord{};
     if (!record) {

@@ -110,14 +110,30 @@ void SendScriptEvent(const Creature* creature, const ScriptEvent<void(Arguments.
     }
 }
 
-/// A member of the hero's script; zero without the script, while no class declares it, or when the
-/// script is not of the player's script class (the member lies where that class puts it).
+/// The creature's script when it is of the player's script class, else null: the members above lie
+/// where that class puts them, outside the objects of other classes.
+inline ScriptObject* GetPlayerScriptObject(const Creature* creature)
+{
+    static const Symbol playerScript("playerscript");
+    ScriptObject* script = creature ? creature->GetScriptObject() : nullptr;
+    return script && script->IsA(playerScript) ? script : nullptr;
+}
+
+/// A member of the hero's script; zero without a player's script, or while no class declares it.
 template <class T>
 T GetScriptMember(const Creature* creature, const ScriptMember<T>& member)
 {
-    static const Symbol playerScript("playerscript");
-    const ScriptObject* script = creature ? creature->GetScriptObject() : nullptr;
-    return script && member.IsBound() && script->IsA(playerScript) ? member.Get(*script) : T{};
+    const ScriptObject* script = GetPlayerScriptObject(creature);
+    return script && member.IsBound() ? member.Get(*script) : T{};
+}
+
+/// Writes a member of the hero's script; nothing without a player's script.
+template <class T>
+void SetScriptMember(const Creature* creature, const ScriptMember<T>& member, const T& value)
+{
+    if (ScriptObject* script = GetPlayerScriptObject(creature); script && member.IsBound()) {
+        member.Set(*script, value);
+    }
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/player/behaviors/AttackBehaviors.h"
 #include "core/math/Angle.h"
+#include "scene/script/BaseCreatureScript.h"
 #include "tests/game/player/combat/CombatFixture.h"
+#include "tests/support/script/ScriptWorld.h"
 
 namespace game {
 namespace {
@@ -9,6 +11,7 @@ using Run = FakeBehavior<PlayerBehaviorKind::Run>;
 
 constexpr uint32_t kSmashNoChargeHeight = 0x75c;
 constexpr uint32_t kSmashFullChargeHeight = 0x760;
+constexpr uint32_t kSmashLandingHeight = 0x764;
 constexpr uint32_t kSmashRiseSpeed = 0x76c;
 constexpr uint32_t kJuggleSpeed = 0x530;
 constexpr uint32_t kSpinRate = 0x7e4;
@@ -41,6 +44,31 @@ TEST_F(AttackBehaviorsTest, TheSmashIsChargedByItsHeightAboveTheGround)
         EXPECT_EQ(player.GetBodyMass()->velocity.z, c.riseSpeed) << c.height;
         EXPECT_NEAR(smash.HeightAboveGround(), std::min(c.height, 250.0f), 1e-3f);
     }
+}
+
+TEST_F(AttackBehaviorsTest, TheLandingWritesTheAttackDirectionOnlyIntoAPlayersScript)
+{
+    // A plain creature script as large as the player's, every word of its own marked.
+    scene.scripts.Class("myhero", "playerscript");
+    const uint32_t attackDir =
+        support::GetMemberOffset(scene.scripts.Start("myhero"), "m_attackdir");
+    constexpr int32_t kMark = 7;
+    support::AsmClass& plain = scene.scripts.Class("plainhero", "creaturescript");
+    for (uint32_t i = 0; i <= attackDir / sizeof(int32_t); ++i) {
+        plain.Member("pad" + std::to_string(i), support::kInt, kMark);
+    }
+    HeroTune tune;
+    tune.Float(kSmashFullChargeHeight, 250).Float(kSmashLandingHeight, 100);
+    Player& player = BirthHeroAt({0, 0, 10, 1}, tune, {}, "plainhero");
+    const ScriptObject& script = *hero->GetScriptObject();
+    ASSERT_EQ(script.GetMember<int32_t>(attackDir), kMark);
+
+    Start(player, PlayerBehaviorKind::Smash);
+    Slice(player);
+    Slice(player);
+    const auto& smash = static_cast<const PlayerSmashBehavior&>(*player.GetCurrentBehavior());
+    ASSERT_EQ(smash.GetSmashState(), PlayerSmashBehavior::SmashState::Landing);
+    EXPECT_EQ(script.GetMember<int32_t>(attackDir), kMark);
 }
 
 TEST_F(AttackBehaviorsTest, TheJuggleHopsWithTheDoubleJumpSpent)
