@@ -46,39 +46,59 @@ void PlayerTargetFinder::Search(const TargetCone& cone, float heading, bool nitr
         Clear();
         return;
     }
-    const Creature* current = m_target.Get();
-    for (int32_t priority = 1; priority <= registry->GetHighestPriority(); ++priority) {
-        const AutoTargetRegistry::Entry* best = nullptr;
-        float bestScore = std::numeric_limits<float>::max();
-        for (const AutoTargetRegistry::Entry& entry : registry->GetEntries()) {
-            const Creature* creature = entry.record.creature.Get();
-            if (entry.priority != priority || !creature || creature == m_hero ||
-                (nitroOnly && !entry.record.isNitroLungeTarget)) {
-                continue;
-            }
-            const Vec4& position = creature->GetPosition();
-            if (!cone.Contains(position, heading) || !HasLineOfSight(m_hero, creature)) {
-                continue;
-            }
-            const Vec4 offset = position - cone.hero->GetPosition();
-            if (creature == current && std::fabs(Bearing(offset, heading)) <= cone.keepAngle) {
-                best = &entry;
-                break;
-            }
-            const float score = cone.Score(position, heading);
-            if (score < bestScore) {
-                bestScore = score;
-                best = &entry;
-            }
+    // The entries lie in the order of their priorities, so walking them visits the priorities
+    // 1, 2, ... that have any, however high a script set one.
+    const std::span<const AutoTargetRegistry::Entry> entries = registry->GetEntries();
+    size_t group = 0;
+    while (group < entries.size() && entries[group].priority <= 0) {
+        ++group;
+    }
+    while (group < entries.size()) {
+        size_t end = group;
+        while (end < entries.size() && entries[end].priority == entries[group].priority) {
+            ++end;
         }
-        if (best) {
+        if (const AutoTargetRegistry::Entry* best =
+                FindBest(entries.subspan(group, end - group), cone, heading, nitroOnly)) {
             Creature* creature = best->record.creature.Get();
             m_sphere = ChooseSphere(*creature, cone, best->record.spheres);
             m_target = WeakPtr<Creature>(creature);
             return;
         }
+        group = end;
     }
     Clear();
+}
+
+/// Of the entries of one priority, the current target while it stays within the keep angle, else
+/// the lowest score; a later entry must score strictly lower to replace an earlier one.
+const AutoTargetRegistry::Entry*
+PlayerTargetFinder::FindBest(std::span<const AutoTargetRegistry::Entry> entries,
+                             const TargetCone& cone, float heading, bool nitroOnly) const
+{
+    const Creature* current = m_target.Get();
+    const AutoTargetRegistry::Entry* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (const AutoTargetRegistry::Entry& entry : entries) {
+        const Creature* creature = entry.record.creature.Get();
+        if (!creature || creature == m_hero || (nitroOnly && !entry.record.isNitroLungeTarget)) {
+            continue;
+        }
+        const Vec4& position = creature->GetPosition();
+        if (!cone.Contains(position, heading) || !HasLineOfSight(m_hero, creature)) {
+            continue;
+        }
+        const Vec4 offset = position - cone.hero->GetPosition();
+        if (creature == current && std::fabs(Bearing(offset, heading)) <= cone.keepAngle) {
+            return &entry;
+        }
+        const float score = cone.Score(position, heading);
+        if (score < bestScore) {
+            bestScore = score;
+            best = &entry;
+        }
+    }
+    return best;
 }
 
 int32_t PlayerTargetFinder::ChooseSphere(const Creature& creature, const TargetCone& cone,

@@ -3,8 +3,11 @@
 #include "core/containers/SList.h"
 #include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
+#include "game/creatures/targets/AutoTarget.h"
 #include "game/player/combat/AttackTypes.h"
 #include "scene/Creature.h"
+
+#include <span>
 
 namespace game {
 
@@ -45,6 +48,9 @@ public:
     int32_t GetSphere() const { return m_sphere; }
 
 private:
+    const AutoTargetRegistry::Entry* FindBest(std::span<const AutoTargetRegistry::Entry> entries,
+                                              const TargetCone& cone, float heading,
+                                              bool nitroOnly) const;
     /// The sphere of the creature in the cone about the hero's yaw with the lowest score; -1 for
     /// none.
     int32_t ChooseSphere(const Creature& creature, const TargetCone& cone,

@@ -6,6 +6,7 @@
 #include "tests/game/player/combat/CombatFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace game {
 namespace {
@@ -77,6 +78,29 @@ TEST_F(TargetingTest, ALowerPriorityWinsWhereverInTheConeItLies)
     Target(100, 0, /*priority=*/2);
     Creature& edge = Target(450, 44, /*priority=*/1);
     EXPECT_EQ(Find(player), &edge);
+}
+
+TEST_F(TargetingTest, PrioritiesOfNoneOrBelowAndTheHeroItselfAreNeverTaken)
+{
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    Target(100, 0, /*priority=*/0);
+    Target(100, 0, /*priority=*/-3);
+    AutoTargetRecord self;
+    self.creature = WeakPtr<Creature>(player.GetCreature());
+    AutoTargetRegistry::Get().Register(1, self);
+    Target(600, 0, /*priority=*/1);  // Beyond the cone's reach.
+    Creature& far = Target(400, -40, /*priority=*/7);
+    EXPECT_EQ(Find(player), &far) << "priorities 2 to 6 hold nothing";
+}
+
+TEST_F(TargetingTest, APriorityAtTheTopOfItsRangeIsFoundOrMissedAtOnce)
+{
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    Creature& behind = Target(100, 180, kTop);
+    EXPECT_EQ(Find(player), nullptr);
+    behind.SetPosition({100, 0, 0, 1});
+    EXPECT_EQ(Find(player), &behind);
 }
 
 TEST_F(TargetingTest, OnlyWhatLiesInTheConeCounts)
