@@ -63,13 +63,13 @@ protected:
     }
 
     /// A creature of no script, to stand for attackers and targets.
-    Creature& BirthThing(const Vec4& position)
+    Creature& BirthThing(const Vec4& position, Model* model = nullptr)
     {
         if (!m_thingClass) {
             scene.AddClass("thing", {});
             m_thingClass = true;
         }
-        return scene.Birth("thing", {.position = position});
+        return scene.Birth("thing", {.position = position, .model = model});
     }
 
     /// Whole frames of the hero, as the creature machinery runs them.

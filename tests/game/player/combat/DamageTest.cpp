@@ -192,6 +192,26 @@ TEST_F(DamageTest, AFatalHitRunsDeathAndRespawnToTheEnd)
     EXPECT_TRUE(PlayerInput::Get()->IsAttached());
 }
 
+TEST_F(DamageTest, ADeathWhoseTimersRunOutExactlyStillEnds)
+{
+    // Quarter seconds take each of the death's timers exactly to 0.
+    RegisterPlayerDamageBehaviors();
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    Creature& enemy = BirthThing({100, 0, 0, 1});
+    SetHealth(2, 10, 3);
+    HitInfo hit = MakeHit({.source = &enemy, .damage = 5});
+    player.ReceiveHit(hit);
+    Frames(player, 1, 0.25f);
+    ASSERT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Death));
+    const auto& death = static_cast<const PlayerDeathBehavior&>(*player.GetCurrentBehavior());
+    Frames(player, 12, 0.25f);
+    ASSERT_EQ(death.GetPhase(), PlayerDeathBehavior::Phase::WaitingForRegion);
+    MarkPlayerRegionReady();
+    Frames(player, 6, 0.25f);
+    EXPECT_EQ(Health(), 10);
+    EXPECT_FALSE(player.IsInBehavior(PlayerBehaviorKind::Death));
+}
+
 TEST_F(DamageTest, ADeathThatCostNoLifeRespawnsWhereTheSurfaceIs)
 {
     RegisterPlayerDamageBehaviors();

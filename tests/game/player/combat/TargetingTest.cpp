@@ -207,6 +207,32 @@ TEST_F(TargetingTest, ASphereTheCreatureLacksAimsAtTheCreatureItself)
     EXPECT_EQ(target.position.x, 150);
 }
 
+TEST_F(TargetingTest, TheAimIsTheTargetsSphereInTheConeWithTheLowestScore)
+{
+    // About a creature at (200, 0): (200, 60) lies 208.8 away at 16.7 degrees and scores 237.9;
+    // (200, -20) lies 201.0 away at -5.7 degrees and scores 211.0; 150 up is too high; the model
+    // has no sphere 4.
+    support::CollisionShape shape;
+    shape.AddSphere({.centre = {0, 60, 0, 1}, .radius = 5, .id = 1})
+        .AddSphere({.centre = {0, -20, 0, 1}, .radius = 5, .id = 2})
+        .AddSphere({.centre = {0, 0, 150, 1}, .radius = 5, .id = 3});
+    const RefPtr<Model> model = support::CellFixture::LoadModel(
+        "spheres", {.render = support::MakeCube(), .collision = shape});
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    Creature& creature = BirthThing({200, 0, 0, 1}, model.Get());
+    AutoTargetRecord record;
+    record.creature = WeakPtr<Creature>(&creature);
+    for (const int32_t sphere : {4, 3, 2, 1}) {
+        record.spheres.PushFront(sphere);
+    }
+    AutoTargetRegistry::Get().Register(1, record);
+    Find(player);
+    const PlayerTarget target = player.GetTarget();
+    ASSERT_EQ(target.creature, &creature);
+    EXPECT_EQ(target.sphere, 2);
+    EXPECT_TRUE(Near(target.position, {200, -20, 0}));
+}
+
 TEST_F(TargetingTest, AnAttackEventAimsTheChainAtTheTargetAndSpendsTheCharge)
 {
     Player& player = BirthHeroAt({0, 0, 0, 1});
