@@ -30,6 +30,8 @@ namespace {
 
 // Tune data read here.
 constexpr uint32_t kTuneDefaultAirSmashTime = 0x75c;
+/// How long after a trip a smash may still finish it (seconds).
+constexpr uint32_t kTuneTripFinishTimeLimit = 0x814;
 
 /// The spin's sweep for the creatures that the rabbit passes through.
 constexpr float kSpinSweepRadius = 20;
@@ -288,7 +290,7 @@ void Player::CheckTripFinish()
     const RecordedAttack attack{script->GetTimeSinceSuccessfulAttack(),
                                 script->GetSuccessfulAttackTarget(),
                                 script->GetSuccessfulAttackKind()};
-    if (IsTripFinishFor(attack, m_tune.GetFloat(0x814))) {
+    if (IsTripFinishFor(attack, m_tune.GetFloat(kTuneTripFinishTimeLimit))) {
         m_requests.tripFinish = true;
     }
 }

@@ -69,8 +69,8 @@ void PlayerTurretBehavior::UpdateBehavior(float& time)
     m_hitOver = false;
 }
 
-/// A first hit knocks the hero about without hurting it, and shields it for a while; a hit within
-/// that while squishes it.
+/// The hero stays at the turret: a hit, whose damage the `Player` has already taken, shields it for
+/// a while; one that comes through within that while would squish it.
 bool PlayerTurretBehavior::HandleHit(PlayerHit& hit)
 {
     if (m_hitTimer > 0) {

@@ -1,6 +1,8 @@
 #include "game/creatures/HitInfo.h"
 #include "game/creatures/senses/DetectorVisibility.h"
 #include "game/player/behaviors/DamageBehaviors.h"
+#include "game/player/behaviors/PlayerBehaviors.h"
+#include "game/player/turret/PlayerTurretBehavior.h"
 #include "tests/game/player/combat/CombatFixture.h"
 
 namespace game {
@@ -51,6 +53,33 @@ TEST_F(DamageTest, AHitOfNoDamageStillMakesTheHeroReact)
     EXPECT_TRUE(player.GetState().hitPending);
     EXPECT_EQ(player.GetState().hitReaction, HitReaction::GetHit);
     EXPECT_EQ(player.GetLastAttacker(), nullptr) << "only a hit that does damage names one";
+}
+
+TEST_F(DamageTest, AHitWhileMannedAtATurretHurtsButKeepsTheHeroThereAndShieldsIt)
+{
+    RegisterPlayerFeatBehaviors();
+    scene.scripts.Class("turret", "playerturret");
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    Creature& turret = scene.Birth(
+        {.position = {0, 0, 0, 1}, .scriptClass = &scene.scripts.GetLoadedClass("turret")});
+    Creature& enemy = BirthThing({100, 0, 0, 1});
+    SetHealth(10, 10, 3);
+    player.SetTurretCreature(&turret);
+    Start(player, PlayerBehaviorKind::Turret);
+    const auto& manning = static_cast<const PlayerTurretBehavior&>(*player.GetCurrentBehavior());
+
+    HitInfo hit = MakeHit({.source = &enemy, .damage = 3, .reaction = 0, .cooldown = 0.5f});
+    player.ReceiveHit(hit);
+    EXPECT_EQ(Health(), 7) << "the damage is taken before the turret sees the hit";
+    EXPECT_FALSE(player.GetState().hitPending) << "the turret keeps the hero";
+    EXPECT_EQ(player.GetState().hitCooldown, PlayerTurretBehavior::kHitTime);
+    EXPECT_EQ(manning.GetHitTimer(), PlayerTurretBehavior::kHitTime);
+
+    HitInfo next = MakeHit({.source = &enemy, .damage = 3});
+    player.ReceiveHit(next);
+    EXPECT_EQ(next.m_result, 0);
+    EXPECT_EQ(Health(), 7);
+    EXPECT_TRUE(player.IsInTurret());
 }
 
 TEST_F(DamageTest, RefusedAndIgnoredHitsChangeNothing)
