@@ -1,7 +1,11 @@
 #include "core/math/Angle.h"
 #include "game/player/behaviors/DamageBehaviors.h"
 #include "game/player/behaviors/FightAnimStates.h"
+#include "game/player/behaviors/PlayerBehaviors.h"
+#include "game/player/behaviors/SwingBehaviors.h"
+#include "scene/script/BaseCreatureScript.h"
 #include "tests/game/player/combat/CombatFixture.h"
+#include "tests/support/script/ScriptWorld.h"
 
 #include <cmath>
 #include <numbers>
@@ -116,6 +120,40 @@ TEST_F(StateBehaviorsTest, TheCheatBodyTurnsByTheStickAndFliesAlongTheYaw)
     Update(player, 0.5f);
     EXPECT_TRUE(Near(hero->GetPosition(), {0, 50, 0}, 1e-3f));
     EXPECT_NEAR(hero->GetRotation().z, std::numbers::pi_v<float> / 2, 1e-5f);
+}
+
+TEST_F(StateBehaviorsTest, OneWhipPressWhileSwingingStartsAndStopsOneSwingKick)
+{
+    using support::kInt;
+    using support::Member;
+    RegisterPlayerFeatBehaviors();
+    support::AsmClass& script =
+        scene.scripts.Class("myhero", "playerscript").Member("starts", kInt).Member("stops", kInt);
+    script.Event("onswingattackstart").Increment("starts");
+    script.Event("onswingattackstop").Increment("stops");
+    Player& player = BirthHeroAt({0, 0, 0, 1}, {}, {}, "myhero");
+    const ScriptObject& events = *hero->GetScriptObject();
+    const auto press = [&](uint16_t buttons, int slices) {
+        Pad(buttons);
+        for (int i = 0; i < slices; ++i) {
+            Update(player);
+        }
+    };
+    Start(player, PlayerBehaviorKind::Grapple);
+    const auto& swing = static_cast<const PlayerSwingBehaviorBase&>(*player.GetCurrentBehavior());
+
+    press(host::kPadSquare, 3);
+    press(0, 3);
+    EXPECT_EQ(Member<int>(events, "starts"), 0) << "without the swing kick";
+    EXPECT_EQ(swing.GetHeldTime(), 0);
+
+    Globals::s_abilitySwingKick.Set(GlobalsOf(), Ability::Available);
+    press(host::kPadSquare, 3);
+    EXPECT_NEAR(swing.GetHeldTime(), 3.0f / 60, 1e-5f);
+    press(0, 3);
+    EXPECT_EQ(Member<int>(events, "starts"), 1);
+    EXPECT_EQ(Member<int>(events, "stops"), 1);
+    EXPECT_EQ(swing.GetHeldTime(), 0);
 }
 
 }  // namespace
