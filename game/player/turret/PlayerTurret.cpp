@@ -486,7 +486,7 @@ void PlayerTurret::UpdateMoveDirection()
         if (std::fabs(m_yawSpeed) < std::fabs(m_pitchSpeed)) {
             direction = m_pitchSpeed > 0 ? MoveDirection::Down : MoveDirection::Up;
         } else {
-            direction = m_yawSpeed > 0 ? MoveDirection::Right : MoveDirection::Left;
+            direction = m_yawSpeed > 0 ? MoveDirection::Left : MoveDirection::Right;
         }
     }
     if (direction == m_moveDirection) {

@@ -15,8 +15,8 @@ namespace game {
 class PlayerTurret final : public ZubCreatureScript {
 public:
     enum class Tracking : int32_t { None = 0, Flat = 1, Lob = 2 };
-    /// Which way the turret turns, as the heroes' scripts hear it.
-    enum class MoveDirection : int32_t { Idle = 0, Up = 1, Down = 2, Right = 3, Left = 4 };
+    /// Which way the turret turns, as the heroes' scripts hear it. A growing yaw turns it left.
+    enum class MoveDirection : int32_t { Idle = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
     /// Who fired, as "onfire" says.
     enum class FireSource : int32_t { Script = 0, Smash = 1, Whip = 2 };
 

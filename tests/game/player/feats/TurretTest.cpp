@@ -124,6 +124,38 @@ TEST_F(TurretTest, ATrackedCreatureThatHasGoneLeavesTheModeButNothingToAimAt)
     EXPECT_FALSE(turret.IsTracking());
 }
 
+TEST_F(TurretTest, TheStickTurnsAMannedTurretAndNamesTheWayItTurns)
+{
+    using Direction = PlayerTurret::MoveDirection;
+    const struct {
+        float x, forward;
+        Direction direction;
+    } cases[] = {{1, 0, Direction::Right},
+                 {-1, 0, Direction::Left},
+                 {0, 1, Direction::Down},
+                 {0, -1, Direction::Up},
+                 {0, 0, Direction::Idle}};
+    Player& player = BirthSolidHero();
+    for (const auto& [x, forward, direction] : cases) {
+        PlayerTurret& turret = BirthTurret(false);
+        for (const char* member : {"m_maxsidespeed", "m_maxupspeed", "m_maxdownspeed",
+                                   "m_maxupangle", "m_maxdownangle", "m_downaccel"}) {
+            Member<float>(turret, member) = 90;
+        }
+        Member<float>(turret, "m_maxidlespeed") = 10;
+        turret.SetPlayerControlled(true);
+        SetStick(player, x, forward);
+        Tick(turret, 10);  // At 60 degrees a second, turning a good 5 degrees.
+        EXPECT_EQ(turret.GetMoveDirection(), direction) << x << " " << forward;
+        const float yaw = turretCreature->GetRotation().z;
+        EXPECT_EQ(yaw < 0, direction == Direction::Right) << x;
+        EXPECT_EQ(yaw > 0, direction == Direction::Left) << x;
+        EXPECT_EQ(turret.GetPitch() > 0, direction == Direction::Down) << forward;
+        EXPECT_EQ(turret.GetPitch() < 0, direction == Direction::Up) << forward;
+        turret.SetPlayerControlled(false);
+    }
+}
+
 TEST_F(TurretTest, TheHeroMansTheTurretUntilJumpOrUntilTheTurretHasGone)
 {
     Player& player = BirthSolidHero();
