@@ -4,6 +4,7 @@
 #include "game/creatures/CreatureServices.h"
 #include "game/creatures/SignalManager.h"
 #include "game/creatures/level/BaseSurfaceScript.h"
+#include "game/creatures/level/LevelCarriers.h"
 #include "game/creatures/level/MoundBehavior.h"
 #include "game/creatures/level/SignalVolumes.h"
 #include "game/effects/GameEffects.h"
@@ -22,6 +23,7 @@ namespace {
 void RegisterGameBehaviors()
 {
     RegisterLevelBehaviors();
+    InstallLevelCarriers();
     RegisterPlayerBehaviors();
     RegisterChainBehavior();
     Chain::InstallServices();

@@ -9,11 +9,18 @@
 #include "game/app/math/GameMath.h"
 #include "game/creatures/HitInfo.h"
 #include "game/creatures/ZubCreatureScript.h"
+#include "game/creatures/motion/SurfaceAttachments.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
 
 namespace game {
 namespace {
+
+/// The masses of the body: its own motion, and the conveyor's and the platform's that carry it.
+constexpr int kMainMass = 0;
+constexpr int kConveyorMass = 1;
+constexpr int kPlatformMass = 2;
+constexpr int kMassCount = 3;
 
 /// An upward speed that lifts a grounded body off.
 constexpr float kLiftOffSpeed = 1.0f;
@@ -137,9 +144,12 @@ void CreaturePhysicsScript::Start()
         return;
     }
     m_anchor = creature->GetPosition();
-    m_body = std::make_unique<PointMassSystem>(m_anchor, 3, GetStep());
-    // TODO(player): a ConveyorAttachment on mass 1 and a PlatformAttachment on mass 2, both of the
-    // body and the creature.
+    DestroyBody();
+    m_body = std::make_unique<PointMassSystem>(m_anchor, kMassCount, GetStep());
+    m_conveyorAttachment.Reset(new (AllocKind::Game)
+                                   ConveyorAttachment(*m_body, kConveyorMass, *creature));
+    m_platformAttachment.Reset(new (AllocKind::Game)
+                                   PlatformAttachment(*m_body, kPlatformMass, *creature));
     PointMass& mass = GetMainMass();
     const float limit = s_maxSpeed.Get(*this);
     mass.maxRiseSpeed = mass.maxFallSpeed = mass.maxHorizontalSpeed = limit;
@@ -166,6 +176,23 @@ void CreaturePhysicsScript::Start()
         thread->Start(StartMode::NextFrame);
     }
     own.Start(StartMode::NextFrame);
+}
+
+void CreaturePhysicsScript::DestroyBody()
+{
+    // A creature that is gone took its links with it.
+    if (m_creature.Get()) {
+        for (SurfaceAttachment* attachment :
+             {static_cast<SurfaceAttachment*>(m_conveyorAttachment.Get()),
+              static_cast<SurfaceAttachment*>(m_platformAttachment.Get())}) {
+            if (attachment) {
+                attachment->LetGo();
+            }
+        }
+    }
+    m_conveyorAttachment.Reset();
+    m_platformAttachment.Reset();
+    m_body.reset();
 }
 
 void CreaturePhysicsScript::Land(const Vec4& normal)
@@ -228,7 +255,17 @@ bool CreaturePhysicsScript::Tick(float dt)
     if (GetMainMass().WillStep(dt)) {
         FollowGround(*creature, gravity, dt);
     }
-    // TODO(player): while the conveyor or the platform lives, update its attachment with dt.
+    // A carrier that is gone, or was swapped for the other kind, carries the body no further.
+    if (m_conveyor) {
+        m_conveyorAttachment->Update(dt);
+    } else {
+        m_conveyorAttachment->LetGo();
+    }
+    if (m_platform) {
+        m_platformAttachment->Update(dt);
+    } else {
+        m_platformAttachment->LetGo();
+    }
 
     PointMass& mass = GetMainMass();
     mass.limitRise = mass.limitFall = mass.limitHorizontal = true;
@@ -438,8 +475,7 @@ void CreaturePhysicsScript::StopPhysics()
     }
     const GCPin self = this;
     const bool hadBody = m_body != nullptr;
-    m_body.reset();
-    // TODO(player): destroy the conveyor and platform attachments.
+    DestroyBody();
     Creature* creature = GetLiveCreature();
     if (creature) {
         if (Thread* thread = GetThread()) {
@@ -508,7 +544,10 @@ void CreaturePhysicsScript::AttachToConveyor(Creature* conveyor)
     m_conveyor = conveyor;
     m_platform = nullptr;
     Start();
-    // TODO(player): give the conveyor attachment its carrier.
+    if (m_body) {
+        m_platformAttachment->LetGo();
+        m_conveyorAttachment->ForceCarrier(conveyor);
+    }
 }
 
 void CreaturePhysicsScript::AttachToPlatform(Creature* platform)
@@ -519,7 +558,10 @@ void CreaturePhysicsScript::AttachToPlatform(Creature* platform)
     m_platform = platform;
     m_conveyor = nullptr;
     Start();
-    // TODO(player): give the platform attachment its carrier.
+    if (m_body) {
+        m_conveyorAttachment->LetGo();
+        m_platformAttachment->ForceCarrier(platform);
+    }
 }
 
 void CreaturePhysicsScript::Detach()

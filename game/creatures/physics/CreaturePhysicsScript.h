@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/PointMass.h"
+#include "core/memory/OwnedPtr.h"
 #include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
 #include "scene/Creature.h"
@@ -13,6 +14,9 @@ struct SolidContactReport;
 }  // namespace qelScene
 
 namespace game {
+
+class ConveyorAttachment;
+class PlatformAttachment;
 
 /// A creature's simple physical body, for things that tumble, bounce, roll and slide. A script
 /// makes one, gives it a creature and kicks it with "applyvel"; the body then integrates gravity
@@ -71,6 +75,9 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     const Vec4& GetGroundNormal() const { return m_groundNormal; }
     float GetSpinRate() const { return m_spin.rate; }
+    /// Null without a body.
+    ConveyorAttachment* GetConveyorAttachment() const { return m_conveyorAttachment.Get(); }
+    PlatformAttachment* GetPlatformAttachment() const { return m_platformAttachment.Get(); }
 
     // Calls into the script class.
 
@@ -130,6 +137,8 @@ private:
     PointMass& GetMainMass() const { return m_body->GetMass(0); }
 
     void Start();
+    /// Drops the carriers' attachments, and then the body that they drive.
+    void DestroyBody();
     void Land(const Vec4& normal);
     void LeaveGround();
     void AlignToTerrain(const Vec4& normal);
@@ -158,6 +167,9 @@ private:
     float m_bottomOffset = 0;
     WeakPtr<Creature> m_conveyor;
     WeakPtr<Creature> m_platform;
+    // They drive masses of the body, which must outlive them.
+    OwnedPtr<ConveyorAttachment> m_conveyorAttachment;
+    OwnedPtr<PlatformAttachment> m_platformAttachment;
 
     /// A fresh body refuses to stop for this long.
     static constexpr float kHitTime = 1.0f;

@@ -14,7 +14,7 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerMoveInput.h"
 #include "game/player/motion/NamedMember.h"
-#include "game/player/motion/SurfaceAttachments.h"
+#include "game/player/motion/WindAttachment.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "world/splines/Spline.h"
 
@@ -110,7 +110,6 @@ Vec4 GroundProbe::GetAxis() const
 
 float GroundProbe::FindFloor(const Vec4& start, const Vec4& end, Vec4& slope)
 {
-    // TODO(player): with a path corridor, the floor is the corridor's current face point.
     Vec4 stop = end;
     CollisionHit hit;
     if (!CollisionSweepSphere(start, stop, m_creature.GetCollisionOwner(), &hit, kFloorMask,
@@ -353,7 +352,6 @@ void Player::StepPhysics(float dt)
 
     m_bodyAnchor = creature.GetPosition();
     system->Update(dt);
-    // TODO(player): with a path corridor, keep the move from the anchor within the corridor.
     creature.SetPosition(m_bodyAnchor);
     m_state.positionCopy = creature.GetPosition();
     m_masses[kConveyorMass]->drag = body->drag;

@@ -1,6 +1,12 @@
 #include "game/creatures/ZubCreatureScript.h"
+#include "game/creatures/level/LevelCarriers.h"
+#include "game/creatures/level/LevelScripts.h"
+#include "game/creatures/level/MoundBehavior.h"
+#include "game/creatures/level/PlatformBehaviors.h"
+#include "game/creatures/motion/SurfaceAttachments.h"
 #include "game/creatures/physics/CreaturePhysicsScript.h"
 #include "tests/game/creatures/motion/MotionFixture.h"
+#include "world/splines/Spline.h"
 
 namespace game {
 namespace {
@@ -133,6 +139,90 @@ TEST_F(PhysicsBodies, ACarrierHoldsTheBodyUntilDetached)
     body.Call("setcreature", nullptr);
     body.Call("attachtoconveyor", &belt);
     EXPECT_FALSE(PhysicsOf(ball).HasBody()) << "nothing without a creature";
+}
+
+/// Carriers beside the ball: a belt along x that moves what it carries 40 units a second, and a
+/// platform that the test moves.
+class CarriedBodies : public PhysicsBodies {
+protected:
+    CarriedBodies()
+    {
+        RegisterLevelBehaviors();
+        InstallLevelCarriers();
+        world.Class("belt", "baseconveyorscript");
+        scene.AddClass("stand", {.behavior = PlatformBehavior::kBehaviorName});
+    }
+
+    Creature& BirthBelt()
+    {
+        Creature& belt = Birth({.position = {0, 300, 0, 1}}, "belt");
+        BaseConveyorScript::From(belt.GetScriptObject())->SetSpline(spline);
+        Member<float>(*belt.GetScriptObject(), "speed") = 40;
+        return belt;
+    }
+
+    static constexpr Vec4 kPoints[] = {{-1000, 0, 0, 1}, {1000, 0, 0, 1}};
+    static constexpr Vec4 kBefore[] = {kPoints[0], {333, 0, 0, 1}};
+    static constexpr Vec4 kAfter[] = {{-333, 0, 0, 1}, kPoints[1]};
+    const RefPtr<Spline> spline =
+        MakeRef<Spline>(AllocKind::QelScene, "belt"_sym, kPoints, kBefore, kAfter);
+};
+
+TEST_F(CarriedBodies, AnAttachedBodyRidesItsCarrierAndLetsGoOfItWhenDetached)
+{
+    Creature& belt = BirthBelt();
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    const Probe body = Body(ball);
+
+    body.Call("attachtoconveyor", &belt);
+    const CreaturePhysicsScript& physics = PhysicsOf(ball);
+    ASSERT_NE(physics.GetConveyorAttachment(), nullptr);
+    EXPECT_EQ(physics.GetConveyorAttachment()->GetForcedCarrier(), &belt);
+    scene.RunFrames(60);
+    EXPECT_NEAR(ball.GetPosition().x, 40 * 60 * kFrameTime, 1.0f) << "carried, not probed for";
+    EXPECT_NEAR(ball.GetPosition().z, 10, 1.0f);
+    EXPECT_TRUE(belt.GetThread().HasLinks());
+    scene.RunFrames(120);
+    EXPECT_TRUE(physics.HasBody()) << "at rest on the floor, but carried";
+
+    // The platform replaces the belt, and carries the ball as far as it moves itself.
+    Creature& stand = scene.Birth("stand", {.position = {0, -300, 0, 1}});
+    scene.RunFrame();
+    body.Call("attachtoplatform", &stand);
+    EXPECT_EQ(physics.GetConveyorAttachment()->GetForcedCarrier(), nullptr);
+    EXPECT_FALSE(belt.GetThread().HasLinks());
+    EXPECT_EQ(physics.GetPlatformAttachment()->GetForcedCarrier(), &stand);
+    const Vec4 start = ball.GetPosition();
+    for (int frame = 0; frame < 10; ++frame) {
+        stand.SetPosition(stand.GetPosition() + Vec4{0, 2, 0, 0});
+        scene.RunFrame();
+    }
+    EXPECT_NEAR(ball.GetPosition().x, start.x, 0.01f) << "the belt's speed is not kept";
+    EXPECT_NEAR(ball.GetPosition().y, start.y + 20, 2.5f);
+    EXPECT_TRUE(stand.GetThread().HasLinks());
+
+    body.Call("detach");
+    EXPECT_FALSE(physics.HasBody());
+    EXPECT_EQ(physics.GetPlatformAttachment(), nullptr);
+    EXPECT_FALSE(stand.GetThread().HasLinks());
+    EXPECT_EQ(Count(ball, "stops"), 1);
+}
+
+TEST_F(CarriedBodies, ABodyWhoseCarrierDiesStopsWhereItIsOnceAtRest)
+{
+    Creature& belt = BirthBelt();
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    Body(ball).Call("attachtoconveyor", &belt);
+    scene.RunFrames(10);
+    belt.Destroy();
+    scene.RunFrames(2);
+    const float x = ball.GetPosition().x;
+    for (int frame = 0; frame < 300 && PhysicsOf(ball).HasBody(); ++frame) {
+        scene.RunFrame();
+    }
+    EXPECT_FALSE(PhysicsOf(ball).HasBody());
+    EXPECT_NEAR(ball.GetPosition().x, x, 0.01f);
+    EXPECT_EQ(Count(ball, "stops"), 1);
 }
 
 TEST_F(PhysicsBodies, ThePrintSwitchesAreTheirOwnBits)

@@ -1,14 +1,33 @@
 #pragma once
 
+#include "collision/CollisionContact.h"
 #include "core/math/PointMass.h"
 #include "core/object/WeakPtr.h"
+#include "core/text/String.h"
 #include "game/Namespace.h"
 #include "scene/Creature.h"
 
-// The heroes ride conveyors and platforms and are pushed by wind through masses of their own
-// point-mass body, so that each of these motions adds to the hero's own.
+// Riders (the heroes, and the creatures' physics bodies) ride conveyors and platforms through a
+// mass of their own point-mass body, so that the carrier's motion adds to the rider's own.
 
 namespace game {
+
+/// What the level's carriers do for a rider. The level objects are built above the riders and
+/// fill this in at start-up; an empty entry carries nothing.
+struct CarrierHooks {
+    /// The surface name of what a probe hit; empty for none.
+    String (*getSurfaceName)(const CollisionHit& hit) = nullptr;
+    /// Where a conveyor takes a rider at this place and rotation in `dt` seconds. False, leaving
+    /// the outputs alone, when the creature is no conveyor.
+    bool (*moveAlongConveyor)(Creature& conveyor, const Vec4& position, Vec4& movedPosition,
+                              const Vec4& rotation, Vec4& movedRotation, float dt) = nullptr;
+    /// Where a platform's last movement takes a rider at this place and rotation. False, leaving
+    /// the outputs alone, when the creature is no platform.
+    bool (*carryOnPlatform)(Creature& platform, const Vec4& position, const Vec4& rotation,
+                            Vec4& carriedPosition, Vec4& carriedRotation) = nullptr;
+};
+
+void SetCarrierHooks(const CarrierHooks& hooks);
 
 /// Carries a rider along with the creature under its feet, by driving one mass of the rider's body.
 /// Its owner (the hero's controller or the rabbit's script) updates it before the body steps.
@@ -33,6 +52,9 @@ public:
     Creature* GetCarrier() const { return m_carrier.Get(); }
     Creature* GetForcedCarrier() const { return m_forcedCarrier.Get(); }
     PointMass& GetMass() const { return *m_mass; }
+    /// Rides nothing any more, forced or found: unlinks the rider's thread from the carrier's and
+    /// stops the mass, which would otherwise go on at the carrier's last speed.
+    void LetGo();
 
 protected:
     /// Finds the carrier, keeps the rider's thread linked to it so that the carrier moves first,
@@ -76,47 +98,6 @@ public:
     /// Only a creature with a behaviour carries.
     bool AcceptsCarrier(Creature& carrier) override;
     void ComputeCarrierMotion(Vec4& position, float dt) override;
-};
-
-/// Pushes a rider along the nearest wind spline, through two masses of its body: one for the lift
-/// and one for the horizontal push.
-class WindAttachment {
-public:
-    /// The drag of the push mass.
-    static constexpr float kPushDrag = 0.2f;
-
-    /// What a wind's script may say of its vertical push.
-    enum class Type : int32_t {
-        DragWhenMostlyVertical =
-            0,  ///< Vertical drag on the lift only where it outweighs the push.
-        NoDrag = 1,
-        AlwaysDrag = 2,
-    };
-
-    WindAttachment(PointMassSystem& motion, int liftMass, int pushMass, Creature& rider);
-
-    /// Finds the wind and keeps its pushes for `Apply`; false when no wind reaches the rider.
-    bool Update();
-    /// Adds the pushes as forces and forgets them. On the ground, a lift that points up is applied
-    /// only when it is stronger than `maxLift`.
-    void Apply(bool onGround, float maxLift);
-
-    const Vec4& GetHorizontalPush() const { return m_horizontalPush; }
-    const Vec4& GetVerticalPush() const { return m_verticalPush; }
-    Type GetType() const { return m_type; }
-    void SetPushesForTest(const Vec4& horizontal, const Vec4& vertical)
-    {
-        m_horizontalPush = horizontal;
-        m_verticalPush = vertical;
-    }
-
-private:
-    PointMass* m_liftMass;
-    PointMass* m_pushMass;
-    Creature* m_rider;
-    Vec4 m_horizontalPush;
-    Vec4 m_verticalPush;
-    Type m_type = Type::DragWhenMostlyVertical;
 };
 
 }  // namespace game

@@ -1,16 +1,14 @@
-#include "game/player/motion/SurfaceAttachments.h"
+#include "game/creatures/motion/SurfaceAttachments.h"
 
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionQueries.h"
 #include "game/app/math/CreatureQueries.h"
-#include "game/creatures/level/LevelScripts.h"
-#include "game/creatures/level/PlatformBehaviors.h"
-#include "game/creatures/level/Surfaces.h"
-#include "game/player/motion/SplineRegistry.h"
 
 namespace game {
 
 namespace {
+
+CarrierHooks s_carriers;
 
 /// The carrier probe meets solid bodies only.
 constexpr uint32_t kCarrierMask = CollisionFlag::kSolid;
@@ -19,10 +17,16 @@ constexpr uint32_t kCarrierMask = CollisionFlag::kSolid;
 /// carriers are named by their scripts, so only the keyword finds them.
 bool CarriesSurface(const CollisionHit& hit, const char* surfaceName)
 {
-    return GetSurfaceName(hit) == surfaceName || IsTouchingSurface(String(surfaceName), hit);
+    const bool named = s_carriers.getSurfaceName && s_carriers.getSurfaceName(hit) == surfaceName;
+    return named || IsTouchingSurface(String(surfaceName), hit);
 }
 
 }  // namespace
+
+void SetCarrierHooks(const CarrierHooks& hooks)
+{
+    s_carriers = hooks;
+}
 
 SurfaceAttachment::SurfaceAttachment(PointMassSystem& motion, int massIndex, Creature& rider)
     : m_mass(&motion.GetMass(massIndex)), m_rider(&rider)
@@ -45,6 +49,16 @@ Creature* SurfaceAttachment::FindCarrier(const char* surfaceName)
     }
     Creature* carrier = CollideableToCreature(hit.owner);
     return carrier && AcceptsCarrier(*carrier) ? carrier : nullptr;
+}
+
+void SurfaceAttachment::LetGo()
+{
+    m_forcedCarrier = nullptr;
+    if (Creature* carrier = m_carrier.Get()) {
+        m_rider->GetThread().Unlink(carrier->GetThread());
+    }
+    m_carrier = nullptr;
+    m_mass->velocity = g_vecZero;
 }
 
 void SurfaceAttachment::Update(const char* surfaceName, float dt)
@@ -76,15 +90,13 @@ void SurfaceAttachment::Update(const char* surfaceName, float dt)
 void ConveyorAttachment::ComputeCarrierMotion(Vec4& position, float dt)
 {
     Creature* carrier = GetCarrier();
-    const BaseConveyorScript* conveyor =
-        carrier ? BaseConveyorScript::From(carrier->GetScriptObject()) : nullptr;
-    if (!conveyor) {
-        return;
-    }
     Creature& rider = GetRider();
     Vec4 rotation = rider.GetRotation();
-    conveyor->MoveAlongSpline(rider.GetPosition(), position, rider.GetRotation(), rotation, dt);
-    rider.SetRotation(rotation);
+    if (carrier && s_carriers.moveAlongConveyor &&
+        s_carriers.moveAlongConveyor(*carrier, rider.GetPosition(), position, rider.GetRotation(),
+                                     rotation, dt)) {
+        rider.SetRotation(rotation);
+    }
 }
 
 bool PlatformAttachment::AcceptsCarrier(Creature& carrier)
@@ -95,60 +107,13 @@ bool PlatformAttachment::AcceptsCarrier(Creature& carrier)
 void PlatformAttachment::ComputeCarrierMotion(Vec4& position, [[maybe_unused]] float dt)
 {
     Creature* carrier = GetCarrier();
-    PlatformBehavior* platform = PlatformBehavior::Of(carrier);
-    if (!platform) {
-        return;
-    }
     Creature& rider = GetRider();
     Vec4 rotation = rider.GetRotation();
-    platform->CarryRider(rider.GetPosition(), rider.GetRotation(), position, rotation);
-    rider.SetRotation(rotation);
-}
-
-WindAttachment::WindAttachment(PointMassSystem& motion, int liftMass, int pushMass, Creature& rider)
-    : m_liftMass(&motion.GetMass(liftMass)), m_pushMass(&motion.GetMass(pushMass)), m_rider(&rider)
-{
-    m_pushMass->drag = kPushDrag;
-}
-
-bool WindAttachment::Update()
-{
-    const SplineRegistry* registry = SplineRegistry::Find();
-    if (!registry) {
-        return false;
+    if (carrier && s_carriers.carryOnPlatform &&
+        s_carriers.carryOnPlatform(*carrier, rider.GetPosition(), rider.GetRotation(), position,
+                                   rotation)) {
+        rider.SetRotation(rotation);
     }
-    const SplineRegistry::NearestWind wind = registry->FindNearestWind(m_rider->GetPosition());
-    if (!wind.spline) {
-        return false;
-    }
-    const SplineNearest nearest = wind.spline->FindNearest(m_rider->GetPosition());
-    const float progress = nearest.curveFraction;
-    float accel = wind.accel;
-    // The wind dies out between its taper start and the end of its spline.
-    if (progress > wind.taperStart) {
-        accel *= 1 - SafeDivide(progress - wind.taperStart, 1 - wind.taperStart);
-    }
-    const Vec4 push = AsDirection(nearest.direction) * accel;
-    m_horizontalPush = Horizontal(push);
-    m_verticalPush = {0, 0, push.z, 0};
-    m_type = static_cast<Type>(wind.type);
-    return true;
-}
-
-void WindAttachment::Apply(bool onGround, float maxLift)
-{
-    m_pushMass->acceleration += m_horizontalPush;
-    const float lift = m_verticalPush.z;
-    if (!onGround || lift < 0 || lift > maxLift) {
-        m_liftMass->acceleration += m_verticalPush;
-        if (m_type == Type::AlwaysDrag ||
-            (m_type == Type::DragWhenMostlyVertical &&
-             LengthSquared(m_verticalPush) > LengthSquared(m_horizontalPush))) {
-            m_liftMass->verticalDrag = true;
-        }
-    }
-    m_horizontalPush = g_vecZero;
-    m_verticalPush = g_vecZero;
 }
 
 }  // namespace game
