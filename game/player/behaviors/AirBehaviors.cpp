@@ -4,6 +4,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
+#include "game/player/behaviors/BehaviorTune.h"
 #include "game/player/behaviors/HeroAnimStates.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
 #include "game/player/chain/Chain.h"
@@ -41,19 +42,6 @@ constexpr uint32_t kTuneGlideAnim = 0x74c;
 /// Counts as descending at or below this vertical speed.
 constexpr float kDescendingSpeed = 2;
 constexpr float kTakeOffGrace = 0.25f;
-
-constexpr uint32_t kNoBlock = PlayerBehavior::kNoBlock;
-constexpr float kDefaultGravity = PlayerBehavior::kDefaultGravity;
-
-float Tune(const Player& player, uint32_t offset)
-{
-    return player.GetTune().GetFloat(offset);
-}
-
-PointMass& Body(Player& player)
-{
-    return *player.GetBodyMass();
-}
 
 bool IsJumpHeld()
 {

@@ -8,6 +8,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
+#include "game/player/behaviors/BehaviorTune.h"
 #include "game/player/behaviors/DamageBehaviors.h"
 #include "game/player/behaviors/FightAnimStates.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
@@ -48,19 +49,6 @@ constexpr uint32_t kGroundProbeMode = ProbeMode::kSolid;
 constexpr float kJumpGrace = 0.25f;
 /// A spin that winds down within this much turn stops at once; past it, at the next whole turn.
 constexpr float kSpinStopAngle = 4.712389f;
-
-constexpr uint32_t kNoBlock = PlayerBehavior::kNoBlock;
-constexpr float kDefaultGravity = PlayerBehavior::kDefaultGravity;
-
-float Tune(const Player& player, uint32_t offset)
-{
-    return player.GetTune().GetFloat(offset);
-}
-
-PointMass& Body(Player& player)
-{
-    return *player.GetBodyMass();
-}
 
 /// Back to the state that played before one played once.
 void ResumePreviousAnim(Player& player)

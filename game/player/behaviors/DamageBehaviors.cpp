@@ -8,6 +8,7 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/behaviors/BehaviorTune.h"
 #include "game/player/behaviors/FightAnimStates.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
 #include "game/player/chain/Chain.h"
@@ -41,9 +42,6 @@ constexpr float kHitJumpGrace = 0.25f;
 /// Get Squished lasts as long as this jump grace.
 constexpr float kSquishTime = 1;
 
-constexpr uint32_t kNoBlock = PlayerBehavior::kNoBlock;
-constexpr float kDefaultGravity = PlayerBehavior::kDefaultGravity;
-
 /// The death's fade from black: lives unchanged fades quickly, a lost life slowly.
 struct DeathFade {
     float delay, fadeIn, hold, fadeOut;
@@ -55,16 +53,6 @@ constexpr float kDeathPhaseTime = 1;
 constexpr Color kBlack{0, 0, 0, 1};
 /// The save slot that means the one used last.
 constexpr int kLastUsedSlot = -1;
-
-float Tune(const Player& player, uint32_t offset)
-{
-    return player.GetTune().GetFloat(offset);
-}
-
-PointMass& Body(Player& player)
-{
-    return *player.GetBodyMass();
-}
 
 void ReleaseGrappleIfHeld()
 {

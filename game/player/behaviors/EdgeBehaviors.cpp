@@ -7,6 +7,7 @@
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerInput.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/behaviors/BehaviorTune.h"
 #include "game/player/behaviors/EdgeHit.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
 #include "game/player/chain/Chain.h"
@@ -41,11 +42,6 @@ constexpr float kHangSettled = 1e-3f;
 
 /// The grab's hold, waiting for the pull-up that follows it.
 HeroCollisionHold s_handedOver;
-
-float Tune(const Player& player, uint32_t offset)
-{
-    return player.GetTune().GetFloat(offset);
-}
 
 /// The behaviour that replaced `leaving`, while the switch runs; null while the `Player` itself
 /// goes, or when no behaviour follows.

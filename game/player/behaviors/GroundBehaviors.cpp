@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerBehaviorSelector.h"
 #include "game/player/PlayerMoveInput.h"
+#include "game/player/behaviors/BehaviorTune.h"
 #include "game/player/behaviors/HeroAnimStates.h"
 #include "game/player/behaviors/PlayerMoveBehavior.h"
 #include "game/player/combat/PlayerHit.h"
@@ -67,19 +68,6 @@ constexpr float kDuckSprintStick = 0.9f;
 constexpr float kSlideDownhillTilt = 0.1745f;
 constexpr float kScurryJumpGrace = 0.1f;
 constexpr float kClimbFacingBlend = 100;
-
-constexpr uint32_t kNoBlock = PlayerBehavior::kNoBlock;
-constexpr float kDefaultGravity = PlayerBehavior::kDefaultGravity;
-
-float Tune(const Player& player, uint32_t offset)
-{
-    return player.GetTune().GetFloat(offset);
-}
-
-PointMass& Body(Player& player)
-{
-    return *player.GetBodyMass();
-}
 
 float HorizontalSpeed(Player& player)
 {

@@ -33,6 +33,23 @@ constexpr float kNoValue = 0;
 template <class State>
 constexpr RabbitStateFactory kState = &MakeRabbitState<State>;
 
+/// A state that the rabbit goes to when it is wanted.
+struct StateExit {
+    bool wanted;
+    RabbitStateFactory state;
+};
+
+/// The first exit wanted, or `otherwise`.
+RabbitStateFactory FirstWanted(std::initializer_list<StateExit> exits, RabbitStateFactory otherwise)
+{
+    for (const StateExit& exit : exits) {
+        if (exit.wanted) {
+            return exit.state;
+        }
+    }
+    return otherwise;
+}
+
 }  // namespace
 
 BaseRabbitScript::BaseRabbitScript(ScriptClass* scriptClass) : WalkerScript(scriptClass)
@@ -359,12 +376,23 @@ RabbitStateFactory BaseRabbitScript::ChooseNextState() const
     const bool dying = player && player->IsDying();
     const bool helium = IsHeliumPowerupActive();
     const bool hyper = IsHyperPowerupActive();
-    const bool align = m_alignBlock && m_alignBlock->remainingTime > 0;
-    const bool hop = GetHopTimeLeft() > 0;
     const ChainState chain = Chain::GetState();
     const RabbitStateFactory current = m_state->GetType();
     const RabbitStateFactory stay = nullptr;
     const RabbitStateFactory run = kState<RabbitRunState>;
+
+    // What the requests, the power-ups and the hero's scripted moves lead to. Each state leaves
+    // for the first of its exits that is wanted, in the order it lists them.
+    const StateExit toHelium{helium, kState<RabbitHeliumState>};
+    const StateExit toHyper{hyper, kState<RabbitHyperState>};
+    const StateExit toAlign{m_alignBlock && m_alignBlock->remainingTime > 0,
+                            kState<RabbitAlignState>};
+    const StateExit toHop{GetHopTimeLeft() > 0, kState<RabbitHopState>};
+    const StateExit toAttach{m_attachRequested, kState<RabbitAttachState>};
+    const StateExit toFlung{m_chainAttackStarted, kState<RabbitFlungState>};
+    const StateExit toGrapple{m_grappleRequested, kState<RabbitGrappleState>};
+    const StateExit toZipline{m_ziplineRequested, kState<RabbitZiplineState>};
+    const StateExit toTugOfWar{m_tugOfWarRequested, kState<RabbitTugOfWarState>};
 
     if (current == kState<RabbitCinematicState>) {
         return dying ? kState<RabbitDeathState> : m_cinematicLinked ? stay : run;
@@ -385,46 +413,12 @@ RabbitStateFactory BaseRabbitScript::ChooseNextState() const
         return m_state->IsDone() ? run : stay;
     }
     if (current == kState<RabbitDragState>) {
-        if (helium) {
-            return kState<RabbitHeliumState>;
-        }
-        if (hyper) {
-            return kState<RabbitHyperState>;
-        }
-        if (align) {
-            return kState<RabbitAlignState>;
-        }
-        if (hop) {
-            return kState<RabbitHopState>;
-        }
-        if (m_attachRequested) {
-            return kState<RabbitAttachState>;
-        }
-        if (m_chainAttackStarted) {
-            return kState<RabbitFlungState>;
-        }
-        return s_followState.Get(*this) == kDragging ? stay : run;
+        return FirstWanted({toHelium, toHyper, toAlign, toHop, toAttach, toFlung},
+                           s_followState.Get(*this) == kDragging ? stay : run);
     }
     if (current == kState<RabbitFlungState>) {
-        if (helium) {
-            return kState<RabbitHeliumState>;
-        }
-        if (align) {
-            return kState<RabbitAlignState>;
-        }
-        if (hop) {
-            return kState<RabbitHopState>;
-        }
-        if (m_attachRequested) {
-            return kState<RabbitAttachState>;
-        }
-        if (m_grappleRequested) {
-            return kState<RabbitGrappleState>;
-        }
-        if (m_ziplineRequested) {
-            return kState<RabbitZiplineState>;
-        }
-        return chain != ChainState::Free ? stay : run;
+        return FirstWanted({toHelium, toAlign, toHop, toAttach, toGrapple, toZipline},
+                           chain != ChainState::Free ? stay : run);
     }
     if (current == kState<RabbitGrappleState>) {
         return chain == ChainState::Grappled ? stay : run;
@@ -436,49 +430,18 @@ RabbitStateFactory BaseRabbitScript::ChooseNextState() const
         return player && player->IsHopping() && !m_state->IsDone() ? stay : run;
     }
     if (current == kState<RabbitHyperState>) {
-        if (m_nitroRequested) {
-            return kState<RabbitNitroState>;
-        }
-        if (GetPlayerGlobals() && !hyper) {
-            return run;
-        }
-        if (align) {
-            return kState<RabbitAlignState>;
-        }
-        if (hop) {
-            return kState<RabbitHopState>;
-        }
-        if (m_attachRequested) {
-            return kState<RabbitAttachState>;
-        }
-        if (m_chainAttackStarted) {
-            return kState<RabbitFlungState>;
-        }
-        if (m_tugOfWarRequested) {
-            return kState<RabbitTugOfWarState>;
-        }
-        if (m_turretRequested) {
-            return kState<RabbitTurretState>;
-        }
-        return stay;
+        return FirstWanted({{m_nitroRequested, kState<RabbitNitroState>},
+                            {GetPlayerGlobals() && !hyper, run},
+                            toAlign,
+                            toHop,
+                            toAttach,
+                            toFlung,
+                            toTugOfWar,
+                            {m_turretRequested, kState<RabbitTurretState>}},
+                           stay);
     }
     if (current == kState<RabbitJumpState>) {
-        if (align) {
-            return kState<RabbitAlignState>;
-        }
-        if (hop) {
-            return kState<RabbitHopState>;
-        }
-        if (m_attachRequested) {
-            return kState<RabbitAttachState>;
-        }
-        if (m_chainAttackStarted) {
-            return kState<RabbitFlungState>;
-        }
-        if (m_grappleRequested) {
-            return kState<RabbitGrappleState>;
-        }
-        return m_grounded ? run : stay;
+        return FirstWanted({toAlign, toHop, toAttach, toFlung, toGrapple}, m_grounded ? run : stay);
     }
     if (current == kState<RabbitNitroState>) {
         return hyper && !m_state->IsDone() ? stay : run;
@@ -493,43 +456,19 @@ RabbitStateFactory BaseRabbitScript::ChooseNextState() const
         return chain == ChainState::GrappledRail ? stay : run;
     }
     // Run.
-    if (helium) {
-        return kState<RabbitHeliumState>;
-    }
-    if (hyper) {
-        return kState<RabbitHyperState>;
-    }
-    if (m_chainAttackStarted) {
-        return kState<RabbitFlungState>;
-    }
-    if (player && player->IsJumping()) {
-        return kState<RabbitJumpState>;
-    }
-    if (s_followState.Get(*this) == kDragging) {
-        return kState<RabbitDragState>;
-    }
-    if (align) {
-        return kState<RabbitAlignState>;
-    }
-    if (hop) {
-        return kState<RabbitHopState>;
-    }
-    if (m_attachRequested) {
-        return kState<RabbitAttachState>;
-    }
-    if (m_grappleRequested) {
-        return kState<RabbitGrappleState>;
-    }
-    if (m_ziplineRequested) {
-        return kState<RabbitZiplineState>;
-    }
-    if (m_tugOfWarRequested) {
-        return kState<RabbitTugOfWarState>;
-    }
-    if (player && player->IsInTurret()) {
-        return kState<RabbitTurretState>;
-    }
-    return stay;
+    return FirstWanted({toHelium,
+                        toHyper,
+                        toFlung,
+                        {player && player->IsJumping(), kState<RabbitJumpState>},
+                        {s_followState.Get(*this) == kDragging, kState<RabbitDragState>},
+                        toAlign,
+                        toHop,
+                        toAttach,
+                        toGrapple,
+                        toZipline,
+                        toTugOfWar,
+                        {player && player->IsInTurret(), kState<RabbitTurretState>}},
+                       stay);
 }
 
 // Natives.
