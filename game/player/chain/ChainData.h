@@ -18,6 +18,13 @@ namespace game {
 
 class ChainLink;
 
+/// One of the grapple swing's pendulums, in radians and seconds.
+struct Pendulum {
+    float time = 0;  ///< Into its period.
+    float amplitude = 0;
+    float angle = 0;
+};
+
 /// The chain's one set of variables, shared by the files of the chain.
 struct ChainData {
     ChainParams params;
@@ -62,16 +69,12 @@ struct ChainData {
         int32_t whipHitA = 0;
         int32_t whipHitB = 0;
 
-        // The grapple swing.
+        // The grapple swing: the hero swings about axis A, and sways across it about axis B.
         float swingSign = 1;
         Vec4 swingAxisA;
         Vec4 swingAxisB;
-        float swingTime = 0;
-        float swingTime2 = 0;
-        float swingAmplitude = 0;
-        float swingAmplitude2 = 0;
-        float swingAngle = 0;
-        float swingAngle2 = 0;
+        Pendulum swing;
+        Pendulum sway;
 
         // The rail.
         RefPtr<Spline> railSpline;

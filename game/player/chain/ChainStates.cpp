@@ -330,45 +330,44 @@ float SwingTimeFor(float angle, float amplitude)
     return SafeAsin(ClampFloat(SafeDivide(angle, amplitude), -1, 1)) * kMaxSwing / (2 * kPi);
 }
 
+/// The angle from straight down of the offset's part across `axis`, negative where the offset
+/// leans toward `side` and at most the largest swing, and its unclamped size. False, leaving both
+/// alone, when the offset barely reaches the plane: that part is tested before it is made a unit
+/// vector.
+bool FindAngleInPlane(const Vec4& offset, const Vec4& axis, const Vec4& side, float& angle,
+                      float& size)
+{
+    const Vec4 inPlane = ProjectOnPlane(Normalize(offset), axis);
+    if (VectorIsNearZero(inPlane)) {
+        return false;
+    }
+    size = SafeAcos(Dot(Normalize(inPlane), -kAxisZ));
+    angle = ClampFloat(Dot(offset, side) > 0 ? -size : size, -kMaxSwing, kMaxSwing);
+    return true;
+}
+
 void FindSwingParameters(ChainData& chain, const Vec4& offset)
 {
     ChainData::Motion& motion = chain.motion;
-    motion.swingTime = motion.swingTime2 = motion.swingAmplitude = motion.swingAmplitude2 = 0;
-    const Vec4 down = -kAxisZ;
-
-    // A swing plane that the offset barely reaches gives no angle: the part of the offset in it
-    // is tested before it is made a unit vector.
-    const Vec4 inPlane = ProjectOnPlane(Normalize(offset), motion.swingAxisA);
-    if (!VectorIsNearZero(inPlane)) {
-        const Vec4 w = Normalize(inPlane);
-        float angle = SafeAcos(Dot(w, down));
-        motion.swingAmplitude = angle;
-        if (Dot(offset, motion.swingAxisB) > 0) {
-            angle = -angle;
-        }
-        angle = ClampFloat(angle, -kMaxSwing, kMaxSwing);
-        motion.swingAmplitude = ClampFloat(motion.swingAmplitude, 0, kMaxSwing);
-        motion.swingTime = SwingTimeFor(angle, motion.swingAmplitude);
+    motion.swing.time = motion.sway.time = motion.swing.amplitude = motion.sway.amplitude = 0;
+    float angle = 0;
+    if (FindAngleInPlane(offset, motion.swingAxisA, motion.swingAxisB, angle,
+                         motion.swing.amplitude)) {
+        motion.swing.amplitude = ClampFloat(motion.swing.amplitude, 0, kMaxSwing);
+        motion.swing.time = SwingTimeFor(angle, motion.swing.amplitude);
         const Vec4 v = GetChainPlayerLink().GetMotionVelocity();
         const float carried =
             ClampFloat(std::fabs(Dot(v, motion.swingAxisB)) * 0.0025f * kMaxSwing, 0, kMaxSwing);
-        if (motion.swingAmplitude < carried) {
-            motion.swingAmplitude = carried;
-            motion.swingTime = SwingTimeFor(angle, motion.swingAmplitude);
+        if (motion.swing.amplitude < carried) {
+            motion.swing.amplitude = carried;
+            motion.swing.time = SwingTimeFor(angle, motion.swing.amplitude);
         }
     }
 
-    const Vec4 inPlane2 = ProjectOnPlane(Normalize(offset), motion.swingAxisB);
-    if (!VectorIsNearZero(inPlane2)) {
-        const Vec4 w2 = Normalize(inPlane2);
-        float angle = SafeAcos(Dot(w2, down));
-        motion.swingAmplitude2 = angle;
-        if (Dot(offset, motion.swingAxisA) > 0) {
-            angle = -angle;
-        }
-        angle = ClampFloat(angle, -kMaxSwing, kMaxSwing);
-        motion.swingAmplitude2 = ClampFloat(motion.swingAmplitude2, kMinSwing2, kMaxSwing);
-        motion.swingTime2 = SwingTimeFor(angle, motion.swingAmplitude2);
+    if (FindAngleInPlane(offset, motion.swingAxisB, motion.swingAxisA, angle,
+                         motion.sway.amplitude)) {
+        motion.sway.amplitude = ClampFloat(motion.sway.amplitude, kMinSwing2, kMaxSwing);
+        motion.sway.time = SwingTimeFor(angle, motion.sway.amplitude);
     }
 }
 
@@ -405,19 +404,19 @@ void PumpSwing(ChainData& chain, float dt)
     const float scaler = GetHeroScriptFloat(Hero::s_grappleSwingScaler);
     const Vec4 stick = GetChainPlayerLink().GetStickDirection();
     const float k = Dot(Normalize(stick), motion.swingAxisB);
-    const float period = SwingPeriod(motion.swingAmplitude);
+    const float period = SwingPeriod(motion.swing.amplitude);
     const float grow = 2 * kPumpRate * scaler * dt;
     const float shrink = kPumpRate * scaler * dt;
-    if (!VectorIsNearZero(stick) && motion.swingAmplitude < kSmallSwing) {
-        motion.swingAmplitude += kPumpRate * dt;
-    } else if (motion.swingTime > 0.25f * period && motion.swingTime < 0.75f * period) {
-        motion.swingAmplitude += k > 0 ? grow : -shrink;
+    if (!VectorIsNearZero(stick) && motion.swing.amplitude < kSmallSwing) {
+        motion.swing.amplitude += kPumpRate * dt;
+    } else if (motion.swing.time > 0.25f * period && motion.swing.time < 0.75f * period) {
+        motion.swing.amplitude += k > 0 ? grow : -shrink;
     } else {
-        motion.swingAmplitude += k < 0 ? grow : -shrink;
+        motion.swing.amplitude += k < 0 ? grow : -shrink;
     }
-    motion.swingAmplitude2 -= kPumpRate * dt;
-    motion.swingAmplitude = ClampFloat(motion.swingAmplitude, kSmallSwing, kMaxSwing);
-    motion.swingAmplitude2 = ClampFloat(motion.swingAmplitude2, kSmallSwing2, kMaxSwing);
+    motion.sway.amplitude -= kPumpRate * dt;
+    motion.swing.amplitude = ClampFloat(motion.swing.amplitude, kSmallSwing, kMaxSwing);
+    motion.sway.amplitude = ClampFloat(motion.sway.amplitude, kSmallSwing2, kMaxSwing);
 }
 
 void GrapplePass(ChainData& chain, float dt)
@@ -430,33 +429,33 @@ void GrapplePass(ChainData& chain, float dt)
         return;
     }
     if (GetChainPlayerLink().IsContextActive()) {
-        motion.swingTime += kSwingKick;
-        motion.swingTime2 += kSwingKick;
+        motion.swing.time += kSwingKick;
+        motion.sway.time += kSwingKick;
         motion.swingSign = -motion.swingSign;
     }
-    motion.swingTime += dt;
-    motion.swingTime2 += dt;
-    const float period = SwingPeriod(motion.swingAmplitude);
-    while (motion.swingTime >= period) {
-        motion.swingTime -= period;
+    motion.swing.time += dt;
+    motion.sway.time += dt;
+    const float period = SwingPeriod(motion.swing.amplitude);
+    while (motion.swing.time >= period) {
+        motion.swing.time -= period;
     }
-    while (motion.swingTime2 >= kSwing2Period) {
-        motion.swingTime2 -= kSwing2Period;
+    while (motion.sway.time >= kSwing2Period) {
+        motion.sway.time -= kSwing2Period;
     }
     PumpSwing(chain, dt);
-    motion.swingAngle =
-        ShapeSwing(motion.swingAmplitude,
-                   std::sin(2 * kPi * motion.swingTime / SwingPeriod(motion.swingAmplitude)));
-    motion.swingAngle2 =
-        ShapeSwing(motion.swingAmplitude2, std::sin(2 * kPi * motion.swingTime2 / kSwing2Period));
+    motion.swing.angle =
+        ShapeSwing(motion.swing.amplitude,
+                   std::sin(2 * kPi * motion.swing.time / SwingPeriod(motion.swing.amplitude)));
+    motion.sway.angle =
+        ShapeSwing(motion.sway.amplitude, std::sin(2 * kPi * motion.sway.time / kSwing2Period));
 
     Vec4 angles = player->GetRotation();
-    angles.y = motion.swingAngle;
+    angles.y = motion.swing.angle;
     player->SetRotation(angles);
     const Vec4 point = hold->GetPosition();
     SetRabbitPosition(chain, point);
-    const Mat44 swing = AxisAngleToMatrix(motion.swingAxisA, motion.swingAngle) *
-                        AxisAngleToMatrix(motion.swingAxisB, motion.swingAngle2);
+    const Mat44 swing = AxisAngleToMatrix(motion.swingAxisA, motion.swing.angle) *
+                        AxisAngleToMatrix(motion.swingAxisB, motion.sway.angle);
     const Vec4 direction = Normalize(MatrixTransformDirection(swing, -kAxisZ));
     // The rabbit end holds the last link; the player's end hangs below the first.
     const uint32_t count = chain.links.GetCount();
@@ -1030,18 +1029,18 @@ void Chain::ReleaseGrapple()
         return;
     }
     ChainData::Motion& motion = chain.motion;
-    const float period = SwingPeriod(motion.swingAmplitude);
-    const float phase = SafeDivide(motion.swingTime, period);
+    const float period = SwingPeriod(motion.swing.amplitude);
+    const float phase = SafeDivide(motion.swing.time, period);
     float upVelocity = GetHeroScriptFloat(Hero::s_grappleDefaultUpVel);
     float speed = GetHeroScriptFloat(Hero::s_grappleDefaultSpeed);
     if (phase > kHighReleaseLate || phase < kHighReleaseEarly) {
         upVelocity = GetHeroScriptFloat(Hero::s_grappleHighUpVel);
         speed = GetHeroScriptFloat(Hero::s_grappleHighSpeed);
-    } else if (motion.swingAmplitude < kSmallSwing * kSmallSwingMargin) {
+    } else if (motion.swing.amplitude < kSmallSwing * kSmallSwingMargin) {
         upVelocity = GetHeroScriptFloat(Hero::s_grappleLowUpVel);
         speed = GetHeroScriptFloat(Hero::s_grappleLowSpeed);
     }
-    Mat44 turn = AxisAngleToMatrix(motion.swingAxisA, motion.swingAngle);
+    Mat44 turn = AxisAngleToMatrix(motion.swingAxisA, motion.swing.angle);
     Vec4 launch = Normalize(MatrixTransformDirection(turn, motion.swingAxisB)) * speed;
     launch.z += upVelocity;
     GetChainPlayerLink().RequestLaunch(launch);
@@ -1055,7 +1054,7 @@ bool Chain::IsSmallSwing()
 {
     const ChainData& chain = GetChainData();
     return chain.state == ChainState::Grappled &&
-           chain.motion.swingAmplitude < kSmallSwing * kSmallSwingMargin;
+           chain.motion.swing.amplitude < kSmallSwing * kSmallSwingMargin;
 }
 
 bool Chain::IsInReleaseWindow()
@@ -1065,7 +1064,7 @@ bool Chain::IsInReleaseWindow()
         return false;
     }
     const float phase =
-        SafeDivide(chain.motion.swingTime, SwingPeriod(chain.motion.swingAmplitude));
+        SafeDivide(chain.motion.swing.time, SwingPeriod(chain.motion.swing.amplitude));
     return phase > kHighReleaseLate || phase < kHighReleaseEarly;
 }
 

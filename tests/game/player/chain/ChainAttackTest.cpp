@@ -23,22 +23,13 @@ using namespace support;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
-{
-    for (int lane = 0; lane < 3; ++lane) {
-        EXPECT_NEAR(actual[lane], expected[lane], 1e-3f) << what << " lane " << lane;
-    }
-}
-
 /// A hero at the origin, facing +x, whose script gives the attacks a second each and counts the
 /// chain's events; two links of 5 to 6; a rabbit without a script.
-class ChainAttackTest : public testing::Test {
+class ChainAttackTest : public ChainFixture {
 protected:
-    ChainAttackTest()
+    ChainAttackTest() : ChainFixture({GetGameNativeTypes()})
     {
-        RegisterChainBehavior();
-        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
-        scene.AddClass("rabbit");
+        AddHeroClasses();
         AsmClass& script = scene.scripts.Class("attacker", "playerscript");
         for (const char* event :
              {"onendoverheadattack", "onstartwhipattack", "onendwhipattack", "onendjuggling",
@@ -46,9 +37,6 @@ protected:
             script.Member(std::string("n") + event, kInt);
             script.Event(event).Increment(std::string("n") + event);
         }
-        SetChainPlayerLink(&player);
-        SetChainRabbitLink(&rabbit);
-        Chain::SetLinkLengths(5, 6);
         Chain::SetNumLinks(2);
         hero = &scene.Birth({.scriptClass = &scene.scripts.GetLoadedClass("attacker")});
         hero->UpdateWorldMatrix();
@@ -60,16 +48,9 @@ protected:
         Chain::Create(*hero);
     }
 
-    /// What the first chain starts for good, it starts here.
-    static void SetUpTestSuite() { WarmUpChain(); }
-
-    ~ChainAttackTest() override
+    static void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
     {
-        Chain::Destroy();
-        SetChainPlayerLink(nullptr);
-        SetChainRabbitLink(nullptr);
-        Chain::SetNumLinks(ChainParams{}.numLinks);
-        Chain::SetLinkLengths(ChainParams{}.minLinkLength, ChainParams{}.maxLinkLength);
+        ChainFixture::ExpectNear(actual, expected, what, 1e-3f);
     }
 
     int Count(const char* event) const
@@ -79,10 +60,6 @@ protected:
 
     static Vec4 LinkAt(size_t index) { return Chain::GetLinks()[index]->GetPosition(); }
 
-    LeakCheck leaks;
-    SceneFixture scene{{GetGameNativeTypes()}};
-    FakePlayer player;
-    FakeRabbit rabbit;
     Creature* hero = nullptr;
 };
 

@@ -23,48 +23,16 @@ using namespace support;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
-{
-    for (int lane = 0; lane < 3; ++lane) {
-        EXPECT_NEAR(actual[lane], expected[lane], 1e-2f) << what << " lane " << lane;
-    }
-}
-
 /// The chain where its data or its callers are out of the ordinary. The classes are each test's
 /// own, so that one can give the links a class that is not the chain's.
-class ChainEdgeCaseTest : public testing::Test {
+class ChainEdgeCaseTest : public ChainFixture {
 protected:
-    ChainEdgeCaseTest()
+    static void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what)
     {
-        RegisterChainBehavior();
-        SetChainPlayerLink(&player);
-        SetChainRabbitLink(&rabbit);
-        Chain::SetLinkLengths(5, 6);
-    }
-
-    static void SetUpTestSuite() { WarmUpChain(); }
-
-    ~ChainEdgeCaseTest() override
-    {
-        Chain::Destroy();
-        SetChainPlayerLink(nullptr);
-        SetChainRabbitLink(nullptr);
-        Chain::SetNumLinks(ChainParams{}.numLinks);
-        Chain::SetLinkLengths(ChainParams{}.minLinkLength, ChainParams{}.maxLinkLength);
-    }
-
-    void AddHeroClasses()
-    {
-        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
-        scene.AddClass("rabbit");
+        ChainFixture::ExpectNear(actual, expected, what, 1e-2f);
     }
 
     static size_t CountCreatures() { return CreatureManager::Get().GetAwake().size(); }
-
-    LeakCheck leaks;
-    SceneFixture scene;
-    FakePlayer player;
-    FakeRabbit rabbit;
 };
 
 TEST_F(ChainEdgeCaseTest, LinksOfAClassThatIsNotTheChainsAreTakenOutAgain)

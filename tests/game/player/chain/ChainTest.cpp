@@ -18,36 +18,15 @@ namespace {
 
 using namespace support;
 
-void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what, float tolerance = 1e-4f)
-{
-    for (int lane = 0; lane < 3; ++lane) {
-        EXPECT_NEAR(actual[lane], expected[lane], tolerance) << what << " lane " << lane;
-    }
-}
-
 /// The hero is a cube with no attach bone, so the chain hangs from its origin.
-class ChainTest : public testing::Test {
+class ChainTest : public ChainFixture {
 protected:
-    ChainTest()
-    {
-        RegisterChainBehavior();
-        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
-        scene.AddClass("rabbit");
-        SetChainPlayerLink(&player);
-        SetChainRabbitLink(&rabbit);
-        Chain::SetLinkLengths(5, 6);
-    }
+    ChainTest() { AddHeroClasses(); }
 
-    /// What the first chain starts for good, it starts here.
-    static void SetUpTestSuite() { WarmUpChain(); }
-
-    ~ChainTest() override
+    static void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what,
+                           float tolerance = 1e-4f)
     {
-        Chain::Destroy();
-        SetChainPlayerLink(nullptr);
-        SetChainRabbitLink(nullptr);
-        Chain::SetNumLinks(ChainParams{}.numLinks);
-        Chain::SetLinkLengths(ChainParams{}.minLinkLength, ChainParams{}.maxLinkLength);
+        ChainFixture::ExpectNear(actual, expected, what, tolerance);
     }
 
     Creature& MakeHero(const Vec4& position = kOrigin)
@@ -79,11 +58,6 @@ protected:
     }
 
     static Vec4 LinkAt(size_t index) { return Chain::GetLinks()[index]->GetPosition(); }
-
-    LeakCheck leaks;
-    SceneFixture scene;
-    FakePlayer player;
-    FakeRabbit rabbit;
 };
 
 TEST(ChainStateName, ComesFromTheTableAndIsEmptyOutsideIt)

@@ -3,7 +3,10 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainHeroes.h"
 #include "game/player/chain/ChainLink.h"
+#include "tests/support/core/LeakCheck.h"
 #include "tests/support/scene/SceneFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -67,5 +70,53 @@ inline void WarmUpChain()
     Chain::Create(scene.Birth());
     Chain::Destroy();
 }
+
+/// A chain between fakes of the two heroes, with links of 5 to 6. Ending a test ends its chain
+/// and puts the chain's settings back.
+class ChainFixture : public testing::Test {
+protected:
+    /// The list of types is built only once the leak check has begun, which would otherwise see it
+    /// freed.
+    explicit ChainFixture(std::initializer_list<support::NativeTypeSet> moreTypes = {})
+        : scene(std::vector<support::NativeTypeSet>(moreTypes))
+    {
+        RegisterChainBehavior();
+        SetChainPlayerLink(&player);
+        SetChainRabbitLink(&rabbit);
+        Chain::SetLinkLengths(5, 6);
+    }
+
+    ~ChainFixture() override
+    {
+        Chain::Destroy();
+        SetChainPlayerLink(nullptr);
+        SetChainRabbitLink(nullptr);
+        Chain::SetNumLinks(ChainParams{}.numLinks);
+        Chain::SetLinkLengths(ChainParams{}.minLinkLength, ChainParams{}.maxLinkLength);
+    }
+
+    /// What the first chain starts for good, it starts here.
+    static void SetUpTestSuite() { WarmUpChain(); }
+
+    /// The classes of the chain's links and of the rabbit.
+    void AddHeroClasses()
+    {
+        scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
+        scene.AddClass("rabbit");
+    }
+
+    static void ExpectNear(const Vec4& actual, const Vec4& expected, const char* what,
+                           float tolerance)
+    {
+        for (int lane = 0; lane < 3; ++lane) {
+            EXPECT_NEAR(actual[lane], expected[lane], tolerance) << what << " lane " << lane;
+        }
+    }
+
+    support::LeakCheck leaks;
+    support::SceneFixture scene;
+    FakePlayer player;
+    FakeRabbit rabbit;
+};
 
 }  // namespace game
