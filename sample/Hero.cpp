@@ -1,6 +1,7 @@
 #include "sample/Hero.h"
 
 #include "files/tuning/TuningDataLoader.h"
+#include "sample/Feats.h"
 #include "sample/Reels.h"
 #include "sample/art/Shapes.h"
 #include "sample/scripts/Scripts.h"
@@ -125,6 +126,7 @@ AnimDefSpec MakeAnimations(const std::string& prefix)
         animations.states.push_back(Playing("state" + std::to_string(state),
                                             {.reel = prefix + move, .blend = BlendSpec{0.15f}}));
     }
+    AddFeatHeroStates(animations, prefix);
     animations.initialState = 130;
     return animations;
 }
@@ -262,6 +264,10 @@ ChunkWriter MakeTuning()
         .Float(0x8cc, kRunAcceleration)
         .Turning(0x8d8, 0, kHeroRunSpeed, 720, 360)
         .Int(0x8ec, 4);
+    for (const FeatTune& entry : GetFeatTuning()) {
+        entry.isInt ? tune.Int(entry.offset, FloatToInt(entry.value))
+                    : tune.Float(entry.offset, entry.value);
+    }
     // Landings slow the hero before it runs on.
     for (const uint32_t landing : {0x08cu, 0x0fcu, 0x134u, 0x1ecu, 0x224u, 0x25cu, 0x294u}) {
         tune.Motion(landing, kRunAcceleration / 2, kRunResistance);

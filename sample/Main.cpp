@@ -2,6 +2,7 @@
 #include "natives/EngineNativeTypes.h"
 #include "platform/kernel/GameThread.h"
 #include "sample/Disc.h"
+#include "sample/Feats.h"
 #include "sample/LevelObjects.h"
 #include "sample/places/Map.h"
 #include "sample/scripts/Scripts.h"
@@ -17,6 +18,7 @@ void WriteDisc(const Disc& disc)
     ScriptAssembler scripts;
     const NativePackages natives(scripts, {GetEngineNativeTypes(), game::GetGameNativeTypes()});
     SetLevelObjectSettings(natives);
+    SetFeatSettings(natives);
     AssembleGameScripts(scripts, natives);
     AssembleSurfaceTable(scripts);
     AssembleRegionScripts(scripts);

@@ -229,6 +229,25 @@ void AddPlatformSounds(BundleWriter& bundle)
     AddEffect(bundle, sounds::kRatchet, ratchet, {.rate = kRate}, EffectKeywords(sounds::kRatchet));
 }
 
+void AddFeatSounds(BundleWriter& bundle)
+{
+    const Wave shot = Record(0.3f, kRate, [](float time) {
+        return 0.3f * (Struck(180, 25, time) + Struck(95, 12, time));
+    });
+    const Wave struck =
+        Record(0.3f, kRate, [](float time) { return 0.25f * Struck(520, 20, time); });
+    const Wave toppled = Record(0.6f, kRate, [](float time) {
+        return 0.25f * (Struck(120, 6, time) + Struck(80, 6, time - 0.2f));
+    });
+    const Wave won = RingBells({72, 76, 79, 84}, 0.12f, 0.9f, kRate);
+    const Wave lost = RingBells({67, 63, 60}, 0.15f, 0.8f, kRate);
+    AddEffect(bundle, sounds::kShot, shot, {.rate = kRate}, EffectKeywords(sounds::kShot));
+    AddEffect(bundle, sounds::kStruck, struck, {.rate = kRate}, EffectKeywords(sounds::kStruck));
+    AddEffect(bundle, sounds::kToppled, toppled, {.rate = kRate}, EffectKeywords(sounds::kToppled));
+    AddEffect(bundle, sounds::kWon, won, {.rate = kRate}, EffectKeywords(sounds::kWon));
+    AddEffect(bundle, sounds::kLost, lost, {.rate = kRate}, EffectKeywords(sounds::kLost));
+}
+
 Wave RingBells(const std::vector<int>& keys, float interval, float seconds, int rate)
 {
     return Record(seconds, rate, [&](float time) {

@@ -26,6 +26,12 @@ inline constexpr const char* kTripIn = "tripin";
 inline constexpr const char* kTripOut = "tripout";
 // A machine's part that clicks into place.
 inline constexpr const char* kRatchet = "ratchet";
+// The turret's shot, a shot striking its target and the target's fall; a tug of war won and lost.
+inline constexpr const char* kShot = "shot";
+inline constexpr const char* kStruck = "struck";
+inline constexpr const char* kToppled = "toppled";
+inline constexpr const char* kWon = "won";
+inline constexpr const char* kLost = "lost";
 }  // namespace sounds
 
 void AddMusic(BundleWriter& bundle);
@@ -37,6 +43,8 @@ void AddSparringSounds(BundleWriter& bundle);
 void AddSignalSounds(BundleWriter& bundle);
 /// The crumbling slab's, and the watched place's.
 void AddPlatformSounds(BundleWriter& bundle);
+/// The turret's and the tug of war's.
+void AddFeatSounds(BundleWriter& bundle);
 
 /// Bells that ring one after the other, a key of the scale each (60 is middle C), and die away at
 /// the end.

@@ -1,6 +1,7 @@
 #include "sample/places/Regions.h"
 
 #include "sample/Creatures.h"
+#include "sample/Feats.h"
 #include "sample/Hero.h"
 #include "sample/LevelObjects.h"
 #include "sample/Motion.h"
@@ -92,6 +93,7 @@ RegionWriter PopulateGarden()
     Cast(garden, classes::kGate, classes::kGate, classes::kGate, kLeverSpot + kAxisX * 100);
     CastWalkers(garden);
     CastLevelObjects(garden);
+    CastFeats(garden);
     return garden;
 }
 
@@ -140,6 +142,8 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddSignalClasses(gardenBundle);
     AddLevelObjectClasses(gardenBundle);
     AddLevelObjectGeometry(garden, court);
+    AddFeatGeometry(garden, grotto);
+    AddFeatClasses(gardenBundle);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 
     // The game keeps this one loaded from the start, and with it the heroes' classes, so that the

@@ -1,4 +1,5 @@
 #include "sample/Creatures.h"
+#include "sample/Feats.h"
 #include "sample/LevelObjects.h"
 #include "sample/Motion.h"
 #include "sample/Walkers.h"
@@ -373,6 +374,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleGate(scripts);
     AssembleWalkerScripts(scripts);
     AssembleLevelObjectScripts(scripts);
+    AssembleFeatScripts(scripts);
 }
 
 }  // namespace sample
