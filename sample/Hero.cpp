@@ -198,7 +198,8 @@ ChunkWriter MakeTuning()
         .Int(0x300, 21)     // chain links
         .Float(0x304, 4)    // their shortest and longest lengths
         .Float(0x308, 6)
-        .Int(0x314, 6)  // collision passes of the chain, in play and in cinematics
+        .Int(0x314, 1)  // collision passes of the chain, in play and in cinematics: every moved
+                        // link is probed each frame, so that it lies on the floor at any rate
         .Int(0x318, 2)
         .Float(0x33c, 180)  // climbing: turn rate, lift, hit time
         .Float(0x340, 10)

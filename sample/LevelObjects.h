@@ -38,7 +38,7 @@ inline constexpr Vec4 kPlankSpot = {1300, 2670, 24, 1};
 inline constexpr Vec4 kLiftSpot = {1462, 2640, 10, 1};
 inline constexpr float kLiftRise = 60;
 /// How many times the lift goes up and down before it is taken away.
-inline constexpr int kLiftTrips = 3;
+inline constexpr int kLiftTrips = 60;
 inline constexpr Vec4 kSlabSpot = {1560, 2660, 40, 1};
 /// The slab's class data: how long it shakes and how long it stays gone.
 inline constexpr float kSlabShakeSeconds = 1.45f;

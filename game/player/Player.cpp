@@ -15,6 +15,7 @@
 #include "game/player/behaviors/DamageBehaviors.h"
 #include "game/player/behaviors/TugOfWarBehaviors.h"
 #include "game/player/chain/Chain.h"
+#include "game/player/chain/ChainLink.h"
 #include "game/player/combat/PlayerAttackInput.h"
 #include "game/player/combat/PlayerTargetFinder.h"
 #include "game/player/heroes/HeroChainLink.h"
@@ -26,6 +27,7 @@
 #include "game/player/motion/TransformBlend.h"
 #include "game/player/motion/WindAttachment.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
+#include "game/player/rabbit/RabbitState.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "qelSound/SoundListener.h"
 #include "render/RenderMemory.h"
@@ -473,12 +475,31 @@ void Player::SwitchBehavior(Behavior* behavior, PlayerTransition* argument)
     }
 }
 
-/// The behaviour that the hero has just entered, and where, for the game's log.
+/// The behaviour that the hero has just entered, and where, for the game's log; then the chain's
+/// state, how high its links lie and what the rabbit does where.
 void Player::LogBehavior() const
 {
     const Vec4& p = GetCreature()->GetPosition();
     LogChannel(Channel::Game)
         .Printf("player: %s at (%.1f, %.1f, %.1f)\n", m_behavior->GetName().CStr(), p.x, p.y, p.z);
+    const std::span<ChainLink* const> links = Chain::GetLinks();
+    const Creature* rabbit = Chain::GetRabbitCreature();
+    if (links.empty() || !rabbit) {
+        return;
+    }
+    float lowest = links.front()->GetCreature()->GetPosition().z;
+    float highest = lowest;
+    for (const ChainLink* link : links) {
+        lowest = std::min(lowest, link->GetCreature()->GetPosition().z);
+        highest = std::max(highest, link->GetCreature()->GetPosition().z);
+    }
+    const BaseRabbitScript* script = BaseRabbitScript::Get();
+    const RabbitState* state = script ? script->GetCurrentState() : nullptr;
+    const Vec4& r = rabbit->GetPosition();
+    LogChannel(Channel::Game)
+        .Printf("chain: %s, its links from height %.1f to %.1f; rabbit: %s at (%.1f, %.1f, %.1f)\n",
+                GetChainStateName(Chain::GetState()).CStr(), lowest, highest,
+                state ? state->GetName() : "none", r.x, r.y, r.z);
 }
 
 void Player::ResumeQueuedBehavior()

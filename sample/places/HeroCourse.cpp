@@ -13,11 +13,15 @@ constexpr float kEast = -280;
 constexpr float kRampFoot = 350;
 constexpr float kLedgeStart = 550;
 constexpr float kLedgeEnd = 850;
-constexpr float kLedgeHeight = 40;
+constexpr float kLedgeHeight = 60;
 /// The beam is narrow, so that only scurrying keeps the hero on it.
 constexpr float kBeamHalfWidth = 8;
 constexpr float kBeamEnd = 1100;
 constexpr float kBeamThickness = 8;
+/// Beyond a gap, lower than the beam, a chute slides the hero down to the floor.
+constexpr float kChuteStart = kBeamEnd + 30;
+constexpr float kChuteEnd = 1250;
+constexpr float kChuteTop = 28;
 
 /// What the heroes hear underfoot: the names of the disc's surface table.
 Keywords Surface(const char* name)
@@ -69,6 +73,13 @@ void AddHeroCourse(Scenery& hall, CellGroupWriter& abbey)
                   Surface("Wood"));
     abbey.AddSpline(SplineSpec::Through(
         "beam_scurry", {{centre, kLedgeEnd, kLedgeHeight}, {centre, kBeamEnd, kLedgeHeight}}));
+
+    // The chute, which the hero drops onto from the beam's end.
+    const Vec4 top{kWest, kChuteStart, kChuteTop};
+    const Vec4 down{0, kChuteEnd - kChuteStart, -kChuteTop};
+    hall.AddSolid(kMarble, Mesh::Grid(top, across, down, 2, 4).Tiled(2, 3).Painted(kSandstone),
+                  CollisionShape().AddQuad(top, top + across, top + across + down, top + down),
+                  Surface("Slide"));
 }
 
 }  // namespace sample

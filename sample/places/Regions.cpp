@@ -98,13 +98,19 @@ RegionWriter PopulateGarden()
 }
 
 /// Completes a bundle that has what the region's scripts name, and adds it with those of its cells.
+/// `addScriptedClasses` adds classes whose scripts are of the package "creatures", which the bundle
+/// must bring before them.
 void AddRegion(ArchiveWriter& archive, BundleWriter bundle, RegionWriter region,
-               const CellGroupWriter& group, const ScriptAssembler& scripts)
+               const CellGroupWriter& group, const ScriptAssembler& scripts,
+               void (*addScriptedClasses)(BundleWriter&) = nullptr)
 {
     // What the code bundle brings goes when it closes: the effects that scripts name come with
     // them.
     AddParticleEffects(bundle);
     AddCreatureClasses(bundle, scripts);
+    if (addScriptedClasses) {
+        addScriptedClasses(bundle);
+    }
     scripts.AddTo(bundle, region.GetName());
     group.AddGroupTo(bundle);
     region.Package(region.GetName()).CellGroup(group.GetName()).AddTo(bundle);
@@ -148,12 +154,11 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
 
     // The game keeps this one loaded from the start, and with it the heroes' classes, so that the
     // hero outlives the regions that it walks through.
-    BundleWriter limboBundle;
-    AddHeroClass(limboBundle);
     RegionWriter limbo(kLimbo);
     limbo.Actor(classes::kHero, actors::kHero, kEntrance).rotation = kFacingNorth;
     limbo.Actor(classes::kMouse, classes::kMouse, kEntrance - Vec4{0, 0, kHall.box.max.z});
-    AddRegion(archive, limboBundle, limbo, BeginGroup(kLimbo, Rgb(0, 0, 0)), scripts);
+    AddRegion(archive, BundleWriter(), limbo, BeginGroup(kLimbo, Rgb(0, 0, 0)), scripts,
+              AddHeroClass);
 }
 
 }  // namespace sample

@@ -108,6 +108,8 @@ public:
     /// 0 slow, 1 normal, 2 fast; brings the rabbit into its helium state first.
     int32_t GetHeliumMode();
     bool IsInState(RabbitStateFactory factory) const;
+    /// Null before the first tick after the set-up.
+    const RabbitState* GetCurrentState() const { return m_state.Get(); }
     /// Runs a choice of state now unless the rabbit is in one of that kind; it does not force it.
     void EnsureState(RabbitStateFactory factory);
     /// The hero's own align move has ended: the rabbit takes its place for the set piece.
