@@ -3,7 +3,9 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/combat/PlayerTargetFinder.h"
 #include "game/player/combat/TargetInfo.h"
+#include "scene/script/BaseCreatureScript.h"
 #include "tests/game/player/combat/CombatFixture.h"
+#include "tests/support/natives/Probe.h"
 
 #include <cmath>
 #include <limits>
@@ -101,6 +103,32 @@ TEST_F(TargetingTest, APriorityAtTheTopOfItsRangeIsFoundOrMissedAtOnce)
     EXPECT_EQ(Find(player), nullptr);
     behind.SetPosition({100, 0, 0, 1});
     EXPECT_EQ(Find(player), &behind);
+}
+
+/// The targets that creature scripts register, as their scripts change them.
+TEST_F(TargetingTest, TargetsThatScriptsRegisterAreFoundByTheirPrioritiesAndKept)
+{
+    support::Probe::Assemble(scene.scripts.Class("enemy", "creaturescript"), "autotarget");
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    const auto birth = [&](const Vec4& position) -> Creature& {
+        return scene.Birth(
+            {.position = position, .scriptClass = &scene.scripts.GetLoadedClass("enemy")});
+    };
+    // A lies 150 ahead and scores 150; B lies 107.7 away at 21.8 degrees and scores 145.8.
+    Creature& a = birth({150, 0, 0, 1});
+    Creature& b = birth({100, 40, 0, 1});
+    const support::Probe aimA(*a.GetScriptObject());
+    const support::Probe aimB(*b.GetScriptObject());
+    EXPECT_EQ(Find(player), &b);
+
+    aimB.Call("setpriority", 0);
+    EXPECT_EQ(Find(player), &a) << "priority 0 hides B";
+    aimB.Call("setpriority", 1);
+    EXPECT_EQ(Find(player), &a) << "A is kept, straight ahead within the keep angle";
+    aimA.Call("disable");
+    EXPECT_EQ(Find(player), &b);
+    b.Destroy();
+    EXPECT_EQ(Find(player), nullptr) << "a target that has gone is none";
 }
 
 TEST_F(TargetingTest, OnlyWhatLiesInTheConeCounts)
