@@ -191,13 +191,6 @@ void PlayerScriptDescriptor::Describe(Binder& bind) const
     DescribePlayerScriptTargetInfo(bind);
     DescribePlayerScriptEvents(bind);
     DescribePlayerScriptMembers(bind);
-    // The same events again, for the heroes' movement, which sends them by kind.
-    for (size_t i = 0; i < kHeroEventCount; ++i) {
-        const auto event = static_cast<HeroEvent>(i);
-        if (event != HeroEvent::NitroDrag) {
-            bind.Event(g_playerScriptEvents[i], GetHeroEventName(event));
-        }
-    }
 }
 
 void BaseRabbitScriptDescriptor::Describe(Binder& bind) const

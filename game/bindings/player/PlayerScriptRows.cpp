@@ -1,6 +1,7 @@
 #include "game/bindings/player/PlayerScriptRows.h"
 
 #include "game/effects/EffectValue.h"
+#include "game/player/movement/HeroScriptEvents.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "game/player/scripts/TargetInfoRecord.h"
 
@@ -9,6 +10,10 @@ namespace game {
 void DescribePlayerScriptEvents(BinderBase& bind)
 {
     using Hero = PlayerScriptHandles;
+    // What the heroes' movement sends, it sends by kind.
+    const auto hero = [&bind](HeroEvent event) {
+        bind.Event(g_playerScriptEvents[static_cast<size_t>(event)], GetHeroEventName(event));
+    };
     bind.RequireEvent("atmosphereeffect");
     bind.RequireEvent("onsignalvolumeenter");
     bind.RequireEvent("onbouncerlaunched");
@@ -26,24 +31,24 @@ void DescribePlayerScriptEvents(BinderBase& bind)
     bind.Event(Hero::Send_onplayerrespawn, "onplayerrespawn");
     bind.Event(Hero::Send_onplayerrespawninit, "onplayerrespawninit");
     bind.RequireEvent("onpickeduppowerup");
-    bind.Event(Hero::Send_onlanded, "onlanded");
-    bind.Event(Hero::Send_onjumpstart, "onjumpstart");
+    hero(HeroEvent::Landed);
+    hero(HeroEvent::JumpStart);
     bind.Event(Hero::Send_onglidestart, "onglidestart");
     bind.Event(Hero::Send_onglideend, "onglideend");
     bind.Event(Hero::Send_onhyperstart, "onhyperstart");
     bind.Event(Hero::Send_onhyperend, "onhyperend");
-    bind.Event(Hero::Send_onscurrystart, "onscurrystart");
-    bind.Event(Hero::Send_onscurryend, "onscurryend");
+    hero(HeroEvent::ScurryStart);
+    hero(HeroEvent::ScurryEnd);
     bind.Event(Hero::Send_onstartswing, "onstartswing");
     bind.Event(Hero::Send_onendswing, "onendswing");
     bind.Event(Hero::Send_onstartgrapplerail, "onstartgrapplerail");
     bind.Event(Hero::Send_onendgrapplerail, "onendgrapplerail");
     bind.Event(Hero::Send_onstartthrowgrapple, "onstartthrowgrapple");
     bind.Event(Hero::Send_onendthrowgrapple, "onendthrowgrapple");
-    bind.Event(Hero::Send_onscurryidle, "onscurryidle");
-    bind.Event(Hero::Send_onscurrymove, "onscurrymove");
-    bind.Event(Hero::Send_onheliumstart, "onheliumstart");
-    bind.Event(Hero::Send_onheliumover, "onheliumover");
+    hero(HeroEvent::ScurryIdle);
+    hero(HeroEvent::ScurryMove);
+    hero(HeroEvent::HeliumStart);
+    hero(HeroEvent::HeliumOver);
     bind.RequireEvent("onrunstart");
     bind.RequireEvent("onrunend");
     bind.Event(Hero::Send_onfrozenstart, "onfrozenstart");
@@ -70,21 +75,21 @@ void DescribePlayerScriptEvents(BinderBase& bind)
     bind.Event(Hero::Send_onendjuggling, "onendjuggling");
     bind.Event(Hero::Send_onstartnitrolunge, "onstartnitrolunge");
     bind.Event(Hero::Send_onendnitrolunge, "onendnitrolunge");
-    bind.Event(Hero::Send_onstartnitrodrag, "onstartnitrodrag");
-    bind.Event(Hero::Send_onendnitrodrag, "onendnitrodrag");
+    hero(HeroEvent::StartNitroDrag);
+    hero(HeroEvent::EndNitroDrag);
     bind.RequireEvent("onstartbounce");
     bind.RequireEvent("onendbounce");
-    bind.Event(Hero::Send_onstartduck, "onstartduck");
-    bind.Event(Hero::Send_onendduck, "onendduck");
-    bind.Event(Hero::Send_onstartclimb, "onstartclimb");
-    bind.Event(Hero::Send_onendclimb, "onendclimb");
-    bind.Event(Hero::Send_onclimbidle, "onclimbidle");
-    bind.Event(Hero::Send_onclimbmove, "onclimbmove");
-    bind.Event(Hero::Send_onclimbhit, "onclimbhit");
+    hero(HeroEvent::StartDuck);
+    hero(HeroEvent::EndDuck);
+    hero(HeroEvent::StartClimb);
+    hero(HeroEvent::EndClimb);
+    hero(HeroEvent::ClimbIdle);
+    hero(HeroEvent::ClimbMove);
+    hero(HeroEvent::ClimbHit);
     bind.Event(Hero::Send_oncheckingforcoidlespacedone, "oncheckingforcoidlespacedone");
     bind.Event(Hero::Send_onendcoidle, "onendcoidle");
-    bind.Event(Hero::Send_onslidestart, "onslidestart");
-    bind.Event(Hero::Send_onslideend, "onslideend");
+    hero(HeroEvent::SlideStart);
+    hero(HeroEvent::SlideEnd);
     bind.Event(Hero::Send_ontugofwarfailstart, "ontugofwarfailstart");
     bind.Event(Hero::Send_ontugofwarfailgetdamaged, "ontugofwarfailgetdamaged");
     bind.Event(Hero::Send_ontugofwarfailend, "ontugofwarfailend");

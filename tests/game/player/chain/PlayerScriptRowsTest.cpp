@@ -1,5 +1,6 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
+#include "game/player/movement/HeroScriptEvents.h"
 #include "game/player/scripts/PlayerScriptHandles.h"
 #include "platform/kernel/Console.h"
 #include "scene/script/BaseCreatureScript.h"
@@ -31,8 +32,10 @@ TEST(PlayerScriptRows, BindTheEventsThatTheHeroesSendAndTheMembersTheyRead)
     ScriptObject& object = world.Start("myhero");
     EXPECT_TRUE(world.GetLoadedClass("myhero").IsLinked());
 
-    PlayerScriptHandles::Send_onlanded(object);
-    PlayerScriptHandles::Send_onlanded(object);
+    const ScriptEvent<void()>& landed =
+        g_playerScriptEvents[static_cast<size_t>(HeroEvent::Landed)];
+    landed(object);
+    landed(object);
     PlayerScriptHandles::Send_onendcoidle(object, true);  // declared, and handled by nobody
     EXPECT_EQ(Member<int>(object, "landings"), 2);
     PlayerScriptHandles::Send_onstartairsmash(object, 0.5f, 2.0f);
