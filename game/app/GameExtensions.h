@@ -24,6 +24,9 @@ namespace game {
 
 /// What the interface does for the application: its map camera, the map pass and the overlays.
 struct InterfaceHooks {
+    /// Makes what the interface keeps from start-up to shutdown, and ends it.
+    void (*start)() = nullptr;
+    void (*stop)() = nullptr;
     void (*acquireMapCamera)() = nullptr;
     void (*releaseMapCamera)() = nullptr;
     /// Whether a map is open and not hidden.

@@ -91,6 +91,7 @@ void Game::ShutdownSubsystems()
     RunExtension(m_extensions.stopCreatureServices);
     RunExtension(m_extensions.destroySplineRegistry);
     ReleaseUIManager();
+    StopInterface();
     DestroyMainView();
     CinematicManager::Stop();
     IopFile::Close();

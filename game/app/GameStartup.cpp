@@ -204,6 +204,7 @@ void Game::StartGameplayServices()
     CreateSoundSensorManager();
     RunExtension(m_extensions.startCreatureServices);
     CreatureManager::Get().ClearQueues();
+    StartInterface();
     CinematicManager::Start();
     CinematicManager::Get().SetEffectStartedHook(AttachCinematicEffectOwner);
     RunExtension(m_extensions.hero.registerCinematicCommands);

@@ -179,6 +179,17 @@ void SetInterfaceHooks(const InterfaceHooks& hooks)
     s_hooks = hooks;
 }
 
+void StartInterface()
+{
+    s_manager.Reset();
+    RunExtension(s_hooks.start);
+}
+
+void StopInterface()
+{
+    RunExtension(s_hooks.stop);
+}
+
 void AcquireMapCamera()
 {
     if (s_hooks.acquireMapCamera) {

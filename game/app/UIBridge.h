@@ -56,6 +56,10 @@ void RenderUI();
 // What the interface's own folder does; nothing, or false, until its hooks are installed.
 
 void SetInterfaceHooks(const InterfaceHooks& hooks);
+/// At start-up: forgets any manager and makes what the interface keeps for the whole run. At
+/// shutdown, after the manager has gone, ends that.
+void StartInterface();
+void StopInterface();
 void AcquireMapCamera();
 void ReleaseMapCamera();
 bool IsMapShown();

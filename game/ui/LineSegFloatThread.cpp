@@ -5,10 +5,36 @@
 
 namespace game {
 
+void LineSegFloatThread::Create()
+{
+    if (s_kept) {
+        return;
+    }
+    if (!s_instance) {
+        s_instance = new (AllocKind::QelThread) LineSegFloatThread;
+    }
+    if (s_instance) {
+        s_instance->AddRef();
+        s_kept = true;
+    }
+}
+
+void LineSegFloatThread::Destroy()
+{
+    const RefPtr<LineSegFloatThread> thread = std::exchange(s_instance, nullptr);
+    if (!thread) {
+        return;
+    }
+    if (std::exchange(s_kept, false)) {
+        thread->Release();
+    }
+    thread->Stop();
+}
+
 void LineSegFloatThread::Add(Anim2D& animation)
 {
     if (!s_instance) {
-        s_instance = new (AllocKind::Game) LineSegFloatThread;
+        s_instance = new (AllocKind::QelThread) LineSegFloatThread;
         if (!s_instance) {
             return;
         }
@@ -46,8 +72,8 @@ TimeGroup& LineSegFloatThread::GetTimeGroup() const
 
 void LineSegFloatThread::OnStop()
 {
-    // Nobody holds it, so it dies now; the next animation to start makes a new one.
-    if (s_instance == this) {
+    // Unless the start-up holds it, it dies now; the next animation to start makes a new one.
+    if (s_instance == this && !s_kept) {
         s_instance = nullptr;
     }
 }

@@ -352,11 +352,8 @@ void Render2D::ReplaceFullColorAnim(Anim2D* animation, const Color& colour)
 
 namespace {
 
-const Symbol& FullColorAnimName()
-{
-    static const Symbol name("FullColorAnim", /*copy=*/false);
-    return name;
-}
+/// The full-screen colour animation's name, in the two forms that script-facing names take.
+const SymbolPair kFullColorAnimName{"fullcoloranim"_sym, "FullColorAnim"_sym};
 
 /// A colour animation whose table could be made, or null.
 Anim2D* MakeColorAnim(int32_t keyCount, int32_t loopKey)
@@ -367,7 +364,7 @@ Anim2D* MakeColorAnim(int32_t keyCount, int32_t loopKey)
     }
     if (animation) {
         animation->SetLoopStart(loopKey);
-        animation->SetName(FullColorAnimName());
+        animation->SetName(kFullColorAnimName.display);
     }
     return animation;
 }

@@ -1,5 +1,6 @@
 #include "game/ui/UIHooks.h"
 
+#include "game/ui/LineSegFloatThread.h"
 #include "game/ui/Render2D.h"
 #include "game/ui/map/BaseMapCameraScript.h"
 #include "game/ui/parts/UIManagerScript.h"
@@ -105,6 +106,8 @@ void StopMission(BaseScript& mission)
 InterfaceHooks GetInterfaceHooks()
 {
     return {
+        .start = LineSegFloatThread::Create,
+        .stop = LineSegFloatThread::Destroy,
         .acquireMapCamera = BaseMapCameraScript::Acquire,
         .releaseMapCamera = BaseMapCameraScript::Release,
         .isMapShown = IsMapShown,

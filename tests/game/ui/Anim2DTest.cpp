@@ -152,6 +152,34 @@ TEST_F(Anim2DTest, OneThatFinishesAsItStartsIsNeverListed)
     EXPECT_EQ(LineSegFloatThread::GetCount(), 0);
 }
 
+TEST_F(Anim2DTest, TheThreadMadeAtStartUpRunsWhileItHasWorkAndLastsUntilShutdown)
+{
+    LineSegFloatThread::Create();
+    LineSegFloatThread* thread = LineSegFloatThread::Get();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(thread->IsRunning());
+    {
+        Fall fall;
+        fall.Start();
+        EXPECT_TRUE(thread->IsRunning());
+        CoreFixture::RunFrames(12, 0.1f);
+        EXPECT_TRUE(fall.IsDone()) << "advanced in the frames";
+    }
+    CoreFixture::RunFrames(1);
+    EXPECT_FALSE(thread->IsRunning());
+    EXPECT_EQ(LineSegFloatThread::Get(), thread);
+    LineSegFloatThread::Destroy();
+    EXPECT_EQ(LineSegFloatThread::Get(), nullptr);
+
+    // Without it, the first animation makes one that goes when it stops.
+    Fall fall;
+    fall.Start();
+    ASSERT_NE(LineSegFloatThread::Get(), nullptr);
+    fall.Stop();
+    CoreFixture::RunFrames(1);
+    EXPECT_EQ(LineSegFloatThread::Get(), nullptr);
+}
+
 TEST_F(Anim2DTest, KeyZeroAndStoredLoopKeysBeyondTheTableAreSafe)
 {
     Fall fall;

@@ -4,6 +4,7 @@
 #include "game/app/input/UIInput.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "game/ui/Anim2DKinds.h"
+#include "game/ui/LineSegFloatThread.h"
 #include "game/ui/Render2D.h"
 #include "game/ui/UIHooks.h"
 #include "game/ui/parts/UIManagerScript.h"
@@ -370,6 +371,16 @@ TEST_F(UIPartTest, AnInterfaceWhoseManagerClassIsNoManagerLeavesTheGameWithoutOn
     HandlePauseRequest();
     HandleBackRequest();
     EXPECT_FALSE(UIPartScript::IsGamePaused());
+}
+
+TEST_F(UIPartTest, TheStartOfTheInterfaceForgetsAnyManagerAndMakesTheAnimationThread)
+{
+    ASSERT_NE(GetUIManager(), nullptr);
+    StartInterface();
+    EXPECT_EQ(GetUIManager(), nullptr);
+    EXPECT_NE(LineSegFloatThread::Get(), nullptr);
+    StopInterface();
+    EXPECT_EQ(LineSegFloatThread::Get(), nullptr);
 }
 
 TEST_F(UIPartTest, TheCinematicScreenIsPoppedOnlyWhenOnTop)
