@@ -26,11 +26,19 @@ void AddInterfaceResources(BundleWriter& bundle)
     AddFont(bundle, kInterfaceFont);
     bundle.Add("strtable", kInterfaceTexts,
                WriteStringTable({{"welcome", "WELCOME TO THE ABBEY. WALK UP THE HALL AND FIND THE "
-                                             "COURT BEYOND THE GARDEN."},
-                                 {"mission", "MISSION: FIND THE COURT"},
+                                             "WAY OUT BEYOND THE COURT."},
+                                 {"welcomeback", "BACK AT THE CHECKPOINT. THE WAY OUT IS BEYOND "
+                                                 "THE COURT."},
+                                 {"complete", "YOU HAVE FOUND THE WAY OUT. WELL DONE!"},
+                                 {"mission", "MISSION: FIND THE WAY OUT"},
                                  {"resume", "RESUME"},
                                  {"options", "OPTIONS"},
                                  {"quit", "QUIT"},
+                                 {"title", "VANTOREL"},
+                                 {"tagline", "THE ABBEY AND ITS GARDEN"},
+                                 {"newgame", "NEW GAME"},
+                                 {"continue", "CONTINUE"},
+                                 {"choose", "UP AND DOWN TO MOVE - CROSS TO CHOOSE"},
                                  {"volume", "VOLUME"}}));
     const ModelWriter emblem = ModelWriter().Add(
         {.mesh = Mesh::Box({-6, -6, -6}, {6, 6, 6}).Painted(Rgb(1, 0.75f, 0.2f))});
@@ -67,9 +75,11 @@ void WriteArchive(const Disc& disc, const ScriptAssembler& scripts)
     archive.Add("code", MakeCodeBundle(scripts).GetBytes());
     archive.Add(kMovieName, MakeMovie());
     AddRegions(archive, scripts);
-    BundleWriter interface;
-    scripts.AddTo(interface, kInterfacePackage);
-    archive.Add(kInterfacePackage, interface.GetBytes());
+    for (const char* package : {kInterfacePackage, kFrontEndPackage}) {
+        BundleWriter interface;
+        scripts.AddTo(interface, package);
+        archive.Add(package, interface.GetBytes());
+    }
     disc.Write("vantorel/data.arc", archive.GetBytes());
 }
 

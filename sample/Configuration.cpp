@@ -7,8 +7,7 @@ namespace sample {
 void WriteConfiguration(const Disc& disc)
 {
     // Keys with capitals are quoted, since bare words are read in lower case. Once the game runs,
-    // the disc serves loose files only with certain endings, of which ".sys" is none. The first
-    // request for the front end, which the pause screen's quit makes, leaves for the launcher.
+    // the disc serves loose files only with certain endings, of which ".sys" is none.
     disc.Write("vantorel/game.ini", R"({
     symbol "LocaleSet" = english;
     symbol "ArchivePs2" = "vantorel/data.arc";
@@ -17,7 +16,6 @@ void WriteConfiguration(const Disc& disc)
     symbol "newgame.dat" = "vantorel/newgame.dat";
     symbol "icon.sys" = "vantorel/save.icn";
     int32 maxfps = 60;
-    int32 "LevelExitCountBeforeSoftReset" = 1;
 }
 )");
 }

@@ -24,6 +24,7 @@ void WriteDisc(const Disc& disc)
     AssembleRegionScripts(scripts);
     AssembleHeroScripts(scripts, natives);
     AssembleInterfaceScripts(scripts, natives);
+    AssembleFrontEndScripts(scripts);
 
     WriteConfiguration(disc);
     WriteArchive(disc, scripts);

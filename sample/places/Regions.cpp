@@ -10,6 +10,7 @@
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
+#include "sample/places/LevelEnd.h"
 #include "sample/places/Planning.h"
 #include "sample/places/Rooms.h"
 #include "sample/scripts/Scripts.h"
@@ -94,6 +95,7 @@ RegionWriter PopulateGarden()
     CastWalkers(garden);
     CastLevelObjects(garden);
     CastFeats(garden);
+    CastLevelEnd(garden);
     return garden;
 }
 

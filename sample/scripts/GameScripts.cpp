@@ -15,8 +15,15 @@ constexpr int kSaveSlot = 0;
 constexpr int kChaseCamera = 0;
 /// The hero waits beside the carpet, so that the visitor sees past it to the greeter.
 constexpr Vec4 kHeroAside = {48, 0, 0};
-/// The interface's text that greets the visitor.
+/// The interface's texts that greet the visitor, and one who comes back to the checkpoint.
 constexpr const char* kWelcome = "welcome";
+constexpr const char* kWelcomeBack = "welcomeback";
+/// A region index of the saved game that names no region: no checkpoint has been reached.
+constexpr int kNoRegion = -1;
+/// The flow's states besides the first, which plays the movie.
+constexpr const char* kFrontEndState = "atfrontend";
+constexpr const char* kPlayingState = "playing";
+constexpr const char* kRespawnState = "respawning";
 
 /// The bars of the cinematic, a share of the screen each, come in over its third second.
 constexpr double kLetterboxFade = 3;
@@ -116,55 +123,150 @@ CameraTuning MakeCameraTuning()
 // The listings keep one statement of the script to a line.
 // clang-format off
 
-/// Loads the saved game, or begins one, and saves it with one visit more.
+/// Counts the visit into the game that the card holds, and saves it. Straight from the start, the
+/// game is first loaded from the card, or begun there; through the front end, the menu has done
+/// that.
 void AssembleCountVisit(AsmClass& flow)
 {
     flow.Function("countvisit")
         .Local("player", "playerglobalscript")
-        .Push(kSaveSlot).Get("card").CallOn("loadgame").Not().JumpIfFalse("loaded")
+        .Get("viafrontend").JumpIfFalse("bycard").Jump("count")
+        .Label("bycard")
+        .Push(kSaveSlot).Get("card").CallOn("loadgame").Not().JumpIfFalse("count")
         .Push(kSaveSlot).Push(0).Get("card").CallOn("savefirstgame").Pop()
-        .Label("loaded")
+        .Label("count")
         .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Set("player")
         .Get("player").FieldRef("visits").Get("player").Field("visits").Push(1).Add().Store()
         .Push(kSaveSlot).Get("card").CallOn("savegame");
 }
 
-/// Waits at the entrance, looking north, with the chain lying behind. Its ear is the visitor's
-/// from now on: the hero's listener follows the view.
-void AssembleArrival(AsmClass& flow)
+/// Where the heroes come back to: the checkpoint of the saved game, when the front end's menu
+/// continued one that has reached it. The hero respawns there too.
+void AssembleResumePoint(AsmClass& flow)
 {
-    flow.Function("arrive")
-        .Call("loaddeathregion")
-        .Call("makenewplayer", {true})
-        .Get("inhall").Get("northward").Call("placeplayer");
+    flow.Function("findresumepoint", kBool)
+        .Local("player", "playerglobalscript")
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Set("player")
+        .Get("viafrontend").JumpIfFalse("none")
+        .Get("player").Field("resumeregion").Push(kNoRegion).Equal().Not().JumpIfFalse("none")
+        .Get("player").Field("resumeregion").Call("indextoregion").Set("resumeregion")
+        .Get("player").Field("resumex").Get("resumeat").CallOn("setx")
+        .Get("player").Field("resumey").Get("resumeat").CallOn("sety")
+        .Get("player").Field("resumez").Get("resumeat").CallOn("setz")
+        .Get("player").Field("resumeheading").Get("resumefacing").CallOn("setz")
+        .Get("resumeat").Get("resumefacing").Get("resumeregion").Get("state").CallOn("setplayercheckpointlocation")
+        .Get("resumeat").Get("resumefacing").Get("resumeregion").Get("state").CallOn("setplayerrespawnlocation")
+        .Push(true).ReturnValue()
+        .Label("none")
+        .Push(false).ReturnValue();
 }
 
-/// Gives the visitor the hero under the chase camera, and the interface a welcome.
+/// Waits at a place with the chain lying behind. Its ear is the visitor's from now on: the hero's
+/// listener follows the view.
+void AssembleArrival(AsmClass& flow)
+{
+    flow.Function("arrive", kVoid, {{"at", "position"}, {"facing", "rotation"}})
+        .Call("loaddeathregion")
+        .Call("makenewplayer", {true})
+        .Get("at").Get("facing").Call("placeplayer");
+}
+
+/// Gives the visitor the hero under the chase camera, and the interface a message.
 void AssembleHandOver(AsmClass& flow)
 {
-    flow.Function("handover")
+    flow.Function("handover", kVoid, {{"message", kSymbol}})
         .Call("setcameramode", {kChaseCamera})
         .Push(static_cast<int>(game::CamMode::Chase))
         .Push(actors::kEntrance).Get("abbey").CallOn("getcreatureinregionbyname")
         .Push(false).Call("getcamera").CallOn("gotocammode")
         .Call("setcanpause", {true})
-        .Push(kWelcome).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
+        .Get("message").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
 }
 
-void AssembleVisit(AsmClass& flow)
+/// The level from its start: the hall, where the cinematic greets the visitor.
+void AssembleBeginning(AsmClass& flow)
 {
-    flow.Body()
-        .Wait("playmovie", {kMovieName})
-        .Wait("loadui", {kInterfacePackage})
-        .Call("countvisit")
+    flow.Sequence("begin")
         .Call("blockloadregion", {kAbbey, false})
-        .Call("arrive")
+        .Get("inhall").Get("northward").Call("arrive")
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
         .Get("music").CallOn("startsound")
         .Wait("cinematic")
         .Call("setregionloadpriority", {false})
-        .Call("handover");
+        .Call("handover", {kWelcome});
+}
+
+/// The level from its checkpoint, without the cinematic.
+void AssembleResumption(AsmClass& flow)
+{
+    flow.Sequence("resume")
+        .Get("resumeregion").Push(false).Call("blockloadregion")
+        .Get("resumeat").Get("resumefacing").Call("arrive")
+        .Start("startprediction")
+        .Get("music").CallOn("startsound")
+        .Call("handover", {kWelcomeBack});
+}
+
+/// After the movie, the front end's menu; with a start region given, the level at once.
+void AssembleStart(AsmClass& flow)
+{
+    flow.Body()
+        .Wait("playmovie", {kMovieName})
+        .Call("getargsstartregion").Push("").Equal().JumpIfFalse("direct")
+        .GoTo(kFrontEndState).Return()
+        .Label("direct")
+        .GoTo(kPlayingState);
+}
+
+/// The level's interface, the visit counted, and the heroes where the level begins or resumes.
+void AssemblePlaying(AsmClass& flow)
+{
+    flow.State(kPlayingState).Body()
+        .Set("uimanagername", kInterfaceManager)
+        .Wait("loadui", {kInterfacePackage})
+        .Call("countvisit")
+        .Call("findresumepoint").JumpIfFalse("begin")
+        .Wait("resume").Return()
+        .Label("begin")
+        .Wait("begin");
+}
+
+/// Clears the level away, the heroes and the regions with it, and shows the menu. The heroes'
+/// region goes too, so that the hero is born again with all that it brings when the level starts.
+void AssembleFrontEnd(AsmClass& flow)
+{
+    flow.State(kFrontEndState).Body()
+        .Set("viafrontend", true)
+        .Call("setcanpause", {false})
+        .Call("preloadfrontendcleanup")
+        .Wait("stopprediction")
+        .Wait("dumpprediction")
+        .Get("abbey").Wait("unloadregion", {true})
+        .Get("garden").Wait("unloadregion", {true})
+        .Get("limbo").Wait("unloadregion", {true})
+        .Set("uimanagername", kFrontEndManager)
+        .Wait("loadui", {kFrontEndPackage});
+}
+
+/// The front end asks for the level, and the level's end for the front end. A dead hero comes back
+/// at its respawn point once the region there has loaded.
+void AssembleRequests(AsmClass& flow)
+{
+    flow.Event("onlevelrequest", {{"level", kSymbol}})
+        .Get("level").Push(kFrontEndLevel).Equal().JumpIfFalse("level")
+        .GoTo(kFrontEndState).Return()
+        .Label("level")
+        .GoTo(kPlayingState);
+    flow.Event("onlevelneededforplayerdeath", {{"level", kSymbol}, {"region", kInt}, {"at", "position"}, {"facing", "rotation"}})
+        .Get("region").Call("indextoregion").Set("resumeregion")
+        .Get("at").Set("resumeat")
+        .Get("facing").Set("resumefacing")
+        .GoTo(kRespawnState);
+    flow.State(kRespawnState).Body()
+        .Get("resumeregion").Push(false).Call("blockloadregion")
+        .Get("resumeat").Get("resumefacing").Call("placeplayer")
+        .Call("donewaitingforload");
 }
 
 /// Bars above and below the picture while the cinematic plays.
@@ -188,14 +290,51 @@ void AssembleGameFlow(ScriptAssembler& scripts)
         .Member("arrival", "cinematic", NativeName(kCinematicName))
         .Member("abbey", "region", NativeName(kAbbey))
         .Member("garden", "region", NativeName(kGarden))
+        .Member("limbo", "region", NativeName(kLimbo))
         .Member("inhall", "position", PositionOf(kEntrance + kHeroAside))
         .Member("northward", "rotation", PositionOf(kFacingNorth))
-        .Member("render", "render2d");
+        .Member("render", "render2d")
+        .Member("viafrontend", kBool)
+        .Member("resumeregion", kSymbol)
+        .Member("resumeat", "position")
+        .Member("resumefacing", "rotation");
     AssembleCountVisit(flow);
+    AssembleResumePoint(flow);
     AssembleCinematic(flow);
     AssembleArrival(flow);
     AssembleHandOver(flow);
-    AssembleVisit(flow);
+    AssembleBeginning(flow);
+    AssembleResumption(flow);
+    AssembleStart(flow);
+    AssembleRequests(flow);
+    AssemblePlaying(flow);
+    AssembleFrontEnd(flow);
+}
+
+/// The hero's progress that the card keeps: the count of visits and the checkpoint last reached.
+void AssemblePlayerGlobals(ScriptAssembler& scripts)
+{
+    AsmClass& player = scripts.Package("global")
+                           .Class("playerglobalscript", "baseplayerglobalscript")
+                           .Persistent("visits", kInt)
+                           .Persistent("resumeregion", kInt, kNoRegion)
+                           .Persistent("resumex", kFloat)
+                           .Persistent("resumey", kFloat)
+                           .Persistent("resumez", kFloat)
+                           .Persistent("resumeheading", kFloat)
+                           .Member("state", "gamestate")
+                           .Member("card", "memoryunit");
+    // clang-format off
+    player.Function("savecheckpoint", kVoid, {{"at", "position"}, {"facing", "rotation"}, {"region", kSymbol}})
+        .Get("at").Get("facing").Get("region").Get("state").CallOn("setplayercheckpointlocation")
+        .Get("at").Get("facing").Get("region").Get("state").CallOn("setplayerrespawnlocation")
+        .Get("checkpointregion").Set("resumeregion")
+        .Get("at").CallOn("getx").Set("resumex")
+        .Get("at").CallOn("gety").Set("resumey")
+        .Get("at").CallOn("getz").Set("resumez")
+        .Get("facing").CallOn("getz").Set("resumeheading")
+        .Push(kSaveSlot).Get("card").CallOn("savegame");
+    // clang-format on
 }
 
 }  // namespace
@@ -214,9 +353,7 @@ void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives
 
     AssembleCameraScript(scripts, natives, MakeCameraTuning());
     AssembleMapCamera(scripts, natives);
-    scripts.Package("global")
-        .Class("playerglobalscript", "baseplayerglobalscript")
-        .Persistent("visits", kInt);
+    AssemblePlayerGlobals(scripts);
     // Every sound at full volume, until the options screen changes the main one.
     scripts.Class("optionsglobalscript", "baseoptionsglobalscript");
     for (const char* volume :

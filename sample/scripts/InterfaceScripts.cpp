@@ -1,3 +1,4 @@
+#include "sample/scripts/InterfaceParts.h"
 #include "sample/scripts/Scripts.h"
 #include "tests/support/natives/NativeWorld.h"
 
@@ -31,100 +32,9 @@ constexpr double kMessageTime = 4;
 constexpr double kVolumeStep = 0.25;
 /// Texts are drawn at half the font's size, 16 pixels to the line.
 constexpr double kTextScale = 0.5;
-/// The level that a request to quit asks for, which leaves for the launcher.
-constexpr const char* kFrontEndLevel = "frontend";
-
-AsmValue Colour(float r, float g, float b, float a)
-{
-    return NativeFloats({r, g, b, a});
-}
 
 // The listings keep one statement of the script to a line.
 // clang-format off
-
-/// Claims the action that reached the handler.
-AsmCode& Claim(AsmCode& code)
-{
-    return code.Push(true).Set("handledinput");
-}
-
-AsmCode& Place(AsmCode& code, double x, double y, double width, double height)
-{
-    return code.Set("x", x).Set("y", y).Set("width", width).Set("height", height);
-}
-
-/// The whole screen is the viewport of what its parts draw.
-AsmCode& FillScreen(AsmCode& code, const char* screen, const char* name, int zsort)
-{
-    return code
-        .Get(screen).FieldRef("name").Push(name).Store()
-        .Get(screen).FieldRef("x").Push(0.0).Store()
-        .Get(screen).FieldRef("y").Push(0.0).Store()
-        .Get(screen).FieldRef("width").Push(1.0).Store()
-        .Get(screen).FieldRef("height").Push(1.0).Store()
-        .Get(screen).FieldRef("zsort").Push(zsort).Store();
-}
-
-/// Makes a part of a class into a member, and adds it below this part.
-AsmCode& AddPart(AsmCode& code, const char* member, const char* className)
-{
-    return code.New(className).Set(member).Get(member).Call("addsubpart");
-}
-
-/// Moves a part this much further back, and builds it there.
-AsmCode& PushBack(AsmCode& code, const char* member, int steps)
-{
-    return code.Get(member).FieldRef("zsort").Get(member).Field("zsort").Push(steps).Add().Store()
-        .Get(member).CallOn("buildprim");
-}
-
-/// A widget of the package. What it draws, it draws from its "drawprim" handler, through the
-/// widget's own native.
-AsmClass& Widget(ScriptAssembler& scripts, const char* name, const char* base)
-{
-    AsmClass& widget = scripts.Class(name, base);
-    widget.Event("drawprim").Invoke(Opcode::CallClass, "drawprim");
-    return widget;
-}
-
-/// A text widget whose "setup" shows a text of the table, or, with `plain`, the key itself,
-/// placed and aligned.
-AsmClass& TextWidget(ScriptAssembler& scripts, const char* name, const char* base)
-{
-    AsmClass& text = Widget(scripts, name, base);
-    text.Function("setup", kVoid, {{"key", kSymbol}, {"at", kFloat}, {"top", kFloat}, {"align", kInt}, {"plain", kBool}})
-        .Get("at").Set("x").Get("top").Set("y")
-        .Get("align").Set("horzalignment")
-        .Get("plain").Call("setnotextlookup")
-        .Get("key").Set("textkey")
-        .Call("buildprim");
-    return text;
-}
-
-/// A flat rectangle of a colour.
-void AssembleBox(ScriptAssembler& scripts)
-{
-    Widget(scripts, "hudbox", "uiflatrectscript")
-        .Function("setup", kVoid, {{"at", kFloat}, {"top", kFloat}, {"w", kFloat}, {"h", kFloat}, {"colour", "color"}})
-        .Get("at").Set("x").Get("top").Set("y").Get("w").Set("width").Get("h").Set("height")
-        .Get("colour").Set("flatcolor")
-        .Call("buildprim");
-}
-
-/// A panel that darkens towards its foot, with a pale rim.
-void AssemblePanel(ScriptAssembler& scripts)
-{
-    AsmClass& panel = Widget(scripts, "hudpanel", "uishadedrectscript")
-        .Member("light", "color", Colour(0.2f, 0.25f, 0.45f, 0.9f))
-        .Member("dark", "color", Colour(0.05f, 0.05f, 0.15f, 0.9f))
-        .Member("rim", "color", Colour(0.8f, 0.8f, 0.9f, 1));
-    panel.Function("setup", kVoid, {{"at", kFloat}, {"top", kFloat}, {"w", kFloat}, {"h", kFloat}})
-        .Get("at").Set("x").Get("top").Set("y").Get("w").Set("width").Get("h").Set("height")
-        .Get("light").Set("colortl").Get("light").Set("colortr")
-        .Get("dark").Set("colorbl").Get("dark").Set("colorbr")
-        .Get("rim").Set("borderlinecolor")
-        .Call("buildprim");
-}
 
 /// The hero's health: the bar fills to its share as the level starts.
 void AssembleHealthBar(ScriptAssembler& scripts)
@@ -250,13 +160,11 @@ void AssembleMenu(ScriptAssembler& scripts)
 }
 
 /// Over the shaded game: a panel with the menu, a turning emblem and gold motes. Start resumes, and
-/// so does OK on the first choice; the second opens the options, the third leaves the game.
+/// so does OK on the first choice; the second opens the options, the third leaves the level for the
+/// front end.
 void AssemblePauseScreen(ScriptAssembler& scripts)
 {
-    AsmClass& emblem = Widget(scripts, "hudemblem", "uimodelscript");
-    emblem.Event("drawprim")
-        .Get("zrot").Push(6.0).Add().Set("zrot")
-        .Invoke(Opcode::CallClass, "drawprim");
+    AssembleEmblem(scripts, "hudemblem");
     Widget(scripts, "hudmotes", "uieffectscript");
 
     AsmClass& pause = scripts.Class(kPauseScreen, "uiscreenscript")
@@ -302,6 +210,7 @@ void AssemblePauseScreen(ScriptAssembler& scripts)
         .Push(kOptionsScreen).Get("uimanager").CallOn("getscreen")
         .Get("uimanager").CallOn("pushscreen").Return()
         .Label("quit")
+        .Push(false).Call("pausegame").Pop()
         .Call("levelrequest", {kFrontEndLevel});
 }
 
@@ -402,8 +311,8 @@ void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& na
     }
     scripts.Package(kInterfacePackage);
     TextWidget(scripts, "hudtext", "uitextscript");
-    AssembleBox(scripts);
-    AssemblePanel(scripts);
+    AssembleBox(scripts, "hudbox");
+    AssemblePanel(scripts, "hudpanel");
     AssembleHealthBar(scripts);
     AssembleMission(scripts);
     AssembleMessageBox(scripts);

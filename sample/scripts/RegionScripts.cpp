@@ -6,6 +6,7 @@
 #include "sample/art/Lettering.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
+#include "sample/places/LevelEnd.h"
 #include "sample/places/Plan.h"
 #include "sample/scripts/Scripts.h"
 #include "tests/support/natives/NativeWorld.h"
@@ -375,6 +376,7 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleWalkerScripts(scripts);
     AssembleLevelObjectScripts(scripts);
     AssembleFeatScripts(scripts);
+    AssembleLevelEndScripts(scripts);
 }
 
 }  // namespace sample

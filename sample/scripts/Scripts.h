@@ -21,6 +21,10 @@ inline constexpr const char* kInterfaceManager = "samplemanager";
 inline constexpr const char* kHudScreen = "hudmainscreen";
 inline constexpr const char* kPauseScreen = "pausescreen";
 inline constexpr const char* kOptionsScreen = "optionsscreen";
+/// The front end's package and its manager, and the level whose request shows it.
+inline constexpr const char* kFrontEndPackage = "frontend";
+inline constexpr const char* kFrontEndManager = "frontmanager";
+inline constexpr const char* kFrontEndLevel = "frontend";
 /// What the interface's bundle holds for it: its font, its texts and the emblem of its pause
 /// screen.
 inline constexpr const char* kInterfaceFont = "lettering";
@@ -56,6 +60,8 @@ void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& na
 /// The heroes' scripts, in the package "creatures", and the settings of the game's classes for
 /// them.
 void AssembleHeroScripts(ScriptAssembler& scripts, const NativePackages& natives);
+/// The front end's package: the title and its menu.
+void AssembleFrontEndScripts(ScriptAssembler& scripts);
 /// The package "creatures", and one for each region.
 void AssembleRegionScripts(ScriptAssembler& scripts);
 

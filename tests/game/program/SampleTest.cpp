@@ -336,9 +336,13 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
     EXPECT_EQ(FindLastPeak(Run(kAtEntrance + 60, "card", back).sound), 0);
     EXPECT_GT(FindLastPeak(Run(kAtEntrance + 60, "card", untouched).sound), 100);
 
-    // The third choice leaves for the launcher.
+    // The third choice leaves the level for the front end.
     const std::string quit = "0\n141 start\n143\n146 down\n148\n149 down\n150\n152 cross\n154\n";
-    EXPECT_EQ(Run(kAtEntrance + 40, "card", quit).result.status, 5);
+    const Visit left = Run(kAtEntrance + 40, "card", quit);
+    EXPECT_EQ(left.result.status, 0);
+    EXPECT_THAT(left.result.output, HasSubstr("#begin bpackage: frontend"));
+    EXPECT_THAT(Run(kAtEntrance + 40, "card", untouched).result.output,
+                Not(HasSubstr("#begin bpackage: frontend")));
 }
 
 TEST_F(SampleTest, SelectOpensTheFacilityMapThroughTheInterface)

@@ -68,13 +68,15 @@ std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& 
     return std::nullopt;
 }
 
-SampleVisit::SampleVisit()
+SampleVisit::SampleVisit(Start start)
 {
     fs::copy(GetSampleDisc(), disc, fs::copy_options::recursive);
     const std::string rate = "int32 maxfps = 60;";
     std::string settings = ReadFile(disc / "vantorel/game.ini");
     settings.replace(settings.find(rate), rate.size(),
-                     "int32 maxfps = 10; int32 verbosetrace = 1;");
+                     start == Start::AtTheLevel
+                         ? "int32 maxfps = 10; int32 verbosetrace = 1; symbol level = abbey;"
+                         : "int32 maxfps = 10; int32 verbosetrace = 1;");
     WriteFile(disc / "vantorel/game.ini", settings);
 }
 

@@ -1,0 +1,79 @@
+#include "sample/places/LevelEnd.h"
+
+#include "sample/Creatures.h"
+#include "sample/art/Lettering.h"
+#include "sample/art/Sounds.h"
+#include "sample/scripts/Scripts.h"
+#include "tests/support/natives/NativeWorld.h"
+
+namespace sample {
+namespace {
+
+constexpr const char* kWayOutScript = "wayout";
+constexpr const char* kWayOutSign = "wayoutsign";
+constexpr int kSaveSlot = 0;
+/// A finished level is the whole of the sample.
+constexpr double kAllDone = 100;
+/// How often the way out looks for the hero, and how long the farewell shows before the front end.
+constexpr double kWatchInterval = 0.2;
+constexpr double kFarewellSeconds = 3;
+/// The sign floats this high over the way out.
+constexpr float kSignHeight = 120;
+
+// The listings keep one statement of the script to a line.
+// clang-format off
+
+/// Waits for the hero; then rings, saves the finished game, says farewell and asks for the front
+/// end.
+void AssembleWayOut(ScriptAssembler& scripts)
+{
+    AsmClass& way = scripts.Class(kWayOutScript, "zubcreaturescript")
+        .Member("state", "gamestate")
+        .Member("card", "memoryunit")
+        .Member("bell", "sound", NativeName(sounds::kChime));
+    way.Body()
+        .Label("watch")
+        .Sleep(kWatchInterval)
+        .Call("getplayer").CallOn("isnull").JumpIfFalse("look").Jump("watch")
+        .Label("look")
+        .Call("getplayer").Call("getdistancetocreature").Push(static_cast<double>(kWayOutReach)).Less().JumpIfFalse("watch")
+        .Get("bell").CallOn("startsound")
+        .Push(kAllDone).Get("state").CallOn("setpercentcomplete")
+        .Push(kSaveSlot).Get("card").CallOn("savegame")
+        .Push("complete").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
+        .Sleep(kFarewellSeconds)
+        .Call("levelrequest", {kFrontEndLevel});
+}
+
+void AssembleSign(ScriptAssembler& scripts)
+{
+    AsmClass& sign = scripts.Class(kWayOutSign, "text3dscript")
+        .Member("font", "font", NativeName(kFontName))
+        .Member("colour", "color", NativeFloats({1, 0.85f, 0.3f, 1}));
+    sign.Body()
+        .Get("font").Set("textfont")
+        .Get("colour").Set("textcolor")
+        .Set("scalewidth", 1.0)
+        .Set("scaleheight", 1.0)
+        .Set("textkey", "Way out")
+        .Call("rebuild");
+}
+
+// clang-format on
+
+}  // namespace
+
+void AssembleLevelEndScripts(ScriptAssembler& scripts)
+{
+    AssembleWayOut(scripts);
+    AssembleSign(scripts);
+}
+
+void CastLevelEnd(RegionWriter& region)
+{
+    region.Actor(classes::kMarker, kWayOutScript, kWayOut).groupName = kWayOutScript;
+    region.Actor(classes::kSign, kWayOutSign, kWayOut + Vec4{0, 0, kSignHeight}).groupName =
+        kWayOutSign;
+}
+
+}  // namespace sample

@@ -1,0 +1,179 @@
+#include "sample/places/Plan.h"
+#include "sample/scripts/InterfaceParts.h"
+#include "sample/scripts/Scripts.h"
+
+namespace sample {
+namespace {
+
+constexpr const char* kTitleScreen = "titlescreen";
+/// The one slot that the sample saves in.
+constexpr int kSaveSlot = 0;
+/// The icon word of a new game's save: the sample shows none.
+constexpr int kNoIcon = 0;
+constexpr int kChoiceCount = 3;
+enum Choice { kNewGame, kContinue, kQuit };
+/// The title in front of its backdrop; a panel is put back by one.
+constexpr int kTitleDepth = 50;
+constexpr int kPanelStep = 1;
+/// The title is drawn at one and a half times the font's size, the rest at half of it.
+constexpr double kTitleScale = 1.5;
+/// The emblem's size in the interface's space, and the motes'.
+constexpr double kEmblemScale = 0.008;
+constexpr double kMotesScale = 1;
+/// Seconds in which the title fades in.
+constexpr const char* kTitleFadeIn = "{fadein 2,-1, (0.0,0.0), (1.5,1.0)}";
+
+// The listings keep one statement of the script to a line.
+// clang-format off
+
+/// Moves the choice by a step, past "continue" when there is nothing to continue.
+void AssembleStep(AsmClass& menu, const char* event, int step, int pastContinue)
+{
+    Claim(menu.Event(event)
+        .Get("choice").Push(step).Add().Push(kChoiceCount).Modulo().Set("choice")
+        .Get("saved").JumpIfFalse("skip").Jump("placed")
+        .Label("skip")
+        .Get("choice").Push(kContinue).Equal().JumpIfFalse("placed")
+        .Set("choice", pastContinue)
+        .Label("placed")
+        .Call("placemark"));
+}
+
+/// The three choices in a column. "Continue" is dim, and skipped, without a saved game; with one,
+/// it is chosen first.
+void AssembleMenu(ScriptAssembler& scripts)
+{
+    AsmClass& menu = scripts.Class("frontmenu", "uimenuscript")
+        .Member("card", "memoryunit")
+        .Member("saved", kBool)
+        .Member("choice", kInt)
+        .Member("mark", "frontbox")
+        .Member("entry", "fronttext")
+        .Member("dim", "color", Colour(0.45f, 0.45f, 0.5f, 1));
+    AsmCode& build = menu.Function("build")
+        .Set("x", 0.5).Set("y", 0.5)
+        .Set("horzalignment", 0).Set("vertalignment", -1)
+        .Set("horzfactor", 0.0).Set("vertfactor", 1.0).Set("vertspacing", 0.04)
+        .Set("scrollindex", -1)
+        .Push(true).Call("sethasfocus")
+        .Push(kSaveSlot).Get("card").CallOn("hasgameinstance").Set("saved")
+        .Get("saved").JumpIfFalse("fresh")
+        .Set("choice", kContinue)
+        .Label("fresh");
+    AddPart(build, "entry", "fronttext").Push("newgame").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
+    AddPart(build, "entry", "fronttext")
+        .Get("saved").JumpIfFalse("dimmed").Jump("lit")
+        .Label("dimmed")
+        .Get("entry").FieldRef("textcolor").Get("dim").Store()
+        .Label("lit")
+        .Push("continue").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
+    AddPart(build, "entry", "fronttext").Push("quit").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
+    build.Call("buildprim").Call("placemark");
+    menu.Function("placemark")
+        .Get("mark").FieldRef("y").Get("choice").Call("getsubpartat").CallOn("gettopbounds").Store()
+        .Get("mark").CallOn("buildprim");
+    AssembleStep(menu, "downbutton", 1, kQuit);
+    AssembleStep(menu, "upbutton", kChoiceCount - 1, kNewGame);
+}
+
+/// The title over a dark backdrop, with the turning emblem, gold motes and the menu. A new game
+/// starts from the disc's template, saved to the card at once; "continue" loads the card's game;
+/// either asks for the level. "Quit" leaves for the launcher.
+void AssembleTitleScreen(ScriptAssembler& scripts)
+{
+    AssembleEmblem(scripts, "frontemblem");
+    Widget(scripts, "frontmotes", "uieffectscript");
+    AsmClass& title = scripts.Class(kTitleScreen, "uiscreenscript")
+        .Member("card", "memoryunit")
+        .Member("system", "system")
+        .Member("backdrop", "frontpanel")
+        .Member("name", "fronttext")
+        .Member("tagline", "fronttext")
+        .Member("hint", "fronttext")
+        .Member("menu", "frontmenu")
+        .Member("mark", "frontbox")
+        .Member("emblem", "frontemblem")
+        .Member("motes", "frontmotes")
+        .Member("gold", "color", Colour(1, 0.85f, 0.3f, 1))
+        .Member("dusk", "color", Colour(0.2f, 0.25f, 0.45f, 1))
+        .Member("night", "color", Colour(0.02f, 0.02f, 0.08f, 1))
+        .Member("chosen", "color", Colour(1, 0.85f, 0.3f, 1));
+    title.Function("isscreen", kBool).Push(true).ReturnValue();
+    AsmCode& build = title.Function("build");
+    // The backdrop hides the world, where nothing is loaded.
+    AddPart(build, "backdrop", "frontpanel")
+        .Get("backdrop").FieldRef("light").Get("dusk").Store()
+        .Get("backdrop").FieldRef("dark").Get("night").Store()
+        .Push(0.0).Push(0.0).Push(1.0).Push(1.0).Get("backdrop").CallOn("setup");
+    PushBack(build, "backdrop", kPanelStep);
+    AddPart(build, "name", "fronttext")
+        .Get("name").FieldRef("scalex").Push(kTitleScale).Store()
+        .Get("name").FieldRef("scaley").Push(kTitleScale).Store()
+        .Get("name").FieldRef("textcolor").Get("gold").Store()
+        .Push("title").Push(0.5).Push(0.16).Push(0).Push(false).Get("name").CallOn("setup");
+    AddPart(build, "tagline", "fronttext").Push("tagline").Push(0.5).Push(0.3).Push(0).Push(false).Get("tagline").CallOn("setup");
+    AddPart(build, "hint", "fronttext").Push("choose").Push(0.5).Push(0.9).Push(0).Push(false).Get("hint").CallOn("setup");
+    AddPart(build, "mark", "frontbox").Push(0.36).Push(0.0).Push(0.02).Push(0.036).Get("chosen").Get("mark").CallOn("setup");
+    AddPart(build, "menu", "frontmenu").Get("menu").FieldRef("mark").Get("mark").Store()
+        .Get("menu").CallOn("build");
+    AddPart(build, "emblem", "frontemblem")
+        .Get("emblem").FieldRef("x").Push(0.5).Store()
+        .Get("emblem").FieldRef("y").Push(0.42).Store()
+        .Get("emblem").FieldRef("scale").Push(kEmblemScale).Store()
+        .Get("emblem").FieldRef("xrot").Push(30.0).Store();
+    AddPart(build, "motes", "frontmotes")
+        .Get("motes").FieldRef("x").Push(0.5).Store()
+        .Get("motes").FieldRef("y").Push(0.42).Store()
+        .Get("motes").FieldRef("scale").Push(kMotesScale).Store();
+    build.Get("motes").CallOn("buildprim")
+        .Push(0.0).Get("motes").Field("effect").CallOn("starteffect")
+        .Get("motes").Field("effect").CallOn("resetspace");
+    title.Event("gotfocus").Call("makeandrun_alphaanim2d", {kTitleFadeIn});
+    // The pad goes back to the hero.
+    title.Function("play")
+        .Get("uimanager").CallOn("losefocus")
+        .Call("levelrequest", {kLevel});
+    // The menu claims only the moves: OK reaches the screen.
+    Claim(title.Event("okbutton"))
+        .Get("menu").Field("choice").Push(kNewGame).Equal().JumpIfFalse("notnew")
+        .Push(kSaveSlot).Push(kNoIcon).Get("card").CallOn("savefirstgame").Pop()
+        .Call("play").Return()
+        .Label("notnew")
+        .Get("menu").Field("choice").Push(kContinue).Equal().JumpIfFalse("quit")
+        .Push(kSaveSlot).Get("card").CallOn("loadgame").JumpIfFalse("unreadable")
+        .Call("play").Return()
+        .Label("unreadable")
+        .Return()
+        .Label("quit")
+        .Push(true).Get("system").CallOn("restart");
+}
+
+/// Makes the title screen and gives it the pad.
+void AssembleManager(ScriptAssembler& scripts)
+{
+    AsmClass& manager = scripts.Class(kFrontEndManager, "uimanagerscript")
+        .Member("title", kTitleScreen);
+    AsmCode& body = manager.Body().New(kTitleScreen).Set("title");
+    FillScreen(body, "title", kTitleScreen, kTitleDepth);
+    body.Get("title").Call("addscreen")
+        .Get("title").CallOn("build")
+        .Get("title").Call("pushscreen")
+        .Call("gainfocus");
+}
+
+// clang-format on
+
+}  // namespace
+
+void AssembleFrontEndScripts(ScriptAssembler& scripts)
+{
+    scripts.Package(kFrontEndPackage);
+    TextWidget(scripts, "fronttext", "uitextscript");
+    AssembleBox(scripts, "frontbox");
+    AssemblePanel(scripts, "frontpanel");
+    AssembleMenu(scripts);
+    AssembleTitleScreen(scripts);
+    AssembleManager(scripts);
+}
+
+}  // namespace sample

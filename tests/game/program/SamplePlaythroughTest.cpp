@@ -1,0 +1,238 @@
+#include "core/util/Crc32.h"
+#include "render/RenderTypes.h"
+#include "tests/support/game/SampleVisit.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+namespace support {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+// At ten frames a second the movie has 72 frames; the menu takes the pad from then on, and has
+// faded in by this one.
+constexpr int kAtTheMenu = 90;
+/// The frame at which the way out is reached on the playthrough, and one by which its farewell has
+/// ended and the menu is back.
+constexpr int kAtTheWayOut = 305;
+constexpr int kInTheCourt = 245;
+constexpr int kBackAtTheMenu = 350;
+
+/// Cross on "new game"; then up the hall, along the gallery, through the grotto and into the court,
+/// across it to the east and up to the way out in its far corner. Up on the stick is north.
+constexpr const char* kPlaythrough = R"(0
+80 cross
+82
+150 ly=-1
+185 lx=1
+208 ly=-1
+213 lx=1 ly=-1
+231 ly=-1
+256 lx=1
+269 ly=-1
+302
+)";
+
+constexpr Rgba kGold = {255, 216, 76};
+constexpr Rgba kDim = {115, 115, 128};
+/// Where the menu's "continue" is written, in pixels.
+constexpr int kMenuLeft = 180, kMenuRight = 340, kContinueTop = 258, kContinueBottom = 276;
+
+/// The title's and the mark's gold.
+int CountGold(const Image& picture)
+{
+    return picture.Count(kGold, 40);
+}
+
+/// The interface's white text between two columns and two rows.
+int CountInk(const Image& picture, int x0, int x1, int y0, int y1)
+{
+    int ink = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgba pixel = picture.At(x, y);
+            ink += pixel.red > 235 && pixel.green > 235 && pixel.blue > 235;
+        }
+    }
+    return ink;
+}
+
+/// Whether the steps are in the log in this order.
+void ExpectInOrder(const std::string& log, std::initializer_list<const char*> steps)
+{
+    size_t place = 0;
+    for (const char* step : steps) {
+        place = log.find(step, place);
+        ASSERT_NE(place, log.npos) << step << " in\n" << log;
+        ++place;
+    }
+}
+
+float ReadFloat(const std::string& bytes, size_t at)
+{
+    float value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+uint32_t ReadWord(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+void WriteWord(std::string& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+/// The saved game's header and the block of the package "global", the first chunk.
+constexpr size_t kPercentOffset = 8;
+constexpr size_t kChunkTableOffset = 28;
+struct GlobalBlock {
+    static constexpr size_t kIntCount = 12, kFloatCount = 16, kEntries = 20;
+    static constexpr size_t kEntrySize = 8, kValue = 4;
+};
+
+/// Moves the checkpoint of a saved game, which has reached none, to `region` (its index in the
+/// save's list) and the place, and writes the chunk's check word again. The hero's persistent
+/// ints are its visits and the checkpoint's region, which alone is -1 without a checkpoint; its
+/// floats are the checkpoint's x, y, z and heading in degrees, and no other global is saved.
+std::string PlaceCheckpoint(std::string save, int32_t region, const Vec4& at, float heading)
+{
+    const size_t offset = ReadWord(save, kChunkTableOffset);
+    const size_t size = ReadWord(save, kChunkTableOffset + 4);
+    const uint32_t ints = ReadWord(save, offset + GlobalBlock::kIntCount);
+    EXPECT_EQ(ReadWord(save, offset + GlobalBlock::kFloatCount), 4u);
+    const size_t intEntries = offset + GlobalBlock::kEntries;
+    for (uint32_t i = 0; i < ints; ++i) {
+        const size_t value = intEntries + i * GlobalBlock::kEntrySize + GlobalBlock::kValue;
+        if (ReadWord(save, value) == 0xffffffffu) {
+            WriteWord(save, value, region);
+        }
+    }
+    const size_t floatEntries = intEntries + ints * GlobalBlock::kEntrySize;
+    const float values[] = {at.x, at.y, at.z, heading};
+    for (size_t i = 0; i < std::size(values); ++i) {
+        std::memcpy(save.data() + floatEntries + i * GlobalBlock::kEntrySize + GlobalBlock::kValue,
+                    &values[i], sizeof(float));
+    }
+    WriteWord(save, offset + size - 4, Crc32(save.data() + offset, size - 4));
+    return save;
+}
+
+/// The real program on the sample disc as it ships: the movie, then the front end's menu.
+class SamplePlaythroughTest : public SampleVisit {
+protected:
+    SamplePlaythroughTest() : SampleVisit(Start::AtTheFrontEnd) {}
+
+    void PutSave(const std::string& card, const std::string& save) const
+    {
+        const fs::path directory = folder / card / "card0/dorsksave";
+        fs::create_directories(directory);
+        WriteFile(directory / "game00.dat", save);
+    }
+};
+
+TEST_F(SamplePlaythroughTest, TheMenuOffersANewGameAndOnlyThenAGameToContinue)
+{
+    // Without a saved game, "continue" is dim and the mark is on "new game"; down passes it by.
+    const Image fresh = DecodePicture(Run(kAtTheMenu, "card", "0\n").picture);
+    EXPECT_GT(CountGold(fresh), 2000) << "the title";
+    EXPECT_GT(fresh.Count(kDim, 12), 100) << "continue";
+    EXPECT_EQ(CountInk(fresh, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 0);
+    const auto markAt = [](const Image& picture, float y) {
+        return GetColourDistance(picture.At(static_cast<int>(0.37f * kScreenWidth),
+                                            static_cast<int>(y * kScreenHeight)),
+                                 kGold) < 40;
+    };
+    constexpr float kNewGameY = 0.52f, kContinueY = 0.595f, kQuitY = 0.67f;
+    EXPECT_TRUE(markAt(fresh, kNewGameY));
+    const Image down = DecodePicture(Run(kAtTheMenu + 2, "card", "0\n86 down\n88\n").picture);
+    EXPECT_TRUE(markAt(down, kQuitY));
+    EXPECT_FALSE(markAt(down, kContinueY));
+
+    // A new game is saved at once; from then on "continue" is lit, and chosen first.
+    Run(kAtTheMenu + 10, "card", "0\n80 cross\n82\n");
+    EXPECT_FALSE(ReadSave("card").empty());
+    const Image saved = DecodePicture(Run(kAtTheMenu, "card", "0\n").picture);
+    EXPECT_GT(CountInk(saved, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 100);
+    EXPECT_TRUE(markAt(saved, kContinueY));
+
+    // "Quit" leaves for the launcher.
+    EXPECT_EQ(Run(kAtTheMenu + 10, "card", "0\n86 down\n88\n90 cross\n92\n").result.status, 4);
+}
+
+TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeatsExactly)
+{
+    const Visit played = Run(kBackAtTheMenu, "card", kPlaythrough);
+    const std::string& log = played.result.output;
+    EXPECT_EQ(played.result.status, 0);
+    EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
+    // The movie, the menu, the level's interface and the hall; the cinematic's bells; the garden
+    // ahead of the hero; the way out's bell; and the menu again.
+    ExpectInOrder(log, {"decode MPEG2", "#begin bpackage: frontend", "#begin bpackage: hud",
+                        "#begin region: abbey", "#begin Creature: greeter", "SoundInst: chime",
+                        "#begin region: garden", "SoundInst: chime", "#begin bpackage: frontend"});
+
+    // The finished game is saved, and the menu offers to continue it.
+    const std::string save = ReadSave("card");
+    ASSERT_GE(save.size(), kPercentOffset + 4);
+    EXPECT_EQ(ReadFloat(save, kPercentOffset), 100);
+    const Image menu = DecodePicture(played.picture);
+    EXPECT_GT(CountGold(menu), 2000);
+    EXPECT_GT(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 100);
+
+    // At the way out, its farewell shows over the court, and its bell rings.
+    const Visit out = Run(kAtTheWayOut, "out", kPlaythrough);
+    EXPECT_GT(CountInk(DecodePicture(out.picture), 80, 432, 56, 142), 500);
+    EXPECT_GT(CountOccurrences(out.result.output, "#begin SoundInst: chime"),
+              CountOccurrences(Run(kInTheCourt, "before", kPlaythrough).result.output,
+                               "#begin SoundInst: chime"));
+
+    const Visit again = Run(kBackAtTheMenu, "another", kPlaythrough);
+    EXPECT_EQ(again.result.output, log);
+    EXPECT_TRUE(again.picture == played.picture);
+    EXPECT_TRUE(again.sound == played.sound);
+    EXPECT_TRUE(ReadSave("another") == save);
+}
+
+TEST_F(SamplePlaythroughTest, AGameContinuedFromTheCardResumesAtItsCheckpoint)
+{
+    // A new game, saved as the level starts, and then given a checkpoint inside the court's door:
+    // the garden is the second region of the save's list.
+    Run(kAtTheMenu + 10, "card", "0\n80 cross\n82\n");
+    constexpr int32_t kGarden = 1;
+    constexpr Vec4 kInsideTheCourt = {1408, 2320, 0};
+    PutSave("resumed", PlaceCheckpoint(ReadSave("card"), kGarden, kInsideTheCourt, 90));
+
+    const Visit resumed = Run(kAtTheMenu + 25, "resumed", "0\n80 cross\n82\n");
+    const std::string& log = resumed.result.output;
+    ExpectInOrder(log, {"#begin bpackage: frontend", "#begin bpackage: hud",
+                        "#begin region: garden", "#begin Creature: hero"});
+    // No cinematic: the hall is not where the level starts, and its bells do not ring.
+    EXPECT_LT(log.find("#begin region: garden"), log.find("#begin region: abbey"));
+    EXPECT_THAT(log, Not(HasSubstr("SoundInst: chime")));
+
+    // The court's lawn about the path, and the message for one who comes back.
+    const Image court = DecodePicture(resumed.picture);
+    const auto isLawn = [](Rgba pixel) {
+        return pixel.green > pixel.red + 20 && pixel.green > pixel.blue + 20;
+    };
+    EXPECT_GT(std::ranges::count_if(court.GetPixels(), isLawn), 5000);
+    EXPECT_GT(CountInk(court, 80, 432, 56, 142), 500);
+
+    // The same saved game through "new game" starts again in the hall, with the cinematic.
+    PutSave("renewed", PlaceCheckpoint(ReadSave("card"), kGarden, kInsideTheCourt, 90));
+    const std::string renewed =
+        Run(kAtTheMenu + 40, "renewed", "0\n86 up\n88\n90 cross\n92\n").result.output;
+    ExpectInOrder(renewed, {"#begin region: abbey", "SoundInst: chime"});
+}
+
+}  // namespace
+}  // namespace support
