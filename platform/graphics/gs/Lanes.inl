@@ -1,5 +1,5 @@
-// Vectors of `kLanes` pixels, which the including file defines. A comparison gives a mask: all
-// bits set in the lanes where it holds.
+// Vectors of `kLanes` pixels, which the including file defines, with `Any` and `Gather`. A
+// comparison gives a mask: all bits set in the lanes where it holds.
 
 using Ints = int32_t __attribute__((vector_size(kLanes * 4)));
 using Words = uint32_t __attribute__((vector_size(kLanes * 4)));
@@ -66,16 +66,6 @@ using Pairs = uint16_t __attribute__((vector_size(kLanes * 4)));
     value += 0.5f;
     const Ints truncated = Truncate(value);
     return truncated + (value < ToFloats(truncated));
-}
-
-[[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)
-{
-    Ints values;
-#pragma GCC unroll 8
-    for (int lane = 0; lane < kLanes; ++lane) {
-        values[lane] = static_cast<const int32_t*>(table)[uint32_t(indices[lane])];
-    }
-    return values;
 }
 
 /// Channel `kRed` to `kAlpha` of 32-bit colours.

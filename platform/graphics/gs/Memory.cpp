@@ -1,5 +1,10 @@
 #include "platform/graphics/gs/Memory.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace host::gs {
 
 PageSet GetPageRange(uint32_t first, uint32_t last)
@@ -14,6 +19,30 @@ PageSet GetPages(PixelFormat format, uint32_t block, uint32_t bufferWidth, uint3
 {
     return WithLayout(format, block, bufferWidth,
                       [&](auto layout) { return layout.GetPages(width, height); });
+}
+
+namespace {
+
+/// Large pages, where the system gives them, spare drawing, which strides across the whole of
+/// memory, most of its page walks.
+constexpr size_t kLargePageBytes = 2 << 20;
+
+}  // namespace
+
+Memory::Memory()
+{
+    void* bytes = std::aligned_alloc(kLargePageBytes, sizeof(Storage));
+    if (!bytes) {
+        std::abort();
+    }
+    madvise(bytes, sizeof(Storage), MADV_HUGEPAGE);
+    std::memset(bytes, 0, sizeof(Storage));
+    m_storage = static_cast<Storage*>(bytes);
+}
+
+Memory::~Memory()
+{
+    std::free(m_storage);
 }
 
 namespace {

@@ -134,11 +134,16 @@ public:
                  std::span<uint32_t> pixels) const;
     void WriteRow(const BufferLayout<32>& layout, uint32_t y, std::span<const uint32_t> pixels);
 
+    Memory();
+    ~Memory();
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
 private:
-    struct alignas(kBlockBytes) Storage {
+    struct Storage {
         uint8_t bytes[kMemoryBytes];
     };
-    std::unique_ptr<Storage> m_storage = std::make_unique<Storage>();
+    Storage* m_storage;
 };
 
 }  // namespace host::gs

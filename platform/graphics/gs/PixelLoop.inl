@@ -10,15 +10,28 @@ constexpr int32_t kGroupHeight = kLanes / kGroupWidth;
     return value * level >> 7;
 }
 
+/// A shape's attributes at the start of a group of rows, before the columns are added.
+struct RowStart {
+    std::array<Floats, kAttributeCount> values;
+
+    [[gnu::always_inline]] RowStart(const Shape& shape, Floats y)  ///< From the shape's origin.
+    {
+#pragma GCC unroll 9
+        for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+            values[attribute] = shape.atOrigin[attribute] + shape.perY[attribute] * y;
+        }
+    }
+};
+
 /// A shape's attributes at one group of pixels.
 struct Interpolator {
     const Shape& shape;
+    const RowStart& row;
     Floats x;  ///< From the shape's origin.
-    Floats y;
 
     [[gnu::always_inline]] Floats Get(Attribute attribute) const
     {
-        return shape.atOrigin[attribute] + shape.perY[attribute] * y + shape.perX[attribute] * x;
+        return row.values[attribute] + shape.perX[attribute] * x;
     }
     [[gnu::always_inline]] Ints GetByte(Attribute attribute) const
     {
@@ -249,8 +262,23 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
         const uint32_t frameRow = frameLayout.GetRow(y);
         const uint32_t depthRow = depthLayout.GetRow(y);
         const Span span = GetSpan(shape, y);
+        const RowStart rowStart(shape, ToFloats(rows) - shape.originY);
+        // The same columns of the next rows are asked for ahead of time. The swizzled order hides
+        // them from the processor's own prefetching, and a shape often comes to pixels that no
+        // other has touched since they left the cache.
+        const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
+        const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
+        const bool prefetches = y + kGroupHeight < bounds.bottom;
+        const bool usesDepth = state.UsesDepth();
 
         for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
+            if (prefetches) {
+                __builtin_prefetch(memory + frameLayout.GetIndex(nextFrameRow, x) * kPixelBytes, 1);
+                if (usesDepth) {
+                    __builtin_prefetch(
+                        memory + depthLayout.GetIndex(nextDepthRow, x) * sizeof(uint32_t), 1);
+                }
+            }
             // A pixel is outside when any of these has its sign bit set.
             const Ints columns = x + laneX;
             const Ints covered = (outsideRows | (columns - bounds.left) |
@@ -259,8 +287,7 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
             if (!Any(covered)) {
                 continue;
             }
-            const Interpolator at{shape, ToFloats(columns) - shape.originX,
-                                  ToFloats(rows) - shape.originY};
+            const Interpolator at{shape, rowStart, ToFloats(columns) - shape.originX};
             DrawGroup<kSampling, kBlended>(
                 state, level, at, covered,
                 reinterpret_cast<Pixels*>(memory + frameLayout.GetIndex(frameRow, x) * kPixelBytes),

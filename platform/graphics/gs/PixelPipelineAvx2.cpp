@@ -21,6 +21,12 @@ constexpr int kLanes = 8;
     return _mm256_movemask_ps(__m256(mask)) != 0;
 }
 
+/// The 32-bit values at `indices` in `table`. Indices of texels stay below 2^31.
+[[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)
+{
+    return Ints(_mm256_i32gather_epi32(static_cast<const int*>(table), __m256i(indices), 4));
+}
+
 #include "platform/graphics/gs/Sampling.inl"
 
 #include "platform/graphics/gs/PixelLoop.inl"

@@ -13,6 +13,16 @@ bool Any(Ints mask)
     return (Halves(mask)[0] | Halves(mask)[1]) != 0;
 }
 
+/// The 32-bit values at `indices` in `table`.
+Ints Gather(const void* table, Ints indices)
+{
+    Ints values;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        values[lane] = static_cast<const int32_t*>(table)[uint32_t(indices[lane])];
+    }
+    return values;
+}
+
 #include "platform/graphics/gs/Sampling.inl"
 
 #include "platform/graphics/gs/PixelLoop.inl"
