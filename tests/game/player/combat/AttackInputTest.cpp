@@ -28,9 +28,11 @@ protected:
         AutoTargetRegistry::Create();
         support::AsmClass& script = scene.scripts.Class("myhero", "playerscript")
                                         .Member("charges", kInt)
-                                        .Member("ends", kInt);
+                                        .Member("ends", kInt)
+                                        .Member("throws", kInt);
         script.Event("onstartchargechain").Increment("charges");
         script.Event("onendchargechain").Increment("ends");
+        script.Event("onstartthrowgrapple").Increment("throws");
     }
     ~AttackInputTest() override
     {
@@ -101,6 +103,31 @@ TEST_F(AttackInputTest, AWhipOnTheGroundLeansToTheSideOfItsTarget)
         Frames(player, 1);
         EXPECT_EQ(player.GetTarget().creature, &target) << bearing;
         EXPECT_EQ(Script("m_attackdir"), side) << bearing;
+    }
+}
+
+TEST_F(AttackInputTest, TheWhipThrowsTheGrappleOnlyAtAGrappleSphere)
+{
+    scene.scripts.Class("grapplespherescript", "creaturescript");
+    scene.scripts.Class("hook", "grapplespherescript");
+    scene.scripts.Class("post", "creaturescript");
+    Player& player = BirthArmedHero();
+    const struct {
+        const char* script;
+        int throws;
+    } cases[] = {{"post", 0}, {"hook", 1}};
+    for (const auto& [script, throws] : cases) {
+        AutoTargetRegistry::Destroy();
+        AutoTargetRegistry::Create();
+        Creature& target = scene.Birth(
+            {.position = {200, 0, 0, 1}, .scriptClass = &scene.scripts.GetLoadedClass(script)});
+        AutoTargetRecord record;
+        record.creature = WeakPtr<Creature>(&target);
+        AutoTargetRegistry::Get().Register(1, record);
+        player.FindAttackTarget(AttackKind::Whip);
+        ASSERT_EQ(player.GetTarget().creature, &target) << script;
+        player.OnAttackAnimEvent(static_cast<int32_t>(AttackAnimEvent::Whip), 0);
+        EXPECT_EQ(Script("throws"), throws) << script;
     }
 }
 
