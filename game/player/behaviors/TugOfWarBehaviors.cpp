@@ -74,15 +74,6 @@ Vec4 FacingOf(float yaw)
 TugOfWarSetup* s_setup = nullptr;
 TugOfWarFail* s_fail = nullptr;
 
-/// To the hero's, the rabbit's and the opponent's scripts, in that order.
-template <class Event, class... Values>
-void SendToAll(const Player& player, const Event& event, const Values&... values)
-{
-    SendScriptEvent(player.GetCreature(), event, values...);
-    SendScriptEvent(Chain::GetRabbitCreature(), event, values...);
-    SendScriptEvent(player.GetTugOfWarOpponent(), event, values...);
-}
-
 using Zub = ZubCreatureScript;
 
 }  // namespace
@@ -113,6 +104,14 @@ void SetTugOfWarFail(TugOfWarFail* fail)
 
 // The contest.
 
+template <class Event, class... Values>
+void PlayerTugOfWarBehaviorBase::SendToAll(const Event& event, const Values&... values) const
+{
+    SendScriptEvent(GetCreature(), event, values...);
+    SendScriptEvent(Chain::GetRabbitCreature(), event, values...);
+    SendScriptEvent(m_opponent.Get(), event, values...);
+}
+
 void PlayerTugOfWarBehaviorBase::Init(const TuningData* birthValue)
 {
     Bind(AsTransition(birthValue), kNoBlock, kNoBlock, kDefaultGravity);
@@ -130,20 +129,21 @@ void PlayerTugOfWarBehaviorBase::Init(const TuningData* birthValue)
     PlayAnim(player, TugAnim::kNeutral);
     Creature& hero = *GetCreature();
     Creature* opponent = player.GetTugOfWarOpponent();
+    m_opponent = WeakPtr<Creature>(opponent);
     if (opponent) {
         const Vec4 toOpponent = opponent->GetPosition() - hero.GetPosition();
         Vec4 rotation = hero.GetRotation();
         rotation.z = std::atan2(toOpponent.y, toOpponent.x);
         hero.SetRotation(rotation);
     }
-    SendToAll(player, Zub::Send_ontugofwarstart, opponent);
+    SendToAll(Zub::Send_ontugofwarstart, opponent);
     NotifyCamera(TugCameraNote::kStart);
 }
 
 void PlayerTugOfWarBehaviorBase::UpdateBehavior(float& time)
 {
     Player& player = GetPlayer();
-    const Creature* opponent = player.GetTugOfWarOpponent();
+    const Creature* opponent = m_opponent.Get();
     if (!opponent) {
         // The opponent has gone: nothing is left to pull against.
         Finish();
@@ -189,7 +189,7 @@ void PlayerTugOfWarBehaviorBase::ShowLean()
     }
     PlayAnim(player, next);
     const float rate = static_cast<float>(LevelOf(next) - LevelOf(current)) * kLevelStep;
-    SendScriptEvent(player.GetTugOfWarOpponent(), Zub::Send_ontugofwaranimchanged, rate);
+    SendScriptEvent(m_opponent.Get(), Zub::Send_ontugofwaranimchanged, rate);
     SendScriptEvent(Chain::GetRabbitCreature(), Zub::Send_ontugofwaranimchanged, rate);
 }
 
@@ -221,19 +221,18 @@ float PlayerTugOfWarBehaviorBase::PhaseDuration() const
 void PlayerTugOfWarBehaviorBase::EnterPhase(Phase phase)
 {
     m_phase = phase;
-    const Player& player = GetPlayer();
     switch (phase) {
     case Phase::Weak:
-        SendToAll(player, Zub::Send_ontugofwarforcemin);
+        SendToAll(Zub::Send_ontugofwarforcemin);
         break;
     case Phase::Strong:
-        SendToAll(player, Zub::Send_ontugofwarforcemax);
+        SendToAll(Zub::Send_ontugofwarforcemax);
         break;
     case Phase::Ascending:
-        SendToAll(player, Zub::Send_ontugofwarforceascend);
+        SendToAll(Zub::Send_ontugofwarforceascend);
         break;
     case Phase::Descending:
-        SendToAll(player, Zub::Send_ontugofwarforcedescend);
+        SendToAll(Zub::Send_ontugofwarforcedescend);
         break;
     }
 }
@@ -278,7 +277,7 @@ float PlayerTugOfWarBehaviorBase::OpponentPull(float dt)
 void PlayerTugOfWarBehaviorBase::End(TugOfWarOutcome outcome)
 {
     Finish();
-    SendToAll(GetPlayer(), Zub::Send_ontugofwarend, static_cast<int>(outcome));
+    SendToAll(Zub::Send_ontugofwarend, static_cast<int>(outcome));
     m_decided = true;
 }
 
@@ -310,7 +309,7 @@ void PlayerTugOfWarBehaviorBase::OnExit()
     player.GetState().tugOfWarInProgress = false;
     NotifyCamera(TugCameraNote::kEnd);
     if (!m_decided) {
-        SendToAll(player, Zub::Send_ontugofwarend, static_cast<int>(TugOfWarOutcome::Interrupted));
+        SendToAll(Zub::Send_ontugofwarend, static_cast<int>(TugOfWarOutcome::Interrupted));
     }
 }
 

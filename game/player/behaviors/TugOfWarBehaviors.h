@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/memory/OwnedPtr.h"
+#include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
 #include "game/player/behaviors/GroundBehaviors.h"
 #include "game/player/motion/ButtonRateMeter.h"
@@ -75,12 +76,17 @@ protected:
     void RequestFail(int32_t animation, int32_t kind);
 
 private:
+    /// To the hero's, the rabbit's and the opponent's scripts, in that order.
+    template <class Event, class... Values>
+    void SendToAll(const Event& event, const Values&... values) const;
     float OpponentPull(float dt);
     void EnterPhase(Phase phase);
     float PhaseDuration() const;
     void ShowLean();
     void TrackExtreme(float dt);
 
+    /// Kept from the start: a death clears the `Player`'s opponent before this exits.
+    WeakPtr<Creature> m_opponent;
     TugOfWarSetup m_setup;
     float m_force = 0;
     float m_phaseTimer = 0;

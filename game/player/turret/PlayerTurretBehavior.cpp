@@ -27,6 +27,8 @@ void PlayerTurretBehavior::Init(const TuningData* birthValue)
     NotifyCamera(TurretCameraNote::kStart);
     player.GetBodyMass()->velocity = g_vecZero;
     Creature* turret = player.GetTurretCreature();
+    m_turret = WeakPtr<Creature>(turret);
+    m_attachBone = player.GetTurretAttachBone();
     if (BaseCameraScript* camera = GetCameraScript();
         camera && BaseCameraScript::s_cameraTarget.IsBound()) {
         BaseCameraScript::s_cameraTarget.Set(*camera, WeakPtr<Creature>(turret));
@@ -42,13 +44,13 @@ void PlayerTurretBehavior::Init(const TuningData* birthValue)
 void PlayerTurretBehavior::UpdateBehavior(float& time)
 {
     Player& player = GetPlayer();
-    const Creature* turret = player.GetTurretCreature();
+    const Creature* turret = m_turret.Get();
     if (!turret) {
         // The turret has gone from under the hero.
         Finish();
         return;
     }
-    const Mat44 attach = BoneOffsetToWorldMatrix(*turret, player.GetTurretAttachBone(), g_vecZero);
+    const Mat44 attach = BoneOffsetToWorldMatrix(*turret, m_attachBone, g_vecZero);
     Creature& hero = *GetCreature();
     hero.SetPosition(AsPoint(attach.GetTranslation()));
     hero.SetRotation(MatrixToEuler(attach));
@@ -98,9 +100,10 @@ void PlayerTurretBehavior::OnExit()
     rotation.y = 0;
     hero.SetRotation(rotation);
     NotifyCamera(TurretCameraNote::kEnd);
-    if (PlayerTurret* script = PlayerTurret::Of(player.GetTurretCreature())) {
+    if (PlayerTurret* script = PlayerTurret::Of(m_turret.Get())) {
         script->SetPlayerControlled(false);
     }
+    m_turret = {};
     player.SetTurretCreature(nullptr);
 }
 

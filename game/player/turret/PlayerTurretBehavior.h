@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
 #include "game/player/behaviors/GroundBehaviors.h"
 
@@ -21,6 +22,9 @@ public:
     float GetHitTimer() const { return m_hitTimer; }
 
 private:
+    /// The turret manned, kept from the start: a death clears the `Player`'s before this exits.
+    WeakPtr<Creature> m_turret;
+    int32_t m_attachBone = 0;
     float m_hitTimer = 0;
     bool m_hitStarted = false;
     bool m_hitOver = false;

@@ -141,6 +141,19 @@ TEST_F(TugOfWarTest, AContestLeftUndecidedEndsWithThree)
     EXPECT_EQ(Outcomes(player), 4);
 }
 
+TEST_F(TugOfWarTest, DyingOnADeathSurfaceEndsTheContestWithThree)
+{
+    using Death = FakeBehavior<PlayerBehaviorKind::Death>;
+    Death::Reset();
+    Death::Register();
+    Player& player = StartAgainstMachine(Steady(0));
+    Creature& machine = *player.GetTugOfWarOpponent();
+    player.OnDeathSurface(&machine);
+    player.Update(1.0f / 60);
+    ASSERT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Death));
+    EXPECT_EQ(support::Member<int>(*machine.GetScriptObject(), "outcomes"), 4);
+}
+
 TEST_F(TugOfWarTest, AnOpponentThatHasGoneEndsTheContest)
 {
     Player& player = StartAgainstMachine(Steady(0.125f));

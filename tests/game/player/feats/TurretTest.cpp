@@ -182,5 +182,22 @@ TEST_F(TurretTest, TheHeroMansTheTurretUntilJumpOrUntilTheTurretHasGone)
     EXPECT_TRUE(player.IsBehaviorFinished());
 }
 
+TEST_F(TurretTest, DyingOnADeathSurfaceGivesTheTurretBack)
+{
+    using Death = FakeBehavior<PlayerBehaviorKind::Death>;
+    Death::Reset();
+    Death::Register();
+    Player& player = BirthSolidHero();
+    PlayerTurret& turret = BirthTurret(true);
+    player.SetTurretCreature(turretCreature);
+    Start(player, PlayerBehaviorKind::Turret);
+    ASSERT_TRUE(turret.IsPlayerControlled());
+    player.OnDeathSurface(turretCreature);
+    player.Update(kFrame);
+    ASSERT_TRUE(player.IsInBehavior(PlayerBehaviorKind::Death));
+    EXPECT_FALSE(turret.IsPlayerControlled());
+    EXPECT_EQ(Member<int>(turret, "controls"), 0);
+}
+
 }  // namespace
 }  // namespace game
