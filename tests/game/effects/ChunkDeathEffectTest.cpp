@@ -1,4 +1,4 @@
-#include "game/creatures/level/ChunkDeathEffect.h"
+#include "game/effects/ChunkDeathEffect.h"
 #include "scene/Creature.h"
 #include "scene/script/CreatureScript.h"
 #include "tests/game/effects/GameEffectTest.h"

@@ -1,4 +1,4 @@
-#include "game/creatures/level/ChunkDeathEffect.h"
+#include "game/effects/ChunkDeathEffect.h"
 
 #include "scene/script/CreatureScript.h"
 
