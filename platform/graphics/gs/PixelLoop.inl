@@ -39,20 +39,42 @@ struct Interpolator {
     }
 };
 
+/// The fixed-point texel of level 0 that each pixel of the group samples around.
+[[gnu::always_inline]] inline std::pair<Ints, Ints> GetTexelPosition(const Sampler& sampler,
+                                                                     const Interpolator& at)
+{
+    const Floats w = 1.0f / at.Get(kQ);
+    return {Round(at.Get(kS) * w * sampler.scaleU), Round(at.Get(kT) * w * sampler.scaleV)};
+}
+
+/// Asks for the texels at the corners of the group, which the group below will sample, where a
+/// single level is sampled.
+template <Sampling kSampling>
+[[gnu::always_inline]] inline void PrefetchTexels(const Sampler& sampler, const Level& level,
+                                                  const Interpolator& below)
+{
+    if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
+        const auto [u, v] = GetTexelPosition(sampler, below);
+        const Ints shift = level.index + kFractionBits;
+        const Ints texels =
+            level.start + (level.v.Wrap(v >> shift) << level.rowShift) + level.u.Wrap(u >> shift);
+        const uint32_t* base = sampler.texture->texels.data();
+        __builtin_prefetch(base + uint32_t(texels[0]));
+        __builtin_prefetch(base + uint32_t(texels[kLanes - 1]));
+    }
+}
+
 template <Sampling kSampling>
 [[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const Level& level,
                                           const Interpolator& at)
 {
-    const Floats q = at.Get(kQ);
-    const Floats w = 1.0f / q;
-    const Ints u = Round(at.Get(kS) * w * sampler.scaleU);
-    const Ints v = Round(at.Get(kT) * w * sampler.scaleV);
+    const auto [u, v] = GetTexelPosition(sampler, at);
     if constexpr (kSampling == Sampling::Nearest) {
         return SampleNearest(sampler.texture->texels.data(), level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
         return SampleLinear(sampler.texture->texels.data(), level, u, v, SplatMask(true));
     } else {
-        return SamplePerPixel(sampler, u, v, q);
+        return SamplePerPixel(sampler, u, v, at.Get(kQ));
     }
 }
 
@@ -263,6 +285,7 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
         const uint32_t depthRow = depthLayout.GetRow(y);
         const Span span = GetSpan(shape, y);
         const RowStart rowStart(shape, ToFloats(rows) - shape.originY);
+        const RowStart nextRowStart(shape, ToFloats(rows + kGroupHeight) - shape.originY);
         // The same columns of the next rows are asked for ahead of time. The swizzled order hides
         // them from the processor's own prefetching, and a shape often comes to pixels that no
         // other has touched since they left the cache.
@@ -288,6 +311,9 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
                 continue;
             }
             const Interpolator at{shape, rowStart, ToFloats(columns) - shape.originX};
+            if (prefetches) {
+                PrefetchTexels<kSampling>(state.sampler, level, {shape, nextRowStart, at.x});
+            }
             DrawGroup<kSampling, kBlended>(
                 state, level, at, covered,
                 reinterpret_cast<Pixels*>(memory + frameLayout.GetIndex(frameRow, x) * kPixelBytes),
