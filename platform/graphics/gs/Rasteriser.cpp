@@ -7,8 +7,10 @@
 namespace host::gs {
 namespace {
 
-/// More threads than this find too few bands in a picture.
-constexpr uint32_t kMaxDefaultThreads = 16;
+/// The calling thread and one helper. The game thread sets the pace, and each further thread
+/// cost more processor time than it saved: bands then move between the cores' caches, and on a
+/// loaded machine the threads only take turns.
+constexpr uint32_t kMaxDefaultThreads = 2;
 constexpr size_t kPrefetchDistance = 16;
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the

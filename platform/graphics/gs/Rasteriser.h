@@ -21,8 +21,8 @@ class Rasteriser {
 public:
     ~Rasteriser();
 
-    /// Counts the calling thread, which draws during `Finish`; 0 for one to each core that the
-    /// process may use. Threads start only as the work needs them.
+    /// Counts the calling thread, which draws during `Finish`; 0 for as many as suit the cores
+    /// that the process may use. Threads start only as the work needs them.
     void SetThreadCount(uint32_t count);
     /// The threads started so far, the calling thread included.
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
