@@ -34,6 +34,7 @@ public:
     /// A no-speed-limit jump with this velocity.
     virtual void RequestLaunch(const Vec4&) {}
     virtual void RequestGrapple() {}
+    virtual void RequestZipline() {}
     virtual void RequestNitro() {}
     virtual void PlayAnimation(int32_t) {}
 
@@ -57,6 +58,7 @@ public:
     virtual void SetVelocity(const Vec4&) {}
     virtual void SetChainAttackFlag() {}
     virtual void SetGrappleFlag() {}
+    virtual void SetZiplineFlag() {}
     virtual void SetNitroFlag() {}
     virtual void EnableGroundProbe(bool) {}
 

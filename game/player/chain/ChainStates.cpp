@@ -488,6 +488,9 @@ void EnterRail(ChainData& chain, const SplineRegistry::Nearest& rail)
     SendChainEvent(chain.playerCreature.Get(), Hero::Send_onendthrowgrapple);
     SendChainEvent(chain.playerCreature.Get(), Hero::Send_onstartgrapplerail);
     chain.state = ChainState::GrappledRail;
+    // Both heroes hang from the rail in their zipline states while the chain rides it.
+    GetChainPlayerLink().RequestZipline();
+    GetChainRabbitLink().SetZiplineFlag();
     chain.stateTime = 0;
     Chain::SetLinkCount(chain.params.numLinks);
     SetRabbitPosition(chain, rail.point - Vec4{0, 0, K::kRailHangDepth, 0});

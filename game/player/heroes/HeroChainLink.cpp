@@ -99,6 +99,13 @@ public:
         }
     }
 
+    void RequestZipline() override
+    {
+        if (Player* player = GetPlayer()) {
+            player->GetRequests().zipline = true;
+        }
+    }
+
     void RequestNitro() override
     {
         if (Player* player = GetPlayer()) {

@@ -86,6 +86,7 @@ public:
     void SetVelocity(const Vec4& velocity) override;
     void SetChainAttackFlag() override { m_chainAttackStarted = true; }
     void SetGrappleFlag() override { m_grappleRequested = true; }
+    void SetZiplineFlag() override { RequestZipline(); }
     void SetNitroFlag() override { m_nitroRequested = true; }
     void EnableGroundProbe(bool enabled) override;
 

@@ -194,6 +194,9 @@ TEST_F(ChainAttackTest, AWhipNearARailGrindsTheRabbitAlongItUntilTheHeroJumps)
     EXPECT_EQ(Count("onendwhipattack"), 1);
     EXPECT_EQ(Count("onendthrowgrapple"), 1);
     EXPECT_EQ(Count("onstartgrapplerail"), 1);
+    // Both heroes are asked to ride it.
+    EXPECT_EQ(player.ziplineRequests, 1);
+    EXPECT_EQ(rabbit.ziplineFlags, 1);
     EXPECT_EQ(Chain::GetLinks().size(), 2u);
     // Caught at the point nearest to the rabbit, over the origin, it went on 100 * 0.1 along the
     // hero's facing, hanging 20 below.

@@ -21,6 +21,7 @@ public:
     bool IsJumpActive() const override { return jumpActive; }
     bool IsZiplineDelayOver() const override { return ziplineDelayOver; }
     void RequestGrapple() override { ++grappleRequests; }
+    void RequestZipline() override { ++ziplineRequests; }
     void RequestLaunch(const Vec4& velocity) override { launches.push_back(velocity); }
     void SetMotionVelocity(const Vec4& velocity) override { motionVelocity = velocity; }
 
@@ -30,6 +31,7 @@ public:
     bool ziplineDelayOver = false;
     Vec4 velocity;
     int grappleRequests = 0;
+    int ziplineRequests = 0;
     std::vector<Vec4> launches;
     Vec4 motionVelocity;
 };
@@ -47,12 +49,14 @@ public:
     Vec4 GetVelocity() const override { return velocity; }
     void SetVelocity(const Vec4& v) override { velocity = v; }
     void SetChainAttackFlag() override { ++attackFlags; }
+    void SetZiplineFlag() override { ++ziplineFlags; }
     void EnableGroundProbe(bool on) override { groundProbe = on; }
 
     bool onGround = false;
     Vec4 velocity;
     int steps = 0;
     int attackFlags = 0;
+    int ziplineFlags = 0;
     bool groundProbe = false;
     /// What the chain said its rabbit was while it set this one up.
     Creature* rabbitAtSetup = nullptr;
