@@ -3,6 +3,7 @@
 #include "sample/Reels.h"
 #include "sample/art/Shapes.h"
 #include "sample/art/Sounds.h"
+#include "sample/art/Textures.h"
 #include "sample/scripts/Scripts.h"
 #include "scene/classes/EtpData.h"
 #include "tests/support/natives/NativeWorld.h"
@@ -64,8 +65,10 @@ CollisionShape SolidBox(const Vec4& min, const Vec4& max)
 ModelSpec MakeShelf()
 {
     const Vec4 size = kShelfMax - kShelfMin;
-    const Mesh rock = Papered(Block(g_vecZero, size), 64).Painted(kRockColour);
-    return {.render = ModelWriter().Add({.mesh = rock}),
+    const Mesh rock = Papered(Block(g_vecZero, size), 96).Painted(kRockColour);
+    ModelWriter looks(ModelType::Rigid, ModelFlag::kUnlit);
+    looks.Add({.mesh = rock, .textures = {textures::kRock}});
+    return {.render = looks,
             .collision = SolidBox(g_vecZero, size),
             .attributes = Keywords().Bool(kEdgeGrab, true)};
 }
@@ -128,6 +131,20 @@ ModelSpec MakeWinch()
         Turned(Mesh::Cylinder(16, 16, 48, 12), {90, 0, 0}).Painted(kStraw).Moved({0, 24, 40});
     return {.render = ModelWriter().Add({.mesh = frame.With(drum)}),
             .collision = CollisionShape().AddSphere({.centre = {0, 0, 30, 1}, .radius = 30})};
+}
+
+bool HasEvents(const StateSpec& state)
+{
+    for (const TransitionSpec& transition : state.transitions) {
+        for (const ActionSpec& action : transition.actions) {
+            for (const StepSpec& step : action.steps) {
+                if (!step.clip.events.empty()) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void AddClass(BundleWriter& bundle, const char* name, const ModelSpec& model,
@@ -238,6 +255,16 @@ std::span<const FeatTune> GetFeatTuning()
         {0x428, 12},       // how fast it turns to the wall, in radians a second
         {0x858, 3, true},  // the tug of war's bands of leaning, ahead and behind
         {0x85c, 3, true},
+        // The rail: the speed on catching it, the least and the most, how much a slope speeds
+        // it up or down, the share of the speed kept on leaving, and a jump off it.
+        {0xa10, 200},
+        {0xa14, 150},
+        {0xa18, 500},
+        {0xa1c, 1},
+        {0xa20, 1},
+        {0xa24, 1},
+        {0xa28, 150},
+        {0xa2c, 300},
     };
     return kTuning;
 }
@@ -249,11 +276,14 @@ void AddFeatHeroStates(AnimDefSpec& animations, const std::string& prefix)
     const auto play = [&](int state, ClipSpec clip) {
         states[state] = Playing("state" + std::to_string(state), std::move(clip));
     };
-    // The air whip throws the rabbit as it starts.
-    play(FeatAnim::kAirWhip,
-         {.reel = prefix + "jump",
-          .events = {{.time = 0.05f, .function = kAttackEventFunction, .params = {kWhipAttack, 0}}},
-          .blend = blend});
+    // The air whip throws the rabbit as it starts, unless the fights have given it a throw.
+    if (!HasEvents(states[FeatAnim::kAirWhip])) {
+        play(FeatAnim::kAirWhip, {.reel = prefix + "jump",
+                                  .events = {{.time = 0.05f,
+                                              .function = kAttackEventFunction,
+                                              .params = {kWhipAttack, 0}}},
+                                  .blend = blend});
+    }
     play(FeatAnim::kHang, {.reel = prefix + "cling", .blend = blend});
     // The pull-up lifts the hero from the hang to stand on the ledge.
     play(FeatAnim::kPullup,
@@ -294,9 +324,11 @@ void SetFeatSettings(const NativePackages& natives)
 void AddFeatGeometry(CellGroupWriter& garden, CellSpec& grotto)
 {
     garden.AddInstance(grotto, {"shelf", garden.AddModel(MakeShelf()), kShelfMin});
-    garden.AddInstance(
-        grotto,
-        {"rail", garden.AddModel({.render = ModelWriter().Add({.mesh = MakeRail()})}), kOrigin});
+    garden.AddInstance(grotto,
+                       {"rail",
+                        garden.AddModel({.render = ModelWriter(ModelType::Rigid, ModelFlag::kUnlit)
+                                                       .Add({.mesh = MakeRail()})}),
+                        kOrigin});
     garden.AddSpline(SplineSpec::Through(kRailSpline, {kRailHigh, kRailLow}));
 }
 

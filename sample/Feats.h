@@ -27,8 +27,8 @@ inline constexpr const char* kWinch = "winch";
 inline constexpr Vec4 kShelfMin = {640, 1890, 0, 1};
 inline constexpr Vec4 kShelfMax = {800, 2010, 120, 1};
 /// The rail runs down from its high end to its low end, which is the end that the hero reaches.
-inline constexpr Vec4 kRailHigh = {1560, 1680, 230, 1};
-inline constexpr Vec4 kRailLow = {1560, 2040, 150, 1};
+inline constexpr Vec4 kRailHigh = {700, 1930, 300, 1};
+inline constexpr Vec4 kRailLow = {1260, 2140, 220, 1};
 /// The turret looks north at its target.
 inline constexpr Vec4 kTurretSpot = {1880, 2300, 0, 1};
 inline constexpr Vec4 kTurretTargetSpot = {1880, 2640, 0, 1};

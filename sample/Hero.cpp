@@ -178,7 +178,7 @@ private:
         return *this;
     }
 
-    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(0x900);
+    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(0xa40);
 };
 
 ChunkWriter MakeTuning()

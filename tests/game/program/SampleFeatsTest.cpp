@@ -35,6 +35,19 @@ const std::string kToTheShelf = std::string(kToTheGrotto) + R"(204 ly=-1
 232
 )";
 
+/// Up onto the shelf as above, back from its edge, and off it eastwards with a jump, whipping the
+/// rabbit up at the rail that runs from above the shelf down to the north-east.
+constexpr Vec4 kRailHigh = {700, 1930, 300, 1};
+constexpr Vec4 kRailLow = {1260, 2140, 220, 1};
+const std::string kToTheRail = kToTheShelf + R"(245 lx=-1
+248
+250 lx=1
+253 lx=1 cross
+254 lx=1 cross square
+257 lx=1
+260
+)";
+
 /// Through the court's door and east to the turret's seat; smash held from frame 244 to 267, then
 /// a jump off.
 constexpr int kSmashFrom = 244;
@@ -130,6 +143,32 @@ TEST_F(SampleFeatsTest, TheHeroGrabsTheShelfAndPullsUpOntoIt)
     EXPECT_NEAR(entered[landed].position.z, kShelfTop, 2);
 }
 
+TEST_F(SampleFeatsTest, TheRailCarriesTheHeroDownItAndThrowsItOffTheEnd)
+{
+    const Visit visit = Run(330, "card", kToTheRail);
+    const std::vector<Entered> entered = ReadBehaviors(visit.result.output);
+    const size_t jumped = FindBehavior(entered, "Single Jump", FindBehavior(entered, "EdgePullup"));
+    const size_t riding = FindBehavior(entered, "Zipline", jumped);
+    ASSERT_LT(riding, entered.size()) << visit.result.output;
+    const size_t thrown = FindBehavior(entered, "NoSpeedLimitJump", riding);
+    ASSERT_LT(thrown, entered.size());
+    const size_t landed = FindBehavior(entered, "Land", thrown);
+    ASSERT_LT(landed, entered.size());
+
+    // How far along the rail, from its high end, each place lies.
+    const Vec4 way = kRailLow - kRailHigh;
+    const float length = Length(way);
+    const auto along = [&](const Vec4& place) { return Dot(place - kRailHigh, way) / length; };
+    const float caught = along(entered[riding].position);
+    EXPECT_GT(caught, 0);
+    // It rides to the rail's end, some 20 of the rabbit's hanging and the chain's length short of
+    // it, and flies on beyond.
+    EXPECT_GT(along(entered[thrown].position), caught + 200);
+    EXPECT_GT(along(entered[landed].position), along(entered[thrown].position));
+    EXPECT_GT(along(entered[landed].position), length - 50);
+    EXPECT_NEAR(entered[landed].position.z, 0, 2) << "on the grotto's floor";
+}
+
 TEST_F(SampleFeatsTest, TheHeroMansTheTurretWhoseShotsBringTheTargetDown)
 {
     const Visit visit = Run(285, "card", kToTheTurret);
@@ -176,7 +215,7 @@ TEST_F(SampleFeatsTest, TheTugOfWarIsWonByHoldingOutAndLostByLettingGo)
 
 TEST_F(SampleFeatsTest, TheSameFeatsPlayTheSameWayTwice)
 {
-    for (const std::string& pad : {kToTheTurret, kHoldingOut}) {
+    for (const std::string& pad : {kToTheRail, kToTheTurret, kHoldingOut}) {
         const Visit first = Run(285, "first", pad);
         const Visit second = Run(285, "second", pad);
         EXPECT_EQ(first.result.output, second.result.output);
