@@ -156,5 +156,30 @@ TEST_F(StateBehaviorsTest, OneWhipPressWhileSwingingStartsAndStopsOneSwingKick)
     EXPECT_EQ(swing.GetHeldTime(), 0);
 }
 
+TEST_F(StateBehaviorsTest, TheCoIdleEndsWhenThePlayerMovesAndSaysSo)
+{
+    using support::kBool;
+    using support::kInt;
+    using support::Member;
+    support::AsmClass& script = scene.scripts.Class("myhero", "playerscript")
+                                    .Member("ends", kInt)
+                                    .Member("interrupted", kBool);
+    script.Event("onendcoidle", {{"by", kBool}}).Get("by").Set("interrupted").Increment("ends");
+    Player& player = BirthHeroAt({0, 0, 0, 1}, {}, {}, "myhero");
+    const ScriptObject& events = *hero->GetScriptObject();
+    player.GetRequests().coIdle = true;
+    Start(player, PlayerBehaviorKind::CoIdle);
+    EXPECT_FALSE(player.GetRequests().coIdle);
+    auto& coIdle = static_cast<PlayerCoIdleBehavior&>(*player.GetCurrentBehavior());
+
+    SetStick(player, 0, 1);
+    Update(player);
+    EXPECT_TRUE(coIdle.IsFinished());
+    EXPECT_TRUE(coIdle.WasInterrupted());
+    coIdle.OnExit();
+    EXPECT_EQ(Member<int>(events, "ends"), 1);
+    EXPECT_TRUE(Member<bool>(events, "interrupted"));
+}
+
 }  // namespace
 }  // namespace game
