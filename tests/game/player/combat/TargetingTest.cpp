@@ -131,6 +131,17 @@ TEST_F(TargetingTest, TargetsThatScriptsRegisterAreFoundByTheirPrioritiesAndKept
     EXPECT_EQ(Find(player), nullptr) << "a target that has gone is none";
 }
 
+TEST_F(TargetingTest, TheSearchLooksWhereTheStickPointsAndAlongTheYawWithoutIt)
+{
+    Player& player = BirthHeroAt({0, 0, 0, 1});
+    Creature& ahead = Target(200, 0);
+    Creature& left = Target(200, 90);
+    EXPECT_EQ(Find(player), &ahead) << "the stick at rest: along the yaw";
+    SetStick(player, -1, 0);
+    ASSERT_TRUE(Near(player.GetMoveDirection(), {0, 1, 0}, 1e-4f)) << "the stick points left";
+    EXPECT_EQ(Find(player), &left);
+}
+
 TEST_F(TargetingTest, OnlyWhatLiesInTheConeCounts)
 {
     const struct {
