@@ -186,8 +186,10 @@ TEST_F(CommandLineTest, AnInterruptShutsDownInGoodOrder)
 
 TEST_F(CommandLineTest, RunsInAWindowWithAPadScript)
 {
-    // Cross skips the movie, so the last picture is the game's.
-    WriteFile(folder / "skip.pad", "0\n15 cross\n17\n");
+    // Cross skips the movie, so the last picture is the game's. It is pressed again and again, as a
+    // window's slow decoder (a loaded machine, the sanitizers) may not yet have shown the pictures
+    // that cannot be skipped.
+    WriteFile(folder / "skip.pad", "0\n15 cross\n17\n22 cross\n24\n29 cross\n31\n");
     // The display's libraries keep memory that is none of our business.
     const GameResult result =
         GameProcess(
