@@ -33,6 +33,7 @@ constexpr Colour kStraw = Rgb(0.9f, 0.8f, 0.4f);
 struct FeatAnim {
     enum : int {
         kAirWhip = 16,
+        kAirWhipAtTarget = 21,
         kHang = 65,
         kPullup = 66,
         kTugFirst = 106,
@@ -131,20 +132,6 @@ ModelSpec MakeWinch()
         Turned(Mesh::Cylinder(16, 16, 48, 12), {90, 0, 0}).Painted(kStraw).Moved({0, 24, 40});
     return {.render = ModelWriter().Add({.mesh = frame.With(drum)}),
             .collision = CollisionShape().AddSphere({.centre = {0, 0, 30, 1}, .radius = 30})};
-}
-
-bool HasEvents(const StateSpec& state)
-{
-    for (const TransitionSpec& transition : state.transitions) {
-        for (const ActionSpec& action : transition.actions) {
-            for (const StepSpec& step : action.steps) {
-                if (!step.clip.events.empty()) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
 }
 
 void AddClass(BundleWriter& bundle, const char* name, const ModelSpec& model,
@@ -276,13 +263,13 @@ void AddFeatHeroStates(AnimDefSpec& animations, const std::string& prefix)
     const auto play = [&](int state, ClipSpec clip) {
         states[state] = Playing("state" + std::to_string(state), std::move(clip));
     };
-    // The air whip throws the rabbit as it starts, unless the fights have given it a throw.
-    if (!HasEvents(states[FeatAnim::kAirWhip])) {
-        play(FeatAnim::kAirWhip, {.reel = prefix + "jump",
-                                  .events = {{.time = 0.05f,
-                                              .function = kAttackEventFunction,
-                                              .params = {kWhipAttack, 0}}},
-                                  .blend = blend});
+    // The air whip throws the rabbit as it starts, ahead or at a target.
+    for (const int state : {FeatAnim::kAirWhip, FeatAnim::kAirWhipAtTarget}) {
+        play(state, {.reel = prefix + "jump",
+                     .events = {{.time = 0.05f,
+                                 .function = kAttackEventFunction,
+                                 .params = {kWhipAttack, 0}}},
+                     .blend = blend});
     }
     play(FeatAnim::kHang, {.reel = prefix + "cling", .blend = blend});
     // The pull-up lifts the hero from the hang to stand on the ledge.
