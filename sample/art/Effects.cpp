@@ -218,6 +218,16 @@ Keywords Chunks()
     return keywords;
 }
 
+/// A column of gold light that rises from a ring on the floor and fades: the way out of the level.
+Keywords Beacon()
+{
+    Keywords keywords = Streaming(Keywords().Int("effect.MaxParticles", 150), {0.01f, 0.02f});
+    keywords = Lasting(std::move(keywords), 1.5f, 2.5f);
+    keywords = Launched(std::move(keywords), {60, 100}, {0, 8});
+    keywords.Bool("effect.CircleEmitter", true).Float("effect.CircleEmitter.TCircleRadius", 36);
+    return Glowing(std::move(keywords), {7, 10}, {1, 0.9f, 0.45f, 1}, {1, 0.45f, 0.1f, 0});
+}
+
 }  // namespace
 
 /// Gold motes that drift slowly out of a ring and fade, without weight: the pause screen's. Its
@@ -240,7 +250,7 @@ void AddParticleEffects(BundleWriter& bundle)
         {effects::kSplash, Splash()}, {effects::kFountain, Fountain()},
         {effects::kSparks, Sparks()}, {effects::kTrail, Trail()},
         {effects::kSmoke, Smoke()},   {effects::kChunks, Chunks()},
-        {effects::kMotes, Motes()},
+        {effects::kMotes, Motes()},   {effects::kBeacon, Beacon()},
     };
     for (const auto& [name, keywords] : kinds) {
         bundle.Add("effect", name, WriteEffect(keywords));

@@ -23,15 +23,21 @@ constexpr float kSignHeight = 120;
 // The listings keep one statement of the script to a line.
 // clang-format off
 
-/// Waits for the hero; then rings, saves the finished game, says farewell and asks for the front
+/// Shines, and waits for the hero; then rings, saves the finished game, says farewell and asks for the front
 /// end.
 void AssembleWayOut(ScriptAssembler& scripts)
 {
     AsmClass& way = scripts.Class(kWayOutScript, "zubcreaturescript")
         .Member("state", "gamestate")
         .Member("card", "memoryunit")
-        .Member("bell", "sound", NativeName(sounds::kChime));
+        .Member("bell", "sound", NativeName(sounds::kChime))
+        .Member("beacon", "effect", NativeName(effects::kBeacon))
+        .Member("ground", "position")
+        .Member("upright", "rotation");
     way.Body()
+        .Self().Get("bell").CallOn("moverelative")
+        .Self().Get("ground").Get("upright").Get("beacon").CallOn("moverelative")
+        .Push(0.0).Get("beacon").CallOn("starteffect")
         .Label("watch")
         .Sleep(kWatchInterval)
         .Call("getplayer").CallOn("isnull").JumpIfFalse("look").Jump("watch")

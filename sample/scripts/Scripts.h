@@ -48,6 +48,7 @@ inline constexpr const char* kTrail = "fx_trail";
 inline constexpr const char* kSmoke = "fx_smoke";
 inline constexpr const char* kChunks = "fx_chunks";
 inline constexpr const char* kMotes = "fx_motes";
+inline constexpr const char* kBeacon = "fx_beacon";
 }  // namespace effects
 
 /// The initial value of a position.

@@ -16,10 +16,10 @@ using testing::Not;
 // At ten frames a second the movie has 72 frames; the menu takes the pad from then on, and has
 // faded in by this one.
 constexpr int kAtTheMenu = 90;
-/// The frame at which the way out is reached on the playthrough, and one by which its farewell has
-/// ended and the menu is back.
-constexpr int kAtTheWayOut = 305;
+/// On the playthrough: in the court, short of the way out; at the way out while its farewell shows;
+/// and back at the menu, once the farewell has ended.
 constexpr int kInTheCourt = 245;
+constexpr int kAtTheWayOut = 305;
 constexpr int kBackAtTheMenu = 350;
 
 /// Cross on "new game"; then up the hall, along the gallery, through the grotto and into the court,
@@ -188,12 +188,26 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
     EXPECT_GT(CountGold(menu), 2000);
     EXPECT_GT(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 100);
 
-    // At the way out, its farewell shows over the court, and its bell rings.
+    // At the way out, its farewell shows over the court, and its bell rings: the middle note of its
+    // chord is heard loud, as it was not in the court a moment before, where the music plays.
+    constexpr double kD6 = 1174.7;
     const Visit out = Run(kAtTheWayOut, "out", kPlaythrough);
+    const Visit before = Run(kInTheCourt, "before", kPlaythrough);
     EXPECT_GT(CountInk(DecodePicture(out.picture), 80, 432, 56, 142), 500);
     EXPECT_GT(CountOccurrences(out.result.output, "#begin SoundInst: chime"),
-              CountOccurrences(Run(kInTheCourt, "before", kPlaythrough).result.output,
-                               "#begin SoundInst: chime"));
+              CountOccurrences(before.result.output, "#begin SoundInst: chime"));
+    const Recording heard = DecodeSound(out.sound);
+    const Recording earlier = DecodeSound(before.sound);
+    const float then = earlier.left.GetDuration();
+    double bell = 0, quiet = 0;
+    for (float start = then - 3; start + 1 <= then; start += 0.25f) {
+        quiet = std::max(quiet, MeasureTone(earlier.left.Slice(start, start + 1), kD6));
+    }
+    for (float start = then; start + 1 <= heard.left.GetDuration(); start += 0.25f) {
+        bell = std::max(bell, MeasureTone(heard.left.Slice(start, start + 1), kD6));
+    }
+    EXPECT_GT(bell, 1000);
+    EXPECT_GT(bell, 10 * quiet);
 
     const Visit again = Run(kBackAtTheMenu, "another", kPlaythrough);
     EXPECT_EQ(again.result.output, log);
