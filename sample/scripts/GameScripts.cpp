@@ -183,6 +183,15 @@ void AssembleHandOver(AsmClass& flow)
         .Get("message").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
 }
 
+/// The music plays on from the menu into the level.
+void AssembleMusic(AsmClass& flow)
+{
+    flow.Function("playmusic")
+        .Get("music").CallOn("isrunning").JumpIfFalse("start").Return()
+        .Label("start")
+        .Get("music").CallOn("startsound");
+}
+
 /// The level from its start: the hall, where the cinematic greets the visitor.
 void AssembleBeginning(AsmClass& flow)
 {
@@ -191,7 +200,7 @@ void AssembleBeginning(AsmClass& flow)
         .Get("inhall").Get("northward").Call("arrive")
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
-        .Get("music").CallOn("startsound")
+        .Call("playmusic")
         .Wait("cinematic")
         .Call("setregionloadpriority", {false})
         .Call("handover", {kWelcome});
@@ -204,7 +213,7 @@ void AssembleResumption(AsmClass& flow)
         .Get("resumeregion").Push(false).Call("blockloadregion")
         .Get("resumeat").Get("resumefacing").Call("arrive")
         .Start("startprediction")
-        .Get("music").CallOn("startsound")
+        .Call("playmusic")
         .Call("handover", {kWelcomeBack});
 }
 
@@ -246,7 +255,8 @@ void AssembleFrontEnd(AsmClass& flow)
         .Get("garden").Wait("unloadregion", {true})
         .Get("limbo").Wait("unloadregion", {true})
         .Set("uimanagername", kFrontEndManager)
-        .Wait("loadui", {kFrontEndPackage});
+        .Wait("loadui", {kFrontEndPackage})
+        .Call("playmusic");
 }
 
 /// The front end asks for the level, and the level's end for the front end. A dead hero comes back
@@ -303,6 +313,7 @@ void AssembleGameFlow(ScriptAssembler& scripts)
     AssembleCinematic(flow);
     AssembleArrival(flow);
     AssembleHandOver(flow);
+    AssembleMusic(flow);
     AssembleBeginning(flow);
     AssembleResumption(flow);
     AssembleStart(flow);

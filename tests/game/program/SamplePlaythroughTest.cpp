@@ -174,11 +174,14 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
     const std::string& log = played.result.output;
     EXPECT_EQ(played.result.status, 0);
     EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
-    // The movie, the menu, the level's interface and the hall; the cinematic's bells; the garden
-    // ahead of the hero; the way out's bell; and the menu again.
-    ExpectInOrder(log, {"decode MPEG2", "#begin bpackage: frontend", "#begin bpackage: hud",
-                        "#begin region: abbey", "#begin Creature: greeter", "SoundInst: chime",
-                        "#begin region: garden", "SoundInst: chime", "#begin bpackage: frontend"});
+    // The movie, the menu and its music, which plays on into the level; the level's interface and
+    // the hall; the cinematic's bells; the garden ahead of the hero; the way out's bell; and the
+    // menu again, with the music from its start.
+    ExpectInOrder(log, {"decode MPEG2", "#begin bpackage: frontend", "#begin SoundInst: nocturne",
+                        "#begin bpackage: hud", "#begin region: abbey", "#begin Creature: greeter",
+                        "SoundInst: chime", "#begin region: garden", "SoundInst: chime",
+                        "#begin bpackage: frontend", "#begin SoundInst: nocturne"});
+    EXPECT_EQ(CountOccurrences(log, "#begin SoundInst: nocturne"), 2);
 
     // The finished game is saved, and the menu offers to continue it.
     const std::string save = ReadSave("card");
