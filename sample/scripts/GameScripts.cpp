@@ -192,12 +192,14 @@ void AssembleMusic(AsmClass& flow)
         .Get("music").CallOn("startsound");
 }
 
-/// The level from its start: the hall, where the cinematic greets the visitor.
+/// The level from its start: the hall, where the cinematic greets the visitor, and where the hero
+/// comes back after a death until it reaches the checkpoint.
 void AssembleBeginning(AsmClass& flow)
 {
     flow.Sequence("begin")
         .Call("blockloadregion", {kAbbey, false})
         .Get("inhall").Get("northward").Call("arrive")
+        .Get("inhall").Get("northward").Push(kAbbey).Get("state").CallOn("setplayerrespawnlocation")
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
         .Call("playmusic")
@@ -260,7 +262,8 @@ void AssembleFrontEnd(AsmClass& flow)
 }
 
 /// The front end asks for the level, and the level's end for the front end. A dead hero comes back
-/// at its respawn point once the region there has loaded.
+/// at its respawn point once the region there has loaded: the checkpoint, or else the hall's
+/// entrance.
 void AssembleRequests(AsmClass& flow)
 {
     flow.Event("onlevelrequest", {{"level", kSymbol}})
@@ -272,6 +275,11 @@ void AssembleRequests(AsmClass& flow)
         .Get("region").Call("indextoregion").Set("resumeregion")
         .Get("at").Set("resumeat")
         .Get("facing").Set("resumefacing")
+        .Get("region").Push(kNoRegion).Equal().JumpIfFalse("known")
+        .Set("resumeregion", kAbbey)
+        .Get("inhall").Set("resumeat")
+        .Get("northward").Set("resumefacing")
+        .Label("known")
         .GoTo(kRespawnState);
     flow.State(kRespawnState).Body()
         .Get("resumeregion").Push(false).Call("blockloadregion")
