@@ -126,6 +126,22 @@ std::string PlaceCheckpoint(std::string save, int32_t region, const Vec4& at, fl
     return save;
 }
 
+/// The hero's persistent ints in a saved game: its visits, then the checkpoint's region.
+std::vector<int32_t> ReadHeroInts(const std::string& save)
+{
+    std::vector<int32_t> ints;
+    if (save.size() < kChunkTableOffset + 8) {
+        return ints;
+    }
+    const size_t offset = ReadWord(save, kChunkTableOffset);
+    const uint32_t count = ReadWord(save, offset + GlobalBlock::kIntCount);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = offset + GlobalBlock::kEntries + i * GlobalBlock::kEntrySize;
+        ints.push_back(static_cast<int32_t>(ReadWord(save, entry + GlobalBlock::kValue)));
+    }
+    return ints;
+}
+
 /// The real program on the sample disc as it ships: the movie, then the front end's menu.
 class SamplePlaythroughTest : public SampleVisit {
 protected:
@@ -217,6 +233,26 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
     EXPECT_TRUE(again.picture == played.picture);
     EXPECT_TRUE(again.sound == played.sound);
     EXPECT_TRUE(ReadSave("another") == save);
+}
+
+TEST_F(SamplePlaythroughTest, TheLevelLeftFromThePauseMenuIsContinuedInTheSameRun)
+{
+    // A new game; quit from the pause menu to the front end, continue, and run up the hall.
+    const std::string pad = "0\n80 cross\n82\n170 start\n172\n175 down\n177\n178 down\n179\n"
+                            "181 cross\n183\n240 cross\n242\n300 ly=-1\n";
+    const Visit visit = Run(340, "card", pad);
+    const std::string& log = visit.result.output;
+    EXPECT_EQ(visit.result.status, 0);
+    EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
+    // The heroes' region goes with the level, and the hero is born again with it.
+    ExpectInOrder(log,
+                  {"#begin bpackage: frontend", "#begin Creature: hero",
+                   "#begin bpackage: frontend", "#begin region: abbey", "#begin Creature: hero"});
+    EXPECT_EQ(CountOccurrences(log, "#begin Creature: hero"), 2);
+    EXPECT_EQ(ReadHeroInts(ReadSave("card")), (std::vector<int32_t>{2, -1})) << "two visits";
+    // The new hero has the pad: the stick moves it, and the picture with it.
+    const Visit still = Run(340, "still", pad.substr(0, pad.rfind("300 ")));
+    EXPECT_FALSE(visit.picture == still.picture);
 }
 
 TEST_F(SamplePlaythroughTest, AGameContinuedFromTheCardResumesAtItsCheckpoint)
