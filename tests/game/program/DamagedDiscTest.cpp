@@ -208,15 +208,11 @@ TEST_F(DamagedDiscTest, AnyOneFileMayBeCutShort)
 /// run of its own: in the first words, where tags, sizes and counts lie, and halfway in.
 TEST_F(DamagedDiscTest, AnyOneFileMayHaveAByteFlipped)
 {
-    std::vector<Piece> pieces;
+    std::vector<Piece> pieces = ListArchive(ReadFile(disc / kArchive));
+    ASSERT_GT(pieces.size(), 1u);
     for (const fs::path& file : files) {
-        const std::string whole = ReadFile(disc / file);
-        if (file == kArchive) {
-            const std::vector<Piece> archive = ListArchive(whole);
-            ASSERT_GT(archive.size(), 1u);
-            pieces.insert(pieces.end(), archive.begin(), archive.end());
-        } else {
-            pieces.push_back({file, file.string(), 0, whole.size()});
+        if (file != kArchive) {
+            pieces.push_back({file, file.string(), 0, fs::file_size(disc / file)});
         }
     }
     std::vector<Damage> damages;
@@ -230,6 +226,9 @@ TEST_F(DamagedDiscTest, AnyOneFileMayHaveAByteFlipped)
         }
     }
     const std::vector<GameResult> results = RunEach(damages);
+    ASSERT_EQ(damages[0].description, "the table flipped at 9");
+    EXPECT_THAT(results[0].output, testing::HasSubstr("the archive file 'vantorel/data.arc'"))
+        << "a table of the wrong size is refused";
     for (size_t i = 0; i < damages.size(); ++i) {
         EXPECT_THAT(results[i].status, testing::AnyOf(0, kCannotStart)) << damages[i].description;
         EXPECT_THAT(results[i].errors, testing::Not(testing::HasSubstr("Sanitizer")))
