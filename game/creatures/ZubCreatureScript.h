@@ -191,6 +191,9 @@ public:
     static inline ScriptEvent<void()> Send_onstoppedmoving;
     static inline ScriptEvent<void()> Send_oncollide;
     static inline ScriptEvent<void(int message)> Send_onintmsg;
+    /// From the creature's detectors, once for each creature that came within reach or left it.
+    static inline ScriptEvent<void()> Send_oncreaturedetectorenter;
+    static inline ScriptEvent<void()> Send_oncreaturedetectorexit;
     /// A signal box is known to scripts by a number.
     static inline ScriptEvent<void(int box, int message)> Send_onsignalbox;
     static inline ScriptEvent<void()> Send_onfootenter;

@@ -130,6 +130,8 @@ void DescribeEvents(Binder<Zub>& bind)
     bind.Event(Zub::Call_handleshouldavoid, "handleshouldavoid");
     bind.Event(Zub::Call_handlecrushedby, "handlecrushedby");
     bind.Event(Zub::Call_islocked, "islocked");
+    bind.Event(Zub::Send_oncreaturedetectorenter, "oncreaturedetectorenter");
+    bind.Event(Zub::Send_oncreaturedetectorexit, "oncreaturedetectorexit");
 
     // For scripts and the heroes; native code does not send them. Those that are also natives, and
     // "gethitdata" of the engine's class, need no row.
@@ -137,8 +139,7 @@ void DescribeEvents(Binder<Zub>& bind)
          {"oncollidedwithbunny", "onsideattackedbybunny", "onoverheadattackedbybunny",
           "onwhipattackedbybunny", "oncreaturefullysurrounded", "headtrackcreature",
           "headtrackposition", "setupphysics", "applyvel", "attachtoconveyor", "attachtoplatform",
-          "detach", "oncreaturedetectorenter", "oncreaturedetectorexit",
-          "onsignalvolumeenterwalker", "onsignalvolumeexitwalker", "opendoor"}) {
+          "detach", "onsignalvolumeenterwalker", "onsignalvolumeexitwalker", "opendoor"}) {
         bind.RequireEvent(name);
     }
     bind.RequireFunction("autoentercombatcamera");

@@ -9,8 +9,8 @@ class Creature;
 
 namespace game {
 
-/// Marks a creature as one that detectors may perceive. The hero has `kHero`, which is how code
-/// elsewhere tells it apart; nothing reads the other bits yet.
+/// Marks a creature as one that detectors may perceive, whichever of the bits it has. The hero has
+/// `kHero`, which is how code elsewhere tells it apart.
 class DetectorVisibility final : public CreatureComponent {
 public:
     static constexpr ComponentKind kKind = ComponentKind::Detector;

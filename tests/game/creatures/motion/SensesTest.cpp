@@ -211,5 +211,51 @@ TEST_F(CreatureDetectors, KeepWhatTheyListenForAndStayTheirOwn)
     EXPECT_EQ(count, 1);
 }
 
+/// A listener at the origin that counts what its detector tells it, among creatures that
+/// detectors may perceive or not.
+TEST_F(CreatureDetectors, TellTheirListenerWhoComesWithinReachAndWhoLeavesOrDies)
+{
+    AsmClass& script = world.Class("watcher", "zubcreaturescript");
+    script.Member("enters", kInt).Member("exits", kInt);
+    script.Event("oncreaturedetectorenter").Increment("enters");
+    script.Event("oncreaturedetectorexit").Increment("exits");
+    Creature& listener = Birth({}, "watcher");
+    SetDetectorVisibility(&listener, DetectorVisibility::kScripted);
+    Creature& near = Birth({.position = {30, 0, 0, 1}});
+    SetDetectorVisibility(&near, DetectorVisibility::kScripted);
+    Birth({.position = {10, 0, 0, 1}});  // perceived by no detector
+    Creature& far = Birth({.position = {200, 0, 0, 1}});
+    SetDetectorVisibility(&far, DetectorVisibility::kPlatform);
+    const Probe detector = world.Value("creaturedetector");
+    const CreatureDetectorObject& object = *detector.Get<CreatureDetector>().GetNativeTarget();
+    const auto heard = [&] {
+        world.Run(2 * CreatureDetectorObject::kPassInterval);
+        const int enters = std::exchange(Member<int>(*listener.GetScriptObject(), "enters"), 0);
+        const int exits = std::exchange(Member<int>(*listener.GetScriptObject(), "exits"), 0);
+        return std::pair(enters, exits);
+    };
+    using Heard = std::pair<int, int>;
+
+    world.Run(1);
+    EXPECT_EQ(heard(), Heard(0, 0)) << "not listening yet";
+    detector.Call("listen", listener.GetScriptObject(), 30);
+    EXPECT_EQ(heard(), Heard(1, 0)) << "at exactly the radius, and not itself";
+    EXPECT_EQ(object.GetDetected().GetCount(), 1u);
+    EXPECT_EQ(heard(), Heard(0, 0)) << "once only";
+    near.SetPosition({0, 31, 0, 1});
+    EXPECT_EQ(heard(), Heard(0, 1));
+    near.SetPosition({0, -20, 0, 1});
+    EXPECT_EQ(heard(), Heard(1, 0));
+    near.Destroy();
+    EXPECT_EQ(heard(), Heard(0, 1)) << "died";
+
+    // Listening anew forgets what was detected; at a place, the listener may stand far off.
+    detector.Call("listenatpos", listener.GetScriptObject(), Vec4{190, 0, 0, 1}, 20);
+    EXPECT_EQ(heard(), Heard(1, 0));
+    listener.Destroy();
+    world.Run(1);
+    EXPECT_EQ(object.GetDetected().GetCount(), 1u) << "a listener that is gone detects nothing";
+}
+
 }  // namespace
 }  // namespace game
