@@ -64,8 +64,16 @@ void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Co
     const uint32_t width = level.width;
     for (uint32_t y = 0; y < level.height; ++y) {
         const uint32_t row = layout.GetRow(y);
+        // The rows below are asked for ahead of time: the swizzled order hides them from the
+        // processor's own prefetching, and the copy of a big texture is long out of the cache.
+        const bool prefetches = y + kCellHeight < level.height;
+        const uint32_t rowBelow = layout.GetRow(y + kCellHeight);
         uint32_t x = 0;
         for (; x + kCellWidth <= width; x += kCellWidth) {
+            if (prefetches) {
+                __builtin_prefetch(bytes + layout.GetIndex(rowBelow, x) * Bits / 8);
+                __builtin_prefetch(texels + kCellHeight * width, 1);
+            }
             const uint8_t* cell =
                 bytes + layout.GetIndex(row, x) / kCellWidth * (kCellWidth * Bits / 8);
             const std::array run = {
