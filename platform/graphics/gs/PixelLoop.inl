@@ -47,8 +47,8 @@ struct Interpolator {
     return {Round(at.Get(kS) * w * sampler.scaleU), Round(at.Get(kT) * w * sampler.scaleV)};
 }
 
-/// Asks for the texels at the corners of the group, which the group below will sample, where a
-/// single level is sampled.
+/// Asks for the texels at the corners of the group, and the rows below them, which the group below
+/// will sample, where a single level is sampled. Prefetching a texel past the end does no harm.
 template <Sampling kSampling>
 [[gnu::always_inline]] inline void PrefetchTexels(const Sampler& sampler, const Level& level,
                                                   const Interpolator& below)
@@ -58,9 +58,13 @@ template <Sampling kSampling>
         const Ints shift = level.index + kFractionBits;
         const Ints texels =
             level.start + (level.v.Wrap(v >> shift) << level.rowShift) + level.u.Wrap(u >> shift);
-        const uint32_t* base = sampler.texture->texels.data();
-        __builtin_prefetch(base + uint32_t(texels[0]));
-        __builtin_prefetch(base + uint32_t(texels[kLanes - 1]));
+        const uint32_t* first = sampler.texture->texels.data() + uint32_t(texels[0]);
+        const uint32_t* last = sampler.texture->texels.data() + uint32_t(texels[kLanes - 1]);
+        const uint32_t rowTexels = 1u << level.rowShift[0];
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + rowTexels);
+        __builtin_prefetch(last);
+        __builtin_prefetch(last + rowTexels);
     }
 }
 
