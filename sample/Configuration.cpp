@@ -25,7 +25,10 @@ void WriteNewGame(const Disc& disc, const ScriptAssembler& scripts)
     constexpr size_t kMapBytes = 4;
 
     SaveWriter save(scripts);
-    save.Level(kLevel, kMapBytes).Region(scripts, kAbbey).Region(scripts, kGarden);
+    save.Level(kLevel, kMapBytes)
+        .Region(scripts, kAbbey)
+        .Region(scripts, kGarden)
+        .Region(scripts, kYard);
     disc.Write("vantorel/newgame.dat", save.GetBytes());
     // The game copies it to the card without reading it.
     disc.Write("vantorel/save.icn", "Vantorel sample\n");

@@ -1,7 +1,9 @@
 #include "sample/Hero.h"
 
+#include "collision/CollisionFlags.h"
 #include "files/tuning/TuningDataLoader.h"
 #include "sample/Feats.h"
+#include "sample/HeroFight.h"
 #include "sample/Reels.h"
 #include "sample/art/Shapes.h"
 #include "sample/scripts/Scripts.h"
@@ -58,7 +60,10 @@ ModelSpec MakeModel(const Joints& joints)
     }
     ModelWriter looks(ModelType::Skinned);
     looks.Add({.mesh = shell});
-    const CollisionSphere body{.centre = {0, 0, 24, 1}, .radius = 16};
+    // The foes' blows strike it.
+    const CollisionSphere body{.centre = {0, 0, 24, 1},
+                               .radius = 16,
+                               .kinds = GeometryKind::kSolid | GeometryKind::kGetHit};
     return {looks.SetMargin(12), joints, CollisionShape().AddSphere(body)};
 }
 
@@ -92,13 +97,26 @@ Move Pose(const char* name, float legs, float arms, float hips, float spin = 0)
 std::vector<Move> MakeMoves()
 {
     return {
-        Pose("idle", 0, 0.1f, kHips),           Stride("walk", 0.35f, 1),
-        Stride("run", 0.6f, 2, 0.12f),          Stride("sprint", 0.8f, 2, 0.25f),
-        Pose("jump", -0.5f, 1.2f, kHips + 2),   Pose("flip", -0.9f, 1.6f, kHips + 4, 3.1f),
-        Pose("glide", 0.1f, 2.6f, kHips + 4),   Pose("land", -0.4f, 0.5f, kHips - 6),
-        Pose("crouch", -0.7f, 0.3f, kHips - 9), Stride("crouchwalk", 0.3f, 2, 0.4f),
-        Stride("trudge", 0.25f, 1, 0.2f),       Pose("tumble", -1.2f, 1.0f, kHips - 10, 3.1f),
-        Pose("cling", 0.3f, 2.2f, kHips),       Stride("scurry", 0.3f, 3, 0.1f),
+        Pose("idle", 0, 0.1f, kHips),
+        Stride("walk", 0.35f, 1),
+        Stride("run", 0.6f, 2, 0.12f),
+        Stride("sprint", 0.8f, 2, 0.25f),
+        Pose("jump", -0.5f, 1.2f, kHips + 2),
+        Pose("flip", -0.9f, 1.6f, kHips + 4, 3.1f),
+        Pose("glide", 0.1f, 2.6f, kHips + 4),
+        Pose("land", -0.4f, 0.5f, kHips - 6),
+        Pose("crouch", -0.7f, 0.3f, kHips - 9),
+        Stride("crouchwalk", 0.3f, 2, 0.4f),
+        Stride("trudge", 0.25f, 1, 0.2f),
+        Pose("tumble", -1.2f, 1.0f, kHips - 10, 3.1f),
+        Pose("cling", 0.3f, 2.2f, kHips),
+        Stride("scurry", 0.3f, 3, 0.1f),
+        // The attacks: the arm that swings the chain out, both arms over the head, a turn.
+        {"whip", {{RotationKey(kRightArm, kY), 1.3f, -1.0f, 1, 0.75f}}},
+        {"smash",
+         {{RotationKey(kLeftArm, kY), 1.5f, -1.5f, 1, 0.75f},
+          {RotationKey(kRightArm, kY), 1.5f, -1.5f, 1, 0.75f}}},
+        Pose("spin", -0.2f, 1.5f, kHips, 0.4f),
     };
 }
 
@@ -127,6 +145,18 @@ AnimDefSpec MakeAnimations(const std::string& prefix)
                                             {.reel = prefix + move, .blend = BlendSpec{0.15f}}));
     }
     AddFeatHeroStates(animations, prefix);
+    for (const AttackState& attack : GetAttackStates()) {
+        const ClipSpec clip = {.reel = prefix + attack.move,
+                               .speed = attack.speed,
+                               .events = attack.events,
+                               .blend = BlendSpec{0.1f}};
+        if (attack.state < 0) {
+            animations.states.push_back(Playing(GetAttackStateName(attack), clip));
+        } else {
+            animations.states[static_cast<size_t>(attack.state)] =
+                Playing("state" + std::to_string(attack.state), clip);
+        }
+    }
     animations.initialState = 130;
     return animations;
 }
@@ -309,8 +339,15 @@ void AddRabbitClass(BundleWriter& bundle)
                            .With(ear.Moved({2, 3, 26}).BoundTo(kLeftEar))
                            .With(ear.Moved({2, -3, 26}).BoundTo(kRightEar))});
     const CollisionSphere sphere{.centre = {0, 0, 10, 1}, .radius = 9};
+    // It strikes only while the chain attacks.
+    const CollisionSphere striking{.centre = {0, 0, 10, 1},
+                                   .radius = 16,
+                                   .kinds = GeometryKind::kAttack,
+                                   .id = kRabbitStrikingSphere};
     bundle.Add(ModelManager::kTag, classes::kRabbit,
-               ModelSpec{looks.SetMargin(6), joints, CollisionShape().AddSphere(sphere)}.Payload());
+               ModelSpec{looks.SetMargin(6), joints,
+                         CollisionShape().AddSphere(sphere).AddSphere(striking)}
+                   .Payload());
     const Move hop = {"hop",
                       {{TranslationKey(kRabbitBody, kZ), 2, 10, 2},
                        {RotationKey(kLeftEar, kX), 0.2f, 0.1f, 2},

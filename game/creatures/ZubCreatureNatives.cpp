@@ -1,5 +1,6 @@
 #include "collision/Collideable.h"
 #include "collision/CollisionSystem.h"
+#include "core/log/Log.h"
 #include "game/app/camera/CameraManager.h"
 #include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/RumbleManager.h"
@@ -250,6 +251,12 @@ void ZubCreatureScript::HideCreature(Creature* creature, bool hide)
 
 void ZubCreatureScript::KillCreature(Creature* creature)
 {
+    if (creature) {
+        const Vec4& p = creature->GetPosition();
+        LogChannel(Channel::Game)
+            .Printf("creature: %s killed at (%.1f, %.1f, %.1f)\n", creature->GetName().GetText(),
+                    p.x, p.y, p.z);
+    }
     if (const SignalManager* signals = SignalManager::Get()) {
         signals->RemoveListenerEverywhere(creature);
     }

@@ -64,6 +64,20 @@ void AddMountains(Scenery& court)
               Finish::Sky);
 }
 
+/// The north hedge leaves the yard's door free: the door lies in the middle of the wall.
+template <class Place>
+void AddHedgeBesideDoor(Scenery& court, const Place& place)
+{
+    constexpr float kGap = kDoorWidth / 2 + 24;
+    const Vec4 size = kBox.max - kBox.min;
+    for (const float side : {-1, 1}) {
+        const float inner = side * kGap, outer = side * size.x / 2;
+        const Mesh half = Block({std::min(inner, outer), size.y / 2 - 44, 0},
+                                {std::max(inner, outer), size.y / 2, 70});
+        court.Add(kLeaves, place(half).Painted(Rgb(0.3f, 0.65f, 0.35f)));
+    }
+}
+
 void AddCoping(Scenery& court)
 {
     const Vec4 size = kBox.max - kBox.min;
@@ -75,7 +89,9 @@ void AddCoping(Scenery& court)
             return Papered(Turned(mesh, {0, 0, degrees}).Moved(kCourt.GetMiddle()), 128);
         };
         court.Add(kMarble, place(coping));
-        if (const bool hasDoor = degrees == 180; !hasDoor) {
+        if (degrees == 0) {
+            AddHedgeBesideDoor(court, place);
+        } else if (const bool hasDoor = degrees == 180; !hasDoor) {
             court.Add(kLeaves, place(hedge).Painted(Rgb(0.3f, 0.65f, 0.35f)));
         }
     }
@@ -219,6 +235,7 @@ CellSpec& AddCourt(CellGroupWriter& garden)
         }
     }
     AddDoorway(court, kCourtDoor);
+    AddDoorway(court, kYardDoor);
     return court.Build();
 }
 

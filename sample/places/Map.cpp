@@ -49,7 +49,7 @@ void AddMapIcons(BundleWriter& bundle)
 LevelMapWriter MakeFacilityMap()
 {
     LevelMapWriter map(game::kFacilityMapName);
-    for (const char* region : {kAbbey, kGarden}) {
+    for (const char* region : {kAbbey, kGarden, kYard}) {
         Box3 box = Box3::Empty();
         for (const Room& room : kRooms) {
             if (std::string_view(room.region) == region) {

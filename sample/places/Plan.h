@@ -5,7 +5,9 @@
 
 // Where everything is. North is +y, and z is up.
 //
-//                     +-------------+
+//                        +-------+
+//                        | yard  |      the region "yard"
+//                     +--+-- ----+--+
 //                     |    court    |   the region "garden"
 //                   +-+------ ---+--+
 //                   |   grotto   |
@@ -24,6 +26,8 @@ using namespace support;
 inline constexpr const char* kLevel = "vantorel";
 inline constexpr const char* kAbbey = "abbey";
 inline constexpr const char* kGarden = "garden";
+/// Where the heroes fight, beyond the court.
+inline constexpr const char* kYard = "yard";
 /// Of no place: it holds what the hero needs wherever it goes.
 inline constexpr const char* kLimbo = "limbo";
 
@@ -40,8 +44,9 @@ inline constexpr Room kHall = {"hall", kAbbey, {{-448, 0, 0}, {448, 1280, 480}}}
 inline constexpr Room kGallery = {"gallery", kAbbey, {{-192, 1280, 0}, {1088, 1600, 320}}};
 inline constexpr Room kGrotto = {"grotto", kGarden, {{640, 1600, 0}, {1664, 2176, 352}}};
 inline constexpr Room kCourt = {"court", kGarden, {{768, 2176, 0}, {2048, 3456, 256}}};
+inline constexpr Room kYardRoom = {"yard", kYard, {{1088, 3456, 0}, {1728, 4416, 288}}};
 /// In the order in which they are joined.
-inline constexpr std::array kRooms = {kHall, kGallery, kGrotto, kCourt};
+inline constexpr std::array kRooms = {kHall, kGallery, kGrotto, kCourt, kYardRoom};
 
 inline constexpr float kDoorWidth = 160;
 inline constexpr float kDoorHeight = 224;
@@ -49,6 +54,7 @@ inline constexpr float kDoorHeight = 224;
 inline constexpr Vec4 kGalleryDoor = {0, 1280};
 inline constexpr Vec4 kGrottoDoor = {896, 1600};
 inline constexpr Vec4 kCourtDoor = {1408, 2176};
+inline constexpr Vec4 kYardDoor = {1408, 3456};
 
 inline constexpr Vec4 kFountain = {0, 768};
 inline constexpr Vec4 kPond = {1408, 2900};

@@ -80,6 +80,16 @@ void AddGardenPlan(BundleWriter& bundle)
     bundle.Add(kPlanTag, PlanFileName(kGarden), PlanWriter().Write());
 }
 
+void AddYardPlan(BundleWriter& bundle)
+{
+    bundle.Add(kPlanTag, PlanFileName(kYard), PlanWriter().Write());
+}
+
+void CastYardPlanner(RegionWriter& yard)
+{
+    CastBox(yard, "yardplan", kYardRoom);
+}
+
 void CastGardenPlanners(RegionWriter& garden)
 {
     CastBox(garden, "grottoplan", kGrotto);

@@ -14,5 +14,8 @@ void AddGardenPlan(BundleWriter& bundle);
 /// The planning creatures of the garden: a grid over the grotto and one over the court, and a line
 /// through the court's door.
 void CastGardenPlanners(RegionWriter& garden);
+/// The same for the yard: an empty file, and a grid over its floor.
+void AddYardPlan(BundleWriter& bundle);
+void CastYardPlanner(RegionWriter& yard);
 
 }  // namespace sample

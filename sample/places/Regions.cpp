@@ -1,6 +1,7 @@
 #include "sample/places/Regions.h"
 
 #include "sample/Creatures.h"
+#include "sample/Enemies.h"
 #include "sample/Feats.h"
 #include "sample/Hero.h"
 #include "sample/LevelObjects.h"
@@ -99,6 +100,14 @@ RegionWriter PopulateGarden()
     return garden;
 }
 
+RegionWriter PopulateYard()
+{
+    RegionWriter yard(kYard);
+    CastYardPlanner(yard);
+    CastYard(yard);
+    return yard;
+}
+
 /// Completes a bundle that has what the region's scripts name, and adds it with those of its cells.
 /// `addScriptedClasses` adds classes whose scripts are of the package "creatures", which the bundle
 /// must bring before them.
@@ -133,6 +142,8 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddDoor(hall, gallery, kGalleryDoor);
     AddDoor(gallery, grotto, kGrottoDoor);
     AddDoor(grotto, court, kCourtDoor);
+    CellGroupWriter yard = BeginGroup(kYard, Rgb(0.22f, 0.16f, 0.22f));
+    AddDoor(court, AddYard(yard), kYardDoor);
 
     BundleWriter abbeyBundle;
     AddFont(abbeyBundle);
@@ -153,6 +164,12 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddFeatGeometry(garden, grotto);
     AddFeatClasses(gardenBundle);
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
+
+    BundleWriter yardBundle;
+    AddPlanningClasses(yardBundle);
+    AddYardPlan(yardBundle);
+    AddYardClasses(yardBundle);
+    AddRegion(archive, yardBundle, PopulateYard(), yard, scripts);
 
     // The game keeps this one loaded from the start, and with it the heroes' classes, so that the
     // hero outlives the regions that it walks through.

@@ -15,5 +15,7 @@ CellSpec& AddGallery(CellGroupWriter& abbey);
 CellSpec& AddGrotto(CellGroupWriter& garden);
 /// A walled garden at dusk, with a pavilion over a pond.
 CellSpec& AddCourt(CellGroupWriter& garden);
+/// A walled yard under the night sky, lit by braziers, with a tall tower in it.
+CellSpec& AddYard(CellGroupWriter& yard);
 
 }  // namespace sample

@@ -365,7 +365,7 @@ AsmValue PositionOf(const Vec4& position)
 
 void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives)
 {
-    const AsmValue regions = ListOf({kAbbey, kGarden});
+    const AsmValue regions = ListOf({kAbbey, kGarden, kYard});
     natives.GetNativeClass("gameflowbase")
         .SetInitial("levels", EntriesOf({{kLevel, ListOf({regions})}}))
         .SetInitial("uimanagername", kInterfaceManager);

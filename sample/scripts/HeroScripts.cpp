@@ -1,3 +1,4 @@
+#include "sample/HeroFight.h"
 #include "sample/scripts/Scripts.h"
 #include "tests/support/natives/NativeWorld.h"
 
@@ -72,14 +73,13 @@ void AssembleHeroScripts(ScriptAssembler& scripts, const NativePackages& natives
 {
     SetHeroSettings(natives);
     SetRabbitSettings(natives);
+    SetHeroFightSettings(natives);
     scripts.Package(kCreaturePackage);
     // The hero's movement is not scaled.
-    scripts.Class(kHeroScript, "playerscript")
-        .Body()
-        .Set("accelmult", 1.0)
-        .Set("resistmult", 1.0)
-        .Set("breakmult", 1.0);
-    scripts.Class(kRabbitScript, "baserabbitscript");
+    AsmClass& hero = scripts.Class(kHeroScript, "playerscript");
+    AddHeroFight(hero);
+    hero.Body().Call("aim").Set("accelmult", 1.0).Set("resistmult", 1.0).Set("breakmult", 1.0);
+    AddRabbitFight(scripts.Class(kRabbitScript, "baserabbitscript"));
 }
 
 }  // namespace sample

@@ -1,4 +1,5 @@
 #include "sample/Creatures.h"
+#include "sample/Enemies.h"
 #include "sample/Feats.h"
 #include "sample/LevelObjects.h"
 #include "sample/Motion.h"
@@ -377,6 +378,9 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleLevelObjectScripts(scripts);
     AssembleFeatScripts(scripts);
     AssembleLevelEndScripts(scripts);
+
+    AssembleRegionScript(scripts.Package(kYard), kYard);
+    AssembleYardScripts(scripts);
 }
 
 }  // namespace sample

@@ -1,5 +1,6 @@
 // The hero's health, the hits it takes, death surfaces and the preparation of its respawn.
 
+#include "core/log/Log.h"
 #include "game/app/UIBridge.h"
 #include "game/app/flow/GameFlowBase.h"
 #include "game/app/save/SaveManager.h"
@@ -70,6 +71,9 @@ float Player::AddHealth(float delta)
     }
     Globals::s_health.Set(*globals, health);
     UpdateUI(topics::kPlayer);
+    LogChannel(Channel::Game)
+        .Printf("player: health %.1f of %.1f, %d lives\n", health,
+                Globals::s_maxHealth.Get(*globals), Globals::s_lives.Get(*globals));
     return health;
 }
 
