@@ -61,7 +61,7 @@ constexpr FighterKind kBruteKind = {
     .plates = Rgb(0.35f, 0.36f, 0.42f),
     .health = kBruteHealth,
     .speed = 150,
-    .wakeRange = 380,
+    .wakeRange = 450,
     .leash = 760,
     .reach = 62,
     .windUp = 0.35f,
@@ -257,19 +257,19 @@ void AddFoeParts(AsmClass& foe, float health)
         .Set("delaybetweenattacks", 0.35)
         .Push(static_cast<int>(kBodySphere)).Get("aim").CallOn("addsphere")
         .Self().Get("chest").Get("upright").Get("sparks").CallOn("moverelative");
-    // Whether the hero is there and this near.
+    // Whether the hero is this near; without a hero, it is as far as the origin of the world.
     foe.Function("heronear", kBool, {{"range", kFloat}})
         .Call("getplayer").Set("hero")
-        .Get("hero").Call("isplayer").JumpIfFalse("none")
-        .Get("hero").Call("getdistancetocreature").Get("range").Less().ReturnValue()
-        .Label("none")
-        .Push(false).ReturnValue();
+        .Call("myself").CallOn("getposition").Get("hero").CallOn("getposition").Call("distancebetween")
+        .Get("range").Less().ReturnValue();
     // The blow is taken, and lowers the health; true when none is left.
     foe.Function("takeblow", kBool, {{"hit", "hitdata"}})
         .Set("gethitaccepted", true)
         .Get("health").Get("hit").Field("damage").Subtract().Set("health")
         .Push(0.0).Get("sparks").CallOn("starteffect")
-        .Push(0.0).Get("health").Less().Not().ReturnValue();
+        .Get("health").Push(0.0).LessEqual().ReturnValue();
+    // Blows that come while it falls change nothing.
+    foe.State("dying").Event("ongethit", {{"hit", "hitdata"}});
     foe.State("dying").Body()
         .Get("aim").CallOn("disable")
         .Wait("playanimation", {moves::kReel, 1})
@@ -300,7 +300,7 @@ void AssembleFighter(ScriptAssembler& scripts, const FighterKind& kind)
         .Get("hit").FieldRef("damage").Push(kind.damage).Store()
         .Get("hit").FieldRef("reaction").Push(kind.reaction).Store()
         .Get("hit").FieldRef("cooldown").Push(kind.cooldown).Store()
-        .Get("hit").FieldRef("push").Call("myself").Get("hero").Push(260.0).Push(160.0).Call("calchitvel").Store()
+        .Get("hit").FieldRef("push").Call("myself").Get("hero").Push(150.0).Push(140.0).Call("calchitvel").Store()
         .Get("hit").ReturnValue();
     // A juggle throws it up; its body tells the log where it comes down.
     foe.Function("throwup")
@@ -340,38 +340,48 @@ void AssembleFighter(ScriptAssembler& scripts, const FighterKind& kind)
         .Push(kTurnSpeed).Get("mover").CallOn("setturngoalspeed")
         .Push(kind.reach * 0.6f).Get("mover").CallOn("setreachedgoaldist")
         .GoTo("guarding");
+    // Each state plays its animation in one child and goes about its business in another.
     foe.State("guarding").Body()
         .Parallel().Wait("playanimation", {moves::kIdle, kForEver}).EndBlock()
-        .Label("watch")
-        .Sleep(kWatchInterval)
-        .Push(kind.wakeRange).Call("heronear").JumpIfFalse("watch")
-        .GoTo("chasing");
+        .Parallel()
+            .Label("watch")
+            .Sleep(kWatchInterval)
+            .Push(kind.wakeRange).Call("heronear").JumpIfFalse("watch")
+            .GoTo("chasing")
+        .EndBlock();
     foe.State("chasing").Body()
         .Parallel().Wait("playanimation", {moves::kWalk, kForEver}).EndBlock()
-        .Label("near")
-        .Get("hero").CallOn("getposition").Set("goal")
-        .Get("goal").Get("mover").CallOn("movetoposwithoutpathing")
-        .Sleep(kChaseInterval)
-        .Push(kind.reach).Call("heronear").JumpIfFalse("far")
-        .GoTo("striking")
-        .Label("far")
-        .Push(kind.leash).Call("heronear").JumpIfFalse("giveup")
-        .Jump("near")
-        .Label("giveup")
-        .Call("sheathe")
-        .GoTo("guarding");
+        .Parallel()
+            .Label("near")
+            .Get("hero").CallOn("getposition").Set("goal")
+            .Get("goal").Get("mover").CallOn("movetoposwithoutpathing")
+            .Sleep(kChaseInterval)
+            .Push(kind.reach).Call("heronear").JumpIfFalse("far")
+            .GoTo("striking")
+            .Label("far")
+            .Push(kind.leash).Call("heronear").JumpIfFalse("giveup")
+            .Jump("near")
+            .Label("giveup")
+            .Call("sheathe")
+            .GoTo("guarding")
+        .EndBlock();
     foe.State("striking").Body()
         .Push(false).Get("mover").CallOn("stopmoving")
         .Get("hero").Get("mover").CallOn("turntocreature")
+        .Parallel().Wait("playanimation", {moves::kSwing, 1}).EndBlock()
         .Parallel()
             .Sleep(kind.windUp)
             .Push(fist).Push(true).Call("toggleattacksphere")
+            // A hero that stands still makes no contact with the fist: the blow lands on one
+            // still in reach all the same.
+            .Push(kind.reach).Call("heronear").JumpIfFalse("missed")
+            .Get("hero").Push(kind.damage).Push(kind.reaction).Call("attackcreature")
+            .Label("missed")
             .Sleep(kStrikeTime)
             .Push(fist).Push(false).Call("toggleattacksphere")
-        .EndBlock()
-        .Wait("playanimation", {moves::kSwing, 1})
-        .Sleep(kind.rest)
-        .GoTo("chasing");
+            .Sleep(kind.rest)
+            .GoTo("chasing")
+        .EndBlock();
     foe.State("reeling").Body()
         .Call("sheathe")
         .Wait("playanimation", {moves::kReel, 1})
@@ -382,7 +392,7 @@ void AssembleFighter(ScriptAssembler& scripts, const FighterKind& kind)
 /// whip reaches it there.
 void AssembleLookout(ScriptAssembler& scripts)
 {
-    constexpr float kRange = 520;
+    constexpr float kRange = 280;
     constexpr double kInterval = 2.5;
     constexpr double kBoltTime = 0.5;
     constexpr float kDamage = 8;
@@ -406,18 +416,20 @@ void AssembleLookout(ScriptAssembler& scripts)
         .Call("ready")
         .Self().Get("lamp").Get("upright").Get("bolt").CallOn("moverelative")
         .Parallel().Wait("playanimation", {moves::kIdle, kForEver}).EndBlock()
-        .Label("watch")
-        .Sleep(kInterval)
-        .Push(kRange).Call("heronear").JumpIfFalse("watch")
-        .Get("hero").CallOn("getposition").Set("end")
-        .Push(kHeroMiddle).Get("end").CallOn("setz")
-        .Get("end").Get("bolt").CallOn("setbeamtarget")
-        .Push(0.0).Get("bolt").CallOn("starteffect")
-        .Sleep(kBoltTime)
-        .Get("bolt").CallOn("stop")
-        .Get("bolt").CallOn("reset")
-        .Get("hero").Push(kDamage).Push(0).Call("attackcreature")
-        .Jump("watch");
+        .Parallel()
+            .Label("watch")
+            .Sleep(kInterval)
+            .Push(kRange).Call("heronear").JumpIfFalse("watch")
+            .Get("hero").CallOn("getposition").Set("end")
+            .Push(kHeroMiddle).Get("end").CallOn("setz")
+            .Get("end").Get("bolt").CallOn("setbeamtarget")
+            .Push(0.0).Get("bolt").CallOn("starteffect")
+            .Sleep(kBoltTime)
+            .Get("bolt").CallOn("stop")
+            .Get("bolt").CallOn("reset")
+            .Get("hero").Push(kDamage).Push(0).Call("attackcreature")
+            .Jump("watch")
+        .EndBlock();
 }
 
 /// The checkpoint: the first time the hero comes to it, its lamp flares and the game is saved

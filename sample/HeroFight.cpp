@@ -88,9 +88,6 @@ constexpr Blow kBlows[] = {
 
 constexpr double kHealth = 100;
 constexpr int kLives = 3;
-/// The spin strikes with the hero's own hit data as well as the rabbit's.
-constexpr int kSpinCode = 3;
-constexpr double kSpinDamage = 8;
 
 }  // namespace
 
@@ -117,6 +114,30 @@ void SetHeroFightSettings(const NativePackages& natives)
 // The listings keep one statement of the script to a line.
 // clang-format off
 
+/// The hit data of the attack under way: the chain's attacks tell both heroes when each starts and
+/// ends, and either may strike with it.
+void AddBlows(AsmClass& hero)
+{
+    hero.Member("blow", kInt).Member("blowdamage", kFloat);
+    for (const Blow& blow : kBlows) {
+        AsmCode& start = blow.charged
+            ? hero.Event(blow.start, std::string(blow.start) == "onstartairsmash"
+                                         ? AsmClass::Variables{{"charge", kFloat}, {"value", kFloat}}
+                                         : AsmClass::Variables{{"charge", kFloat}})
+            : hero.Event(blow.start);
+        start.Set("blow", blow.code).Push(blow.damage);
+        if (blow.charged) {
+            start.Get("charge").Push(blow.damage).Multiply().Add();
+        }
+        start.Set("blowdamage");
+        hero.Event(blow.end).Set("blow", 0);
+    }
+    hero.Function("gethitdata", "hitdata").Local("hit", "hitdata")
+        .Get("hit").FieldRef("code").Get("blow").Store()
+        .Get("hit").FieldRef("damage").Get("blowdamage").Store()
+        .Get("hit").ReturnValue();
+}
+
 void AddHeroFight(AsmClass& hero)
 {
     AsmCode& aim = hero.Function("aim");
@@ -139,32 +160,12 @@ void AddHeroFight(AsmClass& hero)
         put("sideangle", row.sideAngle);
         put("conewidening", row.coneWidening);
     }
-    hero.Function("gethitdata", "hitdata").Local("hit", "hitdata")
-        .Get("hit").FieldRef("code").Push(kSpinCode).Store()
-        .Get("hit").FieldRef("damage").Push(kSpinDamage).Store()
-        .Get("hit").ReturnValue();
+    AddBlows(hero);
 }
 
 void AddRabbitFight(AsmClass& rabbit)
 {
-    rabbit.Member("blow", kInt).Member("blowdamage", kFloat);
-    for (const Blow& blow : kBlows) {
-        AsmCode& start = blow.charged
-            ? rabbit.Event(blow.start, std::string(blow.start) == "onstartairsmash"
-                                           ? AsmClass::Variables{{"charge", kFloat}, {"value", kFloat}}
-                                           : AsmClass::Variables{{"charge", kFloat}})
-            : rabbit.Event(blow.start);
-        start.Set("blow", blow.code).Push(blow.damage);
-        if (blow.charged) {
-            start.Get("charge").Push(blow.damage).Multiply().Add();
-        }
-        start.Set("blowdamage");
-        rabbit.Event(blow.end).Set("blow", 0);
-    }
-    rabbit.Function("gethitdata", "hitdata").Local("hit", "hitdata")
-        .Get("hit").FieldRef("code").Get("blow").Store()
-        .Get("hit").FieldRef("damage").Get("blowdamage").Store()
-        .Get("hit").ReturnValue();
+    AddBlows(rabbit);
 }
 
 // clang-format on
