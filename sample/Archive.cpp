@@ -38,6 +38,7 @@ void AddInterfaceResources(BundleWriter& bundle)
                                  {"tagline", "THE ABBEY AND ITS GARDEN"},
                                  {"newgame", "NEW GAME"},
                                  {"continue", "CONTINUE"},
+                                 {"unreadable", "THE SAVED GAME CANNOT BE READ"},
                                  {"choose", "UP AND DOWN TO MOVE - CROSS TO CHOOSE"},
                                  {"volume", "VOLUME"}}));
     const ModelWriter emblem = ModelWriter().Add(

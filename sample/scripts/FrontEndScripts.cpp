@@ -69,6 +69,9 @@ void AssembleMenu(ScriptAssembler& scripts)
         .Push("continue").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
     AddPart(build, "entry", "fronttext").Push("quit").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
     build.Call("buildprim").Call("placemark");
+    menu.Function("dimcontinue")
+        .Push(kContinue).Call("getsubpartat").Cast("fronttext").FieldRef("textcolor").Get("dim").Store()
+        .Push(kContinue).Call("getsubpartat").CallOn("buildprim");
     menu.Function("placemark")
         .Get("mark").FieldRef("y").Get("choice").Call("getsubpartat").CallOn("gettopbounds").Store()
         .Get("mark").CallOn("buildprim");
@@ -90,11 +93,13 @@ void AssembleTitleScreen(ScriptAssembler& scripts)
         .Member("name", "fronttext")
         .Member("tagline", "fronttext")
         .Member("hint", "fronttext")
+        .Member("trouble", "fronttext")
         .Member("menu", "frontmenu")
         .Member("mark", "frontbox")
         .Member("emblem", "frontemblem")
         .Member("motes", "frontmotes")
         .Member("gold", "color", Colour(1, 0.85f, 0.3f, 1))
+        .Member("warning", "color", Colour(1, 0.45f, 0.35f, 1))
         .Member("dusk", "color", Colour(0.2f, 0.25f, 0.45f, 1))
         .Member("night", "color", Colour(0.02f, 0.02f, 0.08f, 1))
         .Member("chosen", "color", Colour(1, 0.85f, 0.3f, 1));
@@ -113,6 +118,10 @@ void AssembleTitleScreen(ScriptAssembler& scripts)
         .Push("title").Push(0.5).Push(0.16).Push(0).Push(false).Get("name").CallOn("setup");
     AddPart(build, "tagline", "fronttext").Push("tagline").Push(0.5).Push(0.3).Push(0).Push(false).Get("tagline").CallOn("setup");
     AddPart(build, "hint", "fronttext").Push("choose").Push(0.5).Push(0.9).Push(0).Push(false).Get("hint").CallOn("setup");
+    AddPart(build, "trouble", "fronttext")
+        .Get("trouble").FieldRef("textcolor").Get("warning").Store()
+        .Push("unreadable").Push(0.5).Push(0.8).Push(0).Push(false).Get("trouble").CallOn("setup")
+        .Push(false).Get("trouble").CallOn("setvisible");
     AddPart(build, "mark", "frontbox").Push(0.36).Push(0.0).Push(0.02).Push(0.036).Get("chosen").Get("mark").CallOn("setup");
     AddPart(build, "menu", "frontmenu").Get("menu").FieldRef("mark").Get("mark").Store()
         .Get("menu").CallOn("build");
@@ -129,6 +138,13 @@ void AssembleTitleScreen(ScriptAssembler& scripts)
         .Push(0.0).Get("motes").Field("effect").CallOn("starteffect")
         .Get("motes").Field("effect").CallOn("resetspace");
     title.Event("gotfocus").Call("makeandrun_alphaanim2d", {kTitleFadeIn});
+    // A saved game that cannot be read is not offered again: the mark goes to "new game".
+    title.Function("showcardtrouble")
+        .Push(true).Get("trouble").CallOn("setvisible")
+        .Get("menu").FieldRef("saved").Push(false).Store()
+        .Get("menu").FieldRef("choice").Push(kNewGame).Store()
+        .Get("menu").CallOn("dimcontinue")
+        .Get("menu").CallOn("placemark");
     // The pad goes back to the hero.
     title.Function("play")
         .Get("uimanager").CallOn("losefocus")
@@ -148,11 +164,15 @@ void AssembleTitleScreen(ScriptAssembler& scripts)
         .Push(true).Get("system").CallOn("restart");
 }
 
-/// Makes the title screen and gives it the pad.
+/// Makes the title screen and gives it the pad; tells it when the card's game could not be read.
 void AssembleManager(ScriptAssembler& scripts)
 {
     AsmClass& manager = scripts.Class(kFrontEndManager, "uimanagerscript")
         .Member("title", kTitleScreen);
+    manager.Event("reportmufileerror", {{"saving", kBool}})
+        .Get("saving").JumpIfFalse("loading").Return()
+        .Label("loading")
+        .Get("title").CallOn("showcardtrouble");
     AsmCode& body = manager.Body().New(kTitleScreen).Set("title");
     FillScreen(body, "title", kTitleScreen, kTitleDepth);
     body.Get("title").Call("addscreen")

@@ -184,6 +184,30 @@ TEST_F(SamplePlaythroughTest, TheMenuOffersANewGameAndOnlyThenAGameToContinue)
     EXPECT_EQ(Run(kAtTheMenu + 10, "card", "0\n86 down\n88\n90 cross\n92\n").result.status, 4);
 }
 
+TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
+{
+    Run(kAtTheMenu + 10, "card", "0\n80 cross\n82\n");
+    std::string save = ReadSave("card");
+    ASSERT_FALSE(save.empty());
+    save[save.size() / 2] ^= 0x40;
+    PutSave("damaged", save);
+
+    // "Continue" is chosen first; the game cannot be read, and the menu says so in red, dims
+    // "continue" and marks "new game".
+    const Visit refused = Run(kAtTheMenu + 10, "damaged", "0\n90 cross\n92\n");
+    EXPECT_THAT(refused.result.output, HasSubstr("The saved game 'game00.dat' is damaged."));
+    EXPECT_THAT(refused.result.output, Not(HasSubstr("#begin region: abbey")));
+    const Image menu = DecodePicture(refused.picture);
+    constexpr Rgba kWarning = {255, 115, 89};
+    EXPECT_GT(menu.Count(kWarning, 30), 500);
+    EXPECT_EQ(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 0);
+
+    // Cross again begins a new game, which replaces the damaged one.
+    const Visit renewed = Run(kAtTheMenu + 20, "damaged", "0\n90 cross\n92\n96 cross\n98\n");
+    EXPECT_THAT(renewed.result.output, HasSubstr("#begin region: abbey"));
+    EXPECT_EQ(ReadHeroInts(ReadSave("damaged")), (std::vector<int32_t>{1, -1}));
+}
+
 TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeatsExactly)
 {
     const Visit played = Run(kBackAtTheMenu, "card", kPlaythrough);
