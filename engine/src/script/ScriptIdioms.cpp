@@ -29,7 +29,7 @@ void MarkIdioms(std::span<uint32_t> code)
         const auto idiom = std::ranges::find_if(
             kIdioms, [&](const Idiom& idiom) { return StartsWith(code.subspan(position), idiom); });
         if (idiom != kIdioms.end()) {
-            const auto opcode = Opcode(kOpcodeCount + (idiom - kIdioms.begin()));
+            const Opcode opcode = IdiomOpcode(idiom - kIdioms.begin());
             code[position] = Instruction(opcode, instruction.GetOperand()).GetWord();
         } else if (uint32_t(instruction.GetOpcode()) >= kOpcodeCount) {
             code[position] = Instruction(Opcode::Nop).GetWord();

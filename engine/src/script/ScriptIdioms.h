@@ -11,10 +11,10 @@
 
 namespace qelScript {
 
-/// A run of instructions of which only the last may jump. Unused places hold `Nop`.
+/// A run of instructions of which only the last may jump, call or return. Unused places hold `Nop`.
 using Idiom = std::array<Opcode, 6>;
 
-/// The first that fits is taken. Idiom i has the opcode `kOpcodeCount + i`.
+/// The first that fits is taken. Idiom i has the opcode `IdiomOpcode(i)`.
 inline constexpr auto kIdioms = [] {
     using enum Opcode;
     return std::to_array<Idiom>({
@@ -29,13 +29,24 @@ inline constexpr auto kIdioms = [] {
         {LocalWord, PushInt, MultiplyInt, AddInt},
         {LocalWord, PushInt, MultiplyInt},
         {LocalAddress, LocalWord},
+        {LocalWord, LocalWord, StoreWord, Return},
         {LocalWord, LocalWord, StoreWord},
         {PushInt, ModuloInt, StoreWord},
         {AddInt, StoreWord},
         {EqualWord, JumpIfFalse},
         {Not, JumpIfFalse},
+        {LocalWord, LocalWord, PushInt, SubtractInt},
+        {LocalWord, AddInt, StoreWord, Return},
+        {LocalAddress, CallVirtual},
+        {LocalAddress, CallDirect},
     });
 }();
+
+constexpr Opcode IdiomOpcode(size_t index)
+{
+    return Opcode(uint32_t(Opcode::Idiom0) + index);
+}
+static_assert(IdiomOpcode(kIdioms.size() - 1) == Opcode::Idiom20, "an opcode to each idiom");
 
 /// Marks the idioms in linked code, and turns the words without effect into `Nop`.
 void MarkIdioms(std::span<uint32_t> code);

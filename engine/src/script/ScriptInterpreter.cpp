@@ -163,11 +163,7 @@ public:
         Flow flow = Reload();
         while (flow == Flow::Continue) {
             const Instruction instruction = Fetch();
-            if (uint32_t(instruction.GetOpcode()) < kOpcodeCount) {
-                flow = Execute(instruction.GetOpcode(), instruction);
-            } else {
-                ExecuteIdiom(instruction);
-            }
+            flow = Execute<kWithIdioms>(instruction.GetOpcode(), instruction);
         }
         Save();
         return flow;
@@ -181,45 +177,39 @@ private:
         void* self;
     };
 
+    /// Whether the switch also has a case for each idiom. Within an idiom it has none, so that all
+    /// that remains of one step is its own case.
+    static constexpr bool kWithIdioms = true;
+
+    /// One switch for the plain instructions and the idioms, so that a single table dispatches
+    /// them all.
+    template <bool kIdiomsToo>
     Flow Execute(Opcode opcode, Instruction instruction);
 
-    /// One case to each idiom, so that the compiler makes a table of them.
-    // clang-format off
-    void ExecuteIdiom(Instruction first)
+    template <bool kIdiomsToo, size_t kIndex>
+    Flow ExecuteIdiom(Instruction first)
     {
-        static_assert(kIdioms.size() == 16);
-        switch (uint32_t(first.GetOpcode()) - kOpcodeCount) {
-        case 0:  ExecuteSteps<0, 0>(first); break;
-        case 1:  ExecuteSteps<1, 0>(first); break;
-        case 2:  ExecuteSteps<2, 0>(first); break;
-        case 3:  ExecuteSteps<3, 0>(first); break;
-        case 4:  ExecuteSteps<4, 0>(first); break;
-        case 5:  ExecuteSteps<5, 0>(first); break;
-        case 6:  ExecuteSteps<6, 0>(first); break;
-        case 7:  ExecuteSteps<7, 0>(first); break;
-        case 8:  ExecuteSteps<8, 0>(first); break;
-        case 9:  ExecuteSteps<9, 0>(first); break;
-        case 10: ExecuteSteps<10, 0>(first); break;
-        case 11: ExecuteSteps<11, 0>(first); break;
-        case 12: ExecuteSteps<12, 0>(first); break;
-        case 13: ExecuteSteps<13, 0>(first); break;
-        case 14: ExecuteSteps<14, 0>(first); break;
-        case 15: ExecuteSteps<15, 0>(first); break;
+        static_assert(kIdioms.size() == 21, "one case to each idiom");
+        if constexpr (kIdiomsToo) {
+            return ExecuteSteps<kIndex, 0>(first);
+        } else {
+            return Flow::Continue;
         }
     }
-    // clang-format on
 
-    /// With a constant opcode, all that remains of `Execute` is the one case.
+    /// With a constant opcode, all that remains of `Execute` is the one case. Only the last step
+    /// may leave the frame.
     template <size_t kIndex, size_t kStep>
-    void ExecuteSteps(Instruction instruction)
+    Flow ExecuteSteps(Instruction instruction)
     {
         constexpr Idiom kIdiom = kIdioms[kIndex];
-        Execute(kIdiom[kStep], instruction);
+        const Flow flow = Execute<false>(kIdiom[kStep], instruction);
         if constexpr (kStep + 1 < kIdiom.size()) {
             if constexpr (kIdiom[kStep + 1] != Opcode::Nop) {
-                ExecuteSteps<kIndex, kStep + 1>(Fetch());
+                return flow == Flow::Continue ? ExecuteSteps<kIndex, kStep + 1>(Fetch()) : flow;
             }
         }
+        return flow;
     }
 
     // The code
@@ -528,6 +518,7 @@ private:
 };
 
 // clang-format off
+template <bool kIdiomsToo>
 Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
 {
     using Op = Opcode;
@@ -692,6 +683,29 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::Cast:              m_top = Cast(m_top, Pack(n)); break;
     case Op::New:               return New();
     case Op::Sleep:             return m_thread.Sleep(Pop().AsFloat()) ? Flow::Yield : Flow::Continue;
+
+    // The idioms
+    case Op::Idiom0:          return ExecuteIdiom<kIdiomsToo, 0>(instruction);
+    case Op::Idiom1:          return ExecuteIdiom<kIdiomsToo, 1>(instruction);
+    case Op::Idiom2:          return ExecuteIdiom<kIdiomsToo, 2>(instruction);
+    case Op::Idiom3:          return ExecuteIdiom<kIdiomsToo, 3>(instruction);
+    case Op::Idiom4:          return ExecuteIdiom<kIdiomsToo, 4>(instruction);
+    case Op::Idiom5:          return ExecuteIdiom<kIdiomsToo, 5>(instruction);
+    case Op::Idiom6:          return ExecuteIdiom<kIdiomsToo, 6>(instruction);
+    case Op::Idiom7:          return ExecuteIdiom<kIdiomsToo, 7>(instruction);
+    case Op::Idiom8:          return ExecuteIdiom<kIdiomsToo, 8>(instruction);
+    case Op::Idiom9:          return ExecuteIdiom<kIdiomsToo, 9>(instruction);
+    case Op::Idiom10:         return ExecuteIdiom<kIdiomsToo, 10>(instruction);
+    case Op::Idiom11:         return ExecuteIdiom<kIdiomsToo, 11>(instruction);
+    case Op::Idiom12:         return ExecuteIdiom<kIdiomsToo, 12>(instruction);
+    case Op::Idiom13:         return ExecuteIdiom<kIdiomsToo, 13>(instruction);
+    case Op::Idiom14:         return ExecuteIdiom<kIdiomsToo, 14>(instruction);
+    case Op::Idiom15:         return ExecuteIdiom<kIdiomsToo, 15>(instruction);
+    case Op::Idiom16:         return ExecuteIdiom<kIdiomsToo, 16>(instruction);
+    case Op::Idiom17:         return ExecuteIdiom<kIdiomsToo, 17>(instruction);
+    case Op::Idiom18:         return ExecuteIdiom<kIdiomsToo, 18>(instruction);
+    case Op::Idiom19:         return ExecuteIdiom<kIdiomsToo, 19>(instruction);
+    case Op::Idiom20:         return ExecuteIdiom<kIdiomsToo, 20>(instruction);
     }
     return Flow::Continue;
 }

@@ -166,9 +166,34 @@ enum class Opcode : uint8_t {
     Cast,         ///< object -> itself or null; n is the symbol of the class.
     New,          ///< [class]
     Sleep,        ///< seconds
+
+    /// The linker gives the first word of each of its idioms one of these, so that the interpreter
+    /// runs the whole idiom in one step.
+    Idiom0 = 128,
+    Idiom1,
+    Idiom2,
+    Idiom3,
+    Idiom4,
+    Idiom5,
+    Idiom6,
+    Idiom7,
+    Idiom8,
+    Idiom9,
+    Idiom10,
+    Idiom11,
+    Idiom12,
+    Idiom13,
+    Idiom14,
+    Idiom15,
+    Idiom16,
+    Idiom17,
+    Idiom18,
+    Idiom19,
+    Idiom20,
 };
 
-/// Compiled code may hold words with an opcode from here on; they have no effect.
+/// Compiled code may hold words with an opcode from here on; they have no effect until the linker
+/// has marked its idioms.
 inline constexpr uint32_t kOpcodeCount = 128;
 
 /// One word of code: the opcode in the top byte, and an operand below it.
