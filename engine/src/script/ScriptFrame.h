@@ -155,22 +155,21 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
     return frame;
 }
 
-/// A plain word needs no construction, and an argument that is missing is 0.
+/// A plain word needs no construction, and an argument that is missing is 0. (Plain stores, since
+/// a placement `new` would test each address for null.)
 inline void ScriptFrame::ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result)
 {
+    static_assert(std::is_trivially_copyable_v<ScriptWord>);
     // The row begins after the result's address, if there is one.
     if (m_method.GetFirstVariableOffset() != 0) {
-        new (m_locals) ScriptWord(ScriptWord::FromAddress(result));
+        *reinterpret_cast<ScriptWord*>(m_locals) = ScriptWord::FromAddress(result);
     }
-    auto* word = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());
-    ScriptWord* const end = word + m_method.GetVariableCount();
-    const ScriptWord* argument = arguments.data();
-    const size_t given = std::min<size_t>(arguments.size(), m_method.GetParameterCount());
-    for (const ScriptWord* const last = argument + given; argument != last;) {
-        new (word++) ScriptWord(*argument++);
-    }
-    while (word != end) {
-        new (word++) ScriptWord();
+    auto* row = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());
+    const uint32_t given = std::min<uint32_t>(arguments.size(), m_method.GetParameterCount());
+    const uint32_t count = m_method.GetVariableCount();
+    // One loop, which the compiler does not turn into calls: a row is a few words long.
+    for (uint32_t i = 0; i != count; ++i) {
+        row[i] = i < given ? arguments[i] : ScriptWord();
     }
 }
 
