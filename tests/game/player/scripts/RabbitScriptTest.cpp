@@ -4,6 +4,7 @@
 #include "game/player/chain/ChainLink.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
+#include "game/player/rabbit/RabbitOrbitHelper.h"
 #include "game/player/rabbit/RabbitStates.h"
 #include "platform/kernel/Clock.h"
 #include "tests/support/game/player/ChainFakes.h"
@@ -254,6 +255,83 @@ TEST_F(RabbitScriptTest, ATugOfWarWithoutTheMachineFlagAsksForTheEnemyVariant)
     EXPECT_FALSE(player->GetRequests().tugOfWarMachine);
     EXPECT_TRUE(player->GetState().tugOfWarInProgress);
     EXPECT_EQ(player->GetTugOfWarOpponent(), hero);
+}
+
+TEST_F(RabbitScriptTest, TheHerosNativesTakeTheirArgumentsInScriptOrderAndSkipAGoneCreature)
+{
+    ASSERT_NE(player, nullptr);
+    auto& heroScript = static_cast<PlayerScript&>(*hero->GetScriptObject());
+    const Probe script = scene.scripts.Object(heroScript);
+    scene.AddClass("post");
+    Creature& turret = scene.Birth("post", {.position = {50, 0, 0, 1}});
+    Creature& doomed = scene.Birth("post", {.position = {90, 0, 0, 1}});
+
+    heroScript.Tick(0.5f);
+    script.Call("recordsuccessfulattack", 3, &turret);
+    EXPECT_EQ(heroScript.GetSuccessfulAttackKind(), 3);
+    EXPECT_EQ(heroScript.GetSuccessfulAttackTarget(), &turret);
+    EXPECT_EQ(heroScript.GetTimeSinceSuccessfulAttack(), 0.0f);
+
+    script.Call("gointoturret", &turret, 2, 3);
+    EXPECT_TRUE(player->GetRequests().turret);
+    EXPECT_EQ(player->GetTurretAttachBone(), 2);
+    EXPECT_EQ(Rabbit().GetTurretBone(), 3);
+    EXPECT_EQ(script.Call<WeakPtr<Creature>>("getturret").Get(), &turret);
+
+    const ProbeArgument gone(&doomed);
+    doomed.Destroy();
+    script.Call("recordsuccessfulattack", 7, gone);
+    EXPECT_EQ(heroScript.GetSuccessfulAttackKind(), 7);
+    EXPECT_EQ(heroScript.GetSuccessfulAttackTarget(), nullptr) << "a gone creature is kept as none";
+    player->GetRequests().turret = false;
+    script.Call("gointoturret", gone, 4, 5);
+    EXPECT_FALSE(player->GetRequests().turret);
+    EXPECT_EQ(player->GetTurretCreature(), &turret);
+}
+
+TEST_F(RabbitScriptTest, TheRabbitsNativesTakeTheirArgumentsInScriptOrderAndNeedALiveTarget)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    const Probe script = scene.scripts.Object(Rabbit());
+    scene.AddClass("post");
+    Creature& post = scene.Birth("post", {.position = {50, 0, 0, 1}});
+    Creature& doomed = scene.Birth("post", {.position = {90, 0, 0, 1}});
+    const ProbeArgument gone(&doomed);
+    doomed.Destroy();
+
+    script.Call("computedestfromtarget", &post, 2);
+    const RabbitOrbitHelper& orbit = *Rabbit().GetOrbit();
+    EXPECT_EQ(orbit.GetMode(), RabbitOrbitHelper::Mode::Target);
+    EXPECT_EQ(orbit.GetSubMode(), 2);
+    EXPECT_EQ(orbit.GetTarget(), &post);
+    script.Call("computedestrandomly");
+    EXPECT_EQ(orbit.GetMode(), RabbitOrbitHelper::Mode::Wander);
+    script.Call("computedestfromtarget", gone, 1);
+    EXPECT_EQ(orbit.GetMode(), RabbitOrbitHelper::Mode::Wander) << "nothing for a gone target";
+
+    const Vec4 offset{1, 2, 3, 0};
+    const NTRotation rotation(Vec4{0.1f, 0.2f, 0.3f, 0});
+    script.Call("attach", gone, 4, 5, 2.5f, offset, rotation);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free) << "nothing without a live target";
+    script.Call("attach", &post, 4, 5, 2.5f, offset, rotation);
+    const RabbitAttachRecord& record = Rabbit().GetAttachRecord();
+    EXPECT_EQ(record.target.Get(), &post);
+    EXPECT_EQ(record.targetBone, 4);
+    EXPECT_EQ(record.rabbitBone, 5);
+    EXPECT_EQ(record.speed, 2.5f);
+    EXPECT_EQ(record.offset, offset);
+    EXPECT_EQ(record.rotation, static_cast<Vec4>(rotation));
+    EXPECT_EQ(Chain::GetState(), ChainState::AttachedBunnyStationary);
+    Tick();
+    ASSERT_TRUE(Rabbit().IsInState(kState<RabbitAttachState>));
+
+    const float before = Rabbit().GetBodyMass()->velocity.z;
+    script.Call("release", Vec4{0, 0, 40, 0});
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Rabbit().GetBodyMass()->velocity.z, before + 40.0f);
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
 }
 
 /// Waits until the counter, which wraps every 14.56 s, reads at least `from` seconds.
