@@ -54,7 +54,8 @@ namespace game {
 struct TargetInfoArray {
     static inline ScriptMember<TargetInfoTable> s_member;
 
-    /// Null when the array is not bound, the object has no data, or `index` lies outside it.
+    /// Null when the array is not bound, the object has no data, or `index` lies outside it. The
+    /// compiled class sizes the array: an element that would end past the object's data is none.
     static TargetInfoRecord Element(const ScriptObject& script, int32_t index)
     {
         if (!s_member.IsBound() || index < 0 || index >= TargetInfoTable::kElementCount ||
@@ -62,7 +63,12 @@ struct TargetInfoArray {
             return {};
         }
         std::byte* table = &s_member(script).start;
-        return TargetInfoRecord::At(table + TargetInfoRecord::GetDecl().GetSize() * index);
+        const size_t size = TargetInfoRecord::GetDecl().GetSize();
+        const size_t end = static_cast<size_t>(table - script.GetData()) + size * (index + 1);
+        if (end > script.GetClass()->GetDataSize()) {
+            return {};
+        }
+        return TargetInfoRecord::At(table + size * index);
     }
 };
 

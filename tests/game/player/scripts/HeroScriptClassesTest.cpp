@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -54,6 +56,21 @@ TEST(HeroScriptClasses, TheTargetInfoHasOneElementPerAttackKindAfterTheOther)
         EXPECT_EQ(TargetInfoArray::Element(hero, kind).GetAddress(), first + kind * size) << kind;
     }
     EXPECT_FALSE(TargetInfoArray::Element(hero, TargetInfoTable::kElementCount));
+}
+
+TEST(HeroScriptClasses, ATargetInfoTooShortForTheAttackKindsIsNotReadPastTheObject)
+{
+    NativeWorld world({GetGameNativeTypes()});
+    AsmClass& native = world.GetNativeClass("playerscript");
+    const auto targetInfo = std::ranges::find(native.members, "targetinfo", &AsmVariable::name);
+    ASSERT_NE(targetInfo, native.members.end());
+    targetInfo->type = kInt;
+    world.Class("myhero", "playerscript");
+    ASSERT_TRUE(world.GetLoadedClass("myhero").IsLinked()) << "its type is the compiler's";
+    const ScriptObject& hero = world.Start("myhero");
+    for (int32_t kind = 0; kind < TargetInfoTable::kElementCount; ++kind) {
+        EXPECT_FALSE(TargetInfoArray::Element(hero, kind)) << kind;
+    }
 }
 
 TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
