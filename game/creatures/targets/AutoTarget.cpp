@@ -90,10 +90,10 @@ void AutoTarget::SetPriority(int32_t priority)
     Enable();
 }
 
-void AutoTarget::SetIsNitroLungeTarget(int32_t flag)
+void AutoTarget::SetIsNitroLungeTarget(bool on)
 {
     Disable();
-    m_record.isNitroLungeTarget = flag;
+    m_record.isNitroLungeTarget = on ? 1 : 0;
     Enable();
 }
 

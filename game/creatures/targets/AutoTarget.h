@@ -65,7 +65,7 @@ public:
     void Enable();
     void Disable();
     void SetPriority(int32_t priority);
-    void SetIsNitroLungeTarget(int32_t flag);
+    void SetIsNitroLungeTarget(bool on);
     /// Nothing when the sphere is listed already.
     void AddSphere(int32_t id);
     /// From this value's list only: the registry keeps the sphere until the next registration.

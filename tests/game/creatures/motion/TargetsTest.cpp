@@ -59,9 +59,12 @@ TEST_F(AutoTargets, SettersRegisterAgainAndTheHighestPriorityStays)
     EXPECT_EQ(AutoTargetRegistry::Get().GetHighestPriority(), 3);
 
     target.Call("disable");
-    target.Call("setisnitrolungetarget", 0);
+    // A bool is its word's first byte; the other three may hold anything.
+    target.Call("setisnitrolungetarget", 0x100);
     ASSERT_EQ(Entries().size(), 2u) << "a setter enables it again";
     EXPECT_EQ(Entries()[0].record.isNitroLungeTarget, 0);
+    target.Call("setisnitrolungetarget", 0x201);
+    EXPECT_EQ(Entries()[0].record.isNitroLungeTarget, 1);
 
     MemberOf(second).Call("setpriority", 0);
     ASSERT_EQ(Entries().size(), 2u);
