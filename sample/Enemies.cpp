@@ -64,9 +64,9 @@ constexpr FighterKind kBruteKind = {
     .wakeRange = 450,
     .leash = 760,
     .reach = 62,
-    .windUp = 0.35f,
-    .rest = 0.7f,
-    .damage = 15,
+    .windUp = 0.5f,
+    .rest = 1.2f,
+    .damage = 12,
     .reaction = 1,
     .cooldown = 1.2f,
 };

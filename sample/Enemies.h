@@ -28,10 +28,10 @@ inline constexpr int kImpCount = 16;
 /// The middle of the imps' pen.
 inline constexpr Vec4 kImpPen = {1408, 4290, 0, 1};
 /// The top of the lookout's tower, where it stands.
-inline constexpr Vec4 kLookoutPerch = {1640, 3700, 200, 1};
+inline constexpr Vec4 kLookoutPerch = {1640, 3700, 150, 1};
 inline constexpr float kTowerRadius = 30;
 /// Foes that come to this much health or below are out of the game.
-inline constexpr float kBruteHealth = 30;
+inline constexpr float kBruteHealth = 20;
 inline constexpr float kImpHealth = 8;
 inline constexpr float kLookoutHealth = 12;
 

@@ -909,8 +909,14 @@ int32_t Chain::OnRabbitImpact(const Vec4& position, const Vec4& normal)
         }
         GetChainPlayerLink().PlayAnimation(kSpinImpactAnimation);
         [[fallthrough]];
-    case ChainState::OverheadAttack:
     case ChainState::WhipAttack:
+        // The rabbit sets out from the floor that it lies on: only what it meets on its way ends
+        // the throw.
+        if (normal.x == 0 && normal.y == 0 && normal.z == 1) {
+            return 0;
+        }
+        [[fallthrough]];
+    case ChainState::OverheadAttack:
     case ChainState::AirSmash:
         chain.motion.impactPosition = position;
         chain.motion.impactNormal = AsDirection(normal);

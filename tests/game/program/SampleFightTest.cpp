@@ -11,7 +11,7 @@ namespace {
 /// Up the hall, along the gallery, through the grotto and the court and on north through the
 /// yard's door, to the imps' pen at the yard's far end. The stick steers by the compass: up is
 /// north.
-constexpr const char* kIntoTheYard = R"(0
+constexpr const char* kTourToTheYard = R"(0
 140 ly=-1
 175 lx=1
 198 ly=-1
@@ -19,9 +19,29 @@ constexpr const char* kIntoTheYard = R"(0
 221 ly=-1
 )";
 constexpr int kInTheYard = 300;
+/// The same way, with the stick let go at the yard's checkpoint.
+std::string StopAtTheCheckpoint()
+{
+    return std::string(kTourToTheYard) + "259\n";
+}
+/// From the checkpoint: a whip every four frames, each with a touch of the stick to the north, at
+/// the brutes that come and at the imps beyond them.
+std::string WhipOurWayNorth(int until)
+{
+    std::string pad = StopAtTheCheckpoint();
+    for (int frame = 290; frame < until; frame += 4) {
+        pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
+    }
+    return pad;
+}
+constexpr int kFightEnd = 700;
+/// Standing still at the checkpoint, the hero takes the brutes' blows until its health is gone.
+constexpr int kDeathAndBack = 1100;
 /// The yard's door, and its far wall.
 constexpr float kYardSouth = 3456;
 constexpr float kYardNorth = 4416;
+/// Where the checkpoint puts the hero.
+constexpr Vec4 kCheckpoint = {1408, 3566, 0};
 
 /// Where the log says the hero entered each of its behaviours, in order.
 std::vector<Vec4> FindHeroPlaces(const std::string& log)
@@ -44,7 +64,7 @@ using SampleFightTest = SampleVisit;
 
 TEST_F(SampleFightTest, TheYardBeyondTheCourtHoldsItsFoesAndTheHeroWalksIntoIt)
 {
-    const Visit visit = Run(kInTheYard, "card", kIntoTheYard);
+    const Visit visit = Run(kInTheYard, "card", kTourToTheYard);
     const std::string& log = visit.result.output;
     EXPECT_EQ(visit.result.status, 0);
     EXPECT_THAT(log, testing::Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
@@ -60,7 +80,98 @@ TEST_F(SampleFightTest, TheYardBeyondTheCourtHoldsItsFoesAndTheHeroWalksIntoIt)
     EXPECT_LT(last.y, kYardNorth);
 
     // The same run again is the same, line for line.
-    EXPECT_EQ(Run(kInTheYard, "again", kIntoTheYard).result.output, log);
+    EXPECT_EQ(Run(kInTheYard, "again", kTourToTheYard).result.output, log);
+}
+
+/// The lines of the log that begin with this, in order.
+std::vector<std::string> FindLines(const std::string& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (size_t at = log.find(prefix); at != log.npos; at = log.find(prefix, at + 1)) {
+        lines.push_back(log.substr(at, log.find('\n', at) - at));
+    }
+    return lines;
+}
+
+/// The hero's health after each change, from its lines "player: health H of M, N lives".
+std::vector<std::pair<float, int>> FindHealth(const std::string& log)
+{
+    std::vector<std::pair<float, int>> health;
+    for (const std::string& line : FindLines(log, "player: health ")) {
+        float value = 0, maximum = 0;
+        int lives = 0;
+        if (std::sscanf(line.c_str(), "player: health %f of %f, %d lives", &value, &maximum,
+                        &lives) == 3) {
+            health.emplace_back(value, lives);
+        }
+    }
+    return health;
+}
+
+TEST_F(SampleFightTest, TheHeroWhipsTheBrutesAndImpsDownWhileTheyStrikeBack)
+{
+    const Visit visit = Run(kFightEnd, "card", WhipOurWayNorth(kFightEnd));
+    const std::string& log = visit.result.output;
+    EXPECT_EQ(visit.result.status, 0);
+
+    // Each of the three brutes falls once, inside the yard, and so do some of the imps.
+    for (const char* brute : {"brute0", "brute1", "brute2"}) {
+        const std::vector<std::string> deaths =
+            FindLines(log, std::string("creature: ") + brute + " killed at ");
+        ASSERT_EQ(deaths.size(), 1u) << brute << "\n" << log;
+        Vec4 at;
+        ASSERT_EQ(std::sscanf(deaths[0].c_str() + deaths[0].find('('), "(%f, %f, %f)", &at.x, &at.y,
+                              &at.z),
+                  3);
+        EXPECT_GT(at.y, kYardSouth) << brute;
+    }
+    EXPECT_GE(CountOccurrences(log, "creature: imp"), 5);
+
+    // They struck back: the health only falls, a blow at a time, and the hero is still alive.
+    const auto health = FindHealth(log);
+    ASSERT_GE(health.size(), 2u) << log;
+    for (size_t i = 1; i < health.size(); ++i) {
+        EXPECT_LT(health[i].first, health[i - 1].first) << i;
+    }
+    EXPECT_GT(health.back().first, 0);
+    EXPECT_EQ(health.back().second, 3);
+    EXPECT_EQ(CountOccurrences(log, "player: Death"), 0);
+}
+
+TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)
+{
+    const Visit visit = Run(kDeathAndBack, "card", StopAtTheCheckpoint());
+    const std::string& log = visit.result.output;
+    EXPECT_EQ(visit.result.status, 0);
+
+    // The blows bring the health down to nothing, which costs a life.
+    const auto health = FindHealth(log);
+    ASSERT_FALSE(health.empty()) << log;
+    EXPECT_EQ(health.back(), std::make_pair(0.0f, 2)) << log;
+    EXPECT_GE(health.size(), 5u);
+
+    // Death, then the respawn where the checkpoint is, then the run again.
+    const std::vector<Vec4> places = FindHeroPlaces(log);
+    const size_t death = log.find("player: Death at ");
+    const size_t respawn = log.find("player: Respawn at ");
+    ASSERT_NE(death, log.npos) << log;
+    ASSERT_NE(respawn, log.npos) << log;
+    EXPECT_LT(death, respawn);
+    Vec4 back;
+    ASSERT_EQ(std::sscanf(log.c_str() + respawn, "player: Respawn at (%f, %f, %f)", &back.x,
+                          &back.y, &back.z),
+              3);
+    EXPECT_NEAR(back.x, kCheckpoint.x, 1);
+    EXPECT_NEAR(back.y, kCheckpoint.y, 1);
+    EXPECT_NE(log.find("player: Run at", respawn), log.npos);
+    ASSERT_FALSE(places.empty());
+}
+
+TEST_F(SampleFightTest, TheSameFightPlaysTheSameWayTwice)
+{
+    const std::string pad = WhipOurWayNorth(kFightEnd);
+    const std::string first = Run(kFightEnd, "card", pad).result.output;
+    EXPECT_EQ(Run(kFightEnd, "again", pad).result.output, first);
 }
 
 }  // namespace
