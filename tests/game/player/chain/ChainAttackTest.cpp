@@ -107,6 +107,17 @@ TEST_F(ChainAttackTest, TheWhipThrowsTheRabbitOutAndBackAndFlingsIt)
     EXPECT_EQ(rabbit.velocity, Vec4(-12, 0, 1.2f, 0));
 }
 
+TEST_F(ChainAttackTest, TheFloorUnderTheRabbitDoesNotEndAWhipButAWallDoes)
+{
+    Chain::StartWhip(nullptr, 0);
+    EXPECT_EQ(Chain::OnRabbitImpact(kOrigin, {0, 0, 1, 0}), 0);
+    EXPECT_EQ(Chain::GetState(), ChainState::WhipAttack);
+    Chain::Step(0.25f);
+    EXPECT_EQ(Chain::OnRabbitImpact({3, 0, 0, 1}, {-1, 0, 0, 0}), 0);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    EXPECT_EQ(Count("onendwhipattack"), 1);
+}
+
 TEST_F(ChainAttackTest, TheJuggleStopsTheRabbitAndEndsOnce)
 {
     rabbit.velocity = {5, 5, 5, 0};
