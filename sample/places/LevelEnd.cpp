@@ -11,25 +11,18 @@ namespace {
 
 constexpr const char* kWayOutScript = "wayout";
 constexpr const char* kWayOutSign = "wayoutsign";
-constexpr int kSaveSlot = 0;
-/// A finished level is the whole of the sample.
-constexpr double kAllDone = 100;
-/// How often the way out looks for the hero, and how long the farewell shows before the front end.
+/// How often the way out looks for the hero.
 constexpr double kWatchInterval = 0.2;
-constexpr double kFarewellSeconds = 3;
 /// The sign floats this high over the way out.
 constexpr float kSignHeight = 120;
 
 // The listings keep one statement of the script to a line.
 // clang-format off
 
-/// Shines, and waits for the hero; then rings, saves the finished game, says farewell and asks for the front
-/// end.
+/// Shines, and waits for the hero; then rings and tells the game that the level is finished.
 void AssembleWayOut(ScriptAssembler& scripts)
 {
     AsmClass& way = scripts.Class(kWayOutScript, "zubcreaturescript")
-        .Member("state", "gamestate")
-        .Member("card", "memoryunit")
         .Member("bell", "sound", NativeName(sounds::kChime))
         .Member("beacon", "effect", NativeName(effects::kBeacon))
         .Member("ground", "position")
@@ -44,11 +37,7 @@ void AssembleWayOut(ScriptAssembler& scripts)
         .Label("look")
         .Call("getplayer").Call("getdistancetocreature").Push(static_cast<double>(kWayOutReach)).Less().JumpIfFalse("watch")
         .Get("bell").CallOn("startsound")
-        .Push(kAllDone).Get("state").CallOn("setpercentcomplete")
-        .Push(kSaveSlot).Get("card").CallOn("savegame")
-        .Push("complete").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
-        .Sleep(kFarewellSeconds)
-        .Call("levelrequest", {kFrontEndLevel});
+        .Call("levelrequest", {kLevelDone});
 }
 
 void AssembleSign(ScriptAssembler& scripts)

@@ -24,6 +24,11 @@ constexpr int kNoRegion = -1;
 constexpr const char* kFrontEndState = "atfrontend";
 constexpr const char* kPlayingState = "playing";
 constexpr const char* kRespawnState = "respawning";
+constexpr const char* kFinishingState = "finishing";
+/// A finished level is the whole of the sample.
+constexpr double kAllDone = 100;
+/// How long the farewell shows before the front end comes back.
+constexpr double kFarewellSeconds = 3;
 
 /// The bars of the cinematic, a share of the screen each, come in over its third second.
 constexpr double kLetterboxFade = 3;
@@ -261,14 +266,18 @@ void AssembleFrontEnd(AsmClass& flow)
         .Call("playmusic");
 }
 
-/// The front end asks for the level, and the level's end for the front end. A dead hero comes back
+/// The front end asks for the level, the pause menu for the front end, and the way out for the
+/// level's end. A dead hero comes back
 /// at its respawn point once the region there has loaded: the checkpoint, or else the hall's
 /// entrance.
 void AssembleRequests(AsmClass& flow)
 {
     flow.Event("onlevelrequest", {{"level", kSymbol}})
-        .Get("level").Push(kFrontEndLevel).Equal().JumpIfFalse("level")
+        .Get("level").Push(kFrontEndLevel).Equal().JumpIfFalse("notfrontend")
         .GoTo(kFrontEndState).Return()
+        .Label("notfrontend")
+        .Get("level").Push(kLevelDone).Equal().JumpIfFalse("level")
+        .GoTo(kFinishingState).Return()
         .Label("level")
         .GoTo(kPlayingState);
     flow.Event("onlevelneededforplayerdeath", {{"level", kSymbol}, {"region", kInt}, {"at", "position"}, {"facing", "rotation"}})
@@ -281,6 +290,16 @@ void AssembleRequests(AsmClass& flow)
         .Get("northward").Set("resumefacing")
         .Label("known")
         .GoTo(kRespawnState);
+    // The hero stands still for the farewell; the game is saved as finished.
+    flow.State(kFinishingState).Body()
+        .Call("setcanpause", {false})
+        .Call("setplayerinheaven", {true})
+        .Push(kAllDone).Get("state").CallOn("setpercentcomplete")
+        .Push(kSaveSlot).Get("card").CallOn("savegame")
+        .Push("complete").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
+        .Sleep(kFarewellSeconds)
+        .Call("setplayerinheaven", {false})
+        .GoTo(kFrontEndState);
     flow.State(kRespawnState).Body()
         .Get("resumeregion").Push(false).Call("blockloadregion")
         .Get("resumeat").Get("resumefacing").Call("placeplayer")

@@ -25,6 +25,8 @@ inline constexpr const char* kOptionsScreen = "optionsscreen";
 inline constexpr const char* kFrontEndPackage = "frontend";
 inline constexpr const char* kFrontEndManager = "frontmanager";
 inline constexpr const char* kFrontEndLevel = "frontend";
+/// What the way out asks for: the flow bids farewell and goes back to the front end.
+inline constexpr const char* kLevelDone = "leveldone";
 /// What the interface's bundle holds for it: its font, its texts and the emblem of its pause
 /// screen.
 inline constexpr const char* kInterfaceFont = "lettering";
