@@ -75,6 +75,28 @@ TugOfWarSetup* s_setup = nullptr;
 TugOfWarFail* s_fail = nullptr;
 
 using Zub = ZubCreatureScript;
+using Phase = PlayerTugOfWarBehaviorBase::Phase;
+
+/// One phase of the opponent's cycle: how long it lasts, what it tells the heroes and the opponent
+/// as it begins, and the phase after it.
+struct PhaseRow {
+    float TugOfWarSetup::*duration;
+    const ScriptEvent<void()>* begun;
+    Phase next;
+};
+
+/// Indexed by `Phase`; the cycle runs weak, ascending, strong, descending and weak again.
+constexpr PhaseRow kPhases[] = {
+    {&TugOfWarSetup::minHold, &Zub::Send_ontugofwarforcemin, Phase::Ascending},
+    {&TugOfWarSetup::maxHold, &Zub::Send_ontugofwarforcemax, Phase::Descending},
+    {&TugOfWarSetup::ascendTime, &Zub::Send_ontugofwarforceascend, Phase::Strong},
+    {&TugOfWarSetup::descendTime, &Zub::Send_ontugofwarforcedescend, Phase::Weak},
+};
+
+const PhaseRow& RowOf(Phase phase)
+{
+    return kPhases[static_cast<size_t>(phase)];
+}
 
 }  // namespace
 
@@ -205,36 +227,13 @@ void PlayerTugOfWarBehaviorBase::TrackExtreme(float dt)
 
 float PlayerTugOfWarBehaviorBase::PhaseDuration() const
 {
-    switch (m_phase) {
-    case Phase::Weak:
-        return m_setup.minHold;
-    case Phase::Ascending:
-        return m_setup.ascendTime;
-    case Phase::Strong:
-        return m_setup.maxHold;
-    case Phase::Descending:
-        return m_setup.descendTime;
-    }
-    return 0;
+    return m_setup.*RowOf(m_phase).duration;
 }
 
 void PlayerTugOfWarBehaviorBase::EnterPhase(Phase phase)
 {
     m_phase = phase;
-    switch (phase) {
-    case Phase::Weak:
-        SendToAll(Zub::Send_ontugofwarforcemin);
-        break;
-    case Phase::Strong:
-        SendToAll(Zub::Send_ontugofwarforcemax);
-        break;
-    case Phase::Ascending:
-        SendToAll(Zub::Send_ontugofwarforceascend);
-        break;
-    case Phase::Descending:
-        SendToAll(Zub::Send_ontugofwarforcedescend);
-        break;
-    }
+    SendToAll(*RowOf(phase).begun);
 }
 
 /// The opponent's pull in its cycle weak, ascending, strong, descending.
@@ -244,20 +243,7 @@ float PlayerTugOfWarBehaviorBase::OpponentPull(float dt)
     const float duration = PhaseDuration();
     if (m_phaseTimer > duration) {
         m_phaseTimer -= duration;
-        switch (m_phase) {
-        case Phase::Weak:
-            EnterPhase(Phase::Ascending);
-            break;
-        case Phase::Ascending:
-            EnterPhase(Phase::Strong);
-            break;
-        case Phase::Strong:
-            EnterPhase(Phase::Descending);
-            break;
-        case Phase::Descending:
-            EnterPhase(Phase::Weak);
-            break;
-        }
+        EnterPhase(RowOf(m_phase).next);
     }
     switch (m_phase) {
     case Phase::Weak:
