@@ -3,6 +3,7 @@
 #include "collision/CollisionContact.h"
 #include "core/containers/SList.h"
 #include "core/object/WeakPtr.h"
+#include "game/creatures/BodyEvents.h"
 #include "game/creatures/HitInfo.h"
 #include "natives/values/VectorValues.h"
 #include "scene/script/CreatureScript.h"
@@ -183,13 +184,13 @@ public:
 
     /// The word is always 0.
     static inline ScriptEvent<void(int zero)> Send_collidewithplayer;
-    static inline ScriptEvent<void(Creature* other, const Vec4& normal)> Send_oncreaturecollide;
-    static inline ScriptEvent<void(const Vec4& normal)> Send_onterraincollide;
+    static inline auto& Send_oncreaturecollide = BodyEvents::Send_oncreaturecollide;
+    static inline auto& Send_onterraincollide = BodyEvents::Send_onterraincollide;
     /// To the attacker, with its own hit data, when the target took the hit or blocked it.
     static inline ScriptEvent<void(HitRecord hit)> Send_onattack;
     static inline ScriptEvent<void(HitRecord hit)> Send_onblock;
-    static inline ScriptEvent<void()> Send_onstoppedmoving;
-    static inline ScriptEvent<void()> Send_oncollide;
+    static inline auto& Send_onstoppedmoving = BodyEvents::Send_onstoppedmoving;
+    static inline auto& Send_oncollide = BodyEvents::Send_oncollide;
     static inline ScriptEvent<void(int message)> Send_onintmsg;
     /// From the creature's detectors, once for each creature that came within reach or left it.
     static inline ScriptEvent<void()> Send_oncreaturedetectorenter;

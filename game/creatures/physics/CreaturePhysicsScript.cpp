@@ -7,11 +7,13 @@
 #include "core/math/Random.h"
 #include "game/app/math/CreatureQueries.h"
 #include "game/app/math/GameMath.h"
+#include "game/creatures/BodyEvents.h"
 #include "game/creatures/HitInfo.h"
-#include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/motion/SurfaceAttachments.h"
+#include "scene/CreatureFlags.h"
 #include "scene/CreatureManager.h"
 #include "scene/CreatureMessage.h"
+#include "scene/script/BaseCreatureScript.h"
 
 namespace game {
 namespace {
@@ -485,7 +487,7 @@ void CreaturePhysicsScript::StopPhysics()
     if (hadBody) {
         if (ScriptObject* script = GetCreatureScript()) {
             const GCPin pin(script);
-            ZubCreatureScript::Send_onstoppedmoving(*script);
+            BodyEvents::Send_onstoppedmoving(*script);
         }
     }
 }
@@ -595,9 +597,9 @@ bool CreaturePhysicsScript::HandleCollisionReport(const SolidContactReport& repo
             }
             const GCPin pin(script);
             if (Creature* other = CollideableToCreature(contact.other.owner)) {
-                ZubCreatureScript::Send_oncreaturecollide(*script, other, contact.other.normal);
+                BodyEvents::Send_oncreaturecollide(*script, other, contact.other.normal);
             } else {
-                ZubCreatureScript::Send_onterraincollide(*script, contact.other.normal);
+                BodyEvents::Send_onterraincollide(*script, contact.other.normal);
             }
         }
         return false;
@@ -639,7 +641,7 @@ CreaturePhysicsScript::RespondToCollision(Creature& creature, const SolidContact
         const bool falling = v.z < kFallingPart * gravity.z;
         if (n.z > kFloorNormalZ && !falling && !other) {
             if (script) {
-                ZubCreatureScript::Send_onterraincollide(*script, n);
+                BodyEvents::Send_onterraincollide(*script, n);
             }
             if (!m_body) {
                 return Response::None;
@@ -677,12 +679,12 @@ CreaturePhysicsScript::RespondToCollision(Creature& creature, const SolidContact
         }
         if (script) {
             if (other) {
-                ZubCreatureScript::Send_oncreaturecollide(*script, other.Get(), n);
-                ZubCreatureScript::Send_oncollide(*script);
+                BodyEvents::Send_oncreaturecollide(*script, other.Get(), n);
+                BodyEvents::Send_oncollide(*script);
                 DealImpactDamage(*other);
             } else {
-                ZubCreatureScript::Send_onterraincollide(*script, n);
-                ZubCreatureScript::Send_oncollide(*script);
+                BodyEvents::Send_onterraincollide(*script, n);
+                BodyEvents::Send_oncollide(*script);
             }
         }
         return landed ? Response::Landed : Response::Bounced;
@@ -720,8 +722,8 @@ void CreaturePhysicsScript::BounceOffSurface(const ContactSide& hit)
     GetMainMass().velocity = v;
     if (ScriptObject* script = GetCreatureScript()) {
         const GCPin pin(script);
-        ZubCreatureScript::Send_onterraincollide(*script, n);
-        ZubCreatureScript::Send_oncollide(*script);
+        BodyEvents::Send_onterraincollide(*script, n);
+        BodyEvents::Send_oncollide(*script);
     }
 }
 
