@@ -399,6 +399,13 @@ private:
         return {decl, object->GetMethod(object->GetState(), decl->GetEventSlot()), object};
     }
     Callee SelectVirtualOnTarget() { return SelectVirtual(Pop().AsAddress<ScriptObject>()); }
+    /// While a frame runs, its object has data, and `m_data` is that.
+    Callee SelectVirtualOnSelf()
+    {
+        const auto* decl = FetchPointer<const ScriptFunctionDecl>();
+        const uint32_t state = ScriptObject::GetStateIn(m_data);
+        return {decl, GetSelf().GetMethod(state, decl->GetEventSlot()), &GetSelf()};
+    }
 
     Flow Call(const Callee& callee)
     {
@@ -655,7 +662,7 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
 
     case Op::CallDirect:        return Call(SelectDirect());
     case Op::CallClass:         return Call(SelectInClass());
-    case Op::CallVirtual:       return Call(SelectVirtual(&GetSelf()));
+    case Op::CallVirtual:       return Call(SelectVirtualOnSelf());
     case Op::CallNative:
     case Op::CallDirectOn:      return Call(SelectDirectOnTarget());
     case Op::CallVirtualOn:     return Call(SelectVirtualOnTarget());
@@ -719,8 +726,13 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
 {
     ScriptFrame& caller = *m_topFrame;
     const ScriptFunctionDecl& decl = *method.GetDecl();
-    void* result = decl.ReturnsValue() ? caller.PopOperands(1).front().AsAddress() : nullptr;
-    const auto arguments = caller.PopOperands(decl.GetParameterCount());
+    // The result's address lies above the arguments.
+    ScriptWord* const end = caller.GetStackEnd();
+    const bool returnsValue = decl.ReturnsValue();
+    void* result = returnsValue ? end[-1].AsAddress() : nullptr;
+    const uint32_t count = decl.GetParameterCount();
+    const std::span<const ScriptWord> arguments(end - returnsValue - count, count);
+    caller.SetStackEnd(end - returnsValue - count);
     if (method.IsNative()) {
         method.CallNative(self, static_cast<int>(arguments.size()), arguments.data(), result);
         return !caller.IsFinished();

@@ -48,7 +48,9 @@ public:
     }
     void DestroyMembers();
 
-    uint32_t GetState() const { return m_data ? uint32_t(m_data[kStateOffset]) : kDefaultState; }
+    uint32_t GetState() const { return m_data ? GetStateIn(m_data) : kDefaultState; }
+    /// The state that an object's data block records.
+    static uint32_t GetStateIn(const std::byte* data) { return uint32_t(data[kStateOffset]); }
     /// Null when the body has ended, or the state has none.
     ScriptTask* GetStateThread() const { return m_stateThread; }
     /// Ends the object's running code and runs the new state's body at once. The default state

@@ -207,6 +207,22 @@ TEST_F(InstructionTest, SkipsMarkerWordsAndJumpsIntoTheMiddleOfAnIdiom)
     EXPECT_EQ(Call<uint32_t>(world.Start("odd"), "run"), 0x83000003);
 }
 
+TEST_F(InstructionTest, IdiomsThatEndInACallOrAReturnRunAsTheirInstructionsWould)
+{
+    // Each line starts one of the idioms: a test and jump, the return of a local, two locals and a
+    // subtraction, a call with its result's address, and the return of a sum.
+    world.Class("sums").Function("sum", kInt, {{"n", kInt}})
+        .Get("n").Push(1).Less().JumpIfFalse("recurse")
+        .Get("n").ReturnValue()
+        .Label("recurse")
+        .Get("n").Push(1).Subtract().Call("sum")
+        .Get("n").Add().ReturnValue();
+    ScriptObject& sums = world.Start("sums");
+    for (const int n : {0, 1, 2, 10, 100}) {
+        EXPECT_EQ(Call<int>(sums, "sum", n), n * (n + 1) / 2) << n;
+    }
+}
+
 TEST_F(InstructionTest, NewStartsItsObjectAndCastChecksTheLineage)
 {
     world.Class("animal", "base").Body().Call("note", {"born"});
