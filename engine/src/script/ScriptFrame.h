@@ -84,7 +84,7 @@ private:
     }
     ~ScriptFrame()
     {
-        if (!m_isBlock && m_method.HasVariablesToDestroy()) {
+        if (m_destroysVariables) {
             DestroyVariables();
         }
     }
@@ -114,6 +114,8 @@ private:
     ScratchBlock m_stack;
     Array<ScriptWord> m_parkedOperands{AllocKind::ScriptInst};
     bool m_isBlock = false;
+    /// Known when it is made, so that a return need not ask the method.
+    bool m_destroysVariables = false;
     bool m_lendsLocals = false;
     bool m_finished = false;
 };
@@ -130,10 +132,12 @@ inline ScriptFrame* ScriptFrame::Create(ScriptObject& object, const ScriptMethod
 {
     ScriptFrame* frame = place == FramePlace::ScratchpadFirst ? CreateInOneBlock(object, method)
                                                               : CreateOnHeap(object, method);
+    // A row of plain words has nothing to destroy.
     if (method.HasZeroedRowOfWords()) {
         frame->ConstructRowOfWords(arguments, result);
     } else {
         frame->ConstructLocals(arguments, result);
+        frame->m_destroysVariables = method.HasVariablesToDestroy();
     }
     return frame;
 }
