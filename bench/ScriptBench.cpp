@@ -1,5 +1,6 @@
 // The interpreter beside Lua 5.4 (the `lua5.4` program on the path) on the same algorithms, each
-// script timing its own work so that starting the program is left out.
+// script timing its own work so that starting the program is left out. Both sides count processor
+// time, as Lua's `os.clock` does, so that a loaded machine does not favour either.
 
 #include "tests/support/script/ScriptWorld.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace support {
@@ -45,6 +47,16 @@ void Expect(benchmark::State& state, int result, int expected)
     }
 }
 
+/// Runs `work` for each iteration, timed by the processor time it takes.
+void TimeWork(benchmark::State& state, auto work)
+{
+    for (auto _ : state) {
+        const std::clock_t start = std::clock();
+        work();
+        state.SetIterationTime(double(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+}
+
 /// Ten million turns of s = (s + i * 3) % 1000003.
 void ScriptArithmeticLoop(benchmark::State& state)
 {
@@ -60,11 +72,11 @@ void ScriptArithmeticLoop(benchmark::State& state)
         .Label("done").Get("s").ReturnValue();
     // clang-format on
     ScriptObject& object = world.Start("bench");
-    for (auto _ : state) {
+    TimeWork(state, [&] {
         Expect(state, Call<int>(object, "loop"), 3LL * kTurns * (kTurns - 1) / 2 % kModulus);
-    }
+    });
 }
-BENCHMARK(ScriptArithmeticLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void LuaArithmeticLoop(benchmark::State& state)
 {
@@ -88,11 +100,9 @@ void ScriptFibonacci30(benchmark::State& state)
         .Add().ReturnValue();
     // clang-format on
     ScriptObject& object = world.Start("bench");
-    for (auto _ : state) {
-        Expect(state, Call<int>(object, "fib", 30), 832'040);
-    }
+    TimeWork(state, [&] { Expect(state, Call<int>(object, "fib", 30), 832'040); });
 }
-BENCHMARK(ScriptFibonacci30)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptFibonacci30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void LuaFibonacci30(benchmark::State& state)
 {
@@ -116,13 +126,13 @@ void ScriptThreadSwitches(benchmark::State& state)
         world.Start("counter");
     }
     int& count = Member<int>(world.Start("counter"), "count");
-    for (auto _ : state) {
+    TimeWork(state, [&] {
         count = 0;
         world.Update(1.0f / 60.0f, kFrames);
         Expect(state, count, kFrames);
-    }
+    });
 }
-BENCHMARK(ScriptThreadSwitches)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptThreadSwitches)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// The same with coroutines, resumed in turn.
 void LuaThreadSwitches(benchmark::State& state)
