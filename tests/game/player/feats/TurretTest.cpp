@@ -124,6 +124,33 @@ TEST_F(TurretTest, ATrackedCreatureThatHasGoneLeavesTheModeButNothingToAimAt)
     EXPECT_FALSE(turret.IsTracking());
 }
 
+TEST_F(TurretTest, ScriptsAimAndTrackThroughTheNatives)
+{
+    PlayerTurret& turret = BirthTurret(true);
+    const support::Probe script = scene.scripts.Object(turret);
+    EXPECT_EQ(script.Call<Vec4>("gettargetraw"), g_vecZero) << "before any aim";
+
+    const Vec4 target{300, 300, 0, 1};
+    script.Call("aimflatat", target);
+    EXPECT_EQ(script.Call<Vec4>("gettargetraw"), target);
+    // 45 degrees to the left, held to the side limit of 10, at the target's distance.
+    const float distance = Length(AsDirection(target));
+    const Vec4 normalized = script.Call<Vec4>("normalizetarget", target);
+    EXPECT_NEAR(normalized.x, distance * std::cos(10 * kDegree), 1e-2f);
+    EXPECT_NEAR(normalized.y, distance * std::sin(10 * kDegree), 1e-2f);
+    EXPECT_NEAR(normalized.z, 0, 1e-3f);
+    EXPECT_EQ(script.Call<Vec4>("gettargetnormalized"), normalized);
+
+    Creature& mark = scene.Birth({.position = {500, 0, 0, 1}});
+    script.Call("trackcreaturelob", &mark, 1500.0f, 400.0f, false);
+    EXPECT_TRUE(script.Call<bool>("istracking"));
+    Tick(turret);
+    EXPECT_TRUE(script.Call<bool>("istrackwithinconstraints"));
+    script.Call("stoptracking");
+    EXPECT_FALSE(script.Call<bool>("istracking"));
+    EXPECT_FALSE(script.Call<bool>("istrackwithinconstraints"));
+}
+
 TEST_F(TurretTest, TheStickTurnsAMannedTurretAndNamesTheWayItTurns)
 {
     using Direction = PlayerTurret::MoveDirection;

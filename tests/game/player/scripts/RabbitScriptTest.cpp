@@ -300,11 +300,14 @@ TEST_F(RabbitScriptTest, TheRabbitsNativesTakeTheirArgumentsInScriptOrderAndNeed
     const ProbeArgument gone(&doomed);
     doomed.Destroy();
 
-    script.Call("computedestfromtarget", &post, 2);
+    Creature& roost = scene.Birth("post", {.position = {0, 70, 0, 1}});
+    script.Call("computedestfromtarget", &roost, 2);
     const RabbitOrbitHelper& orbit = *Rabbit().GetOrbit();
     EXPECT_EQ(orbit.GetMode(), RabbitOrbitHelper::Mode::Target);
     EXPECT_EQ(orbit.GetSubMode(), 2);
-    EXPECT_EQ(orbit.GetTarget(), &post);
+    EXPECT_EQ(orbit.GetTarget(), &roost);
+    roost.Destroy();
+    EXPECT_EQ(orbit.GetTarget(), hero) << "the partner stands in for a target that has gone";
     script.Call("computedestrandomly");
     EXPECT_EQ(orbit.GetMode(), RabbitOrbitHelper::Mode::Wander);
     script.Call("computedestfromtarget", gone, 1);
