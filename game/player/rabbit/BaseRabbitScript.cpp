@@ -15,6 +15,7 @@
 #include "game/player/motion/WindAttachment.h"
 #include "game/player/rabbit/RabbitOrbitHelper.h"
 #include "game/player/rabbit/RabbitStates.h"
+#include "game/player/scripts/ScriptDataRoom.h"
 #include "scene/CreatureMessage.h"
 
 namespace game {
@@ -256,12 +257,12 @@ RabbitTransition BaseRabbitScript::MakeTransition(RabbitStateFactory next) const
     RabbitTransition transition{GetCreature(), Chain::GetPlayerCreature(),
                                 const_cast<BaseRabbitScript*>(this)};
     if (next == kState<RabbitJumpState>) {
-        if (const RabbitJumpParams params = s_jumpParams.Get(*this)) {
+        if (const RabbitJumpParams params = GetRecordMember(*this, s_jumpParams)) {
             transition.upSpeed = params[RabbitJumpParams::upSpeed];
             transition.forwardSpeed = params[RabbitJumpParams::forwardSpeed];
         }
     } else if (next == kState<RabbitNitroState>) {
-        if (const RabbitNitroParams params = s_nitroParams.Get(*this)) {
+        if (const RabbitNitroParams params = GetRecordMember(*this, s_nitroParams)) {
             transition.pushForce = params[RabbitNitroParams::pushForce];
             transition.turnRate = DegreesToRadians(params[RabbitNitroParams::turnRate]);
             transition.damping = params[RabbitNitroParams::damping];
@@ -575,7 +576,7 @@ bool BaseRabbitScript::HandleMessage(CreatureMessage& message)
                 const Vec4 point = m_anchor - AsDirection(normal) * contact.self.sphere.radius;
                 Chain::OnRabbitImpact(point, normal);
                 if (IsInState(kState<RabbitNitroState>)) {
-                    const RabbitNitroParams params = s_nitroParams.Get(*this);
+                    const RabbitNitroParams params = GetRecordMember(*this, s_nitroParams);
                     const float stopAngle = params ? params[RabbitNitroParams::stopAngle] : 0;
                     static_cast<RabbitNitroState*>(m_state.Get())->TestStop(normal, stopAngle);
                     handled = true;

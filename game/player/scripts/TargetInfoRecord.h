@@ -2,6 +2,7 @@
 
 #include "core/text/Symbol.h"
 #include "game/Namespace.h"
+#include "game/player/scripts/ScriptDataRoom.h"
 #include "script/ScriptObject.h"
 #include "script/binding/ScriptHandles.h"
 #include "script/binding/ScriptRecord.h"
@@ -54,8 +55,8 @@ namespace game {
 struct TargetInfoArray {
     static inline ScriptMember<TargetInfoTable> s_member;
 
-    /// Null when the array is not bound, the object has no data, or `index` lies outside it. The
-    /// compiled class sizes the array: an element that would end past the object's data is none.
+    /// Null when the array is not bound, the object has no data, or `index` lies outside it, or
+    /// outside the room that the class gives the array.
     static TargetInfoRecord Element(const ScriptObject& script, int32_t index)
     {
         if (!s_member.IsBound() || index < 0 || index >= TargetInfoTable::kElementCount ||
@@ -64,8 +65,7 @@ struct TargetInfoArray {
         }
         std::byte* table = &s_member(script).start;
         const size_t size = TargetInfoRecord::GetDecl().GetSize();
-        const size_t end = static_cast<size_t>(table - script.GetData()) + size * (index + 1);
-        if (end > script.GetClass()->GetDataSize()) {
+        if (!LiesInData(script, table, size * (index + 1))) {
             return {};
         }
         return TargetInfoRecord::At(table + size * index);

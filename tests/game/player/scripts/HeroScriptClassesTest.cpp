@@ -1,6 +1,7 @@
 #include "game/bindings/GameNativeTypes.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
+#include "game/player/scripts/ScriptDataRoom.h"
 #include "game/player/scripts/TargetInfoRecord.h"
 #include "platform/kernel/Console.h"
 #include "tests/support/core/LeakCheck.h"
@@ -58,19 +59,36 @@ TEST(HeroScriptClasses, TheTargetInfoHasOneElementPerAttackKindAfterTheOther)
     EXPECT_FALSE(TargetInfoArray::Element(hero, TargetInfoTable::kElementCount));
 }
 
-TEST(HeroScriptClasses, ATargetInfoTooShortForTheAttackKindsIsNotReadPastTheObject)
+/// A class whose member is smaller than the struct that native code reads there.
+NativeWorld& ShrinkMember(NativeWorld& world, const char* base, const char* member)
 {
-    NativeWorld world({GetGameNativeTypes()});
-    AsmClass& native = world.GetNativeClass("playerscript");
-    const auto targetInfo = std::ranges::find(native.members, "targetinfo", &AsmVariable::name);
-    ASSERT_NE(targetInfo, native.members.end());
-    targetInfo->type = kInt;
-    world.Class("myhero", "playerscript");
-    ASSERT_TRUE(world.GetLoadedClass("myhero").IsLinked()) << "its type is the compiler's";
-    const ScriptObject& hero = world.Start("myhero");
-    for (int32_t kind = 0; kind < TargetInfoTable::kElementCount; ++kind) {
-        EXPECT_FALSE(TargetInfoArray::Element(hero, kind)) << kind;
+    AsmClass& native = world.GetNativeClass(base);
+    const auto found = std::ranges::find(native.members, member, &AsmVariable::name);
+    EXPECT_NE(found, native.members.end()) << member;
+    found->type = kInt;
+    world.Class("mine", base);
+    EXPECT_TRUE(world.GetLoadedClass("mine").IsLinked()) << "its type is the compiler's";
+    return world;
+}
+
+TEST(HeroScriptClasses, StructsAreNotReadPastTheObjectWhereTheClassGivesThemTooLittleRoom)
+{
+    {
+        NativeWorld world({GetGameNativeTypes()});
+        const ScriptObject& hero = ShrinkMember(world, "playerscript", "targetinfo").Start("mine");
+        for (int32_t kind = 0; kind < TargetInfoTable::kElementCount; ++kind) {
+            EXPECT_FALSE(TargetInfoArray::Element(hero, kind)) << kind;
+        }
     }
+    {
+        NativeWorld world({GetGameNativeTypes()});
+        world.Class("mine", "baserabbitscript");
+        EXPECT_TRUE(GetRecordMember(world.Start("mine"), BaseRabbitScript::s_nitroParams));
+    }
+    NativeWorld world({GetGameNativeTypes()});
+    const ScriptObject& rabbit =
+        ShrinkMember(world, "baserabbitscript", "m_nitroparams").Start("mine");
+    EXPECT_FALSE(GetRecordMember(rabbit, BaseRabbitScript::s_nitroParams));
 }
 
 TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
