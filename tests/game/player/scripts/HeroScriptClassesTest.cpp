@@ -1,3 +1,4 @@
+#include "game/app/state/GlobalScriptClasses.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
@@ -89,6 +90,22 @@ TEST(HeroScriptClasses, StructsAreNotReadPastTheObjectWhereTheClassGivesThemTooL
     const ScriptObject& rabbit =
         ShrinkMember(world, "baserabbitscript", "m_nitroparams").Start("mine");
     EXPECT_FALSE(GetRecordMember(rabbit, BaseRabbitScript::s_nitroParams));
+}
+
+TEST(HeroScriptClasses, ThePlayerGlobalsComeFromTheirOwnClassInTheGlobalPackageOrADerivedOne)
+{
+    NativeWorld world({GetGameNativeTypes()});
+    world.Package("global").Class("playerglobals", "baseplayerglobalscript");
+    world.Package("global").Class("levelglobals", "baselevelglobalscript");
+    world.Load();
+    const GCRootPtr<BasePlayerGlobalScript> plain = BasePlayerGlobalScript::New({}, {});
+    ASSERT_NE(plain.Get(), nullptr);
+    EXPECT_EQ(plain->GetClass()->GetName().key, "baseplayerglobalscript"_sym);
+    const GCRootPtr<BasePlayerGlobalScript> derived =
+        BasePlayerGlobalScript::New("playerglobals"_sym, "global"_sym);
+    ASSERT_NE(derived.Get(), nullptr);
+    EXPECT_EQ(derived->GetClass()->GetName().key, "playerglobals"_sym);
+    EXPECT_EQ(BasePlayerGlobalScript::New("levelglobals"_sym, "global"_sym), nullptr);
 }
 
 TEST(HeroScriptClasses, CinematicLinksAndAnswersWithoutAPlayerOrAGameFlow)
