@@ -1,9 +1,11 @@
 #include "sample/Feats.h"
 
+#include "collision/CollisionFlags.h"
 #include "sample/Reels.h"
 #include "sample/art/Shapes.h"
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
+#include "sample/places/Plan.h"
 #include "sample/scripts/Scripts.h"
 #include "scene/classes/EtpData.h"
 #include "tests/support/natives/NativeWorld.h"
@@ -28,6 +30,9 @@ constexpr Colour kRockColour = Rgb(0.55f, 0.52f, 0.62f);
 constexpr Colour kIron = Grey(0.32f);
 constexpr Colour kPaint = Rgb(0.7f, 0.2f, 0.15f);
 constexpr Colour kStraw = Rgb(0.9f, 0.8f, 0.4f);
+constexpr Colour kBrass = Rgb(0.85f, 0.65f, 0.2f);
+/// The hook's sphere, which the rabbit's blows strike.
+constexpr int32_t kHookSphere = 1;
 
 // The hero's animation states that the feats play.
 struct FeatAnim {
@@ -86,6 +91,19 @@ Mesh MakeRail()
         rail = rail.With(Mesh::Cylinder(4, 4, end.z, 6).Painted(kIron).Moved(WithZ(end, 0)));
     }
     return rail;
+}
+
+/// A ring of iron on a chain from the roof, which the rabbit catches by its ring.
+ModelSpec MakeHook()
+{
+    const float roof = kGrotto.box.max.z - kHookSpot.z;
+    const Mesh ring = Turned(Lathe({{12, -3}, {15, 0}, {12, 3}}, 12), {90, 0, 0});
+    const Mesh looks =
+        Mesh::Cylinder(1.5f, 1.5f, roof, 6).Painted(kIron).With(ring.Painted(kBrass));
+    return {
+        .render = ModelWriter().Add({.mesh = looks}),
+        .collision = CollisionShape().AddSphere(
+            {.centre = kOrigin, .radius = 30, .kinds = GeometryKind::kGetHit, .id = kHookSphere})};
 }
 
 /// A gun on a yoke, which turns on its post and tilts its barrel.
@@ -228,6 +246,42 @@ void AssembleWinch(ScriptAssembler& scripts)
         .Get("lost").CallOn("startsound");
 }
 
+/// It holds the rabbit that the whip throws at it for a while, and then lets go, flinging the hero
+/// on; it may be caught again a little later. The hero's whip aims at it, and the rabbit strikes
+/// only what asks to hear of it.
+void AssembleHook(ScriptAssembler& scripts)
+{
+    enum Hold { kFree, kHolding, kLetGo };
+    constexpr double kWatch = 0.1;
+    const int holdTicks = FloatToInt(kHookSeconds / kWatch);
+    constexpr int kRestTicks = 20;
+    AsmClass& hook = scripts.Class(classes::kHook, "zubcreaturescript");
+    hook.Member("hold", kInt).Member("ticks", kInt).Member("mark", "autotarget");
+    hook.Body()
+        .Set("wantbunnymessages", true)
+        .Label("watch")
+        .Sleep(kWatch)
+        .Get("hold").Push(int(kFree)).Equal().Not().JumpIfFalse("watch")
+        .Increment("ticks")
+        .Get("hold").Push(int(kHolding)).Equal().JumpIfFalse("resting")
+        .Get("ticks").Push(holdTicks).Less().JumpIfFalse("letgo")
+        .Jump("watch")
+        .Label("letgo")
+        .Set("hold", int(kLetGo)).Set("ticks", 0)
+        .Jump("watch")
+        .Label("resting")
+        .Get("ticks").Push(kRestTicks).Less().JumpIfFalse("free")
+        .Jump("watch")
+        .Label("free")
+        .Set("hold", int(kFree)).Set("ticks", 0)
+        .Jump("watch");
+    hook.Function("isgrapplesphere", kBool, {{"id", kInt}})
+        .Get("hold").Push(int(kFree)).Equal().JumpIfFalse("caught")
+        .Set("hold", int(kHolding))
+        .Label("caught")
+        .Get("hold").Push(int(kHolding)).Equal().ReturnValue();
+}
+
 // clang-format on
 
 }  // namespace
@@ -285,6 +339,16 @@ void AddFeatHeroStates(AnimDefSpec& animations, const std::string& prefix)
 
 void SetFeatSettings(const NativePackages& natives)
 {
+    // The swing's launches, up and along, by how the swing stands at the release; how hard the
+    // stick pumps it.
+    natives.GetNativeClass("playerscript")
+        .SetInitial("m_grapplelowupvel", 250.0)
+        .SetInitial("m_grapplelowspeed", 250.0)
+        .SetInitial("m_grappledefaultupvel", 450.0)
+        .SetInitial("m_grappledefaultspeed", 450.0)
+        .SetInitial("m_grapplehighupvel", 650.0)
+        .SetInitial("m_grapplehighspeed", 600.0)
+        .SetInitial("m_grappleswingscaler", 1.0);
     natives.GetNativeClass("playerturret")
         .SetInitial("m_maxsideangle", 50.0)
         .SetInitial("m_maxupangle", 20.0)
@@ -325,6 +389,7 @@ void AddFeatClasses(BundleWriter& bundle)
     AddClass(bundle, classes::kTurret, MakeTurret(), "native/playerturret");
     AddClass(bundle, classes::kTurretTarget, MakeTarget(), "native/zubcreaturescript");
     AddClass(bundle, classes::kWinch, MakeWinch(), "native/zubcreaturescript");
+    AddClass(bundle, classes::kHook, MakeHook(), "native/zubcreaturescript");
 }
 
 void AssembleFeatScripts(ScriptAssembler& scripts)
@@ -332,6 +397,7 @@ void AssembleFeatScripts(ScriptAssembler& scripts)
     AssembleTurret(scripts);
     AssembleTarget(scripts);
     AssembleWinch(scripts);
+    AssembleHook(scripts);
 }
 
 void CastFeats(RegionWriter& region)
@@ -344,6 +410,8 @@ void CastFeats(RegionWriter& region)
     cast(classes::kTurret, kTurretSpot, kHalfPi);
     cast(classes::kTurretTarget, kTurretTargetSpot, -kHalfPi);
     cast(classes::kWinch, kWinchSpot, kPi);
+    // Its x axis, along which it flings, points north.
+    cast(classes::kHook, kHookSpot, 0);
 }
 
 }  // namespace sample

@@ -21,6 +21,7 @@ namespace classes {
 inline constexpr const char* kTurret = "turret";
 inline constexpr const char* kTurretTarget = "turrettarget";
 inline constexpr const char* kWinch = "winch";
+inline constexpr const char* kHook = "grapplehook";
 }  // namespace classes
 
 /// The shelf stands against the grotto's west wall; its east face is the one to grab.
@@ -29,6 +30,11 @@ inline constexpr Vec4 kShelfMax = {800, 2010, 120, 1};
 /// The rail runs down from its high end to its low end, which is the end that the hero reaches.
 inline constexpr Vec4 kRailHigh = {700, 1930, 300, 1};
 inline constexpr Vec4 kRailLow = {1260, 2140, 220, 1};
+/// A hook hangs from the grotto's roof north of its south door; a hero that runs north under it and
+/// whips the rabbit up at it swings from it and is flung on northwards.
+inline constexpr Vec4 kHookSpot = {780, 1740, 280, 1};
+/// How long the hook holds the rabbit before it lets go.
+inline constexpr float kHookSeconds = 1.6f;
 /// The turret looks north at its target.
 inline constexpr Vec4 kTurretSpot = {1880, 2300, 0, 1};
 inline constexpr Vec4 kTurretTargetSpot = {1880, 2640, 0, 1};

@@ -48,6 +48,18 @@ const std::string kToTheRail = kToTheShelf + R"(245 lx=-1
 260
 )";
 
+/// Up onto the shelf as above, then south off its edge with a jump, whipping the rabbit up at the
+/// hook that hangs beyond it.
+constexpr Vec4 kHook = {780, 1740, 280, 1};
+constexpr float kShelfSouth = 1890;
+const std::string kToTheHook = kToTheShelf + R"(245 ly=1
+247 ly=1 cross
+248 ly=1 cross square
+249 ly=1 cross
+253 ly=1
+255
+)";
+
 /// Through the court's door and east to the turret's seat; smash held from frame 244 to 267, then
 /// a jump off.
 constexpr int kSmashFrom = 244;
@@ -169,6 +181,29 @@ TEST_F(SampleFeatsTest, TheRailCarriesTheHeroDownItAndThrowsItOffTheEnd)
     EXPECT_NEAR(entered[landed].position.z, 0, 2) << "on the grotto's floor";
 }
 
+TEST_F(SampleFeatsTest, TheHookSwingsTheHeroOffTheShelfAndLetsItGo)
+{
+    const Visit visit = Run(300, "card", kToTheHook);
+    const std::vector<Entered> entered = ReadBehaviors(visit.result.output);
+    const size_t jumped = FindBehavior(entered, "Single Jump", FindBehavior(entered, "EdgePullup"));
+    const size_t swinging = FindBehavior(entered, "Grapple", jumped);
+    ASSERT_LT(swinging, entered.size()) << visit.result.output;
+    // It leaves from the shelf's top, and hangs from the hook by the rabbit and the chain.
+    EXPECT_NEAR(entered[jumped].position.z, 120, 2);
+    EXPECT_GT(entered[jumped].position.y, kShelfSouth);
+    const Vec4& hanging = entered[swinging].position;
+    EXPECT_LT(hanging.z, kHook.z - 100);
+    EXPECT_LT(std::hypot(hanging.x - kHook.x, hanging.y - kHook.y), 150);
+
+    // The hook lets go, the hero is flung, and it comes down on the floor beyond the shelf.
+    const size_t flung = FindBehavior(entered, "NoSpeedLimitJump", swinging);
+    ASSERT_LT(flung, entered.size());
+    const size_t landed = FindBehavior(entered, "Land", flung);
+    ASSERT_LT(landed, entered.size());
+    EXPECT_NEAR(entered[landed].position.z, 0, 2);
+    EXPECT_LT(entered[landed].position.y, kShelfSouth - 100);
+}
+
 TEST_F(SampleFeatsTest, TheHeroMansTheTurretWhoseShotsBringTheTargetDown)
 {
     const Visit visit = Run(285, "card", kToTheTurret);
@@ -215,7 +250,7 @@ TEST_F(SampleFeatsTest, TheTugOfWarIsWonByHoldingOutAndLostByLettingGo)
 
 TEST_F(SampleFeatsTest, TheSameFeatsPlayTheSameWayTwice)
 {
-    for (const std::string& pad : {kToTheRail, kToTheTurret, kHoldingOut}) {
+    for (const std::string& pad : {kToTheRail, kToTheHook, kToTheTurret, kHoldingOut}) {
         const Visit first = Run(285, "first", pad);
         const Visit second = Run(285, "second", pad);
         EXPECT_EQ(first.result.output, second.result.output);
