@@ -71,6 +71,10 @@ void AutoTarget::InitMember(ScriptObject& owner)
 
 void AutoTarget::Enable()
 {
+    // A member may be set up before its object has its creature.
+    if (!m_record.creature.Get() && m_owner) {
+        m_record.creature = GetCreatureOf(*m_owner);
+    }
     if (AutoTargetRegistry::Exists()) {
         AutoTargetRegistry::Get().Register(m_priority, m_record);
     }

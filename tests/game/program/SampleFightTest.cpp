@@ -35,6 +35,23 @@ std::string WhipOurWayNorth(int until)
     return pad;
 }
 constexpr int kFightEnd = 700;
+constexpr int kLookoutEnd = 620;
+/// The top of the lookout's tower.
+constexpr Vec4 kPerch = {1640, 3700, 150};
+/// The brutes whipped down as above until frame 440; then east along the yard to stand before the
+/// lookout's tower, and a whip every six frames at the lookout on its top.
+std::string WhipTheLookout()
+{
+    std::string pad = StopAtTheCheckpoint();
+    for (int frame = 290; frame < 440; frame += 4) {
+        pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
+    }
+    pad += "450 lx=1\n460\n";
+    for (int frame = 465; frame < kLookoutEnd; frame += 6) {
+        pad += std::to_string(frame) + " square\n" + std::to_string(frame + 1) + "\n";
+    }
+    return pad;
+}
 /// Standing still at the checkpoint, the hero takes the brutes' blows until its health is gone.
 constexpr int kDeathAndBack = 1100;
 /// The yard's door, and its far wall.
@@ -136,6 +153,30 @@ TEST_F(SampleFightTest, TheHeroWhipsTheBrutesAndImpsDownWhileTheyStrikeBack)
     EXPECT_GT(health.back().first, 0);
     EXPECT_EQ(health.back().second, 3);
     EXPECT_EQ(CountOccurrences(log, "player: Death"), 0);
+}
+
+TEST_F(SampleFightTest, TheLookoutOnItsTowerFallsToTheRabbitsWhipFromBelow)
+{
+    const Visit visit = Run(kLookoutEnd, "card", WhipTheLookout());
+    const std::string& log = visit.result.output;
+    EXPECT_EQ(visit.result.status, 0);
+
+    // It dies where it stood, on the top of the tower...
+    const std::vector<std::string> deaths = FindLines(log, "creature: lookout killed at ");
+    ASSERT_EQ(deaths.size(), 1u) << log;
+    Vec4 at;
+    ASSERT_EQ(
+        std::sscanf(deaths[0].c_str() + deaths[0].find('('), "(%f, %f, %f)", &at.x, &at.y, &at.z),
+        3);
+    EXPECT_NEAR(at.x, kPerch.x, 1);
+    EXPECT_NEAR(at.y, kPerch.y, 1);
+    EXPECT_NEAR(at.z, kPerch.z, 1);
+    // ...which the hero never climbed: it stayed on the yard's floor throughout.
+    for (const Vec4& place : FindHeroPlaces(log)) {
+        EXPECT_LT(place.z, kPerch.z / 2) << place.x << ", " << place.y;
+    }
+    // Its bolts came down on the hero meanwhile.
+    EXPECT_GE(FindHealth(log).size(), 3u);
 }
 
 TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)
