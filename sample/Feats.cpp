@@ -255,7 +255,9 @@ void AssembleHook(ScriptAssembler& scripts)
     constexpr double kWatch = 0.1;
     const int holdTicks = FloatToInt(kHookSeconds / kWatch);
     constexpr int kRestTicks = 20;
-    AsmClass& hook = scripts.Class(classes::kHook, "zubcreaturescript");
+    // The game knows a grapple point by this class, and tells the heroes when the whip is thrown
+    // at one.
+    AsmClass& hook = scripts.Class("grapplespherescript", "zubcreaturescript");
     hook.Member("hold", kInt).Member("ticks", kInt).Member("mark", "autotarget");
     hook.Body()
         .Set("wantbunnymessages", true)
@@ -280,6 +282,7 @@ void AssembleHook(ScriptAssembler& scripts)
         .Set("hold", int(kHolding))
         .Label("caught")
         .Get("hold").Push(int(kHolding)).Equal().ReturnValue();
+    scripts.Class(classes::kHook, "grapplespherescript");
 }
 
 // clang-format on
