@@ -248,8 +248,9 @@ void AssemblePlaying(AsmClass& flow)
         .Wait("begin");
 }
 
-/// Clears the level away, the heroes and the regions with it, and shows the menu. The heroes'
-/// region goes too, so that the hero is born again with all that it brings when the level starts.
+/// Clears the level away, the heroes and the regions with it, and shows the menu: every region of
+/// the level, loaded by prediction or not, so that the next game's regions start from the card. The
+/// heroes' region goes too, so that the hero is born again with all that it brings.
 void AssembleFrontEnd(AsmClass& flow)
 {
     flow.State(kFrontEndState).Body()
@@ -267,9 +268,8 @@ void AssembleFrontEnd(AsmClass& flow)
 }
 
 /// The front end asks for the level, the pause menu for the front end, and the way out for the
-/// level's end. A dead hero comes back
-/// at its respawn point once the region there has loaded: the checkpoint, or else the hall's
-/// entrance.
+/// level's end. A dead hero comes back at its respawn point once the region there has loaded: the
+/// checkpoint, or else the hall's entrance.
 void AssembleRequests(AsmClass& flow)
 {
     flow.Event("onlevelrequest", {{"level", kSymbol}})
