@@ -13,28 +13,28 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
-// At ten frames a second the movie has 72 frames; the menu takes the pad from then on, and has
-// faded in by this one.
+// At ten frames a second the movie has 72 frames; the menu takes the pad some frames later, once
+// its package has loaded, and has faded in by this one. The pad presses a little before it.
 constexpr int kAtTheMenu = 90;
 /// On the playthrough: in the court, short of the way out; at the way out while its farewell shows;
 /// and back at the menu, once the farewell has ended.
-constexpr int kInTheCourt = 245;
-constexpr int kAtTheWayOut = 305;
-constexpr int kBackAtTheMenu = 350;
+constexpr int kInTheCourt = 253;
+constexpr int kAtTheWayOut = 313;
+constexpr int kBackAtTheMenu = 358;
 
 /// Cross on "new game"; then up the hall, along the gallery, through the grotto and into the court,
 /// across it to the east and up to the way out in its far corner. Up on the stick is north.
 constexpr const char* kPlaythrough = R"(0
-80 cross
-82
-150 ly=-1
-185 lx=1
-208 ly=-1
-213 lx=1 ly=-1
-231 ly=-1
-256 lx=1
-269 ly=-1
-302
+88 cross
+90
+158 ly=-1
+193 lx=1
+216 ly=-1
+221 lx=1 ly=-1
+239 ly=-1
+264 lx=1
+277 ly=-1
+310
 )";
 
 constexpr Rgba kGold = {255, 216, 76};
@@ -174,7 +174,7 @@ TEST_F(SamplePlaythroughTest, TheMenuOffersANewGameAndOnlyThenAGameToContinue)
     EXPECT_FALSE(markAt(down, kContinueY));
 
     // A new game is saved at once; from then on "continue" is lit, and chosen first.
-    Run(kAtTheMenu + 10, "card", "0\n80 cross\n82\n");
+    Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");
     EXPECT_FALSE(ReadSave("card").empty());
     const Image saved = DecodePicture(Run(kAtTheMenu, "card", "0\n").picture);
     EXPECT_GT(CountInk(saved, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 100);
@@ -186,7 +186,7 @@ TEST_F(SamplePlaythroughTest, TheMenuOffersANewGameAndOnlyThenAGameToContinue)
 
 TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
 {
-    Run(kAtTheMenu + 10, "card", "0\n80 cross\n82\n");
+    Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");
     std::string save = ReadSave("card");
     ASSERT_FALSE(save.empty());
     save[save.size() / 2] ^= 0x40;
@@ -262,9 +262,9 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
 TEST_F(SamplePlaythroughTest, TheLevelLeftFromThePauseMenuIsContinuedInTheSameRun)
 {
     // A new game; quit from the pause menu to the front end, continue, and run up the hall.
-    const std::string pad = "0\n80 cross\n82\n170 start\n172\n175 down\n177\n178 down\n179\n"
-                            "181 cross\n183\n240 cross\n242\n300 ly=-1\n";
-    const Visit visit = Run(340, "card", pad);
+    const std::string pad = "0\n88 cross\n90\n178 start\n180\n183 down\n185\n186 down\n187\n"
+                            "189 cross\n191\n248 cross\n250\n308 ly=-1\n";
+    const Visit visit = Run(348, "card", pad);
     const std::string& log = visit.result.output;
     EXPECT_EQ(visit.result.status, 0);
     EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
@@ -275,7 +275,7 @@ TEST_F(SamplePlaythroughTest, TheLevelLeftFromThePauseMenuIsContinuedInTheSameRu
     EXPECT_EQ(CountOccurrences(log, "#begin Creature: hero"), 2);
     EXPECT_EQ(ReadHeroInts(ReadSave("card")), (std::vector<int32_t>{2, -1})) << "two visits";
     // The new hero has the pad: the stick moves it, and the picture with it.
-    const Visit still = Run(340, "still", pad.substr(0, pad.rfind("300 ")));
+    const Visit still = Run(348, "still", pad.substr(0, pad.rfind("308 ")));
     EXPECT_FALSE(visit.picture == still.picture);
 }
 
@@ -283,12 +283,12 @@ TEST_F(SamplePlaythroughTest, AGameContinuedFromTheCardResumesAtItsCheckpoint)
 {
     // A new game, saved as the level starts, and then given a checkpoint inside the court's door:
     // the garden is the second region of the save's list.
-    Run(kAtTheMenu + 10, "card", "0\n80 cross\n82\n");
+    Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");
     constexpr int32_t kGarden = 1;
     constexpr Vec4 kInsideTheCourt = {1408, 2320, 0};
     PutSave("resumed", PlaceCheckpoint(ReadSave("card"), kGarden, kInsideTheCourt, 90));
 
-    const Visit resumed = Run(kAtTheMenu + 25, "resumed", "0\n80 cross\n82\n");
+    const Visit resumed = Run(kAtTheMenu + 25, "resumed", "0\n88 cross\n90\n");
     const std::string& log = resumed.result.output;
     ExpectInOrder(log, {"#begin bpackage: frontend", "#begin bpackage: hud",
                         "#begin region: garden", "#begin Creature: hero"});
