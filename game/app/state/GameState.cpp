@@ -190,7 +190,9 @@ void GameState::RemoveAllCombatants()
 
 void GameState::RefreshCombatants()
 {
-    s_combatants.RemoveIf(IsTooFarAway);
+    // A combatant that is gone fights no more: kept, it would hold the combat action for ever.
+    s_combatants.RemoveIf(
+        [](const WeakPtr<Creature>& combatant) { return !combatant || IsTooFarAway(combatant); });
     if (s_combatants.IsEmpty() && IsContextAction(ContextAction::Combat)) {
         ClearContextAction();
     }

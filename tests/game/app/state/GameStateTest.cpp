@@ -171,6 +171,25 @@ TEST_F(GameStateTest, CombatantsCountWhileTheyAreNearTheHero)
     EXPECT_EQ(Global<int>("contextaction"), 0);
 }
 
+TEST_F(GameStateTest, ACombatantThatIsGoneLetsTheCombatActionGo)
+{
+    CreateCameraManager();
+    ASSERT_TRUE(GetCameraScript());
+    const auto settings = BaseCameraScript::s_combatData(*GetCameraScript());
+    settings[SettingsField<&CombatCamSettings::gatherDistance>::s_field] = 100;
+    CreatureManager::Get().AddPlayer(world.Birth());
+    Creature& first = world.Birth({.position = {1, 0, 0, 1}});
+    Creature& dies = world.Birth({.position = {0, 1, 0, 1}});
+    state.Call("addcombatantforcombataction", &first);
+    state.Call("addcombatantforcombataction", &dies);
+    ASSERT_EQ(Global<int>("contextaction"), 2);
+
+    dies.Destroy();
+    state.Call("removecombatantforcombataction", &first);
+    EXPECT_TRUE(GameState::GetCombatants().IsEmpty());
+    EXPECT_EQ(Global<int>("contextaction"), 0);
+}
+
 TEST_F(GameStateTest, ThePauseButtonPausesOnlyACinematic)
 {
     CreateCameraManager();
