@@ -37,21 +37,25 @@ bool IsCardOtherThan(CardState state)
     return PollCard().value_or(state) != state;
 }
 
+/// Polls the card first, so that a card changed since the last frame is scanned again.
 std::span<const SaveSlotInfo> GetScannedSlots()
 {
-    SaveManager* saves = GetSaveManager();
-    if (!saves || saves->GetCard().GetState() != CardState::Formatted) {
+    if (PollCard() != CardState::Formatted) {
         return {};
     }
-    return saves->GetSlots();
+    return GetSaveManager()->GetSlots();
 }
 
 /// Null unless the scan found a game there.
-const SaveSlotInfo* FindGame(int slot)
+const SaveSlotInfo* FindGame(std::span<const SaveSlotInfo> slots, int slot)
 {
-    const std::span<const SaveSlotInfo> slots = GetScannedSlots();
     const bool scanned = slot >= 0 && std::cmp_less(slot, slots.size());
     return scanned && slots[slot].present ? &slots[slot] : nullptr;
+}
+
+const SaveSlotInfo* FindGame(int slot)
+{
+    return FindGame(GetScannedSlots(), slot);
 }
 
 auto ToMinutes(const FileTime& time)
@@ -128,8 +132,9 @@ int MemoryUnit::GetMostRecentSlot()
 {
     int best = kNoSlot;
     FileTime bestTime = kEarliestTime;
+    const std::span<const SaveSlotInfo> slots = GetScannedSlots();
     for (int slot = 0; slot < s_slotCount; ++slot) {
-        const SaveSlotInfo* game = FindGame(slot);
+        const SaveSlotInfo* game = FindGame(slots, slot);
         if (game && ToMinutes(game->time) >= ToMinutes(bestTime)) {
             best = slot;
             bestTime = game->time;

@@ -373,6 +373,32 @@ TEST_F(SavingTest, TheFrontEndSeesTheSlotsOfWhateverCardIsIn)
     EXPECT_EQ(unit.Call<int>("getmostrecentgameslot"), -1);
 }
 
+TEST_F(SavingTest, TheSlotNativesFollowTheCardWithoutFrames)
+{
+    newGame.icon = 4;
+    WriteSlot(1, newGame.GetBytes());
+    world.InsertCard();
+    RunFrames(30);
+    unit.Call("setfrontendcallbacks", 3);
+    ASSERT_EQ(unit.Call<int>("getgameinstanceicon", 1), 4);
+
+    // Each question polls the card once, so that asking often enough notices the change.
+    constexpr int kPatience = 1000;
+    const auto askUntil = [&](const char* native, int wanted, auto... arguments) {
+        int asked = 0;
+        while (unit.Call<int>(native, arguments...) != wanted && asked < kPatience) {
+            ++asked;
+        }
+        return asked < kPatience;
+    };
+    world.PullCard();
+    EXPECT_TRUE(askUntil("getgameinstanceicon", 0, 1));
+    world.InsertCard();
+    EXPECT_TRUE(askUntil("getmostrecentgameslot", 1));
+    world.PullCard();
+    EXPECT_TRUE(askUntil("getmostrecentgameslot", -1));
+}
+
 TEST_F(SavingTest, TheMostRecentSlotIsTheLatestInTime)
 {
     ASSERT_TRUE(SaveFirst(0) && SaveFirst(1) && SaveFirst(2));
