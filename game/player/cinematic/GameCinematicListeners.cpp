@@ -40,10 +40,14 @@ void ChainCinematicListener::OnStop(CinematicPlayer&)
 }
 
 /// Only while the chain is still lent: after a loop that did not link it again, the heroes may
-/// have taken it into another state.
+/// have taken it into another state. A state that the chain entered while lent still has the
+/// doubles for its ends, which are gone once the cinematic stops, and so it is given back too.
 void ChainCinematicListener::GiveChainBack()
 {
-    if (Chain::GetState() == ChainState::Cinematic) {
+    const bool lent = Chain::GetState() == ChainState::Cinematic ||
+                      Chain::GetPlayerEnd() != Chain::GetPlayerCreature() ||
+                      Chain::GetRabbitEnd() != Chain::GetRabbitCreature();
+    if (lent) {
         Chain::ExitCinematic();
     }
 }

@@ -175,6 +175,19 @@ TEST_F(GameCinematicCommandsTest, ALoopGivesTheChainBackBeforeItsDoublesGo)
     ExpectChainWithHeroes();
 }
 
+TEST_F(GameCinematicCommandsTest, AStateEnteredWhileLentStillGetsTheHeroesBack)
+{
+    CinematicPlayer& cinematic = Play(HeroesScene());
+    Run(kStep);
+    ASSERT_EQ(Chain::GetPlayerEnd(), DoubleOf(cinematic, "h"));
+    Chain::EnterAlign();
+    ASSERT_EQ(Chain::GetState(), ChainState::Align);
+
+    Run(1.5f);
+    EXPECT_FALSE(cinematic.IsRunning());
+    ExpectChainWithHeroes();
+}
+
 TEST_F(GameCinematicCommandsTest, SkippingPastTheLinkLeavesTheChainWithTheHeroes)
 {
     CinematicPlayer& cinematic = Play(HeroesScene(0.5f));
