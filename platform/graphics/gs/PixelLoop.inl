@@ -337,6 +337,19 @@ constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels>,
 };
 
+/// Whether blending gives the source at every pixel of the shape: (Cs - Cd) * As / 128 + Cd, with
+/// the vertices' alpha of 128 throughout, is exactly Cs. Copies that leave blending on do this.
+bool BlendsToSource(const DrawState& state, const Shape& shape)
+{
+    const Alpha& blend = state.blend;
+    const bool vertexAlpha = !state.sampler.texture || !state.sampler.hasAlpha;
+    const bool fullAlpha = shape.atOrigin[kAlpha] == float(kFullIntensity) &&
+                           shape.perX[kAlpha] == 0 && shape.perY[kAlpha] == 0;
+    return blend.a == BlendColour::Source && blend.b == BlendColour::Destination &&
+           blend.c == BlendFactor::SourceAlpha && blend.d == BlendColour::Destination &&
+           vertexAlpha && fullAlpha;
+}
+
 void FillShape(const DrawState& state, const Shape& shape)
 {
     static constexpr const Filler* kFillers[2][2] = {
@@ -344,5 +357,6 @@ void FillShape(const DrawState& state, const Shape& shape)
         {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>},
     };
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
-    kFillers[state.blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
+    const bool blended = state.blended && !BlendsToSource(state, shape);
+    kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
 }

@@ -216,6 +216,33 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
     }
 }
 
+/// With an alpha of 128 throughout, (Cs - Cd) * As / 128 + Cd leaves the source as it is, below and
+/// above the destination alike; any other alpha mixes.
+TEST_F(Drawing, ACopyThatBlendsAtFullAlphaGivesTheSource)
+{
+    using enum BlendColour;
+    const Pixels texels = {GsColour(10, 250, 0, 0), GsColour(255, 0, 90, 0)};
+    const uint32_t background = GsColour(200, 20, 90, 7);
+    const auto blend = [](uint32_t source, uint32_t alpha) {
+        uint32_t result = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int32_t from = int32_t(source >> shift & 0xff);
+            const int32_t to = int32_t(background >> shift & 0xff);
+            result |= uint32_t((from - to) * int32_t(alpha) / 128 + to) << shift;
+        }
+        return result;
+    };
+    SetTexture(texels, TextureFunction::Modulate, /*hasAlpha=*/false);
+    for (const uint32_t alpha : {128u, 64u}) {
+        script.Fill(0, 0, 2, 1, background);
+        script.Set(Alpha{Source, Destination, BlendFactor::SourceAlpha, Destination});
+        const uint32_t colour = GsColour(128, 128, 128, alpha);
+        script.Draw({.type = PrimType::Sprite, .textured = true, .blended = true, .usesUv = true},
+                    {{0, 0, colour, 0.5f, 0.5f}, {2, 1, colour, 2.5f, 1.5f}});
+        EXPECT_EQ(Read(2, 1), (Pixels{blend(texels[0], alpha), blend(texels[1], alpha)})) << alpha;
+    }
+}
+
 TEST_F(Drawing, FogGoesFromItsColourToNone)
 {
     script.Set(FogColour{0, 200, 0});
