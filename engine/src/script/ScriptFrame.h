@@ -170,10 +170,28 @@ inline void ScriptFrame::ConstructRowOfWords(std::span<const ScriptWord> argumen
     }
     auto* row = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());
     const uint32_t given = std::min<uint32_t>(arguments.size(), m_method.GetParameterCount());
-    const uint32_t count = m_method.GetVariableCount();
-    // One loop, which the compiler does not turn into calls: a row is a few words long.
-    for (uint32_t i = 0; i != count; ++i) {
-        row[i] = i < given ? arguments[i] : ScriptWord();
+    for (uint32_t i = 0; i != given; ++i) {
+        row[i] = arguments[i];
+    }
+    // Most functions have a few locals, which a call to fill memory would take longer to clear.
+    ScriptWord* const locals = row + given;
+    switch (const uint32_t count = m_method.GetVariableCount() - given) {
+    case 4:
+        locals[3] = {};
+        [[fallthrough]];
+    case 3:
+        locals[2] = {};
+        [[fallthrough]];
+    case 2:
+        locals[1] = {};
+        [[fallthrough]];
+    case 1:
+        locals[0] = {};
+        [[fallthrough]];
+    case 0:
+        break;
+    default:
+        std::fill_n(locals, count, ScriptWord());
     }
 }
 
