@@ -39,6 +39,7 @@ ScriptFrame* ScriptFrame::CreateBlock(ScriptFrame& parent)
     frame->m_next = parent.m_next;
     frame->m_isBlock = true;
     parent.m_lendsLocals = true;
+    WriteBarrier(&parent.m_object);
     return frame;
 }
 

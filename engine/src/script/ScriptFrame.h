@@ -80,7 +80,6 @@ private:
     ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* locals)
         : m_object(object), m_method(method), m_locals(locals), m_next(method.GetCode().data())
     {
-        WriteBarrier(&object);
     }
     ~ScriptFrame()
     {
@@ -132,6 +131,8 @@ inline ScriptFrame* ScriptFrame::Create(ScriptObject& object, const ScriptMethod
 {
     ScriptFrame* frame = place == FramePlace::ScratchpadFirst ? CreateInOneBlock(object, method)
                                                               : CreateOnHeap(object, method);
+    // Once the frame is whole, so that nothing the collector may run comes between its stores.
+    WriteBarrier(&object);
     // A row of plain words has nothing to destroy.
     if (method.HasZeroedRowOfWords()) {
         frame->ConstructRowOfWords(arguments, result);
