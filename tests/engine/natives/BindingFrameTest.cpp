@@ -286,6 +286,38 @@ TEST_F(BindingFrame, EventsFollowTheStateAndFunctionsDoNot)
     EXPECT_EQ(Door::s_speed.Get(object), 0.0f);
 }
 
+TEST_F(BindingFrame, HandlesReachOnlyObjectsOfTheirClass)
+{
+    world.GetFunctionBody("door", "twice").Get("p0").Push(2).Multiply().ReturnValue();
+    world.Class("gate", "door").Function("price", kInt, {{"n", kFloat}}).Push(1).ReturnValue();
+    // Its slots are numbered from the same base as the door's: these take those of the door's
+    // natives, and its own events fall on the door's.
+    AsmClass& wall = world.Class("wall", "basescript").Member("watts", kInt);
+    for (int filler = 0; filler < 13; ++filler) {
+        wall.DeclareEvent("filler" + std::to_string(filler), {});
+    }
+    wall.Event("onlit", {{"lamp", "lamp"}, {"at", "position"}, {"by", kSymbol}, {"on", kBool}})
+        .Push(5)
+        .Set("watts");
+    wall.Function("price", kInt, {{"n", kFloat}}).Push(2).ReturnValue();
+    wall.Function("twice", kInt, {{"n", kInt}}).Push(3).ReturnValue();
+    ScriptObject& gate = world.Start("gate");
+    ScriptObject& other = world.Start("wall");
+    NativeTypeDescriptor& door = *ScriptManager::Get().FindNativeType("house"_sym, "door"_sym);
+    for (const char* name : {"onlit", "price"}) {
+        ASSERT_EQ(GetMethodByName(other, name)->GetDecl()->GetEventSlot(),
+                  door.FindEvent(Symbol(name)))
+            << name;
+    }
+
+    EXPECT_EQ(Door::Call_price(gate, 0), 1) << "a derived class is reached";
+    EXPECT_EQ(Door::Call_twice(gate, 21), 42);
+    EXPECT_EQ(Door::Call_price(other, 0), 0);
+    EXPECT_EQ(Door::Call_twice(other, 21), 0);
+    Door::Send_onlit(other, lamp.Get(), Vec4{}, Symbol("porter"), true);
+    EXPECT_EQ(Member<int>(other, "watts"), 0);
+}
+
 TEST_F(BindingFrame, AStructComesBackInABoxThatStartsWithItsDefaults)
 {
     world.GetNativeClass("basescript").structs[0].members[2].initial = 7.0;

@@ -59,13 +59,14 @@ public:
     template <class Signature>
     void Event(ScriptEvent<Signature>& event, const char* name)
     {
-        m_reader.OnEvent({name, SignatureOf<Signature>::kTypes, &event.m_slot});
+        m_reader.OnEvent({name, SignatureOf<Signature>::kTypes, &event.m_slot, &event.m_class});
     }
 
     template <class Signature>
     void Function(ScriptFunction<Signature>& function, const char* name)
     {
-        m_reader.OnFunction({name, SignatureOf<Signature>::kTypes, &function.m_method});
+        m_reader.OnFunction(
+            {name, SignatureOf<Signature>::kTypes, &function.m_method, &function.m_class});
     }
 
     template <class T>
@@ -90,13 +91,13 @@ public:
     template <class Signature = void()>
     void RequireEvent(const char* name)
     {
-        m_reader.OnEvent({name, SignatureOf<Signature>::kTypes, nullptr});
+        m_reader.OnEvent({name, SignatureOf<Signature>::kTypes, nullptr, nullptr});
     }
 
     template <class Signature = void()>
     void RequireFunction(const char* name)
     {
-        m_reader.OnFunction({name, SignatureOf<Signature>::kTypes, nullptr});
+        m_reader.OnFunction({name, SignatureOf<Signature>::kTypes, nullptr, nullptr});
     }
 
     template <class T>

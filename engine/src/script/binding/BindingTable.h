@@ -4,6 +4,8 @@
 
 namespace qelScript {
 
+class BoundClassKey;
+
 /// When a native is not called, and its result left as it is, for want of arguments that travel by
 /// address.
 enum class Guard {
@@ -30,12 +32,14 @@ struct EventRow {
     const char* name;
     BoundSignature signature;
     int* slot;
+    BoundClassKey* boundClass;  ///< The class whose slot it is.
 };
 
 struct FunctionRow {
     const char* name;
     BoundSignature signature;
     const ScriptMethod** method;
+    BoundClassKey* boundClass;
 };
 
 /// A member of the class, or of the struct that the table named last.

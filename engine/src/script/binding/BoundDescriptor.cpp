@@ -1,6 +1,7 @@
 #include "script/binding/BoundDescriptor.h"
 
 #include "script/ScriptManager.h"
+#include "script/binding/ScriptHandles.h"
 
 namespace qelScript {
 namespace {
@@ -48,11 +49,13 @@ public:
     void OnEvent(const EventRow& row) override
     {
         Fill(row.slot, m_descriptor.FindEvent(InternLiteral(row.name)));
+        Fill(row.boundClass, BoundClassKey(m_descriptor.GetClassName().key));
     }
 
     void OnFunction(const FunctionRow& row) override
     {
         Fill(row.method, m_descriptor.FindMethod(InternLiteral(row.name)));
+        Fill(row.boundClass, BoundClassKey(m_descriptor.GetClassName().key));
     }
 
     void OnMember(const VariableRow& row) override

@@ -43,16 +43,41 @@ auto CallScript(ScriptObject& object, const ScriptMethod* method,
     }
 }
 
+/// The class that a handle was bound to, by the index of its key. It holds no reference: the
+/// class's descriptor keeps the name while it is registered, and each link fills the key again.
+class BoundClassKey {
+public:
+    BoundClassKey() = default;
+    explicit BoundClassKey(const Symbol& key) : m_index(key.GetIndex()) {}
+
+    /// Whether the object is of the class or of one derived from it.
+    bool Reaches(const ScriptObject& object) const
+    {
+        const ScriptClass* scriptClass = object.GetClass();
+        while (scriptClass && scriptClass->GetName().key.GetIndex() != m_index) {
+            scriptClass = scriptClass->GetBase();
+        }
+        return scriptClass && m_index != 0;
+    }
+
+private:
+    uint16_t m_index = 0;
+};
+
 template <class Signature>
 class ScriptEvent;
 
-/// Calls whatever handles an event or function in the object's current state.
+/// Calls whatever handles an event or function in the object's current state. The slot is that of
+/// the bound class: an object of any other class, which numbers its slots its own way, is sent
+/// nothing.
 template <class Result, class... Parameters>
 class ScriptEvent<Result(Parameters...)> {
 public:
     auto operator()(ScriptObject& object, Parameters... arguments) const
     {
-        return CallScript<Result>(object, object.GetMethod(object.GetState(), m_slot),
+        const ScriptMethod* method =
+            m_class.Reaches(object) ? object.GetMethod(object.GetState(), m_slot) : nullptr;
+        return CallScript<Result>(object, method,
                                   OutgoingArgument<std::decay_t<Parameters>>(arguments)...);
     }
 
@@ -60,18 +85,20 @@ private:
     friend class BinderBase;
 
     int m_slot = -1;
+    BoundClassKey m_class;
 };
 
 template <class Signature>
 class ScriptFunction;
 
-/// Calls the bound class's own implementation, whatever the object's state and class.
+/// Calls the bound class's own implementation, whatever the object's state and whichever class
+/// derived from it the object is of. An object of an unrelated class is left alone.
 template <class Result, class... Parameters>
 class ScriptFunction<Result(Parameters...)> {
 public:
     auto operator()(ScriptObject& object, Parameters... arguments) const
     {
-        return CallScript<Result>(object, m_method,
+        return CallScript<Result>(object, m_class.Reaches(object) ? m_method : nullptr,
                                   OutgoingArgument<std::decay_t<Parameters>>(arguments)...);
     }
 
@@ -79,6 +106,7 @@ private:
     friend class BinderBase;
 
     const ScriptMethod* m_method = nullptr;
+    BoundClassKey m_class;
 };
 
 /// A member variable of the bound class. `T` is how it is stored: an object as a `ScriptRef`, a
