@@ -50,6 +50,31 @@ TEST_F(ThreadTest, AParentDoesNotSleepWhileAChildRuns)
     }
 }
 
+// A body that goes on after a parallel block waits for the block at its next yield, as after any
+// start: its own sleep is not counted down until the block has ended, and a block that never
+// ends keeps it waiting for good.
+TEST_F(ThreadTest, ABodyThatGoesOnAfterAParallelBlockSleepsOnlyOnceTheBlockHasEnded)
+{
+    actor.Body()
+        .Parallel().Sleep(0.25).Call("note", {"c"}).EndBlock()
+        .Call("note", {"p"}).Sleep(0.1).Call("note", {"q"});
+    world.Start("actor");
+    EXPECT_EQ(Notes(), "p");
+    for (const char* expected : {"", "", "cq"}) {
+        EXPECT_EQ(NotesAfter(0.1f), expected);
+    }
+
+    AsmClass& spinner = world.Class("spinner", "base");
+    spinner.Body()
+        .Parallel().Label("spin").Yield().Jump("spin").EndBlock()
+        .Sleep(0.1).Call("note", {"awake"});
+    ScriptObject& object = world.Start("spinner");
+    for (int update = 0; update < 20; ++update) {
+        EXPECT_EQ(NotesAfter(0.1f), "") << update;
+    }
+    EXPECT_NE(object.GetStateThread(), nullptr);
+}
+
 TEST_F(ThreadTest, BlocksShareTheLocals)
 {
     actor.Member("total", kInt);
