@@ -59,6 +59,16 @@ const std::string kToTheHook = kToTheShelf + R"(245 ly=1
 253 ly=1
 255
 )";
+/// The same with the whip pressed a frame later, two after the jump: the throw still sets out
+/// before the hero has passed beneath the hook.
+const std::string kToTheHookLater = kToTheShelf + R"(245 ly=1
+247 ly=1 cross
+248 ly=1 cross
+249 ly=1 cross square
+250 ly=1 cross
+253 ly=1
+255
+)";
 
 /// Through the court's door and east to the turret's seat; smash held from frame 244 to 267, then
 /// a jump off.
@@ -129,6 +139,30 @@ float HorizontalDistance(const Vec4& a, const Vec4& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+/// The hero, having whipped the rabbit at the hook from the shelf's jump, hangs from it, is flung
+/// and lands on the floor beyond the shelf.
+void ExpectTheHookSwingsTheHero(const Visit& visit)
+{
+    const std::vector<Entered> entered = ReadBehaviors(visit.result.output);
+    const size_t jumped = FindBehavior(entered, "Single Jump", FindBehavior(entered, "EdgePullup"));
+    const size_t swinging = FindBehavior(entered, "Grapple", jumped);
+    ASSERT_LT(swinging, entered.size()) << visit.result.output;
+    // It leaves from the shelf's top, and hangs from the hook by the rabbit and the chain.
+    EXPECT_NEAR(entered[jumped].position.z, 120, 2);
+    EXPECT_GT(entered[jumped].position.y, kShelfSouth);
+    const Vec4& hanging = entered[swinging].position;
+    EXPECT_LT(hanging.z, kHook.z - 100);
+    EXPECT_LT(std::hypot(hanging.x - kHook.x, hanging.y - kHook.y), 150);
+
+    // The hook lets go, the hero is flung, and it comes down on the floor beyond the shelf.
+    const size_t flung = FindBehavior(entered, "NoSpeedLimitJump", swinging);
+    ASSERT_LT(flung, entered.size());
+    const size_t landed = FindBehavior(entered, "Land", flung);
+    ASSERT_LT(landed, entered.size());
+    EXPECT_NEAR(entered[landed].position.z, 0, 2);
+    EXPECT_LT(entered[landed].position.y, kShelfSouth - 100);
+}
+
 class SampleFeatsTest : public SampleVisit {};
 
 TEST_F(SampleFeatsTest, TheHeroGrabsTheShelfAndPullsUpOntoIt)
@@ -183,25 +217,14 @@ TEST_F(SampleFeatsTest, TheRailCarriesTheHeroDownItAndThrowsItOffTheEnd)
 
 TEST_F(SampleFeatsTest, TheHookSwingsTheHeroOffTheShelfAndLetsItGo)
 {
-    const Visit visit = Run(300, "card", kToTheHook);
-    const std::vector<Entered> entered = ReadBehaviors(visit.result.output);
-    const size_t jumped = FindBehavior(entered, "Single Jump", FindBehavior(entered, "EdgePullup"));
-    const size_t swinging = FindBehavior(entered, "Grapple", jumped);
-    ASSERT_LT(swinging, entered.size()) << visit.result.output;
-    // It leaves from the shelf's top, and hangs from the hook by the rabbit and the chain.
-    EXPECT_NEAR(entered[jumped].position.z, 120, 2);
-    EXPECT_GT(entered[jumped].position.y, kShelfSouth);
-    const Vec4& hanging = entered[swinging].position;
-    EXPECT_LT(hanging.z, kHook.z - 100);
-    EXPECT_LT(std::hypot(hanging.x - kHook.x, hanging.y - kHook.y), 150);
-
-    // The hook lets go, the hero is flung, and it comes down on the floor beyond the shelf.
-    const size_t flung = FindBehavior(entered, "NoSpeedLimitJump", swinging);
-    ASSERT_LT(flung, entered.size());
-    const size_t landed = FindBehavior(entered, "Land", flung);
-    ASSERT_LT(landed, entered.size());
-    EXPECT_NEAR(entered[landed].position.z, 0, 2);
-    EXPECT_LT(entered[landed].position.y, kShelfSouth - 100);
+    const struct {
+        const char* card;
+        const std::string& pad;
+    } runs[] = {{"card", kToTheHook}, {"later", kToTheHookLater}};
+    for (const auto& [card, pad] : runs) {
+        SCOPED_TRACE(card);
+        ExpectTheHookSwingsTheHero(Run(300, card, pad));
+    }
 }
 
 TEST_F(SampleFeatsTest, TheHeroMansTheTurretWhoseShotsBringTheTargetDown)
