@@ -3,14 +3,14 @@
 #include "tests/support/regions/RegionWriter.h"
 #include "tests/support/script/ScriptAssembler.h"
 
-// The way out of the level, in the court's far corner: the hero who reaches it has finished the
-// level, and the game goes back to the front end.
+// The way out of the level, at the yard's far side beyond the imps' pen: the hero who has fought
+// through the yard to it has finished the level, and the game goes back to the front end.
 
 namespace sample {
 using namespace support;
 
 /// Where the way out stands, on the floor.
-inline constexpr Vec4 kWayOut = {1880, 3330, 0, 1};
+inline constexpr Vec4 kWayOut = {1300, 4375, 0, 1};
 /// How near the hero must come to it.
 inline constexpr float kWayOutReach = 90;
 

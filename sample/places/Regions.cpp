@@ -96,7 +96,6 @@ RegionWriter PopulateGarden()
     CastWalkers(garden);
     CastLevelObjects(garden);
     CastFeats(garden);
-    CastLevelEnd(garden);
     return garden;
 }
 
@@ -105,6 +104,7 @@ RegionWriter PopulateYard()
     RegionWriter yard(kYard);
     CastYardPlanner(yard);
     CastYard(yard);
+    CastLevelEnd(yard);
     return yard;
 }
 

@@ -377,10 +377,10 @@ void AssembleRegionScripts(ScriptAssembler& scripts)
     AssembleWalkerScripts(scripts);
     AssembleLevelObjectScripts(scripts);
     AssembleFeatScripts(scripts);
-    AssembleLevelEndScripts(scripts);
 
     AssembleRegionScript(scripts.Package(kYard), kYard);
     AssembleYardScripts(scripts);
+    AssembleLevelEndScripts(scripts);
 }
 
 }  // namespace sample

@@ -16,15 +16,15 @@ using testing::Not;
 // At ten frames a second the movie has 72 frames; the menu takes the pad some frames later, once
 // its package has loaded, and has faded in by this one. The pad presses a little before it.
 constexpr int kAtTheMenu = 90;
-/// On the playthrough: in the court, short of the way out; at the way out while its farewell shows;
-/// and back at the menu, once the farewell has ended.
+/// On the playthrough: in the court, before the fight; at the way out beyond the yard while its
+/// farewell shows; and back at the menu, once the farewell has ended.
 constexpr int kInTheCourt = 253;
-constexpr int kAtTheWayOut = 313;
-constexpr int kBackAtTheMenu = 358;
+constexpr int kAtTheWayOut = 650;
+constexpr int kBackAtTheMenu = 700;
 
-/// Cross on "new game"; then up the hall, along the gallery, through the grotto and into the court,
-/// across it to the east and up to the way out in its far corner. Up on the stick is north.
-constexpr const char* kPlaythrough = R"(0
+/// Cross on "new game"; then up the hall, along the gallery, through the grotto and the court and
+/// north through the yard's door to its checkpoint. Up on the stick is north.
+constexpr const char* kToTheYard = R"(0
 88 cross
 90
 158 ly=-1
@@ -32,10 +32,19 @@ constexpr const char* kPlaythrough = R"(0
 216 ly=-1
 221 lx=1 ly=-1
 239 ly=-1
-264 lx=1
-277 ly=-1
-310
+277
 )";
+
+/// From the checkpoint, a whip every four frames, each with a touch of the stick to the north,
+/// through the brutes and the imps' pen to the way out beyond it.
+std::string Playthrough()
+{
+    std::string pad = kToTheYard;
+    for (int frame = 308; frame < kBackAtTheMenu; frame += 4) {
+        pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
+    }
+    return pad;
+}
 
 constexpr Rgba kGold = {255, 216, 76};
 constexpr Rgba kDim = {115, 115, 128};
@@ -210,17 +219,19 @@ TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
 
 TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeatsExactly)
 {
-    const Visit played = Run(kBackAtTheMenu, "card", kPlaythrough);
+    const std::string pad = Playthrough();
+    const Visit played = Run(kBackAtTheMenu, "card", pad);
     const std::string& log = played.result.output;
     EXPECT_EQ(played.result.status, 0);
     EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
     // The movie, the menu and its music, which plays on into the level; the level's interface and
-    // the hall; the cinematic's bells; the garden ahead of the hero; the way out's bell; and the
-    // menu again, with the music from its start.
-    ExpectInOrder(log, {"decode MPEG2", "#begin bpackage: frontend", "#begin SoundInst: nocturne",
-                        "#begin bpackage: hud", "#begin region: abbey", "#begin Creature: greeter",
-                        "SoundInst: chime", "#begin region: garden", "SoundInst: chime",
-                        "#begin bpackage: frontend", "#begin SoundInst: nocturne"});
+    // the hall; the cinematic's bells; the garden and the yard ahead of the hero; foes that fall;
+    // the way out's bell; and the menu again, with the music from its start.
+    ExpectInOrder(log,
+                  {"decode MPEG2", "#begin bpackage: frontend", "#begin SoundInst: nocturne",
+                   "#begin bpackage: hud", "#begin region: abbey", "#begin Creature: greeter",
+                   "SoundInst: chime", "#begin region: garden", "#begin region: yard", "killed at",
+                   "SoundInst: chime", "#begin bpackage: frontend", "#begin SoundInst: nocturne"});
     EXPECT_EQ(CountOccurrences(log, "#begin SoundInst: nocturne"), 2);
 
     // The finished game is saved, and the menu offers to continue it.
@@ -231,11 +242,11 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
     EXPECT_GT(CountGold(menu), 2000);
     EXPECT_GT(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 100);
 
-    // At the way out, its farewell shows over the court, and its bell rings: the middle note of its
-    // chord is heard loud, as it was not in the court a moment before, where the music plays.
+    // At the way out, its farewell shows over the yard, and its bell rings: the middle note of its
+    // chord is heard loud, as it was not in the court, where the music plays.
     constexpr double kD6 = 1174.7;
-    const Visit out = Run(kAtTheWayOut, "out", kPlaythrough);
-    const Visit before = Run(kInTheCourt, "before", kPlaythrough);
+    const Visit out = Run(kAtTheWayOut, "out", pad);
+    const Visit before = Run(kInTheCourt, "before", pad);
     EXPECT_GT(CountInk(DecodePicture(out.picture), 80, 432, 56, 142), 500);
     EXPECT_GT(CountOccurrences(out.result.output, "#begin SoundInst: chime"),
               CountOccurrences(before.result.output, "#begin SoundInst: chime"));
@@ -252,7 +263,7 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
     EXPECT_GT(bell, 1000);
     EXPECT_GT(bell, 10 * quiet);
 
-    const Visit again = Run(kBackAtTheMenu, "another", kPlaythrough);
+    const Visit again = Run(kBackAtTheMenu, "another", pad);
     EXPECT_EQ(again.result.output, log);
     EXPECT_TRUE(again.picture == played.picture);
     EXPECT_TRUE(again.sound == played.sound);
