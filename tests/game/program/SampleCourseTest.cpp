@@ -277,14 +277,15 @@ TEST_F(SampleCourseTest, TheHeroRidesTheBeltAndTheLiftAndTheWindHoldsItUp)
     EXPECT_EQ(carried.at.z, onBelt.at.z);
 
     // It jumps onto the lift, which lifts it by more than 40 in the second between the first and
-    // the third crouch, while it stands.
+    // the third crouch, while it stands on it (shifting a little as it crouches).
     const Step& onLift = rides[3];
     EXPECT_LT(std::abs(onLift.at.x - kLift.x), kLiftHalf);
     EXPECT_LT(std::abs(onLift.at.y - kLift.y), kLiftHalf);
     EXPECT_GT(onLift.at.z, 10);
     for (int i = 5; i <= 6; ++i) {
         EXPECT_GT(rides[i].at.z, rides[i - 1].at.z) << i;
-        EXPECT_LT(Across(rides[i].at, rides[4].at), 8) << i;
+        EXPECT_LT(std::abs(rides[i].at.x - kLift.x), kLiftHalf) << i;
+        EXPECT_LT(std::abs(rides[i].at.y - kLift.y), kLiftHalf) << i;
     }
     EXPECT_GT(rides[6].at.z - rides[4].at.z, 40);
 

@@ -35,19 +35,20 @@ std::string WhipOurWayNorth(int until)
     return pad;
 }
 constexpr int kFightEnd = 700;
-constexpr int kLookoutEnd = 620;
+constexpr int kLookoutEnd = 760;
 /// The top of the lookout's tower.
 constexpr Vec4 kPerch = {1640, 3700, 150};
-/// The brutes whipped down as above until frame 440; then east along the yard to stand before the
-/// lookout's tower, and a whip every six frames at the lookout on its top.
+/// The brutes whipped down as above until frame 530, the last of them far up the yard; then back
+/// south-east to the foot of the lookout's tower, and a whip every six frames at the lookout on its
+/// top.
 std::string WhipTheLookout()
 {
     std::string pad = StopAtTheCheckpoint();
-    for (int frame = 290; frame < 440; frame += 4) {
+    for (int frame = 290; frame < 530; frame += 4) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
     }
-    pad += "450 lx=1\n460\n";
-    for (int frame = 465; frame < kLookoutEnd; frame += 6) {
+    pad += "545 lx=1 ly=1\n553\n";
+    for (int frame = 558; frame < kLookoutEnd; frame += 6) {
         pad += std::to_string(frame) + " square\n" + std::to_string(frame + 1) + "\n";
     }
     return pad;
