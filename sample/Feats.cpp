@@ -6,6 +6,7 @@
 #include "sample/art/Sounds.h"
 #include "sample/art/Textures.h"
 #include "sample/places/Plan.h"
+#include "sample/places/Props.h"
 #include "sample/scripts/Scripts.h"
 #include "scene/classes/EtpData.h"
 #include "tests/support/natives/NativeWorld.h"
@@ -50,22 +51,6 @@ struct FeatAnim {
 /// What the air whip's event calls, and the attack that it starts.
 constexpr int kAttackEventFunction = 5;
 constexpr int kWhipAttack = 3;
-
-/// A box standing on its foot, solid on its top and its four sides, which face outwards.
-CollisionShape SolidBox(const Vec4& min, const Vec4& max)
-{
-    const float height = max.z - min.z;
-    const Vec4 a{min.x, min.y, min.z};
-    const Vec4 b{max.x, min.y, min.z};
-    const Vec4 c{max.x, max.y, min.z};
-    const Vec4 d{min.x, max.y, min.z};
-    return CollisionShape()
-        .AddFloor(WithZ(min, max.z), max)
-        .AddWall(a, b, height)
-        .AddWall(b, c, height)
-        .AddWall(c, d, height)
-        .AddWall(d, a, height);
-}
 
 /// A block of rock whose top edge can be grabbed all round.
 ModelSpec MakeShelf()

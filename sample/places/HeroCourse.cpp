@@ -29,22 +29,6 @@ Keywords Surface(const char* name)
     return Keywords().Name("GameSurface", name);
 }
 
-/// A box standing on the floor, solid on its top and its four sides.
-CollisionShape SolidBox(const Vec4& min, const Vec4& max)
-{
-    const float height = max.z - min.z;
-    const Vec4 a{min.x, min.y, min.z};
-    const Vec4 b{max.x, min.y, min.z};
-    const Vec4 c{max.x, max.y, min.z};
-    const Vec4 d{min.x, max.y, min.z};
-    return CollisionShape()
-        .AddFloor(WithZ(min, max.z), max)
-        .AddWall(a, b, height)
-        .AddWall(b, c, height)
-        .AddWall(c, d, height)
-        .AddWall(d, a, height);
-}
-
 }  // namespace
 
 void AddHeroCourse(Scenery& hall, CellGroupWriter& abbey)

@@ -148,4 +148,20 @@ void AddCrystals(Scenery& room, const Vec4& foot, const Colour& colour, float he
     room.AddLight(WithZ(foot, foot.z + height), colour, 200 + 2.5f * height);
 }
 
+/// A box standing on its foot, solid on its top and its four sides, which face outwards.
+CollisionShape SolidBox(const Vec4& min, const Vec4& max)
+{
+    const float height = max.z - min.z;
+    const Vec4 a{min.x, min.y, min.z};
+    const Vec4 b{max.x, min.y, min.z};
+    const Vec4 c{max.x, max.y, min.z};
+    const Vec4 d{min.x, max.y, min.z};
+    return CollisionShape()
+        .AddFloor(WithZ(min, max.z), max)
+        .AddWall(a, b, height)
+        .AddWall(b, c, height)
+        .AddWall(c, d, height)
+        .AddWall(d, a, height);
+}
+
 }  // namespace sample

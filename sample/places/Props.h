@@ -24,6 +24,8 @@ void AddUrn(Scenery& room, const Vec4& foot);
 void AddCarpet(Scenery& room, const Vec4& from, const Vec4& to);
 /// A round basin of moving water.
 void AddBasin(Scenery& room, const Vec4& middle, float radius, float height);
+/// A box standing on its foot, solid on its top and its four sides, which face outwards.
+CollisionShape SolidBox(const Vec4& min, const Vec4& max);
 /// A cluster that glows and lights its surroundings.
 void AddCrystals(Scenery& room, const Vec4& foot, const Colour& colour, float height);
 

@@ -9,6 +9,7 @@
 #include "game/effects/GameEffectModuleRegistry.h"
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
+#include "tests/support/cinematic/CinematicPlays.h"
 #include "tests/support/cinematic/CinematicWriter.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/effects/EffectFixture.h"
@@ -74,19 +75,7 @@ protected:
         return scene;
     }
 
-    CinematicPlayer& Play(const CinematicWriter& cinematic)
-    {
-        MemoryInput input(cinematic.Payload());
-        const std::string name = "scene" + std::to_string(m_held.size());
-        RefCounted* data =
-            m_held.emplace_back(CinematicManager::Get().Load(input, Symbol(name.c_str())));
-        EXPECT_NE(data, nullptr);
-        const auto player =
-            MakeRef<CinematicPlayer>(AllocKind::Cinematic, static_cast<CinematicData&>(*data));
-        m_held.emplace_back(player);
-        EXPECT_TRUE(player->Start());
-        return *player;
-    }
+    CinematicPlayer& Play(const CinematicWriter& cinematic) { return m_plays.Play(cinematic); }
 
     static Creature* DoubleOf(const CinematicPlayer& player, const char* actor)
     {
@@ -104,7 +93,7 @@ protected:
     void StopCinematics()
     {
         Scheduler::Get().StopAll();
-        m_held.clear();
+        m_plays.Clear();
     }
 
     void ExpectChainWithHeroes() const
@@ -122,7 +111,7 @@ protected:
     Creature* bunny = nullptr;
 
 private:
-    std::vector<RefPtr<RefCounted>> m_held;
+    CinematicPlays m_plays;
 };
 
 TEST_F(GameCinematicCommandsTest, RegistersTheCommandsWithTheirKinds)

@@ -12,6 +12,7 @@
 #include "game/ui/parts/UIScreenServices.h"
 #include "natives/render/FontNatives.h"
 #include "natives/values/StringNatives.h"
+#include "tests/support/cinematic/CinematicPlays.h"
 #include "tests/support/cinematic/CinematicWriter.h"
 #include "tests/support/files/KeywordWriter.h"
 #include "tests/support/files/MemoryInput.h"
@@ -72,7 +73,7 @@ protected:
     ~GameCinematicScreenTest() override
     {
         Scheduler::Get().StopAll();
-        m_held.clear();
+        m_plays.Clear();
         CinematicManager::Stop();
         ReleaseUIManager();
         SetGameFlow(nullptr);
@@ -156,19 +157,7 @@ protected:
         return scene;
     }
 
-    CinematicPlayer& Play(const CinematicWriter& cinematic)
-    {
-        MemoryInput input(cinematic.Payload());
-        const std::string name = "scene" + std::to_string(m_held.size());
-        RefCounted* data =
-            m_held.emplace_back(CinematicManager::Get().Load(input, Symbol(name.c_str())));
-        EXPECT_NE(data, nullptr);
-        const auto player =
-            MakeRef<CinematicPlayer>(AllocKind::Cinematic, static_cast<CinematicData&>(*data));
-        m_held.emplace_back(player);
-        EXPECT_TRUE(player->Start());
-        return *player;
-    }
+    CinematicPlayer& Play(const CinematicWriter& cinematic) { return m_plays.Play(cinematic); }
 
     static void Run(float seconds)
     {
@@ -186,7 +175,7 @@ protected:
 private:
     RefPtr<Pixmap> m_sheet;
     RefPtr<StringTable> m_table;
-    std::vector<RefPtr<RefCounted>> m_held;
+    CinematicPlays m_plays;
 };
 
 TEST_F(GameCinematicScreenTest, ADirectedCinematicHasTheScreenAndTheFadesForItsRun)
