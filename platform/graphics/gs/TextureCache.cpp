@@ -217,11 +217,13 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
         unchanged->valid = true;
         return Hold(*unchanged);
     }
-    Entry& entry = TakeEntry();
+    Entry& entry = TakeEntry(source);
     entry.source = source;
     entry.pages = source.GetPages();
     entry.valid = true;
+    m_keptTexels -= entry.texture.texels.size();
     DecodeTexture(source, memory, entry.texture);
+    m_keptTexels += entry.texture.texels.size();
     entry.blocks = GetBlocks(source);
     entry.KeepBytesOf(memory);
     return Hold(entry);
@@ -271,19 +273,32 @@ void TextureCache::Entry::KeepBytesOf(const Memory& memory)
     }
 }
 
-/// Prefers an entry that is of no use any more, then a new one, then any that is not held.
-TextureCache::Entry& TextureCache::TakeEntry()
+/// An outdated copy of the same texture, if one is not held; else a new entry while there is room,
+/// else the one that has gone longest unused of those that are not held. A copy whose pages were
+/// written is no less likely to serve again than any other.
+TextureCache::Entry& TextureCache::TakeEntry(const TextureSource& source)
 {
-    auto entry = std::ranges::find_if(
-        m_entries, [](const Entry& entry) { return !entry.valid && !entry.held; });
-    if (entry == m_entries.end() && m_entries.size() >= kMaxHeld) {
-        entry = std::ranges::find(m_entries, false, &Entry::held);
+    const auto outdated = std::ranges::find_if(m_entries, [&](const Entry& entry) {
+        return !entry.held && !entry.valid && entry.source == source;
+    });
+    if (outdated != m_entries.end()) {
+        return *outdated;
     }
-    return entry == m_entries.end() ? m_entries.emplace_back() : *entry;
+    if (m_entries.size() < kMaxEntries && m_keptTexels < kMaxKeptTexels) {
+        return m_entries.emplace_back();
+    }
+    Entry* oldest = nullptr;
+    for (Entry& entry : m_entries) {
+        if (!entry.held && (!oldest || entry.lastUse < oldest->lastUse)) {
+            oldest = &entry;
+        }
+    }
+    return oldest ? *oldest : m_entries.emplace_back();
 }
 
 const DecodedTexture& TextureCache::Hold(Entry& entry)
 {
+    entry.lastUse = ++m_uses;
     if (!entry.held) {
         entry.held = true;
         ++m_heldCount;

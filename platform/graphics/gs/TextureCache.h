@@ -52,12 +52,17 @@ public:
 private:
     static constexpr size_t kMaxHeld = 256;
     static constexpr size_t kMaxHeldTexels = 8 << 20;
+    /// Copies are kept beyond their use up to these, so that one whose pages were written serves
+    /// again once its bytes are found unchanged.
+    static constexpr size_t kMaxEntries = 256;
+    static constexpr size_t kMaxKeptTexels = 16 << 20;
 
     struct Entry {
         TextureSource source;
         PageSet pages;
         bool valid = false;  ///< No page has changed since decoding; else the bytes may have.
         bool held = false;
+        uint64_t lastUse = 0;
         DecodedTexture texture;
         std::vector<uint16_t> blocks;  ///< Those that the texels were decoded from, in order.
         std::vector<uint8_t> bytes;    ///< What those blocks held then.
@@ -67,10 +72,12 @@ private:
     };
 
     Entry* FindUnchanged(const TextureSource& source, const Memory& memory);
-    Entry& TakeEntry();
+    Entry& TakeEntry(const TextureSource& source);
     const DecodedTexture& Hold(Entry& entry);
 
     std::deque<Entry> m_entries;
+    uint64_t m_uses = 0;
+    size_t m_keptTexels = 0;
     size_t m_heldCount = 0;
     size_t m_heldTexels = 0;
 };

@@ -18,7 +18,15 @@ constexpr Tex0 kTexture{.block = kBlock,
 
 class TextureCacheTest : public testing::Test {
 protected:
-    TextureCacheTest() { source.tex0 = ToBits(kTexture); }
+    TextureCacheTest() { source = SourceAt(kBlock); }
+
+    /// The texture of `kTexture`'s shape at another block.
+    static TextureSource SourceAt(uint32_t block)
+    {
+        Tex0 tex0 = kTexture;
+        tex0.block = block;
+        return {.tex0 = ToBits(tex0)};
+    }
 
     uint32_t* BlockWords(uint32_t block)
     {
@@ -49,6 +57,32 @@ TEST_F(TextureCacheTest, KeepsItsCopyWhileTheTexturesOwnBytesStayTheSame)
     Write(kBlock, kWord, 0x11223344);  // The same value again.
     EXPECT_EQ(&cache.Decode(source, memory), first);
     EXPECT_EQ(cache.Find(source), first);
+}
+
+TEST_F(TextureCacheTest, KeepsAnOutdatedCopyWhileOtherTexturesAreDecoded)
+{
+    const DecodedTexture* first = &cache.Decode(source, memory);
+    Write(kBlock + 1, 0, 0xdeadbeef);  // Outdates the copy, though its bytes stay the same.
+    cache.ReleaseAll();
+
+    const DecodedTexture& second = cache.Decode(SourceAt(kBlock + 2), memory);
+    EXPECT_NE(&second, first);
+    EXPECT_EQ(&cache.Decode(source, memory), first);
+}
+
+/// Far more textures than the cache keeps, each with its own texel, taken round twice.
+TEST_F(TextureCacheTest, GivesEachTextureItsOwnTexelsWhenCopiesAreDropped)
+{
+    constexpr uint32_t kTextures = 600;
+    for (uint32_t index = 0; index < kTextures; ++index) {
+        BlockWords(index)[kWord] = index + 1;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (uint32_t index = 0; index < kTextures; ++index) {
+            EXPECT_EQ(cache.Decode(SourceAt(index), memory).texels[kTexel], index + 1) << index;
+            cache.ReleaseAll();
+        }
+    }
 }
 
 TEST_F(TextureCacheTest, DecodesAgainWhenATexelChanges)
