@@ -18,13 +18,16 @@ constexpr size_t kPrefetchDistance = 16;
 #ifdef __x86_64__
 [[gnu::target("prfchw"), gnu::noipa]]
 #endif
-void PrepareToWrite(const Primitive* primitive)
+void PrepareToWrite(const std::byte* place, size_t size)
 {
     constexpr size_t kCacheLine = 64;
-    for (size_t offset = 0; offset < sizeof(Primitive); offset += kCacheLine) {
-        __builtin_prefetch(reinterpret_cast<const std::byte*>(primitive) + offset, true);
+    for (size_t offset = 0; offset < size; offset += kCacheLine) {
+        __builtin_prefetch(place + offset, true);
     }
 }
+
+/// Takes in every pixel that a primitive's own bounds allow.
+constexpr Bounds kNoClip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
 }  // namespace
 
@@ -52,19 +55,22 @@ void Rasteriser::SetThreadCount(uint32_t count)
 
 void Rasteriser::Add(const Primitive& primitive)
 {
-    const Bounds bounds = primitive.GetBounds();
-    if (bounds.IsEmpty()) {
+    Drawable drawable{primitive.state, {}};
+    if (!drawable.shape.SetUp(primitive, kNoClip)) {
         return;
     }
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
-    const auto index = static_cast<uint16_t>(batch.primitives.size());
-    batch.primitives.push_back(primitive);
-    PrepareToWrite(batch.primitives.data() + (index + kPrefetchDistance) % kBatchSize);
+    const auto index = static_cast<uint16_t>(batch.drawables.size());
+    batch.drawables.push_back(drawable);
+    PrepareToWrite(reinterpret_cast<const std::byte*>(batch.drawables.data() +
+                                                      (index + kPrefetchDistance) % kBatchSize),
+                   sizeof(Drawable));
+    const Bounds& bounds = drawable.shape.bounds;
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
     for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);
     }
-    if (batch.primitives.size() == kBatchSize) {
+    if (batch.drawables.size() == kBatchSize) {
         Submit();
     }
 }
@@ -109,10 +115,10 @@ void Rasteriser::Finish()
 Rasteriser::Batch& Rasteriser::OpenBatch()
 {
     if (m_usedBatches == m_batches.size()) {
-        m_batches.emplace_back().primitives.reserve(kBatchSize);
+        m_batches.emplace_back().drawables.reserve(kBatchSize);
     }
     m_openBatch = &m_batches[m_usedBatches++];
-    m_openBatch->primitives.clear();
+    m_openBatch->drawables.clear();
     for (auto& indices : m_openBatch->indicesByBand) {
         indices.clear();
     }
@@ -184,12 +190,11 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
 void Rasteriser::Draw(const Batch& batch, int32_t band) const
 {
     const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
-    Shape shape;
     for (const uint16_t index : batch.indicesByBand[band]) {
-        const Primitive& primitive = batch.primitives[index];
-        if (shape.SetUp(primitive, rows)) {
-            m_fill(*primitive.state, shape);
-        }
+        const Drawable& drawable = batch.drawables[index];
+        Shape shape = drawable.shape;
+        shape.bounds = shape.bounds.Intersect(rows);
+        m_fill(*drawable.state, shape);
     }
 }
 

@@ -27,7 +27,8 @@ public:
     /// The threads started so far, the calling thread included.
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
-    /// The primitive's state must stay as it is until `Finish`.
+    /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
+    /// dropped here.
     void Add(const Primitive& primitive);
     /// Lets the other threads start on all that was added.
     void Submit();
@@ -43,8 +44,14 @@ private:
     static constexpr size_t kBatchSize = 1024;
     static constexpr size_t kMaxBatches = 128;
 
+    /// A primitive, set up once for all the bands that it covers.
+    struct Drawable {
+        const DrawState* state;
+        Shape shape;
+    };
+
     struct Batch {
-        std::vector<Primitive> primitives;
+        std::vector<Drawable> drawables;
         std::array<std::vector<uint16_t>, kBandCount> indicesByBand;
     };
 
