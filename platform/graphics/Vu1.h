@@ -43,6 +43,10 @@ constexpr uint64_t Marker(uint32_t index)
 
 }  // namespace microcode
 
+/// How many vertices the programs take through their steps at once. Each count gives the same
+/// packets, bit for bit: one by one is the plain form that the wider one is held to.
+enum class VertexLaneCount { One = 1, Four = 4 };
+
 /// The vector unit that turns vertices into GS packets. Every address wraps at its memory's end.
 class Vu1 {
 public:
@@ -51,6 +55,9 @@ public:
     static constexpr size_t kRegisterBytes = 2048;
 
     explicit Vu1(gs::Synthesizer& synthesizer) : m_synthesizer(synthesizer) {}
+    virtual ~Vu1() = default;
+    Vu1(const Vu1&) = delete;
+    Vu1& operator=(const Vu1&) = delete;
 
     // What a microprogram uses.
 
@@ -72,8 +79,11 @@ public:
     }
 
     /// XGKICK: sends all the GIF tags and data in `packets`, which may lie anywhere, to the GS.
-    /// They are used up on return.
-    void Kick(std::span<const Qword> packets);
+    /// They are used up on return. A test may take them instead.
+    virtual void Kick(std::span<const Qword> packets);
+
+    VertexLaneCount GetVertexLaneCount() const { return m_vertexLanes; }
+    void SetVertexLaneCount(VertexLaneCount count) { m_vertexLanes = count; }
 
     // What VIF1 uses.
 
@@ -96,6 +106,7 @@ private:
     Microprogram m_program = nullptr;
     uint32_t m_top = 0;
     bool m_continued = false;
+    VertexLaneCount m_vertexLanes = VertexLaneCount::Four;
 };
 
 }  // namespace host

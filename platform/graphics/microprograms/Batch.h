@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/graphics/microprograms/StripWriter.h"
+#include "platform/graphics/microprograms/VectorLanes.h"
 #include "platform/graphics/microprograms/Vu1Layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace host::vu {
 
@@ -16,6 +18,17 @@ struct Vertex {
     Float4 texture;
     bool draws;
     bool reversed;
+};
+
+/// Four vertices on their way through a program, one to a lane, as `Vertex` holds one.
+struct VertexLanes {
+    uint32_t index;  ///< The first lane's; the others follow it.
+    Vectors position;
+    Vectors normal;
+    Vectors colour;
+    Vectors texture;
+    Mask draws;
+    Mask reversed;
 };
 
 /// Reads the batch of strip vertices in the current buffer. An array that the batch lacks, or a
@@ -40,16 +53,19 @@ public:
         return !Has(BatchFlag::kOneSided) ? Winding::Either : vertex.reversed ? -front : front;
     }
 
+    /// `GetWinding` for each lane, as a number.
+    Float4 GetWindings(const VertexLanes& lanes, Winding front) const
+    {
+        if (!Has(BatchFlag::kOneSided)) {
+            return Float4{};
+        }
+        const float winding = static_cast<float>(front);
+        return Select(lanes.reversed, Float4{} - winding, Float4{} + winding);
+    }
+
     Vertex Read(uint32_t index) const
     {
         using namespace BatchData;
-        constexpr Int4 kColourBits{0xfe, 0xfe, 0xfe, 0xff};
-        constexpr float kFull = gs::kFullIntensity;
-        constexpr Float4 kColourScale{kFull / kFullColour, kFull / kFullColour, kFull / kFullColour,
-                                      kFull / kFullAlpha};
-        constexpr Float4 kTextureScale{1 / kTextureUnit, 1 / kTextureUnit};
-        constexpr Float4 kUnitQ{0, 0, 1};
-
         const uint32_t offset = index * kVertexSize;
         const Int4 colour = std::bit_cast<Int4>(m_vu.Input(kColour + offset));
         return {.index = index,
@@ -61,6 +77,45 @@ public:
                 .texture = FromIntegers(m_vu.Input(kTexture + offset)) * kTextureScale + kUnitQ,
                 .draws = !(colour[Z] & 1),
                 .reversed = bool(colour[Y] & 1)};
+    }
+
+    /// Reads the vertices from `index` to `index + 3`, as `Read` does each.
+    VertexLanes ReadLanes(uint32_t index) const
+    {
+        using namespace BatchData;
+        const auto read = [&](auto array) {
+            return [&]<uint32_t... Lane>(std::integer_sequence<uint32_t, Lane...>)
+            {
+                return Transpose(std::bit_cast<Int4>(array(index + Lane))...);
+            }
+            (std::make_integer_sequence<uint32_t, kLaneCount>());
+        };
+        const auto fromIntegers = [](const std::array<Int4, 4>& lanes, Float4 scale) {
+            return Vectors{{FromIntegers(lanes[X]) * scale[X], FromIntegers(lanes[Y]) * scale[Y],
+                            FromIntegers(lanes[Z]) * scale[Z], FromIntegers(lanes[W]) * scale[W]}};
+        };
+        const auto input = [&](uint32_t field) {
+            return [this, field](uint32_t i) { return m_vu.Input(field + i * kVertexSize); };
+        };
+
+        // Not value-initialised, which would clear all of it for every four vertices.
+        VertexLanes lanes;
+        lanes.index = index;
+        lanes.position = fromIntegers(read(input(kPosition)), m_positionScale);
+        lanes.normal =
+            Has(BatchFlag::kNormals)
+                ? fromIntegers(read([&](uint32_t i) { return Get<BatchFlag::kNormals>(i); }),
+                               Float4{} + 1 / kNormalUnit)
+                : Vectors{};
+        std::array<Int4, 4> colour = read(input(kColour));
+        lanes.draws = (colour[Z] & 1) == 0;
+        lanes.reversed = (colour[Y] & 1) != 0;
+        for (int c = X; c <= W; ++c) {
+            colour[c] &= kColourBits[c];
+        }
+        lanes.colour = fromIntegers(colour, kColourScale);
+        lanes.texture = fromIntegers(read(input(kTexture)), kTextureScale) + Uniform(kUnitQ);
+        return lanes;
     }
 
     /// A vertex's entry in one of the arrays.
@@ -75,25 +130,47 @@ public:
     }
 
     /// Moves a vertex from the model's space into the world's by its bones.
-    void Skin(Vertex& vertex) const
+    void Skin(Vertex& vertex) const { Skin(vertex.index, vertex.position, vertex.normal); }
+
+    /// Each lane has bones of its own, so each is skinned as one vertex.
+    void Skin(VertexLanes& lanes) const
     {
-        const Qword& bones = Get<BatchFlag::kBones>(vertex.index);
-        const Float4 weights =
-            Has(BatchFlag::kWeights)
-                ? FromIntegers(Get<BatchFlag::kWeights>(vertex.index)) / BatchData::kWeightUnit
-                : Float4{1};
-        Float4 position{}, normal{};
-        for (int i = 0; i < 4 && weights[i] > 0; ++i) {
-            const Matrix bone =
-                LoadMatrix(m_vu, BoneData::kMatrices + bones.word[i] * kMatrixQwords);
-            position += Transform(bone, vertex.position) * weights[i];
-            normal += Rotate(bone, vertex.normal) * weights[i];
+        std::array<Float4, 4> positions = FromLanes(lanes.position);
+        std::array<Float4, 4> normals = FromLanes(lanes.normal);
+        for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+            Skin(lanes.index + lane, positions[lane], normals[lane]);
         }
-        vertex.position = position;
-        vertex.normal = Normalize(normal);
+        lanes.position = ToLanes(positions[0], positions[1], positions[2], positions[3]);
+        lanes.normal = ToLanes(normals[0], normals[1], normals[2], normals[3]);
     }
 
 private:
+    static constexpr Int4 kColourBits{0xfe, 0xfe, 0xfe, 0xff};
+    static constexpr float kFull = gs::kFullIntensity;
+    static constexpr Float4 kColourScale{
+        kFull / BatchData::kFullColour, kFull / BatchData::kFullColour,
+        kFull / BatchData::kFullColour, kFull / BatchData::kFullAlpha};
+    static constexpr Float4 kTextureScale{1 / BatchData::kTextureUnit, 1 / BatchData::kTextureUnit};
+    static constexpr Float4 kUnitQ{0, 0, 1};
+
+    void Skin(uint32_t index, Float4& position, Float4& normal) const
+    {
+        const Qword& bones = Get<BatchFlag::kBones>(index);
+        const Float4 weights =
+            Has(BatchFlag::kWeights)
+                ? FromIntegers(Get<BatchFlag::kWeights>(index)) / BatchData::kWeightUnit
+                : Float4{1};
+        Float4 skinnedPosition{}, skinnedNormal{};
+        for (int i = 0; i < 4 && weights[i] > 0; ++i) {
+            const Matrix bone =
+                LoadMatrix(m_vu, BoneData::kMatrices + bones.word[i] * kMatrixQwords);
+            skinnedPosition += Transform(bone, position) * weights[i];
+            skinnedNormal += Rotate(bone, normal) * weights[i];
+        }
+        position = skinnedPosition;
+        normal = Normalize(skinnedNormal);
+    }
+
     static constexpr uint32_t kMaxVertices =
         (PartData::kObjectMatrix - BatchData::kPosition) / BatchData::kVertexSize;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/graphics/microprograms/VuMath.h"
+#include "platform/graphics/microprograms/VectorLanes.h"
 
 #include <array>
 
@@ -27,6 +27,17 @@ inline uint32_t GetOutcode(Float4 position)
     const Int4 bits =
         (~(position >= -position[W]) & kLowerPlanes) | (~(position <= position[W]) & kUpperPlanes);
     return bits[X] | bits[Y] | bits[Z];
+}
+
+/// The outcodes of four positions, one to a lane.
+inline Int4 GetOutcodes(const Vectors& position)
+{
+    const auto outside = [&](int lane, int lowerPlane) {
+        const Float4 w = position[W];
+        return (~(position[lane] >= -w) & (1 << lowerPlane)) |
+               (~(position[lane] <= w) & (1 << (lowerPlane + 1)));
+    };
+    return outside(X, 4) | outside(Y, 2) | outside(Z, 0);
 }
 
 /// A triangle, and what is left of it. `Vertex` has a `position` and a `Lerp`.

@@ -130,32 +130,71 @@ void Begin(Vu1& vu)
 
 // The steps.
 
-/// Sways the vertex along one of the bend vectors.
-void Bend(const Batch& batch, const Part& part, Vertex& vertex)
-{
-    const Qword& bend = batch.Get<BatchFlag::kBends>(vertex.index);
-    vertex.position += part.bendVectors[bend.word[X] % PartData::kBendVectorCount] *
-                       (static_cast<float>(bend.Int(Y)) / BatchData::kWeightUnit);
-}
+struct Bend {
+    /// Sways the vertex along one of the bend vectors.
+    static void Run(const Batch& batch, const Part& part, Vertex& vertex)
+    {
+        const Qword& bend = batch.Get<BatchFlag::kBends>(vertex.index);
+        vertex.position += part.bendVectors[bend.word[X] % PartData::kBendVectorCount] *
+                           (static_cast<float>(bend.Int(Y)) / BatchData::kWeightUnit);
+    }
 
-void Skin(const Batch& batch, const Part&, Vertex& vertex)
-{
-    batch.Skin(vertex);
-}
+    static void Run(const Batch& batch, const Part& part, VertexLanes& lanes)
+    {
+        Int4 vectors, amounts;
+        for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+            const Qword& bend = batch.Get<BatchFlag::kBends>(lanes.index + lane);
+            vectors[lane] = int32_t(bend.word[X] % PartData::kBendVectorCount);
+            amounts[lane] = bend.Int(Y);
+        }
+        lanes.position = lanes.position + Gather(part.bendVectors, vectors) *
+                                              (FromIntegers(amounts) / BatchData::kWeightUnit);
+    }
+};
 
-/// The three channels lift the vertex along its normal, shift its texture and brighten it.
-void Wave(const Batch& batch, const Part& part, Vertex& vertex)
-{
-    const Qword& wave = batch.Get<BatchFlag::kWaves>(vertex.index);
-    const auto sample = [&](int channel) {
-        return part.channels[channel][wave.word[channel] % kChannelPhases];
-    };
-    const Float4 amount = Float4{sample(0), sample(1), sample(1), sample(2)} * part.waveAmplitudes *
-                          (static_cast<float>(wave.Int(W)) / BatchData::kWeightUnit);
-    vertex.position += vertex.normal * amount[X];
-    vertex.texture += Float4{amount[Y], amount[Z]};
-    vertex.colour += WithoutAlpha(vertex.colour) * amount[W];
-}
+struct Skin {
+    static void Run(const Batch& batch, const Part&, auto& vertices) { batch.Skin(vertices); }
+};
+
+struct Wave {
+    /// The three channels lift the vertex along its normal, shift its texture and brighten it.
+    static void Run(const Batch& batch, const Part& part, Vertex& vertex)
+    {
+        const Qword& wave = batch.Get<BatchFlag::kWaves>(vertex.index);
+        const auto sample = [&](int channel) {
+            return part.channels[channel][wave.word[channel] % kChannelPhases];
+        };
+        const Float4 amount = Float4{sample(0), sample(1), sample(1), sample(2)} *
+                              part.waveAmplitudes *
+                              (static_cast<float>(wave.Int(W)) / BatchData::kWeightUnit);
+        vertex.position += vertex.normal * amount[X];
+        vertex.texture += Float4{amount[Y], amount[Z]};
+        vertex.colour += WithoutAlpha(vertex.colour) * amount[W];
+    }
+
+    static void Run(const Batch& batch, const Part& part, VertexLanes& lanes)
+    {
+        Vectors samples;
+        Int4 weights;
+        for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+            const Qword& wave = batch.Get<BatchFlag::kWaves>(lanes.index + lane);
+            const auto sample = [&](int channel) {
+                return part.channels[channel][wave.word[channel] % kChannelPhases];
+            };
+            samples[X][lane] = sample(0);
+            samples[Y][lane] = sample(1);
+            samples[Z][lane] = sample(1);
+            samples[W][lane] = sample(2);
+            weights[lane] = wave.Int(W);
+        }
+        const Vectors amount = samples * Uniform(part.waveAmplitudes) *
+                               (FromIntegers(weights) / BatchData::kWeightUnit);
+        lanes.position = lanes.position + lanes.normal * amount[X];
+        lanes.texture = lanes.texture + Vectors{{amount[Y], amount[Z], Float4{}, Float4{}}};
+        const Vectors withoutAlpha{{lanes.colour[X], lanes.colour[Y], lanes.colour[Z], Float4{}}};
+        lanes.colour = lanes.colour + withoutAlpha * amount[W];
+    }
+};
 
 Float4 GetDirectionalLight(const Part& part, Float4 normal)
 {
@@ -174,6 +213,23 @@ Float4 GetIrradiance(const Part& part, Float4 normal)
     return Positive(irradiance) * part.irradianceScale;
 }
 
+Vectors GetDirectionalLight(const Part& part, const Vectors& normal)
+{
+    return Transform(part.lightColours, Positive(Rotate(part.lightDirections, normal)));
+}
+
+Vectors GetIrradiance(const Part& part, const Vectors& normal)
+{
+    const Vectors direction = Rotate(part.normalToWorld, normal);
+    const auto evaluate = [&direction](const Matrix& form) {
+        const Vectors product = Transform(form, direction);
+        return Dot3(product, direction) + product[W];
+    };
+    const Vectors irradiance{{evaluate(part.irradiance[0]), evaluate(part.irradiance[1]),
+                              evaluate(part.irradiance[2]), Float4{}}};
+    return Positive(irradiance) * Uniform(part.irradianceScale);
+}
+
 /// Fades evenly with distance, whichever way the surface faces.
 Float4 GetGlow(const Part& part, Float4 clipPosition)
 {
@@ -182,48 +238,104 @@ Float4 GetGlow(const Part& part, Float4 clipPosition)
     return part.glowColour * std::max(0.0f, strength);
 }
 
-void Shade(const Batch& batch, const Part& part, Vertex& vertex)
+Vectors GetGlow(const Part& part, const Vectors& clipPosition)
 {
-    vertex.position = Transform(part.toClip, vertex.position);
-    if (batch.Has(BatchFlag::kLit)) {
-        Float4 light = part.objectFlags & ObjectFlag::kSHLit
-                           ? GetIrradiance(part, vertex.normal)
-                           : GetDirectionalLight(part, vertex.normal);
-        light[W] = kFull;
-        vertex.colour *= light * (1 / kFull);
-    }
-    if (batch.Has(BatchFlag::kGlows) && part.objectFlags & ObjectFlag::kGlow) {
-        vertex.colour += GetGlow(part, vertex.position);
-    }
-    vertex.colour *= part.tint;
-    vertex.texture += part.scroll;
+    const Vectors offset =
+        (clipPosition - Uniform(part.glowPosition)) * Uniform(part.clipToViewScale);
+    const Float4 strength = 1 - Sqrt(Dot3(offset, offset)) * part.glowInverseRadius;
+    // As std::max(0, strength) picks.
+    return Uniform(part.glowColour) * Select(0 < strength, strength, Float4{});
 }
 
-/// Samples the grabbed picture where the vertex lies on the screen, displaced along its normal.
-void ShowScreen(const Batch&, const Part& part, Vertex& vertex)
-{
-    constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
-    constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
-    constexpr Float4 kViewToPicture{1, -1};
+struct Shade {
+    static void Run(const Batch& batch, const Part& part, Vertex& vertex)
+    {
+        vertex.position = Transform(part.toClip, vertex.position);
+        if (batch.Has(BatchFlag::kLit)) {
+            Float4 light = part.objectFlags & ObjectFlag::kSHLit
+                               ? GetIrradiance(part, vertex.normal)
+                               : GetDirectionalLight(part, vertex.normal);
+            light[W] = kFull;
+            vertex.colour *= light * (1 / kFull);
+        }
+        if (batch.Has(BatchFlag::kGlows) && part.objectFlags & ObjectFlag::kGlow) {
+            vertex.colour += GetGlow(part, vertex.position);
+        }
+        vertex.colour *= part.tint;
+        vertex.texture += part.scroll;
+    }
 
-    vertex.position = Transform(part.toClip, vertex.position);
-    const Float4 shift =
-        Rotate(part.normalToView, vertex.normal) * kViewToPicture * part.refraction;
-    // With w as its q, the texture is interpolated flat across the screen.
-    vertex.texture =
-        vertex.position * kClipToPicture + (kPictureCentre + shift) * vertex.position[W];
-    vertex.colour *= part.tint;
-}
+    static void Run(const Batch& batch, const Part& part, VertexLanes& lanes)
+    {
+        lanes.position = Transform(part.toClip, lanes.position);
+        if (batch.Has(BatchFlag::kLit)) {
+            Vectors light = part.objectFlags & ObjectFlag::kSHLit
+                                ? GetIrradiance(part, lanes.normal)
+                                : GetDirectionalLight(part, lanes.normal);
+            light[W] = Float4{kFull, kFull, kFull, kFull};
+            lanes.colour = lanes.colour * (light * (1 / kFull));
+        }
+        if (batch.Has(BatchFlag::kGlows) && part.objectFlags & ObjectFlag::kGlow) {
+            lanes.colour = lanes.colour + GetGlow(part, lanes.position);
+        }
+        lanes.colour = lanes.colour * Uniform(part.tint);
+        lanes.texture = lanes.texture + Uniform(part.scroll);
+    }
+};
 
-template <auto... Steps>
+struct ShowScreen {
+    /// Samples the grabbed picture where the vertex lies on the screen, displaced along its normal.
+    static void Run(const Batch&, const Part& part, Vertex& vertex)
+    {
+        constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
+        constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
+        constexpr Float4 kViewToPicture{1, -1};
+
+        vertex.position = Transform(part.toClip, vertex.position);
+        const Float4 shift =
+            Rotate(part.normalToView, vertex.normal) * kViewToPicture * part.refraction;
+        // With w as its q, the texture is interpolated flat across the screen.
+        vertex.texture =
+            vertex.position * kClipToPicture + (kPictureCentre + shift) * vertex.position[W];
+        vertex.colour *= part.tint;
+    }
+
+    static void Run(const Batch&, const Part& part, VertexLanes& lanes)
+    {
+        constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
+        constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
+        constexpr Float4 kViewToPicture{1, -1};
+
+        lanes.position = Transform(part.toClip, lanes.position);
+        const Vectors shift =
+            Rotate(part.normalToView, lanes.normal) * Uniform(kViewToPicture) * part.refraction;
+        lanes.texture = lanes.position * Uniform(kClipToPicture) +
+                        (Uniform(kPictureCentre) + shift) * lanes.position[W];
+        lanes.colour = lanes.colour * Uniform(part.tint);
+    }
+};
+
+/// Takes the vertices through the steps four at a time, and the rest one by one, unless the unit
+/// is set to take them all one by one.
+template <class... Steps>
 [[gnu::flatten]] void Draw(Vu1& vu)
 {
     const Part& part = vu.GetRegisters<Part>();
     const Batch batch(vu, part.positionScale);
     StripWriter strip(vu, batch.GetTag(), part.screen);
-    for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+    const uint32_t inLanes = vu.GetVertexLaneCount() == VertexLaneCount::Four
+                                 ? batch.GetCount() / kLaneCount * kLaneCount
+                                 : 0;
+    uint32_t i = 0;
+    for (; i < inLanes; i += kLaneCount) {
+        VertexLanes lanes = batch.ReadLanes(i);
+        (Steps::Run(batch, part, lanes), ...);
+        strip.Add({lanes.position, lanes.colour, lanes.texture}, lanes.draws,
+                  batch.GetWindings(lanes, part.front));
+    }
+    for (; i < batch.GetCount(); ++i) {
         Vertex vertex = batch.Read(i);
-        (Steps(batch, part, vertex), ...);
+        (Steps::Run(batch, part, vertex), ...);
         strip.Add({vertex.position, vertex.colour, vertex.texture}, vertex.draws,
                   batch.GetWinding(vertex, part.front));
     }

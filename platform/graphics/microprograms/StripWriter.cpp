@@ -36,6 +36,41 @@ void StripWriter::Add(const ClipVertex& vertex, bool draws, Winding winding)
 {
     ++m_added;
     GetCorner(0) = {vertex, GetOutcode(vertex.position)};
+    AddTriangle(draws, [&] {
+        return winding != Winding::Either &&
+               IsBackFace(GetCorner(2).vertex.position, GetCorner(1).vertex.position,
+                          GetCorner(0).vertex.position, winding);
+    });
+}
+
+void StripWriter::Add(const ClipVertices& vertices, Mask draws, Float4 windings)
+{
+    // The triangle of each lane begins in the two vertices before it, some of which came earlier.
+    const Float4 lastPosition = GetCorner(0).vertex.position;
+    const Float4 oneButLastPosition = GetCorner(1).vertex.position;
+    Vectors before, twoBefore;
+    for (int c = X; c <= W; ++c) {
+        const Float4 current = vertices.position[c];
+        before[c] = __builtin_shufflevector(Float4{lastPosition[c]}, current, 0, 4, 5, 6);
+        twoBefore[c] = __builtin_shufflevector(Float4{oneButLastPosition[c], lastPosition[c]},
+                                               current, 0, 1, 4, 5);
+    }
+    const Mask backFaces = AreBackFaces(twoBefore, before, vertices.position, windings);
+    const Int4 outcodes = GetOutcodes(vertices.position);
+
+    const std::array<Float4, 4> positions = FromLanes(vertices.position);
+    const std::array<Float4, 4> colours = FromLanes(vertices.colour);
+    const std::array<Float4, 4> textures = FromLanes(vertices.texture);
+    for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+        ++m_added;
+        GetCorner(0) = {{positions[lane], colours[lane], textures[lane]}, uint32_t(outcodes[lane])};
+        AddTriangle(draws[lane] != 0, [&] { return backFaces[lane] != 0; });
+    }
+}
+
+template <class IsBackFace>
+void StripWriter::AddTriangle(bool draws, IsBackFace isBackFace)
+{
     if (!draws || m_added < 3) {
         return;
     }
@@ -46,8 +81,7 @@ void StripWriter::Add(const ClipVertex& vertex, bool draws, Winding winding)
     if (a.outcode & b.outcode & c.outcode) {
         return;
     }
-    if (winding != Winding::Either &&
-        IsBackFace(a.vertex.position, b.vertex.position, c.vertex.position, winding)) {
+    if (isBackFace()) {
         return;
     }
     if (const uint32_t planes = a.outcode | b.outcode | c.outcode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/microprograms/Clipping.h"
+#include "platform/graphics/microprograms/VectorLanes.h"
 #include "platform/graphics/packets/GifTag.h"
 
 namespace host::vu {
@@ -9,6 +10,13 @@ struct ClipVertex {
     Float4 position;
     Float4 colour;   ///< 128 is full.
     Float4 texture;  ///< s, t and q, before the division by w.
+};
+
+/// Four of them, one to a lane.
+struct ClipVertices {
+    Vectors position;
+    Vectors colour;
+    Vectors texture;
 };
 
 inline ClipVertex Lerp(const ClipVertex& from, const ClipVertex& to, float t)
@@ -44,6 +52,19 @@ inline bool IsBackFace(Float4 a, Float4 b, Float4 c, Winding winding)
     return volume * static_cast<float>(winding) > 0;
 }
 
+/// `IsBackFace` for four triangles at once, one to a lane.
+inline Mask AreBackFaces(const Vectors& a, const Vectors& b, const Vectors& c, Float4 windings)
+{
+    // Without depth, w takes the place of z.
+    const Float4 ux = b[X] - a[X], uy = b[Y] - a[Y], uz = b[W] - a[W];
+    const Float4 vx = c[X] - a[X], vy = c[Y] - a[Y], vz = c[W] - a[W];
+    const Float4 crossX = uy * vz - uz * vy;
+    const Float4 crossY = uz * vx - ux * vz;
+    const Float4 crossZ = ux * vy - uy * vx;
+    const Float4 volume = a[X] * crossX + a[Y] * crossY + a[W] * crossZ;
+    return volume * windings > 0;
+}
+
 /// The last stage of every program: culls, clips and projects triangle strips, and kicks what is
 /// left of them to the GS.
 class StripWriter {
@@ -57,6 +78,9 @@ public:
 
     /// Adds a vertex to the strip and, if it `draws`, the triangle that it makes with the last two.
     void Add(const ClipVertex& vertex, bool draws, Winding winding = Winding::Either);
+    /// Adds four vertices, as four calls of the other `Add` would, lane by lane. The windings are
+    /// the lanes' `Winding` values.
+    void Add(const ClipVertices& vertices, Mask draws, Float4 windings);
 
 private:
     static constexpr uint32_t kMaxVertices = 96;
@@ -73,6 +97,10 @@ private:
         return m_corners[(m_added - 1 - age) % std::size(m_corners)];
     }
 
+    /// Draws the triangle that the last corner makes with the two before it. `isBackFace` says
+    /// whether it runs against the winding that it must have.
+    template <class IsBackFace>
+    void AddTriangle(bool draws, IsBackFace isBackFace);
     void EmitClipped(uint32_t planes);
     void MakeRoom(uint32_t vertices);
     void Emit(const ClipVertex& vertex, bool draws);
@@ -84,7 +112,7 @@ private:
     Float4 m_colourScale;
     ScreenMapping m_screen;  ///< To the fixed point of the registers.
 
-    Corner m_corners[4];
+    Corner m_corners[4] = {};
     uint32_t m_added = 0;
     /// The value of `m_added` at which the GS's strip ended in the same two vertices as this one.
     uint32_t m_inStepAt = 0;

@@ -1,0 +1,213 @@
+#include "platform/graphics/Vu1.h"
+#include "platform/graphics/gs/Synthesizer.h"
+#include "platform/graphics/microprograms/Programs.h"
+#include "platform/graphics/microprograms/Vu1Layout.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace host {
+namespace {
+
+/// Keeps what the programs kick, in place of the GS.
+class PacketRecorder : public Vu1 {
+public:
+    PacketRecorder() : Vu1(GetSynthesizer()) {}
+
+    void Kick(std::span<const Qword> packets) override
+    {
+        m_packets.insert(m_packets.end(), packets.begin(), packets.end());
+    }
+
+    const std::vector<Qword>& GetPackets() const { return m_packets; }
+
+private:
+    static gs::Synthesizer& GetSynthesizer()
+    {
+        static gs::Synthesizer s_unused;
+        return s_unused;
+    }
+
+    std::vector<Qword> m_packets;
+};
+
+constexpr Microprogram kPrograms[] = {
+    vu::DrawRigid,
+    vu::BeginSkinned,
+    vu::DrawAnimatedMaterial,
+    vu::DrawBending,
+    vu::BeginSkinnedBending,
+    vu::DrawScreenCopy,
+    vu::BeginSkinnedScreenCopy,
+    vu::DrawAnimatedScreenCopy,
+};
+constexpr const char* kProgramNames[] = {
+    "rigid",           "skinned",     "animated material",   "bending",
+    "skinned bending", "screen copy", "skinned screen copy", "animated screen copy",
+};
+static_assert(std::size(kPrograms) == std::size(kProgramNames));
+
+constexpr uint32_t kTop = kSkinnedBuffers.base;
+constexpr uint32_t kMaxVertices =
+    (PartData::kObjectMatrix - BatchData::kPosition) / BatchData::kVertexSize;
+
+/// The programs run on the buffer at `kTop`.
+Qword& Input(Vu1& vu, uint32_t offset)
+{
+    return vu.At(kTop + offset);
+}
+
+/// Fills data memory with numbers that the arithmetic finds hard, or with plain ones.
+class AwkwardData {
+public:
+    AwkwardData(uint32_t seed, bool wild) : m_random(seed), m_wild(wild) {}
+
+    void Fill(Vu1& vu, uint32_t count, uint32_t batchFlags, uint32_t objectFlags)
+    {
+        for (uint32_t address = 0; address < Vu1::kDataSize; ++address) {
+            for (uint32_t& word : vu.At(address).word) {
+                word = std::bit_cast<uint32_t>(MakeFloat());
+            }
+        }
+        // Vertices and their arrays hold integers.
+        for (uint32_t offset = BatchData::kPosition; offset < PartData::kObjectMatrix; ++offset) {
+            for (uint32_t& word : Input(vu, offset).word) {
+                word = static_cast<uint32_t>(MakeInteger());
+            }
+        }
+        Input(vu, BatchData::kHeader) =
+            MakeBatchHeader(count, Pick(2) == 0, Pick(2) == 0, batchFlags);
+        Input(vu, PartData::kPositionScale).word[3] = objectFlags;
+        for (const uint32_t integers : {PartData::kColour, PartData::kScroll,
+                                        PartData::kScreenCopyColour, PartData::kAmbient}) {
+            for (uint32_t& word : Input(vu, integers).word) {
+                word = static_cast<uint32_t>(MakeInteger());
+            }
+        }
+        // A world to clip space that is the identity puts small whole positions on the planes.
+        if (Pick(2) == 0) {
+            for (uint32_t row = 0; row < 4; ++row) {
+                for (uint32_t column = 0; column < 4; ++column) {
+                    const float one = row == column ? 1.0f : 0.0f;
+                    Input(vu, PartData::kObjectMatrix + row).word[column] =
+                        std::bit_cast<uint32_t>(one);
+                    vu.At(SceneData::kWorldToClip + row).word[column] =
+                        std::bit_cast<uint32_t>(one);
+                }
+            }
+            Input(vu, PartData::kPositionScale) = Qword::FromFloats(1, 1, 1, 0);
+            Input(vu, PartData::kPositionScale).word[3] = objectFlags;
+        }
+    }
+
+    uint32_t Pick(uint32_t choices) { return m_random() % choices; }
+
+private:
+    float MakeFloat()
+    {
+        constexpr float kAwkward[] = {0,      -0.0f, 1,      -1,      0.5f,   1e30f,
+                                      -1e30f, 3e38f, 1e-40f, -1e-40f, 1e-20f, 2048};
+        if (m_wild && Pick(3) == 0) {
+            return kAwkward[Pick(std::size(kAwkward))];
+        }
+        return std::uniform_real_distribution<float>(-2, 2)(m_random);
+    }
+
+    int32_t MakeInteger()
+    {
+        constexpr int32_t kAwkward[] = {0,   1,   -1,  2,       -2,      127,
+                                        128, 255, 254, INT_MAX, INT_MIN, 1 << 24};
+        if (m_wild && Pick(3) == 0) {
+            return kAwkward[Pick(std::size(kAwkward))];
+        }
+        // Mostly small: on the clip planes, and edges of strips that cross them.
+        return Pick(2) == 0 ? int32_t(Pick(5)) - 2 : int32_t(Pick(4001)) - 2000;
+    }
+
+    std::mt19937 m_random;
+    bool m_wild;
+};
+
+/// The packets with every NaN among their texture coordinates made the same. A NaN comes in only
+/// with words that are no floats, which of two NaNs an operation passes on is the compiler's
+/// choice, and the GS draws them alike.
+std::vector<Qword> WithPlainNaNs(std::vector<Qword> packets)
+{
+    constexpr uint32_t kPlainNaN = 0x7fc0'0000;
+    for (size_t at = 0; at < packets.size();) {
+        const GifTag tag = GifTag::FromQword(packets[at++]);
+        const auto registers = static_cast<uint32_t>(tag.registerCount);
+        for (uint32_t i = 0; i < tag.loops * registers && at < packets.size(); ++i, ++at) {
+            const auto name = GifRegister(tag.registers >> i % registers * 4 & 0xf);
+            for (uint32_t& word : packets[at].word) {
+                if (name == GifRegister::St && std::isnan(std::bit_cast<float>(word))) {
+                    word = kPlainNaN;
+                }
+            }
+        }
+    }
+    return packets;
+}
+
+/// Runs a program on a batch, and returns what it kicked.
+std::vector<Qword> RunProgram(uint32_t program, VertexLaneCount lanes, uint32_t seed, bool wild,
+                              uint32_t count, uint32_t batchFlags, uint32_t objectFlags)
+{
+    PacketRecorder vu;
+    vu.SetVertexLaneCount(lanes);
+    AwkwardData(seed, wild).Fill(vu, count, batchFlags, objectFlags);
+    vu.LoadInstruction(0, microcode::Marker(program));
+    EXPECT_TRUE(vu.Call(0, kTop));
+    return WithPlainNaNs(vu.GetPackets());
+}
+
+TEST(Microprograms, GiveTheSamePacketsFourVerticesAtATimeAsOneByOne)
+{
+    SetMicroprograms(kPrograms);
+    constexpr uint32_t kFlagChoices[] = {
+        BatchFlag::kOneSided, BatchFlag::kLit,     BatchFlag::kGlows, BatchFlag::kNormals,
+        BatchFlag::kBones,    BatchFlag::kWeights, BatchFlag::kBends, BatchFlag::kWaves};
+    constexpr uint32_t kObjectFlagChoices[] = {ObjectFlag::kSHLit, ObjectFlag::kGlow};
+    constexpr uint32_t kCounts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 23, kMaxVertices};
+
+    uint32_t drawn = 0, runs = 0;
+    for (uint32_t program = 0; program < std::size(kPrograms); ++program) {
+        for (const bool wild : {false, true}) {
+            for (uint32_t seed = 1; seed <= 6; ++seed) {
+                for (const uint32_t count : kCounts) {
+                    AwkwardData flags(seed * 7919 + count, false);
+                    uint32_t batchFlags = 0, objectFlags = 0;
+                    for (const uint32_t flag : kFlagChoices) {
+                        batchFlags |= flags.Pick(2) ? flag : 0;
+                    }
+                    for (const uint32_t flag : kObjectFlagChoices) {
+                        objectFlags |= flags.Pick(2) ? flag : 0;
+                    }
+                    const std::vector<Qword> oneByOne = RunProgram(
+                        program, VertexLaneCount::One, seed, wild, count, batchFlags, objectFlags);
+                    const std::vector<Qword> inLanes = RunProgram(
+                        program, VertexLaneCount::Four, seed, wild, count, batchFlags, objectFlags);
+                    EXPECT_EQ(inLanes, oneByOne)
+                        << kProgramNames[program] << (wild ? ", wild" : "") << ", seed " << seed
+                        << ", " << count << " vertices, flags " << batchFlags << " and "
+                        << objectFlags;
+                    if (count >= 3) {
+                        drawn += !oneByOne.empty();
+                        ++runs;
+                    }
+                }
+            }
+        }
+    }
+    // Many batches that can make a triangle draw some of it, or the comparison proves little.
+    EXPECT_GT(drawn, runs / 4);
+    SetMicroprograms({});
+}
+
+}  // namespace
+}  // namespace host
