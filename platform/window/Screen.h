@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Graphics.h"
+#include "platform/window/PictureScaler.h"
 
 #include <SDL.h>
 
@@ -9,7 +10,9 @@
 namespace host {
 
 /// Shows the display's pictures in a window, as large as fits at 4:3. Lives on the window's thread;
-/// there is at most one.
+/// there is at most one. It draws through the graphics card where there is one; without, it
+/// stretches the picture straight into the window's own pixels, which costs a fraction of a
+/// graphics library that draws in software on threads of its own.
 class Screen {
 public:
     /// Null, with the reason left in `SDL_GetError`, when the window cannot be drawn into.
@@ -24,19 +27,27 @@ public:
     /// Draws the newest picture, if there is a new one or `windowChanged`.
     void Update(bool windowChanged);
 
+    /// Whether it draws through a renderer, rather than into the window's pixels.
+    bool HasRenderer() const { return m_renderer; }
+
 private:
-    explicit Screen(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    Screen(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
 
     /// How a picture's pixels lie: red in the lowest byte.
     static constexpr uint32_t kPictureFormat = SDL_PIXELFORMAT_XBGR8888;
 
     bool TakePicture();
+    void DrawWithRenderer();
     uint32_t GetDisplayFormat() const;
     void FillTexture();
+    void DrawIntoWindow();
+    void DrawIntoSurface(SDL_Surface& surface, const SDL_Rect& area);
 
-    SDL_Renderer* m_renderer;
+    SDL_Window* m_window;
+    SDL_Renderer* m_renderer;  ///< Null when drawing into the window's pixels.
     SDL_Texture* m_texture = nullptr;
     uint32_t m_textureFormat = kPictureFormat;
+    PictureScaler m_scaler;
     Picture m_picture;
 };
 

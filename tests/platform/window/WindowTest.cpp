@@ -10,6 +10,20 @@
 namespace host {
 namespace {
 
+/// What the window shows, through its renderer or in its own pixels.
+std::vector<uint32_t> ReadWindow(SDL_Window* window, int width, int height)
+{
+    std::vector<uint32_t> shown(width * height);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4);
+    } else {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4);
+    }
+    return shown;
+}
+
 TEST(Screen, ShowsThePictureAsLargeAsFitsAtFourToThree)
 {
     const HostHeapScope hostHeap;
@@ -19,24 +33,33 @@ TEST(Screen, ShowsThePictureAsLargeAsFitsAtFourToThree)
         int width, height;
         SDL_Rect picture;
     } cases[] = {{100, 30, {30, 0, 40, 30}}, {40, 90, {0, 30, 40, 30}}};
-    for (const auto& [width, height, picture] : cases) {
-        SDL_Window* window = SDL_CreateWindow("", 0, 0, width, height, 0);
-        std::unique_ptr<Screen> screen = Screen::Create(window);
-        ASSERT_TRUE(screen);
-        Screen::Post({1, 1, {0x00ff00}});
-        Screen::Post({2, 2, std::vector<uint32_t>(4, 0x0000ff)});
-        screen->Update(false);
-
-        std::vector<uint32_t> shown(width * height);
-        SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                             shown.data(), width * 4);
-        for (int i = 0; i < width * height; ++i) {
-            const SDL_Point point{i % width, i / width};
-            ASSERT_EQ(shown[i] & 0xffffff, SDL_PointInRect(&point, &picture) ? 0xff0000u : 0u) << i;
+    // Without a graphics card the screen draws into the window; asked to, through a renderer.
+    for (const char* renderDriver : {"", "software"}) {
+        if (*renderDriver) {
+            SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderDriver, SDL_HINT_OVERRIDE);
+        } else {
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
         }
-        screen.reset();
-        SDL_DestroyWindow(window);
+        for (const auto& [width, height, picture] : cases) {
+            SDL_Window* window = SDL_CreateWindow("", 0, 0, width, height, 0);
+            std::unique_ptr<Screen> screen = Screen::Create(window);
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(screen->HasRenderer(), *renderDriver != 0);
+            Screen::Post({1, 1, {0x00ff00}});
+            Screen::Post({2, 2, std::vector<uint32_t>(4, 0x0000ff)});
+            screen->Update(false);
+
+            const std::vector<uint32_t> shown = ReadWindow(window, width, height);
+            for (int i = 0; i < width * height; ++i) {
+                const SDL_Point point{i % width, i / width};
+                ASSERT_EQ(shown[i] & 0xffffff, SDL_PointInRect(&point, &picture) ? 0xff0000u : 0u)
+                    << renderDriver << " " << i;
+            }
+            screen.reset();
+            SDL_DestroyWindow(window);
+        }
     }
+    SDL_ResetHints();
     SDL_Quit();
 }
 
