@@ -80,27 +80,40 @@ void FollowCamSeq::BuildMatrix()
                EulerToMatrix({0, m_orbit.elevation, m_yaw}) * MatrixTranslation(m_orbit.focus);
 }
 
-bool FollowCamSeq::Probe(const Vec4& probePoint, float radius)
+bool FollowCamSeq::Probe(const Vec4& probePoint, const Vec4& lookPoint, float radius)
 {
     const Creature* target = m_target;
     if (!target) {
         return false;
     }
     CollisionHit hit;
-    Vec4 stop;
-    const auto sweep = [&](const Vec4& from, const Vec4& to) {
-        stop = to;
-        return CollisionSweepSphere(from, stop, target->GetCollisionOwner(), &hit,
-                                    CollisionFlag::kCameraCollides, ProbeMode::kSolid, radius);
+    // Where a sweep from `from` to `to` stops, if it hits anything.
+    const auto sweep = [&](const Vec4& from, const Vec4& to) -> std::optional<Vec4> {
+        Vec4 stop = to;
+        if (!CollisionSweepSphere(from, stop, target->GetCollisionOwner(), &hit,
+                                  CollisionFlag::kCameraCollides, ProbeMode::kSolid, radius)) {
+            return std::nullopt;
+        }
+        return stop;
     };
 
     const Vec4 eye = GetCameraPosition();
     const Vec4 behind = eye + Normalize(eye - probePoint) * kBackProbeLength;
-    if (!(sweep(behind, probePoint) && IsCameraOnly(hit)) && !sweep(probePoint, eye)) {
+    std::optional<Vec4> stop = sweep(behind, probePoint);
+    if (!stop || !IsCameraOnly(hit)) {
+        stop = sweep(probePoint, eye);
+        // The probe point may stand above a low block that still hides what the camera looks at.
+        if (lookPoint != probePoint) {
+            if (const std::optional<Vec4> nearer = sweep(lookPoint, stop.value_or(eye))) {
+                stop = nearer;
+            }
+        }
+    }
+    if (!stop) {
         return false;
     }
     EndTakeOver();
-    m_matrix.SetTranslation(stop);
+    m_matrix.SetTranslation(*stop);
     StartBlend(kPullInBlendTime);
     return true;
 }

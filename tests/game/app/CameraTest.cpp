@@ -64,7 +64,8 @@ protected:
              .chase = {{"default", Chase()},
                        {"climbing", Chase({{"height", 0}})},
                        {"eased", Chase({{"height", 0}, {"blendintime", 1}})},
-                       {"releasing", Chase({{"autorelease", true}, {"releasedelay", 1}})}},
+                       {"releasing", Chase({{"autorelease", true}, {"releasedelay", 1}})},
+                       {"overlooking", Chase({{"lookheight", 100}, {"probeheight", 200}})}},
              .combat = {{"default",
                          {{"distance", 400},
                           {"height", 300},
@@ -225,6 +226,41 @@ TEST_F(CameraTest, TheChaseCameraPullsInBeforeAWall)
     scene.AddScenery(CollisionShape().AddWall({-210, -500, 0}, {-210, 500, 0}, 1000));
     Run(120);
     EXPECT_TRUE(Near(Eye(), {-200, 0, 150}));
+}
+
+/// A block on the ground whose sides and top face outwards.
+CollisionShape Block(const Vec4& min, const Vec4& max)
+{
+    const float height = max.z - min.z;
+    const Vec4 corners[] = {
+        {min.x, min.y, min.z}, {max.x, min.y, min.z}, {max.x, max.y, min.z}, {min.x, max.y, min.z}};
+    CollisionShape block;
+    block.AddFloor(WithZ(min, max.z), max);
+    for (size_t i = 0; i < std::size(corners); ++i) {
+        block.AddWall(corners[i], corners[(i + 1) % std::size(corners)], height);
+    }
+    return block;
+}
+
+TEST_F(CameraTest, TheChaseCameraPullsInBeforeABlockThatHidesWhatItLooksAt)
+{
+    // It looks at a point 100 above the hero from 400 behind and 300 up, and probes from a point
+    // level with itself, which passes over both blocks.
+    StartChasing();
+    Script().PushChasePreset("overlooking"_sym, false, false);
+    Run(2);
+    ASSERT_TRUE(Near(Eye(), {-400, 0, 300}));
+
+    // The line of sight crosses the block's near face, at x = -150, 175 up.
+    scene.AddScenery(Block({-250, -100, 0}, {-150, 100, 100}));
+    Run(120);
+    EXPECT_TRUE(Near(Eye(), {-400, 0, 300})) << "it looks over a low block";
+
+    // The probe's sphere of 10 touches the face at 0.35 of the way.
+    scene.AddScenery(Block({-250, -100, 0}, {-150, 100, 200}));
+    Run(120);
+    EXPECT_TRUE(Near(Eye(), {-140, 0, 170})) << "on its line of sight, on the hero's side";
+    EXPECT_TRUE(Near(Forward(), Normalize(Vec4{400, 0, -200}), 0.01f));
 }
 
 TEST_F(CameraTest, BlendsStartFastAndSettle)

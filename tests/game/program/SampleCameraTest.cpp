@@ -1,0 +1,54 @@
+#include "tests/support/game/SampleVisit.h"
+
+#include <gtest/gtest.h>
+
+namespace support {
+namespace {
+
+/// Up the hall, along the gallery, through the grotto and into the court, north-east past the
+/// east end of the hedge on the lawn, then west along its north side, to stop some 25 north of it
+/// with the chase camera still behind it, in the south. The disc runs at ten frames a second.
+constexpr const char* kBehindTheHedge = R"(0
+140 ly=-1
+175 lx=1
+198 ly=-1
+203 lx=1 ly=-1
+221 lx=0.46 ly=-0.89
+243 lx=-1
+248
+)";
+constexpr int kAtRest = 262;
+
+/// The hero's coat: a lit or shaded orange.
+bool IsCoat(Rgba pixel)
+{
+    return pixel.red > 100 && pixel.green > 0.35f * pixel.red && pixel.green < 0.6f * pixel.red &&
+           pixel.blue < 0.25f * pixel.red;
+}
+
+/// In the middle half of the picture's width, where the camera frames the hero.
+int CountCoatInTheMiddle(const Image& picture)
+{
+    const int width = picture.GetWidth();
+    int count = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = width / 4; x < 3 * width / 4; ++x) {
+            count += IsCoat(picture.At(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class SampleCameraTest : public SampleVisit {};
+
+TEST_F(SampleCameraTest, TheChaseCameraComesToRestInSightOfTheHeroAndNotBehindTheHedge)
+{
+    const Visit visit = Run(kAtRest, "card", kBehindTheHedge);
+    ASSERT_EQ(visit.result.status, 0);
+    // From beyond the hedge the camera would see the hedge, and at most a few specks of orange
+    // from the butterflies and the lamps.
+    EXPECT_GT(CountCoatInTheMiddle(DecodePicture(visit.picture)), 2000);
+}
+
+}  // namespace
+}  // namespace support
