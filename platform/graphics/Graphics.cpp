@@ -123,6 +123,7 @@ void Hardware::RunVifTransfer(uint32_t firstTag)
 
     DmaChain chain(firstTag);
     while (const std::optional<DmaPacket> packet = chain.Next()) {
+        replays.Note(*packet);
         vif.Receive(*packet);
         while (RunVifUntilInterrupt()) {
             Interrupt(GraphicsInterrupt::Vif1);

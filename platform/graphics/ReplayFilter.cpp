@@ -1,8 +1,5 @@
 #include "platform/graphics/ReplayFilter.h"
 
-#include "platform/graphics/DmaChain.h"
-#include "platform/graphics/Hash.h"
-
 namespace host {
 namespace {
 
@@ -10,26 +7,33 @@ namespace {
 /// The virtual clock stands still meanwhile, so this never happens there.
 constexpr Cycles kSlowList = kCyclesPerVerticalBlank / 2;
 
-uint64_t HashChain(uint32_t firstTag)
-{
-    Hash hash;
-    DmaChain chain(firstTag);
-    while (const std::optional<DmaPacket> packet = chain.Next()) {
-        hash.Add(std::as_bytes(std::span(packet->tag, 1)));
-        hash.Add(std::as_bytes(packet->data));
-    }
-    return hash.Get();
-}
-
 }  // namespace
+
+void ReplayFilter::AddPacket(Hash& hash, const DmaPacket& packet)
+{
+    hash.Add(std::as_bytes(std::span(packet.tag, 1)));
+    hash.Add(std::as_bytes(packet.data));
+}
 
 void ReplayFilter::BeginList(uint32_t firstTag)
 {
     m_start = GetCycles();
-    const uint64_t contents = HashChain(firstTag);
-    m_replaying = m_list && m_list->firstTag == firstTag && m_list->contents == contents;
-    if (!m_replaying) {
-        m_list = List{firstTag, contents};
+    m_contents.reset();
+    if (m_list && m_list->firstTag == firstTag) {
+        Hash hash;
+        DmaChain chain(firstTag);
+        while (const std::optional<DmaPacket> packet = chain.Next()) {
+            AddPacket(hash, *packet);
+        }
+        const uint64_t contents = hash.Get();
+        m_replaying = m_list->contents == contents;
+        if (!m_replaying) {
+            m_list = List{firstTag, contents};
+        }
+    } else {
+        m_replaying = false;
+        m_list = List{firstTag, 0};
+        m_contents.emplace();
     }
     m_drawer.BeginList(m_replaying ? ChooseReplayEffort() : gs::Effort::Everything);
 }
@@ -47,6 +51,10 @@ void ReplayFilter::EndList()
 {
     const gs::Effort effort = m_drawer.GetEffort();
     m_drawer.EndList();
+    if (m_list && m_contents) {
+        m_list->contents = m_contents->Get();
+    }
+    m_contents.reset();
     if (!m_list || effort == gs::Effort::Nothing) {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/DmaChain.h"
+#include "platform/graphics/Hash.h"
 #include "platform/graphics/gs/Drawer.h"
 #include "platform/kernel/Clock.h"
 
@@ -16,6 +18,13 @@ public:
 
     /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start.
     void BeginList(uint32_t firstTag);
+    /// Takes each packet of the chain as it runs, in order.
+    void Note(const DmaPacket& packet)
+    {
+        if (m_contents) {
+            AddPacket(*m_contents, packet);
+        }
+    }
     void EndList();
 
     /// Something else has reached the GS, so the next list is no replay.
@@ -30,10 +39,14 @@ private:
         bool tooSlowToRepeat = false;
     };
 
+    static void AddPacket(Hash& hash, const DmaPacket& packet);
     gs::Effort ChooseReplayEffort() const;
 
     gs::Drawer& m_drawer;
     std::optional<List> m_list;
+    /// A list that starts elsewhere than the last one is no replay, and is hashed as it runs,
+    /// while its packets are at hand.
+    std::optional<Hash> m_contents;
     bool m_replaying = false;
     Cycles m_start = 0;
 };
