@@ -26,6 +26,15 @@ void PrepareToWrite(const std::byte* place, size_t size)
     }
 }
 
+template <typename T>
+void Prefetch(const T* object)
+{
+    constexpr size_t kCacheLine = 64;
+    for (size_t offset = 0; offset < sizeof(T); offset += kCacheLine) {
+        __builtin_prefetch(reinterpret_cast<const std::byte*>(object) + offset);
+    }
+}
+
 /// Takes in every pixel that a primitive's own bounds allow.
 constexpr Bounds kNoClip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
@@ -190,8 +199,14 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
 void Rasteriser::Draw(const Batch& batch, int32_t band) const
 {
     const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
-    for (const uint16_t index : batch.indicesByBand[band]) {
-        const Drawable& drawable = batch.drawables[index];
+    const std::vector<uint16_t>& indices = batch.indicesByBand[band];
+    for (size_t i = 0; i < indices.size(); ++i) {
+        // The game thread wrote these on another core: the next one is fetched while this one
+        // is filled.
+        if (i + 1 < indices.size()) {
+            Prefetch(&batch.drawables[indices[i + 1]]);
+        }
+        const Drawable& drawable = batch.drawables[indices[i]];
         Shape shape = drawable.shape;
         shape.bounds = shape.bounds.Intersect(rows);
         m_fill(*drawable.state, shape);
