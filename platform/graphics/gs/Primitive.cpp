@@ -27,7 +27,7 @@ bool IsWide(const Vertex& from, const Vertex& to)
 
 /// The inside is on the right, walking on the screen from the first point to the second. Pixels on
 /// the edge itself belong to a top or left edge only, so that neighbours neither overlap nor part.
-Edge MakeEdge(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+[[gnu::always_inline]] inline Edge MakeEdge(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
 {
     const int32_t perX = fromY - toY;
     const int32_t perY = toX - fromX;
@@ -56,8 +56,10 @@ bool SetUpTriangle(Shape& shape, const Primitive& primitive)
     if (area == 0) {
         return false;
     }
-    shape.edges = area > 0 ? std::array{MakeEdge(a, b), MakeEdge(b, c), MakeEdge(c, a)}
-                           : std::array{MakeEdge(a, c), MakeEdge(c, b), MakeEdge(b, a)};
+    // Walked clockwise on the screen, so that the inside is on the right of each edge.
+    const Vertex& second = area > 0 ? b : c;
+    const Vertex& third = area > 0 ? c : b;
+    shape.edges = {MakeEdge(a, second), MakeEdge(second, third), MakeEdge(third, a)};
 
     const float scale = kPixel / static_cast<float>(area);
     const float bPerX = float(c.y - a.y) * scale;

@@ -215,12 +215,14 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
 {
     if (Entry* unchanged = FindUnchanged(source, memory)) {
         unchanged->valid = true;
+        m_validPages |= unchanged->pages;
         return Hold(*unchanged);
     }
     Entry& entry = TakeEntry(source);
     entry.source = source;
     entry.pages = source.GetPages();
     entry.valid = true;
+    m_validPages |= entry.pages;
     m_keptTexels -= entry.texture.texels.size();
     DecodeTexture(source, memory, entry.texture);
     m_keptTexels += entry.texture.texels.size();
@@ -231,8 +233,15 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
 
 void TextureCache::Invalidate(const PageSet& changed)
 {
+    if ((changed & m_validPages).none()) {
+        return;
+    }
+    m_validPages.reset();
     for (Entry& entry : m_entries) {
         entry.valid = entry.valid && (entry.pages & changed).none();
+        if (entry.valid) {
+            m_validPages |= entry.pages;
+        }
     }
 }
 

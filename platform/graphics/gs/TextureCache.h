@@ -76,6 +76,7 @@ private:
     const DecodedTexture& Hold(Entry& entry);
 
     std::deque<Entry> m_entries;
+    PageSet m_validPages;  ///< Those of all the valid entries, and maybe more.
     uint64_t m_uses = 0;
     size_t m_keptTexels = 0;
     size_t m_heldCount = 0;
