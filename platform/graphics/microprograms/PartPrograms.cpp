@@ -243,8 +243,8 @@ Vectors GetGlow(const Part& part, const Vectors& clipPosition)
     const Vectors offset =
         (clipPosition - Uniform(part.glowPosition)) * Uniform(part.clipToViewScale);
     const Float4 strength = 1 - Sqrt(Dot3(offset, offset)) * part.glowInverseRadius;
-    // As std::max(0, strength) picks.
-    return Uniform(part.glowColour) * Select(0 < strength, strength, Float4{});
+    // std::max(0, strength) is `0 < strength ? strength : 0`.
+    return Uniform(part.glowColour) * Max(strength, Float4{});
 }
 
 struct Shade {

@@ -46,8 +46,8 @@ void StripWriter::Add(const ClipVertex& vertex, bool draws, Winding winding)
 void StripWriter::Add(const ClipVertices& vertices, Mask draws, Float4 windings)
 {
     // The triangle of each lane begins in the two vertices before it, some of which came earlier.
-    const Float4 lastPosition = GetCorner(0).vertex.position;
-    const Float4 oneButLastPosition = GetCorner(1).vertex.position;
+    const Float4 lastPosition = m_added >= 1 ? GetCorner(0).vertex.position : Float4{};
+    const Float4 oneButLastPosition = m_added >= 2 ? GetCorner(1).vertex.position : Float4{};
     Vectors before, twoBefore;
     for (int c = X; c <= W; ++c) {
         const Float4 current = vertices.position[c];

@@ -112,7 +112,7 @@ private:
     Float4 m_colourScale;
     ScreenMapping m_screen;  ///< To the fixed point of the registers.
 
-    Corner m_corners[4] = {};
+    Corner m_corners[4];
     uint32_t m_added = 0;
     /// The value of `m_added` at which the GS's strip ended in the same two vertices as this one.
     uint32_t m_inStepAt = 0;

@@ -4,10 +4,6 @@
 
 #include <array>
 
-#ifdef __SSE__
-#include <xmmintrin.h>
-#endif
-
 // Four vectors at a time, one to a lane: the x of all four together, then their y, z and w. Each
 // operation here does per lane what its namesake in VuMath.h does to one vector, step for step, so
 // that both give the same bits.

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
 // The vector unit's arithmetic: four lanes at a time, and row vectors.
 
 namespace host::vu {
@@ -38,16 +42,35 @@ inline Qword ToIntegers(Float4 value)
     return std::bit_cast<Qword>(__builtin_convertvector(value, Int4));
 }
 
+/// `a > b ? a : b`, which is what the processor's maximum does, NaNs and signed zeros included.
+inline Float4 Max(Float4 a, Float4 b)
+{
+#ifdef __SSE__
+    return _mm_max_ps(a, b);
+#else
+    return a > b ? a : b;
+#endif
+}
+
+/// `a < b ? a : b`, as the processor's minimum.
+inline Float4 Min(Float4 a, Float4 b)
+{
+#ifdef __SSE__
+    return _mm_min_ps(a, b);
+#else
+    return a < b ? a : b;
+#endif
+}
+
 /// A NaN gives `low`.
 inline Float4 Clamp(Float4 value, Float4 low, Float4 high)
 {
-    value = value > low ? value : low;
-    return value < high ? value : high;
+    return Min(Max(value, low), high);
 }
 
 inline Float4 Positive(Float4 value)
 {
-    return value > 0 ? value : 0;
+    return Max(value, Float4{});
 }
 
 inline Float4 Lerp(Float4 from, Float4 to, float t)
