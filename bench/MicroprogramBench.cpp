@@ -33,6 +33,8 @@ constexpr Microprogram kPrograms[] = {vu::DrawRigid, vu::BeginSkinned};
 constexpr uint32_t kTop = kSkinnedBuffers.base;
 constexpr uint32_t kVertices = 58;
 constexpr uint32_t kBones = 10;
+/// Neighbours in a strip mostly share their bones.
+constexpr uint32_t kVerticesToABone = 12;
 
 void SetFloats(Vu1& vu, uint32_t address, float x, float y, float z, float w)
 {
@@ -72,7 +74,8 @@ void FillBatch(Vu1& vu, bool skinned)
         SetIntegers(vu, at + kColour - kPosition, 126, 126, 126, 127);
         const uint32_t arrays = kTop + kPosition + kVertexSize * kVertices + i;
         SetIntegers(vu, arrays, between(-127, 127), between(-127, 127), between(-127, 127), 0);
-        SetIntegers(vu, arrays + kVertices, between(0, kBones - 1), between(0, kBones - 1), 0, 0);
+        const auto bone = static_cast<int32_t>(i / kVerticesToABone % kBones);
+        SetIntegers(vu, arrays + kVertices, bone, (bone + 1) % kBones, 0, 0);
         SetIntegers(vu, arrays + 2 * kVertices, 64, 64, 0, 0);
     }
     for (uint32_t bone = 0; bone < kBones; ++bone) {

@@ -132,9 +132,18 @@ public:
     /// Moves a vertex from the model's space into the world's by its bones.
     void Skin(Vertex& vertex) const { Skin(vertex.index, vertex.position, vertex.normal); }
 
-    /// Each lane has bones of its own, so each is skinned as one vertex.
+    /// Skins four vertices, all at once when they have the same bones, as they mostly do.
     void Skin(VertexLanes& lanes) const
     {
+        const Qword& bones = Get<BatchFlag::kBones>(lanes.index);
+        bool shared = true;
+        for (uint32_t lane = 1; lane < kLaneCount; ++lane) {
+            shared &= Get<BatchFlag::kBones>(lanes.index + lane) == bones;
+        }
+        if (shared) {
+            SkinSharingBones(lanes, bones);
+            return;
+        }
         std::array<Float4, 4> positions = FromLanes(lanes.position);
         std::array<Float4, 4> normals = FromLanes(lanes.normal);
         for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
@@ -169,6 +178,37 @@ private:
         }
         position = skinnedPosition;
         normal = Normalize(skinnedNormal);
+    }
+
+    /// As `Skin` does each lane: a lane stops at its first weight that is not positive.
+    void SkinSharingBones(VertexLanes& lanes, const Qword& bones) const
+    {
+        Vectors weights{{Float4{1, 1, 1, 1}, Float4{}, Float4{}, Float4{}}};
+        if (Has(BatchFlag::kWeights)) {
+            const std::array<Int4, 4> integers =
+                Transpose(std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index)),
+                          std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index + 1)),
+                          std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index + 2)),
+                          std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index + 3)));
+            for (int i = 0; i < 4; ++i) {
+                weights[i] = FromIntegers(integers[i]) / BatchData::kWeightUnit;
+            }
+        }
+        Vectors position{}, normal{};
+        Mask going = ~Mask{};
+        for (int i = 0; i < 4; ++i) {
+            going &= weights[i] > 0;
+            if (!AnyLane(going)) {
+                break;
+            }
+            const Matrix bone =
+                LoadMatrix(m_vu, BoneData::kMatrices + bones.word[i] * kMatrixQwords);
+            position =
+                Select(going, position + Transform(bone, lanes.position) * weights[i], position);
+            normal = Select(going, normal + Rotate(bone, lanes.normal) * weights[i], normal);
+        }
+        lanes.position = position;
+        lanes.normal = Normalize(normal);
     }
 
     static constexpr uint32_t kMaxVertices =

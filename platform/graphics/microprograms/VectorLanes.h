@@ -64,6 +64,15 @@ inline Float4 Sqrt(Float4 value)
 #endif
 }
 
+inline bool AnyLane(Mask mask)
+{
+#ifdef __SSE__
+    return _mm_movemask_ps(Float4(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
+
 inline Float4 Select(Mask mask, Float4 chosen, Float4 other)
 {
     return mask ? chosen : other;

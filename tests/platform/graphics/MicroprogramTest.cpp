@@ -89,6 +89,15 @@ public:
                 word = static_cast<uint32_t>(MakeInteger());
             }
         }
+        // Neighbours mostly share their bones. Their array follows the vertices and the normals.
+        const uint32_t bones =
+            BatchData::kPosition +
+            (BatchData::kVertexSize + bool(batchFlags & BatchFlag::kNormals)) * count;
+        for (uint32_t index = 1; index < count; ++index) {
+            if (Pick(4) != 0) {
+                Input(vu, bones + index) = Input(vu, bones + index - 1);
+            }
+        }
         // A world to clip space that is the identity puts small whole positions on the planes.
         if (Pick(2) == 0) {
             for (uint32_t row = 0; row < 4; ++row) {
