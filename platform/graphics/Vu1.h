@@ -52,7 +52,7 @@ class Vu1 {
 public:
     static constexpr uint32_t kDataSize = 1024;   ///< Quadwords.
     static constexpr uint32_t kMicroSize = 2048;  ///< Instructions.
-    static constexpr size_t kRegisterBytes = 2048;
+    static constexpr size_t kRegisterBytes = 4096;
 
     explicit Vu1(gs::Synthesizer& synthesizer) : m_synthesizer(synthesizer) {}
     virtual ~Vu1() = default;

@@ -40,6 +40,16 @@ struct Part {
     Float4 bendVectors[PartData::kBendVectorCount];
     float channels[kChannelCount][kChannelPhases];
     Float4 waveAmplitudes;
+
+    /// The matrices again, spread out for four vertices at a time.
+    struct {
+        LaneMatrix toClip;
+        LaneMatrix normalToWorld;
+        LaneMatrix normalToView;
+        LaneMatrix lightDirections;
+        LaneMatrix lightColours;
+        LaneMatrix irradiance[3];
+    } lanes;
 };
 
 template <class T>
@@ -64,6 +74,7 @@ void LoadPlacement(Vu1& vu, Part& part)
     part.normalToWorld = {
         {Normalize(object.row[X]), Normalize(object.row[Y]), Normalize(object.row[Z])}};
     part.front = GetFrontWinding(object);
+    part.lanes.toClip = SpreadOut(part.toClip);
     LoadInput(vu, PartData::kScreenScale, part.screen);
 
     Qword scale = vu.Input(PartData::kPositionScale);
@@ -96,6 +107,15 @@ void LoadLights(Vu1& vu, Part& part)
 void LoadSurface(Vu1& vu, Part& part)
 {
     LoadLights(vu, part);
+    if (part.objectFlags & ObjectFlag::kSHLit) {
+        part.lanes.normalToWorld = SpreadOut(part.normalToWorld);
+        for (int i = 0; i < 3; ++i) {
+            part.lanes.irradiance[i] = SpreadOut(part.irradiance[i]);
+        }
+    } else {
+        part.lanes.lightDirections = SpreadOut(part.lightDirections);
+        part.lanes.lightColours = SpreadOut(part.lightColours);
+    }
     part.tint = FromIntegers(vu.Input(PartData::kColour)) / kFull;
     part.scroll = FromIntegers(vu.Input(PartData::kScroll)) / BatchData::kTextureUnit;
 }
@@ -114,6 +134,7 @@ void LoadWaves(Vu1& vu, Part& part)
 void LoadScreenCopy(Vu1& vu, Part& part)
 {
     part.normalToView = Concatenate(part.normalToWorld, LoadMatrix(vu, SceneData::kWorldToView));
+    part.lanes.normalToView = SpreadOut(part.normalToView);
     part.tint = FromIntegers(vu.Input(PartData::kScreenCopyColour)) / kFull;
     part.refraction = vu.Input(PartData::kRefraction).Float(X);
 }
@@ -215,18 +236,19 @@ Float4 GetIrradiance(const Part& part, Float4 normal)
 
 Vectors GetDirectionalLight(const Part& part, const Vectors& normal)
 {
-    return Transform(part.lightColours, Positive(Rotate(part.lightDirections, normal)));
+    return Transform(part.lanes.lightColours, Positive(Rotate(part.lanes.lightDirections, normal)));
 }
 
 Vectors GetIrradiance(const Part& part, const Vectors& normal)
 {
-    const Vectors direction = Rotate(part.normalToWorld, normal);
-    const auto evaluate = [&direction](const Matrix& form) {
+    const Vectors direction = Rotate(part.lanes.normalToWorld, normal);
+    const auto evaluate = [&direction](const LaneMatrix& form) {
         const Vectors product = Transform(form, direction);
         return Dot3(product, direction) + product[W];
     };
-    const Vectors irradiance{{evaluate(part.irradiance[0]), evaluate(part.irradiance[1]),
-                              evaluate(part.irradiance[2]), Float4{}}};
+    const Vectors irradiance{{evaluate(part.lanes.irradiance[0]),
+                              evaluate(part.lanes.irradiance[1]),
+                              evaluate(part.lanes.irradiance[2]), Float4{}}};
     return Positive(irradiance) * Uniform(part.irradianceScale);
 }
 
@@ -267,7 +289,7 @@ struct Shade {
 
     static void Run(const Batch& batch, const Part& part, VertexLanes& lanes)
     {
-        lanes.position = Transform(part.toClip, lanes.position);
+        lanes.position = Transform(part.lanes.toClip, lanes.position);
         if (batch.Has(BatchFlag::kLit)) {
             Vectors light = part.objectFlags & ObjectFlag::kSHLit
                                 ? GetIrradiance(part, lanes.normal)
@@ -306,9 +328,9 @@ struct ShowScreen {
         constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
         constexpr Float4 kViewToPicture{1, -1};
 
-        lanes.position = Transform(part.toClip, lanes.position);
-        const Vectors shift =
-            Rotate(part.normalToView, lanes.normal) * Uniform(kViewToPicture) * part.refraction;
+        lanes.position = Transform(part.lanes.toClip, lanes.position);
+        const Vectors shift = Rotate(part.lanes.normalToView, lanes.normal) *
+                              Uniform(kViewToPicture) * part.refraction;
         lanes.texture = lanes.position * Uniform(kClipToPicture) +
                         (Uniform(kPictureCentre) + shift) * lanes.position[W];
         lanes.colour = lanes.colour * Uniform(part.tint);

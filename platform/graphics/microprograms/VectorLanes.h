@@ -142,6 +142,31 @@ inline Vectors Transform(const Matrix& m, const Vectors& point)
     return Rotate(m, point) + Uniform(m.row[W]);
 }
 
+/// A matrix with each of its numbers in all four lanes, spread out once for the many vertices that
+/// it moves.
+struct LaneMatrix {
+    Vectors row[4];  ///< `row[r][c]` holds the number in row r and column c.
+};
+
+inline LaneMatrix SpreadOut(const Matrix& m)
+{
+    return {{Uniform(m.row[X]), Uniform(m.row[Y]), Uniform(m.row[Z]), Uniform(m.row[W])}};
+}
+
+/// As `Rotate` by the matrix that was spread out.
+inline Vectors Rotate(const LaneMatrix& m, const Vectors& direction)
+{
+    const auto component = [&](int c) {
+        return m.row[X][c] * direction[X] + m.row[Y][c] * direction[Y] + m.row[Z][c] * direction[Z];
+    };
+    return {{component(X), component(Y), component(Z), component(W)}};
+}
+
+inline Vectors Transform(const LaneMatrix& m, const Vectors& point)
+{
+    return Rotate(m, point) + m.row[W];
+}
+
 /// The four vectors that `indices` pick from `table`.
 template <class Index>
 Vectors Gather(const Float4* table, Index indices)
