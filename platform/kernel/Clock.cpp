@@ -21,6 +21,12 @@ Cycles g_nextVerticalBlank = kCyclesPerVerticalBlank;
 bool g_inVerticalBlank = false;
 std::array<VerticalBlankListener, 8> g_listeners{};
 
+/// On the real clock, how long the vertical blank took that ran inside the latest read of the
+/// counter. The engine reckons a wait from the time that the read returned, and on the console the
+/// blank's work, the frame's drawing, goes on in other chips meanwhile: it must not lengthen the
+/// wait, or a frame that waits out its period lasts as much longer as the drawing took.
+Cycles g_blankInLatestRead = 0;
+
 /// Blanks that were slept through happen once, as a missed interrupt does.
 void RunDueVerticalBlank(Cycles now)
 {
@@ -50,6 +56,7 @@ void MoveTo(Cycles time)
 
 void WaitUntil(Cycles end)
 {
+    g_blankInLatestRead = 0;
     for (Cycles now = GetCycles(); now < end; now = GetCycles()) {
         MoveTo(g_inVerticalBlank ? end : std::clamp(g_nextVerticalBlank, now, end));
         RunDueVerticalBlank(GetCycles());
@@ -85,12 +92,13 @@ uint32_t ReadCycleCounter()
     }
     const Cycles now = GetCycles();
     RunDueVerticalBlank(now);
+    g_blankInLatestRead = g_mode == ClockMode::Real ? GetCycles() - now : 0;
     return static_cast<uint32_t>(now);
 }
 
 void WaitCycles(Cycles duration)
 {
-    WaitUntil(GetCycles() + duration);
+    WaitUntil(GetCycles() - g_blankInLatestRead + duration);
 }
 
 void WaitForVerticalBlank()

@@ -30,7 +30,9 @@ uint32_t ReadCycleCounter();
 /// A device's view: the time, without moving it or running any handler.
 Cycles GetCycles();
 
-/// Lets time pass, with the vertical blanks that fall into it.
+/// Lets time pass, with the vertical blanks that fall into it. On the real clock, a vertical blank
+/// that ran inside the latest `ReadCycleCounter` does not count: the wait is reckoned from the
+/// time that the read returned.
 void WaitCycles(Cycles duration);
 void WaitForVerticalBlank();
 

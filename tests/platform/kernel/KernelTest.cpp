@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace host {
 namespace {
@@ -62,6 +63,38 @@ TEST(Clock, VirtualTimeMovesOnlyWhenReadOrWaitedOn)
     RemoveVerticalBlankListener(count);
     WaitForVerticalBlank();
     EXPECT_EQ(blanks, 4);
+}
+
+TEST(Clock, ARealWaitCountsFromTheReadThatAVerticalBlankRanIn)
+{
+    using namespace std::chrono_literals;
+    constexpr Cycles kCyclesPerMillisecond = kCyclesPerSecond / 1000;
+    static bool blanked;
+    const VerticalBlankListener slowOnce = [] {
+        if (!std::exchange(blanked, true)) {
+            std::this_thread::sleep_for(150ms);
+        }
+    };
+    SetClockMode(ClockMode::Real);
+    const struct {
+        Cycles wait;
+        bool blankInRead;
+        Cycles shortest, longest;  // In milliseconds, with room for a loaded machine.
+    } cases[] = {{100, false, 100, 140}, {100, true, 150, 200}, {200, true, 200, 240}};
+    for (const auto& [wait, blankInRead, shortest, longest] : cases) {
+        WaitForVerticalBlank();
+        blanked = !blankInRead;
+        AddVerticalBlankListener(slowOnce);
+        std::this_thread::sleep_for(20ms);  // The next blank is due, and runs in the read.
+        const Cycles start = GetCycles();
+        ReadCycleCounter();
+        WaitCycles(wait * kCyclesPerMillisecond);
+        const Cycles waited = (GetCycles() - start) / kCyclesPerMillisecond;
+        EXPECT_GE(waited, shortest) << wait << " " << blankInRead;
+        EXPECT_LT(waited, longest) << wait << " " << blankInRead;
+        RemoveVerticalBlankListener(slowOnce);
+    }
+    SetClockMode(ClockMode::Virtual);
 }
 
 TEST(Process, ExitRunsTheHandlersLastFirst)
