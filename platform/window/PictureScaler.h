@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Graphics.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,22 +33,36 @@ class PictureScaler {
 public:
     void Draw(const Picture& picture, const PixelTarget& target);
 
-private:
-    /// A target's row or column, as the mix of two of the picture's.
+    /// A target's row or column, as the mix of one of the picture's with the next.
     struct Tap {
         uint32_t first = 0;
-        uint32_t second = 0;
-        uint32_t weight = 0;  ///< Of `second`, out of `kWeightOne`.
+        uint32_t weight = 0;  ///< Of the next, out of 256.
+    };
+
+    /// The weights of four columns, each twice: one for the odd bytes of a pixel, one for the even.
+    using ColumnWeights = uint16_t __attribute__((vector_size(16)));
+
+private:
+    /// A row of the picture, stretched to the target's width and in its layout.
+    struct Row {
+        uint32_t y = 0;
+        std::vector<uint32_t> pixels;
     };
 
     static void MakeTaps(uint32_t from, uint32_t to, std::vector<Tap>& taps);
-    const uint32_t* GetSourceRow(const Picture& picture, const Tap& tap);
+    void MakeColumnWeights();
+    const Row& GetStretchedRow(const Picture& picture, uint32_t y, const PixelLayout& layout);
 
     uint32_t m_pictureWidth = 0;
     uint32_t m_pictureHeight = 0;
     std::vector<Tap> m_columns;
+    std::vector<ColumnWeights> m_columnWeights;  ///< For each whole four of `m_columns`.
     std::vector<Tap> m_rows;
-    std::vector<uint32_t> m_mixedRow;
+    /// The last two rows that were stretched.
+    std::array<Row, 2> m_stretched;
+    /// A row of the picture in the target's layout, with its last pixel once more, so that every
+    /// pixel has a next one.
+    std::vector<uint32_t> m_converted;
 };
 
 }  // namespace host

@@ -32,7 +32,7 @@ TEST(PictureScaler, MixesTheTwoPixelsNearestToEachCentreInEitherDirection)
     } cases[] = {
         {{0, 200}, 2, {0, 200}},           {{0, 200}, 4, {0, 50, 150, 200}},
         {{0, 200, 100, 40}, 2, {100, 70}}, {{255}, 3, {255, 255, 255}},
-        {{0, 255}, 3, {0, 128, 255}},
+        {{0, 255}, 3, {0, 128, 255}},      {{0, 100, 250}, 5, {0, 40, 100, 190, 250}},
     };
     for (const auto& [reds, to, expected] : cases) {
         for (const bool alongRow : {true, false}) {
