@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -92,8 +93,19 @@ BENCHMARK(SampleGame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-/// In a window under Xvfb, paced by the vertical blank. The frames a second leave out start-up
-/// and shutdown: they come from the difference between a short and a long run.
+/// The cores that this process may run on, as `taskset` leaves them.
+uint32_t CountUsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof(cores), &cores) == 0
+               ? static_cast<uint32_t>(CPU_COUNT(&cores))
+               : std::thread::hardware_concurrency();
+}
+
+/// In a window under Xvfb, paced by the vertical blank. The frames a second and the processor time
+/// a frame (every thread of the game and of the X server, user and system) leave out start-up and
+/// shutdown: they come from the difference between a short and a long run.
 void SampleInAWindow(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -101,20 +113,26 @@ void SampleInAWindow(benchmark::State& state)
     constexpr int64_t kLongRun = 1200;
     const std::vector<std::string> xvfb = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
     double extraSeconds = 0;
+    double extraProcessorSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        const double processorAtStart = GetChildrenSeconds();
         const bool shortRan = PlaySample(kShortRun, xvfb);
         const Clock::time_point middle = Clock::now();
+        const double processorInMiddle = GetChildrenSeconds();
         const bool longRan = PlaySample(kLongRun, xvfb);
         extraSeconds +=
             std::chrono::duration<double>((Clock::now() - middle) - (middle - start)).count();
+        extraProcessorSeconds +=
+            (GetChildrenSeconds() - processorInMiddle) - (processorInMiddle - processorAtStart);
         if (!shortRan || !longRan) {
             state.SkipWithError("the game failed in a window");
         }
     }
-    state.counters["fps"] =
-        static_cast<double>((kLongRun - kShortRun) * state.iterations()) / extraSeconds;
-    state.counters["cores"] = std::thread::hardware_concurrency();
+    const auto extraFrames = static_cast<double>((kLongRun - kShortRun) * state.iterations());
+    state.counters["fps"] = extraFrames / extraSeconds;
+    state.counters["cpu_ms_per_frame"] = extraProcessorSeconds * 1000 / extraFrames;
+    state.counters["cores"] = CountUsableCores();
 }
 BENCHMARK(SampleInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
