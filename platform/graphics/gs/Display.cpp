@@ -1,5 +1,7 @@
 #include "platform/graphics/gs/Display.h"
 
+#include <cstring>
+
 namespace host::gs {
 
 void Display::SetBuffer(const DisplayBuffer& buffer)
@@ -58,14 +60,32 @@ const Picture& Display::GetPicture()
         m_picture.width = m_buffer.width;
         m_picture.height = m_buffer.height * kFields;
         m_picture.pixels.resize(m_picture.width * m_picture.height);
-        const BufferLayout<32> lines(0, GetBufferWidth());
-        for (uint32_t y = 0; y < m_picture.height; ++y) {
-            m_lines.ReadRow(
-                lines, 0, y,
-                std::span(m_picture.pixels).subspan(y * m_picture.width, m_picture.width));
-        }
+        ReadPicture();
     }
     return m_picture;
+}
+
+/// Cell by cell: a row's cells lie at the same places in every row, from where the row begins.
+void Display::ReadPicture()
+{
+    const BufferLayout<32> lines(0, GetBufferWidth());
+    m_cellColumns.resize(m_picture.width / kCellWidth);
+    for (uint32_t cell = 0; cell < m_cellColumns.size(); ++cell) {
+        m_cellColumns[cell] = lines.GetColumn(cell * kCellWidth);
+    }
+    const auto* words = reinterpret_cast<const uint32_t*>(m_lines.GetBytes());
+    uint32_t* out = m_picture.pixels.data();
+    for (uint32_t y = 0; y < m_picture.height; ++y) {
+        const uint32_t row = lines.GetRow(y);
+        for (const uint32_t column : m_cellColumns) {
+            std::memcpy(out, words + BufferLayout<32>::Wrap(row + column),
+                        kCellWidth * sizeof(uint32_t));
+            out += kCellWidth;
+        }
+        for (uint32_t x = m_cellColumns.size() * kCellWidth; x < m_picture.width; ++x) {
+            *out++ = words[BufferLayout<32>::GetIndex(row, x)];
+        }
+    }
 }
 
 std::span<const uint8_t> Display::GetBytes() const

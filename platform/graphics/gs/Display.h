@@ -33,6 +33,7 @@ private:
     static constexpr uint32_t kFields = 2;
 
     uint32_t GetBufferWidth() const { return m_buffer.width / kBufferWidthUnit; }
+    void ReadPicture();
 
     DisplayBuffer m_buffer;
     PageSet m_pages;
@@ -40,6 +41,8 @@ private:
     uint64_t m_version = 0;
     Picture m_picture;
     uint64_t m_pictureVersion = 0;
+    /// Where each cell of a row of the picture lies, from where the row begins.
+    std::vector<uint32_t> m_cellColumns;
 };
 
 }  // namespace host::gs
