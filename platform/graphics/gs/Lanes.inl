@@ -82,9 +82,10 @@ using Pairs = uint16_t __attribute__((vector_size(kLanes * 4)));
 /// Goes from one 32-bit colour to another as `weight` goes from 0 to `kFixedOne`.
 [[gnu::always_inline]] inline Ints MixColours(Ints from, Ints to, Ints weight)
 {
+    // from * (1 - weight) + to * weight, as from + (to - from) * weight: the halves wrap, but the
+    // true sums fit in them, so each is exact.
     const auto toWeight = Pairs(weight | weight << 16);
-    const Pairs fromWeight = uint16_t{kFixedOne} - toWeight;
-    const Pairs even = (Pairs(from) & 0xff) * fromWeight + (Pairs(to) & 0xff) * toWeight;
-    const Pairs odd = (Pairs(from) >> 8) * fromWeight + (Pairs(to) >> 8) * toWeight;
+    const Pairs even = (Pairs(from) << 8) + ((Pairs(to) & 0xff) - (Pairs(from) & 0xff)) * toWeight;
+    const Pairs odd = (Pairs(from) & 0xff00) + ((Pairs(to) >> 8) - (Pairs(from) >> 8)) * toWeight;
     return Ints(even >> kFractionBits | (odd & 0xff00));
 }

@@ -10,6 +10,12 @@ constexpr int32_t kGroupHeight = kLanes / kGroupWidth;
     return value * level >> 7;
 }
 
+/// The same for a byte and a level of at most 255, whose product fits in the low half of a lane.
+[[gnu::always_inline]] inline Ints ScaleByteByLevel(Ints value, Ints level)
+{
+    return Ints(Pairs(value) * Pairs(level)) >> 7;
+}
+
 /// A shape's attributes at the start of a group of rows, before the columns are added.
 struct RowStart {
     std::array<Floats, kAttributeCount> values;
@@ -38,6 +44,37 @@ struct Interpolator {
         return ClampToByte(__builtin_convertvector(Get(attribute) + 0.5f, Ints));
     }
 };
+
+/// The attributes of a flat shape, which are the same at every pixel: those of its origin.
+struct FlatAttributes {
+    std::array<Floats, kAttributeCount> values;
+    std::array<Ints, kAttributeCount> bytes;
+
+    explicit FlatAttributes(const Shape& shape)
+    {
+        for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+            values[attribute] = shape.atOrigin[attribute] + Floats{};
+            bytes[attribute] = ClampToByte(__builtin_convertvector(values[attribute] + 0.5f, Ints));
+        }
+    }
+    [[gnu::always_inline]] Floats Get(Attribute attribute) const { return values[attribute]; }
+    [[gnu::always_inline]] Ints GetByte(Attribute attribute) const { return bytes[attribute]; }
+};
+
+/// Whether only S varies across the shape, only T down it, and nothing else at all, as over a
+/// sprite. Each column then has one texel and each row one row of texels, and the other
+/// attributes are those of the origin: adding a zero slope changes no value but the sign of a
+/// zero, which neither rounding nor a reciprocal of Q (not itself zero) can tell.
+bool IsFlat(const Shape& shape)
+{
+    for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+        if ((attribute != kS && shape.perX[attribute] != 0) ||
+            (attribute != kT && shape.perY[attribute] != 0)) {
+            return false;
+        }
+    }
+    return shape.atOrigin[kQ] != 0;
+}
 
 /// The fixed-point texel of level 0 that each pixel of the group samples around.
 [[gnu::always_inline]] inline std::pair<Ints, Ints> GetTexelPosition(const Sampler& sampler,
@@ -89,7 +126,7 @@ template <Sampling kSampling>
     }
     switch (sampler.function) {
     case TextureFunction::Modulate:
-        return Min(ScaleByLevel(texel, vertex), Splat(UINT8_MAX));
+        return Min(ScaleByteByLevel(texel, vertex), Splat(UINT8_MAX));
     case TextureFunction::Highlight:
         return Min(texel + vertex, Splat(UINT8_MAX));
     default:
@@ -97,15 +134,17 @@ template <Sampling kSampling>
     }
 }
 
-[[gnu::always_inline]] inline Ints GetTexturedChannel(Ints texel, const Interpolator& at,
+template <typename Attributes>
+[[gnu::always_inline]] inline Ints GetTexturedChannel(Ints texel, const Attributes& at,
                                                       Attribute channel, Ints highlight)
 {
-    return Min(ScaleByLevel(GetChannel(texel, channel), at.GetByte(channel)) + highlight,
+    return Min(ScaleByteByLevel(GetChannel(texel, channel), at.GetByte(channel)) + highlight,
                Splat(UINT8_MAX));
 }
 
+template <typename Attributes>
 [[gnu::always_inline]] inline Ints ApplyTexture(const Sampler& sampler, Ints texel,
-                                                const Interpolator& at)
+                                                const Attributes& at)
 {
     const Ints vertexAlpha = at.GetByte(kAlpha);
     const Ints alpha = GetTexturedAlpha(sampler, GetChannel(texel, kAlpha), vertexAlpha);
@@ -125,16 +164,17 @@ template <Sampling kSampling>
     return Merge(Splat(Frame::kRgbBits), fogged, colour);
 }
 
-template <Sampling kSampling>
-[[gnu::always_inline]] inline Ints Shade(const DrawState& state, const Level& level,
-                                         const Interpolator& at)
+/// `sample()` gives the texels.
+template <Sampling kSampling, typename Attributes, typename SampleTexels>
+[[gnu::always_inline]] inline Ints Shade(const DrawState& state, const Attributes& at,
+                                         SampleTexels sample)
 {
     Ints colour;
     if constexpr (kSampling == Sampling::None) {
         colour =
             PackColour(at.GetByte(kRed), at.GetByte(kGreen), at.GetByte(kBlue), at.GetByte(kAlpha));
     } else {
-        colour = ApplyTexture(state.sampler, Sample<kSampling>(state.sampler, level, at), at);
+        colour = ApplyTexture(state.sampler, sample(), at);
     }
     return state.fogged ? ApplyFog(state, colour, at.GetByte(kFog)) : colour;
 }
@@ -200,10 +240,12 @@ template <Sampling kSampling>
     *pixels = __builtin_convertvector(colours, Shorts);
 }
 
-/// Takes one group of pixels through the tests and into memory. `alive` masks those covered.
-template <Sampling kSampling, bool kBlended, typename Pixels>
-[[gnu::always_inline]] inline void DrawGroup(const DrawState& state, const Level& level,
-                                             const Interpolator& at, Ints alive, Pixels* pixels,
+/// Takes one group of pixels through the tests and into memory. `alive` masks those covered;
+/// `sample()` gives their texels, and is called only when some pass the tests before shading.
+template <Sampling kSampling, bool kBlended, typename Pixels, typename Attributes,
+          typename SampleTexels>
+[[gnu::always_inline]] inline void DrawGroup(const DrawState& state, const Attributes& at,
+                                             SampleTexels sample, Ints alive, Pixels* pixels,
                                              Ints* depths)
 {
     const Ints depth = Min(Max(Truncate(at.Get(kDepth)), Ints{}), Splat(state.depthMask));
@@ -218,7 +260,7 @@ template <Sampling kSampling, bool kBlended, typename Pixels>
         return;
     }
 
-    Ints colour = Shade<kSampling>(state, level, at);
+    Ints colour = Shade<kSampling>(state, at, sample);
     Ints colourBits = alive & int32_t(state.writtenBits);
     Ints depthBits = alive & state.depthMask;
     if (state.testsAlpha) {
@@ -262,8 +304,13 @@ struct Span {
     return span;
 }
 
-template <Sampling kSampling, bool kBlended, typename Pixels>
-void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
+/// Walks the groups of pixels of a shape that lie in the columns from `left` to `right`, which
+/// `left` starts a group of. For each group of rows, `startRows(rows, prefetches)` gives what its
+/// groups share; `draw(shared, columns, covered, pixels, depths)` draws those that it covers.
+template <typename Pixels, typename StartRows, typename Draw>
+[[gnu::always_inline]] inline void WalkGroups(const DrawState& state, const Shape& shape,
+                                              int32_t left, int32_t right, StartRows startRows,
+                                              Draw draw)
 {
     constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
     const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
@@ -273,11 +320,7 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
     const auto& [a, b, c] = shape.edges;
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     const Ints laneY = GetLaneIndices() / kGroupWidth;
-    Level level{};
-    if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
-        level = GetLevel(state.sampler, Splat(levelIndex),
-                         Splat(state.sampler.texture->levelStart[levelIndex]));
-    }
+    const bool usesDepth = state.UsesDepth();
 
     for (int32_t y = bounds.top & -kGroupHeight; y < bounds.bottom; y += kGroupHeight) {
         const Ints rows = y + laneY;
@@ -287,16 +330,16 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
         const Ints rowC = c.atZero + c.perY * rows;
         const uint32_t frameRow = frameLayout.GetRow(y);
         const uint32_t depthRow = depthLayout.GetRow(y);
-        const Span span = GetSpan(shape, y);
-        const RowStart rowStart(shape, ToFloats(rows) - shape.originY);
-        const RowStart nextRowStart(shape, ToFloats(rows + kGroupHeight) - shape.originY);
+        Span span = GetSpan(shape, y);
+        span.left = std::max(span.left, left);
+        span.right = std::min(span.right, right);
         // The same columns of the next rows are asked for ahead of time. The swizzled order hides
         // them from the processor's own prefetching, and a shape often comes to pixels that no
         // other has touched since they left the cache.
         const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
         const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
         const bool prefetches = y + kGroupHeight < bounds.bottom;
-        const bool usesDepth = state.UsesDepth();
+        const auto shared = startRows(rows, prefetches);
 
         for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
             if (prefetches) {
@@ -314,16 +357,172 @@ void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
             if (!Any(covered)) {
                 continue;
             }
-            const Interpolator at{shape, rowStart, ToFloats(columns) - shape.originX};
-            if (prefetches) {
-                PrefetchTexels<kSampling>(state.sampler, level, {shape, nextRowStart, at.x});
-            }
-            DrawGroup<kSampling, kBlended>(
-                state, level, at, covered,
+            draw(
+                shared, columns, covered,
                 reinterpret_cast<Pixels*>(memory + frameLayout.GetIndex(frameRow, x) * kPixelBytes),
                 reinterpret_cast<Ints*>(memory +
                                         depthLayout.GetIndex(depthRow, x) * sizeof(uint32_t)));
         }
+    }
+}
+
+[[gnu::always_inline]] inline Level GetSingleLevel(const Sampler& sampler, int32_t levelIndex)
+{
+    return GetLevel(sampler, Splat(levelIndex), Splat(sampler.texture->levelStart[levelIndex]));
+}
+
+template <Sampling kSampling, bool kBlended, typename Pixels>
+void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
+{
+    // Copies, which no store to the pixels can alias.
+    const DrawState state = stateIn;
+    const Shape shape = shapeIn;
+    Level level{};
+    if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
+        level = GetSingleLevel(state.sampler, levelIndex);
+    }
+    struct Rows {
+        RowStart here;
+        RowStart below;
+        bool prefetches;
+    };
+    const auto startRows = [&](Ints rows, bool prefetches) __attribute__((always_inline))
+    {
+        return Rows{RowStart(shape, ToFloats(rows) - shape.originY),
+                    RowStart(shape, ToFloats(rows + kGroupHeight) - shape.originY), prefetches};
+    };
+    const auto draw = [&](const Rows& rows, Ints columns, Ints covered, Pixels* pixels,
+                          Ints* depths) __attribute__((always_inline))
+    {
+        const Interpolator at{shape, rows.here, ToFloats(columns) - shape.originX};
+        if (rows.prefetches) {
+            PrefetchTexels<kSampling>(state.sampler, level, {shape, rows.below, at.x});
+        }
+        DrawGroup<kSampling, kBlended>(
+            state, at,
+            [&]
+            __attribute__((always_inline)) { return Sample<kSampling>(state.sampler, level, at); },
+            covered, pixels, depths);
+    };
+    WalkGroups<Pixels>(state, shape, shape.bounds.left & -kGroupWidth, shape.bounds.right,
+                       startRows, draw);
+}
+
+/// The texels of one axis of a flat shape, for a group of columns or of rows.
+template <Sampling kSampling>
+[[gnu::always_inline]] inline LinearTexels GetFlatTexels(const Level& level, const LevelAxis& axis,
+                                                         Ints position)
+{
+    if constexpr (kSampling == Sampling::Linear) {
+        return GetLinearTexels(axis, level.index, position, SplatMask(true));
+    } else {
+        const Ints texel = GetNearestTexel(axis, level.index, position);
+        return {texel, texel, Ints{}};
+    }
+}
+
+/// The texels that a group of columns of a flat shape samples, and whether each row of them lies
+/// side by side in the texture, so that it can be loaded at once.
+struct FlatColumns {
+    LinearTexels texels;
+    bool sideBySide;
+
+    FlatColumns() = default;
+    [[gnu::always_inline]] explicit FlatColumns(const LinearTexels& columns) : texels(columns)
+    {
+        const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
+        const bool firstSideBySide = !Any(columns.first != columns.first[0] + laneX);
+        const bool secondUnused = !Any(columns.weight != 0);
+        sideBySide = firstSideBySide && (secondUnused || !Any(columns.second != columns.first + 1));
+    }
+};
+
+/// The texels of `columns` that follow `first` in each row of the group, where `rowStarts` gives
+/// the rows.
+[[gnu::always_inline]] inline Ints LoadSideBySide(const uint32_t* texels, Ints rowStarts,
+                                                  int32_t first)
+{
+    Ints values;
+    for (int row = 0; row < kGroupHeight; ++row) {
+        std::memcpy(reinterpret_cast<uint32_t*>(&values) + row * kGroupWidth,
+                    texels + uint32_t(rowStarts[row * kGroupWidth] + first),
+                    kGroupWidth * sizeof(uint32_t));
+    }
+    return values;
+}
+
+/// Fills a flat shape, whose texel coordinates are worked out once for each column and each row
+/// rather than at each pixel. Gives the same pixels as `Fill`.
+template <Sampling kSampling, bool kBlended, typename Pixels>
+void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
+{
+    constexpr bool kTextured = kSampling != Sampling::None;
+    constexpr int32_t kChunkGroups = 64;
+    const DrawState state = stateIn;
+    const Shape shape = shapeIn;
+    const FlatAttributes attributes(shape);
+    const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    Level level{};
+    const uint32_t* texels = nullptr;
+    if constexpr (kTextured) {
+        level = GetSingleLevel(state.sampler, levelIndex);
+        texels = state.sampler.texture->texels.data();
+    }
+    // The positions of every column are those of the first rows, and of every row those of the
+    // first columns.
+    const int32_t top = shape.bounds.top & -kGroupHeight;
+    const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
+    std::array<FlatColumns, kChunkGroups> columnTexels;
+
+    for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
+         left += kChunkGroups * kGroupWidth) {
+        const int32_t right = std::min(left + kChunkGroups * kGroupWidth, shape.bounds.right);
+        if constexpr (kTextured) {
+            for (int32_t x = left; x < right; x += kGroupWidth) {
+                const Interpolator at{shape, firstRows, ToFloats(x + laneX) - shape.originX};
+                columnTexels[(x - left) / kGroupWidth] = FlatColumns(GetFlatTexels<kSampling>(
+                    level, level.u, GetTexelPosition(state.sampler, at).first));
+            }
+        }
+        struct Rows {
+            Ints top;
+            Ints bottom;
+            LinearTexels down;
+        };
+        const auto startRows = [&](Ints rows, bool) __attribute__((always_inline))
+        {
+            Rows shared{};
+            if constexpr (kTextured) {
+                const RowStart rowStart(shape, ToFloats(rows) - shape.originY);
+                const Interpolator at{shape, rowStart, ToFloats(left + laneX) - shape.originX};
+                shared.down = GetFlatTexels<kSampling>(level, level.v,
+                                                       GetTexelPosition(state.sampler, at).second);
+                shared.top = GetRowStart(level, shared.down.first);
+                shared.bottom = GetRowStart(level, shared.down.second);
+            }
+            return shared;
+        };
+        const auto draw = [&](const Rows& rows, Ints columns, Ints covered, Pixels* pixels,
+                              Ints* depths) __attribute__((always_inline))
+        {
+            const auto sample = [&] __attribute__((always_inline))
+            {
+                const FlatColumns& across = columnTexels[(columns[0] - left) / kGroupWidth];
+                if (across.sideBySide) {
+                    const auto load = [&](Ints rowStarts, Ints texelColumns)
+                        __attribute__((always_inline))
+                    {
+                        return LoadSideBySide(texels, rowStarts, texelColumns[0]);
+                    };
+                    return MixTexels(load, rows.top, rows.bottom, across.texels, rows.down);
+                }
+                return MixTexels(GatherFrom(texels), rows.top, rows.bottom, across.texels,
+                                 rows.down);
+            };
+            DrawGroup<kSampling, kBlended>(state, attributes, sample, covered, pixels, depths);
+        };
+        WalkGroups<Pixels>(state, shape, left, right, startRows, draw);
     }
 }
 
@@ -334,6 +533,15 @@ constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::None, kBlended, Pixels>,
     Fill<Sampling::Nearest, kBlended, Pixels>,
     Fill<Sampling::Linear, kBlended, Pixels>,
+    Fill<Sampling::PerPixel, kBlended, Pixels>,
+};
+
+/// For flat shapes; each level of detail throughout is one level.
+template <bool kBlended, typename Pixels>
+constexpr Filler kFlatFillersBySampling[] = {
+    FillFlat<Sampling::None, kBlended, Pixels>,
+    FillFlat<Sampling::Nearest, kBlended, Pixels>,
+    FillFlat<Sampling::Linear, kBlended, Pixels>,
     Fill<Sampling::PerPixel, kBlended, Pixels>,
 };
 
@@ -352,11 +560,14 @@ bool BlendsToSource(const DrawState& state, const Shape& shape)
 
 void FillShape(const DrawState& state, const Shape& shape)
 {
-    static constexpr const Filler* kFillers[2][2] = {
-        {kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
-        {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>},
+    static constexpr const Filler* kFillers[2][2][2] = {
+        {{kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
+         {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>}},
+        {{kFlatFillersBySampling<false, Ints>, kFlatFillersBySampling<false, Shorts>},
+         {kFlatFillersBySampling<true, Ints>, kFlatFillersBySampling<true, Shorts>}},
     };
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
     const bool blended = state.blended && !BlendsToSource(state, shape);
-    kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
+    kFillers[IsFlat(shape)][blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape,
+                                                                                     level);
 }

@@ -71,39 +71,78 @@ struct Filter {
             Min(Max(level, Ints{}), Splat(sampler.lastLevel * kFixedOne))};
 }
 
+/// The texel of one axis that a fixed-point position of level 0 lies in.
+[[gnu::always_inline]] inline Ints GetNearestTexel(const LevelAxis& axis, Ints levelIndex,
+                                                   Ints position)
+{
+    return axis.Wrap(position >> (levelIndex + kFractionBits));
+}
+
+/// The two texels of one axis that a position lies between, and how far it lies towards the
+/// second. Lanes outside the mask `linear` get the nearest texel, of weight 0.
+struct LinearTexels {
+    Ints first;
+    Ints second;
+    Ints weight;  ///< Of `kFixedOne`.
+};
+
+[[gnu::always_inline]] inline LinearTexels GetLinearTexels(const LevelAxis& axis, Ints levelIndex,
+                                                           Ints position, Ints linear)
+{
+    position = (position >> levelIndex) - (linear & kFixedOne / 2);
+    const Ints texel = position >> kFractionBits;
+    return {axis.Wrap(texel), axis.Wrap(texel + 1), position & linear & (kFixedOne - 1)};
+}
+
+/// The index of the first texel of each lane's row.
+[[gnu::always_inline]] inline Ints GetRowStart(const Level& level, Ints row)
+{
+    return level.start + (row << level.rowShift);
+}
+
+/// Mixes the texels around each pixel. `fetch(rowStarts, columns)` gives texels.
+template <typename Fetch>
+[[gnu::always_inline]] inline Ints MixTexels(Fetch fetch, Ints top, Ints bottom,
+                                             const LinearTexels& across, const LinearTexels& down)
+{
+    // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
+    // (copies, text) need not be mixed.
+    const bool mixesAcross = Any(across.weight != 0);
+    const Ints topRow =
+        mixesAcross ? MixColours(fetch(top, across.first), fetch(top, across.second), across.weight)
+                    : fetch(top, across.first);
+    if (!Any(down.weight != 0)) {
+        return topRow;
+    }
+    const Ints bottomRow = mixesAcross ? MixColours(fetch(bottom, across.first),
+                                                    fetch(bottom, across.second), across.weight)
+                                       : fetch(bottom, across.first);
+    return MixColours(topRow, bottomRow, down.weight);
+}
+
+[[gnu::always_inline]] inline auto GatherFrom(const uint32_t* texels)
+{
+    return [texels](Ints rowStarts, Ints columns) __attribute__((always_inline))
+    {
+        return Gather(texels, rowStarts + columns);
+    };
+}
+
 /// `u` and `v` are fixed-point texels of level 0.
 [[gnu::always_inline]] inline Ints SampleNearest(const uint32_t* texels, const Level& level, Ints u,
                                                  Ints v)
 {
-    const Ints shift = level.index + kFractionBits;
-    return Gather(texels, level.start + (level.v.Wrap(v >> shift) << level.rowShift) +
-                              level.u.Wrap(u >> shift));
+    return Gather(texels, GetRowStart(level, GetNearestTexel(level.v, level.index, v)) +
+                              GetNearestTexel(level.u, level.index, u));
 }
 
-/// Lanes outside the mask `linear` get the nearest texel.
 [[gnu::always_inline]] inline Ints SampleLinear(const uint32_t* texels, const Level& level, Ints u,
                                                 Ints v, Ints linear)
 {
-    u = (u >> level.index) - (linear & kFixedOne / 2);
-    v = (v >> level.index) - (linear & kFixedOne / 2);
-    const Ints left = level.u.Wrap(u >> kFractionBits);
-    const Ints right = level.u.Wrap((u >> kFractionBits) + 1);
-    const Ints top = level.start + (level.v.Wrap(v >> kFractionBits) << level.rowShift);
-    const Ints bottom = level.start + (level.v.Wrap((v >> kFractionBits) + 1) << level.rowShift);
-    const Ints across = u & linear & (kFixedOne - 1);
-    const Ints down = v & linear & (kFixedOne - 1);
-    // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
-    // (copies, text) need not be mixed.
-    const Ints topRow = Any(across != 0) ? MixColours(Gather(texels, top + left),
-                                                      Gather(texels, top + right), across)
-                                         : Gather(texels, top + left);
-    if (!Any(down != 0)) {
-        return topRow;
-    }
-    const Ints bottomRow = Any(across != 0) ? MixColours(Gather(texels, bottom + left),
-                                                         Gather(texels, bottom + right), across)
-                                            : Gather(texels, bottom + left);
-    return MixColours(topRow, bottomRow, down);
+    const LinearTexels across = GetLinearTexels(level.u, level.index, u, linear);
+    const LinearTexels down = GetLinearTexels(level.v, level.index, v, linear);
+    return MixTexels(GatherFrom(texels), GetRowStart(level, down.first),
+                     GetRowStart(level, down.second), across, down);
 }
 
 inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)

@@ -353,6 +353,63 @@ TEST_F(Drawing, WrapsAndFiltersTexels)
     }
 }
 
+TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
+{
+    // Wider than a page, so that the columns run on past several of the texture's widths.
+    constexpr Frame kWide{.page = 8, .bufferWidth = 5};
+    constexpr uint32_t kWidth = 300, kHeight = 6, kTexels = 16;
+    std::mt19937 random;
+    Pixels texels(kTexels * kTexels);
+    std::ranges::generate(texels, std::ref(random));
+    script.Upload({kTextureBlock, 1}, kTexels, kTexels, texels);
+    script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 4, 4, true, TextureFunction::Decal},
+               Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
+    script.SetTarget(kWide, kWidth, kHeight);
+
+    // The texel coordinate of a pixel's first texel, and the weight of the next, by the rule.
+    const auto split = [](float position) {
+        const auto fixed = int32_t(std::lround(position * kFixedOne)) - kFixedOne / 2;
+        return std::pair{uint32_t(fixed >> kFractionBits) % kTexels, fixed & (kFixedOne - 1)};
+    };
+    const auto mix = [](uint32_t from, uint32_t to, int32_t weight) {
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t a = from >> shift & 0xff, b = to >> shift & 0xff;
+            mixed |= (a * (kFixedOne - weight) + b * weight) >> kFractionBits << shift;
+        }
+        return mixed;
+    };
+    // Steps and starts in texels: copies, stretches, shrinks and mirrors.
+    const struct {
+        float stepU, startU, stepV, startV;
+    } cases[] = {
+        {1, 0.5f, 1, 1},     {1, 0.75f, 1, 0.5f},   {0.75f, 0.3125f, 2, 3},
+        {2, 0, 0.5f, 0.25f}, {-1, 300.5f, 1, 0.5f},
+    };
+    for (const auto& [stepU, startU, stepV, startV] : cases) {
+        script.Draw({.type = PrimType::Sprite, .textured = true, .usesUv = true},
+                    {{0, 0, GsColour(128, 128, 128, 128), startU, startV},
+                     {kWidth, kHeight, GsColour(128, 128, 128, 128), startU + stepU * kWidth,
+                      startV + stepV * kHeight}});
+        script.Send();
+        const Pixels pixels = support::ReadGsBuffer(kWide, kWidth, kHeight);
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            const auto [top, down] = split(startV + stepV * float(y));
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const auto [left, across] = split(startU + stepU * float(x));
+                const auto at = [&](uint32_t row, uint32_t column) {
+                    return texels[row % kTexels * kTexels + column % kTexels];
+                };
+                const uint32_t expected =
+                    mix(mix(at(top, left), at(top, left + 1), across),
+                        mix(at(top + 1, left), at(top + 1, left + 1), across), down);
+                ASSERT_EQ(pixels[y * kWidth + x], expected)
+                    << "step " << stepU << ", pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, TexturesFollowPerspective)
 {
     Pixels ramp(64);
@@ -455,7 +512,9 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
             .frame = {i % 2 ? 0u : 4u, 1, i % 2 ? PixelFormat::Colour32 : PixelFormat::Colour16},
             .zBuffer = kDepth,
         };
-        Primitive primitive{nullptr, PrimitiveKind::Triangle};
+        // Every fourth is a sprite, whose attributes are flat.
+        const bool sprite = i % 4 == 3;
+        Primitive primitive{nullptr, sprite ? PrimitiveKind::Sprite : PrimitiveKind::Triangle};
         for (Vertex& vertex : primitive.vertices) {
             vertex = {int32_t(random() % 1024),
                       int32_t(random() % 1024),
@@ -465,6 +524,9 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
                       float(random() % 99) / 33 - 1,
                       float(random() % 99) / 33,
                       float(random() % 99) / 80};
+        }
+        if (sprite) {
+            primitive.vertices[2] = primitive.vertices[1];
         }
         for (const auto& [memory, fill] :
              {std::pair{&portable, &FillShapePortable}, {&fastest, GetFastestShapeFiller()}}) {

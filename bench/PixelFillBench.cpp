@@ -1,0 +1,160 @@
+#include "platform/graphics/gs/PixelPipeline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace host::gs {
+namespace {
+
+// The pixel loops alone, fed shapes as the rasteriser cuts them: one band of rows at a time.
+
+constexpr int32_t kWidth = 512;
+constexpr int32_t kHeight = 448;
+constexpr int32_t kBandRows = 16;
+constexpr Frame kFrame{.page = 0x40, .bufferWidth = kWidth / kBufferWidthUnit};
+constexpr ZBuffer kDepth{.page = 0xc0, .format = PixelFormat::Depth24};
+
+DecodedTexture MakeNoise(int32_t widthLog2, int32_t heightLog2)
+{
+    std::mt19937 random;
+    DecodedTexture texture{
+        widthLog2, heightLog2, {}, std::vector<uint32_t>(1u << (widthLog2 + heightLog2))};
+    std::ranges::generate(texture.texels, std::ref(random));
+    return texture;
+}
+
+Vertex MakeVertex(float x, float y, float s, float t, float q = 1, uint32_t z = 0,
+                  uint32_t colour = 0x80808080, uint32_t fog = 0)
+{
+    return {int32_t(x * kSubpixels),
+            int32_t(y * kSubpixels),
+            z,
+            fog,
+            std::bit_cast<std::array<uint8_t, 4>>(colour),
+            s * q,
+            t * q,
+            q};
+}
+
+/// Draws every primitive into each band of rows that it touches, band after band.
+void FillBands(Memory& memory, const DrawState& state, const std::vector<Primitive>& primitives,
+               int32_t rows, benchmark::State& benchState)
+{
+    const ShapeFiller fill = GetFastestShapeFiller();
+    std::vector<Bounds> bounds;
+    for (const Primitive& primitive : primitives) {
+        bounds.push_back(primitive.GetBounds());
+    }
+    for (auto _ : benchState) {
+        std::fill_n(memory.GetBytes() + kDepth.page * kPageBytes, kWidth * kHeight * 4, 0);
+        for (int32_t top = 0; top < rows; top += kBandRows) {
+            const Bounds band{0, top, kWidth, top + kBandRows};
+            for (size_t i = 0; i < primitives.size(); ++i) {
+                if (Shape shape;
+                    !bounds[i].Intersect(band).IsEmpty() && shape.SetUp(primitives[i], band)) {
+                    fill(state, shape);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(memory.GetBytes()[0]);
+    }
+    benchState.SetItemsProcessed(benchState.iterations() * kWidth * rows);
+}
+
+/// A picture drawn to a display of twice its lines, in 16 strips of 32 columns, one texel to a
+/// pixel across and each line midway between two rows of texels, as the display copy draws.
+void PixelFillDisplayCopy(benchmark::State& benchState)
+{
+    Memory memory;
+    const DecodedTexture picture = MakeNoise(9, 9);
+    Registers registers{.prim = {.type = PrimType::Sprite, .textured = true, .usesUv = true}};
+    registers.contexts[0] = {
+        .tex0 = {.widthLog2 = 9, .heightLog2 = 9},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .scissor = {0, kWidth - 1, 0, 2 * kHeight - 1},
+        .frame = kFrame,
+    };
+    DrawState state(registers, memory);
+    state.SetTexture(registers, picture);
+    state.sampleRise = 0.5f;
+    std::vector<Primitive> strips;
+    for (int32_t left = 0; left < kWidth; left += 32) {
+        const float right = float(left + 32);
+        strips.push_back({&state,
+                          PrimitiveKind::Sprite,
+                          {MakeVertex(float(left), 0, float(left) + 0.5f, 1),
+                           MakeVertex(right, 2 * kHeight, right + 0.5f, 1 + 2 * kHeight),
+                           MakeVertex(right, 2 * kHeight, right + 0.5f, 1 + 2 * kHeight)}});
+    }
+    FillBands(memory, state, strips, 2 * kHeight, benchState);
+}
+BENCHMARK(PixelFillDisplayCopy)->Unit(benchmark::kMillisecond);
+
+/// Untextured sprite that clears colour and depth.
+void PixelFillClear(benchmark::State& benchState)
+{
+    Memory memory;
+    Registers registers{.prim = {.type = PrimType::Sprite}};
+    registers.contexts[0] = {
+        .scissor = {0, kWidth - 1, 0, kHeight - 1},
+        .test = {.testsDepth = true, .depthTest = DepthTest::Always},
+        .frame = kFrame,
+        .zBuffer = kDepth,
+    };
+    const DrawState state(registers, memory);
+    const Vertex corner = MakeVertex(kWidth, kHeight, 0, 0, 1, 0, 0x80402010);
+    FillBands(memory, state,
+              {{&state, PrimitiveKind::Sprite, {MakeVertex(0, 0, 0, 0), corner, corner}}}, kHeight,
+              benchState);
+}
+BENCHMARK(PixelFillClear)->Unit(benchmark::kMillisecond);
+
+/// The picture covered three times from back to front by shaded, fogged, depth-tested triangles
+/// of about 500 pixels, with a filtered 256 x 256 texture in perspective.
+void PixelFillScene(benchmark::State& benchState)
+{
+    Memory memory;
+    const DecodedTexture texture = MakeNoise(8, 8);
+    Registers registers{
+        .prim = {.type = PrimType::Triangle, .gouraud = true, .textured = true, .fogged = true},
+        .fogColour = {40, 60, 80}};
+    registers.contexts[0] = {
+        .tex0 = {.widthLog2 = 8, .heightLog2 = 8, .hasAlpha = true},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .scissor = {0, kWidth - 1, 0, kHeight - 1},
+        .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+        .frame = kFrame,
+        .zBuffer = kDepth,
+    };
+    DrawState state(registers, memory);
+    state.SetTexture(registers, texture);
+    std::mt19937 random;
+    std::vector<Primitive> triangles;
+    constexpr int32_t kCell = 32;
+    for (uint32_t layer = 1; layer <= 3; ++layer) {
+        for (int32_t y = 0; y < kHeight; y += kCell) {
+            for (int32_t x = 0; x < kWidth; x += kCell) {
+                const auto corner = [&](int32_t cx, int32_t cy) {
+                    const float q = 1 + float(cy) / kHeight;
+                    return MakeVertex(float(cx) + 0.3f, float(cy) + 0.6f, float(cx) / kWidth,
+                                      float(cy) / kHeight, q, layer << 16 | (random() & 0xffff),
+                                      uint32_t(random()), 100 + layer * 40);
+                };
+                const Vertex a = corner(x, y);
+                const Vertex b = corner(x + kCell, y);
+                const Vertex c = corner(x, y + kCell);
+                const Vertex d = corner(x + kCell, y + kCell);
+                triangles.push_back({&state, PrimitiveKind::Triangle, {a, b, c}});
+                triangles.push_back({&state, PrimitiveKind::Triangle, {b, d, c}});
+            }
+        }
+    }
+    FillBands(memory, state, triangles, kHeight, benchState);
+}
+BENCHMARK(PixelFillScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace host::gs
