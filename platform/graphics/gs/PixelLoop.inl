@@ -252,9 +252,15 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename Attribute
     if (state.testsDepth) {
         alive &= depth - state.depthMargin >= (*depths & state.depthMask);
     }
-    const Ints destination = LoadColours(pixels);
-    if (state.testsDestinationAlpha) {
-        alive &= (destination < 0) == SplatMask(state.destinationAlphaBit);
+    // What is there already is read only where it is needed: a copy often writes to memory that
+    // has left the cache.
+    const bool readsFirst = kBlended || state.testsDestinationAlpha;
+    Ints destination{};
+    if (readsFirst) {
+        destination = LoadColours(pixels);
+        if (state.testsDestinationAlpha) {
+            alive &= (destination < 0) == SplatMask(state.destinationAlphaBit);
+        }
     }
     if (!Any(alive)) {
         return;
@@ -274,7 +280,13 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename Attribute
     if constexpr (kBlended) {
         colour = Blend(state, colour, destination);
     }
-    StoreColours(pixels, Merge(colourBits, colour, destination));
+    if (readsFirst) {
+        StoreColours(pixels, Merge(colourBits, colour, destination));
+    } else if (Any(colourBits != -1)) {
+        StoreColours(pixels, Merge(colourBits, colour, LoadColours(pixels)));
+    } else {
+        StoreColours(pixels, colour);
+    }
     if (state.writesDepth) {
         *depths = Merge(depthBits, depth, *depths);
     }
@@ -342,11 +354,17 @@ template <typename Pixels, typename StartRows, typename Draw>
         const auto shared = startRows(rows, prefetches);
 
         for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
+            // Where the frame's pixels are 32-bit, the depth's lie at the same places.
+            const uint32_t frameColumn = frameLayout.GetColumn(x);
+            const uint32_t depthColumn =
+                kPixelBytes == sizeof(uint32_t) ? frameColumn : depthLayout.GetColumn(x);
             if (prefetches) {
-                __builtin_prefetch(memory + frameLayout.GetIndex(nextFrameRow, x) * kPixelBytes, 1);
+                __builtin_prefetch(
+                    memory + frameLayout.Wrap(nextFrameRow + frameColumn) * kPixelBytes, 1);
                 if (usesDepth) {
-                    __builtin_prefetch(
-                        memory + depthLayout.GetIndex(nextDepthRow, x) * sizeof(uint32_t), 1);
+                    __builtin_prefetch(memory + depthLayout.Wrap(nextDepthRow + depthColumn) *
+                                                    sizeof(uint32_t),
+                                       1);
                 }
             }
             // A pixel is outside when any of these has its sign bit set.
@@ -357,11 +375,11 @@ template <typename Pixels, typename StartRows, typename Draw>
             if (!Any(covered)) {
                 continue;
             }
-            draw(
-                shared, columns, covered,
-                reinterpret_cast<Pixels*>(memory + frameLayout.GetIndex(frameRow, x) * kPixelBytes),
-                reinterpret_cast<Ints*>(memory +
-                                        depthLayout.GetIndex(depthRow, x) * sizeof(uint32_t)));
+            draw(shared, columns, covered,
+                 reinterpret_cast<Pixels*>(memory +
+                                           frameLayout.Wrap(frameRow + frameColumn) * kPixelBytes),
+                 reinterpret_cast<Ints*>(memory + depthLayout.Wrap(depthRow + depthColumn) *
+                                                      sizeof(uint32_t)));
         }
     }
 }
@@ -439,16 +457,24 @@ struct FlatColumns {
 
 /// The texels of `columns` that follow `first` in each row of the group, where `rowStarts` gives
 /// the rows.
+template <int kRows = kGroupHeight>
 [[gnu::always_inline]] inline Ints LoadSideBySide(const uint32_t* texels, Ints rowStarts,
                                                   int32_t first)
 {
-    Ints values;
-    for (int row = 0; row < kGroupHeight; ++row) {
-        std::memcpy(reinterpret_cast<uint32_t*>(&values) + row * kGroupWidth,
-                    texels + uint32_t(rowStarts[row * kGroupWidth] + first),
-                    kGroupWidth * sizeof(uint32_t));
+    using Row = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
+    const auto load = [&](int row) __attribute__((always_inline))
+    {
+        Row values;
+        std::memcpy(&values, texels + uint32_t(rowStarts[row * kGroupWidth] + first),
+                    sizeof values);
+        return values;
+    };
+    if constexpr (kRows == 1) {
+        return load(0);
+    } else {
+        static_assert(kRows == 2);
+        return __builtin_shufflevector(load(0), load(1), 0, 1, 2, 3, 4, 5, 6, 7);
     }
-    return values;
 }
 
 /// Fills a flat shape, whose texel coordinates are worked out once for each column and each row
