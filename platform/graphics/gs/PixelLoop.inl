@@ -84,27 +84,6 @@ bool IsFlat(const Shape& shape)
     return {Round(at.Get(kS) * w * sampler.scaleU), Round(at.Get(kT) * w * sampler.scaleV)};
 }
 
-/// Asks for the texels at the corners of the group, and the rows below them, which the group below
-/// will sample, where a single level is sampled. Prefetching a texel past the end does no harm.
-template <Sampling kSampling>
-[[gnu::always_inline]] inline void PrefetchTexels(const Sampler& sampler, const Level& level,
-                                                  const Interpolator& below)
-{
-    if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
-        const auto [u, v] = GetTexelPosition(sampler, below);
-        const Ints shift = level.index + kFractionBits;
-        const Ints texels =
-            level.start + (level.v.Wrap(v >> shift) << level.rowShift) + level.u.Wrap(u >> shift);
-        const uint32_t* first = sampler.texture->texels.data() + uint32_t(texels[0]);
-        const uint32_t* last = sampler.texture->texels.data() + uint32_t(texels[kLanes - 1]);
-        const uint32_t rowTexels = 1u << level.rowShift[0];
-        __builtin_prefetch(first);
-        __builtin_prefetch(first + rowTexels);
-        __builtin_prefetch(last);
-        __builtin_prefetch(last + rowTexels);
-    }
-}
-
 template <Sampling kSampling>
 [[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const Level& level,
                                           const Interpolator& at)
@@ -317,7 +296,7 @@ struct Span {
 }
 
 /// Walks the groups of pixels of a shape that lie in the columns from `left` to `right`, which
-/// `left` starts a group of. For each group of rows, `startRows(rows, prefetches)` gives what its
+/// `left` starts a group of. For each group of rows, `startRows(rows)` gives what its
 /// groups share; `draw(shared, columns, covered, pixels, depths)` draws those that it covers.
 template <typename Pixels, typename StartRows, typename Draw>
 [[gnu::always_inline]] inline void WalkGroups(const DrawState& state, const Shape& shape,
@@ -351,7 +330,7 @@ template <typename Pixels, typename StartRows, typename Draw>
         const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
         const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
         const bool prefetches = y + kGroupHeight < bounds.bottom;
-        const auto shared = startRows(rows, prefetches);
+        const auto shared = startRows(rows);
 
         for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
             // Where the frame's pixels are 32-bit, the depth's lie at the same places.
@@ -399,23 +378,14 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
         level = GetSingleLevel(state.sampler, levelIndex);
     }
-    struct Rows {
-        RowStart here;
-        RowStart below;
-        bool prefetches;
-    };
-    const auto startRows = [&](Ints rows, bool prefetches) __attribute__((always_inline))
+    const auto startRows = [&](Ints rows) __attribute__((always_inline))
     {
-        return Rows{RowStart(shape, ToFloats(rows) - shape.originY),
-                    RowStart(shape, ToFloats(rows + kGroupHeight) - shape.originY), prefetches};
+        return RowStart(shape, ToFloats(rows) - shape.originY);
     };
-    const auto draw = [&](const Rows& rows, Ints columns, Ints covered, Pixels* pixels,
+    const auto draw = [&](const RowStart& rowStart, Ints columns, Ints covered, Pixels* pixels,
                           Ints* depths) __attribute__((always_inline))
     {
-        const Interpolator at{shape, rows.here, ToFloats(columns) - shape.originX};
-        if (rows.prefetches) {
-            PrefetchTexels<kSampling>(state.sampler, level, {shape, rows.below, at.x});
-        }
+        const Interpolator at{shape, rowStart, ToFloats(columns) - shape.originX};
         DrawGroup<kSampling, kBlended>(
             state, at,
             [&]
@@ -516,7 +486,7 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
             Ints bottom;
             LinearTexels down;
         };
-        const auto startRows = [&](Ints rows, bool) __attribute__((always_inline))
+        const auto startRows = [&](Ints rows) __attribute__((always_inline))
         {
             Rows shared{};
             if constexpr (kTextured) {
