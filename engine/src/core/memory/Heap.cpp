@@ -5,6 +5,7 @@
 #include "platform/kernel/Sanitizer.h"
 
 #include <cstring>
+#include <new>
 
 namespace qelSys {
 
@@ -44,10 +45,31 @@ void* HeapAllocator::Count(void* block, size_t requestedSize)
     return block;
 }
 
+namespace {
+
+/// Where the size classes go at the end of a block, on a page of their own; null if they do not
+/// fit.
+std::byte* PlaceSizeClasses(std::span<std::byte> block)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block.data());
+    const uintptr_t end = start + block.size();
+    if (block.size() < 2 * sizeof(HeapCore::SizeClasses)) {
+        return nullptr;
+    }
+    return reinterpret_cast<std::byte*>(
+        RoundDown<uintptr_t>(end - sizeof(HeapCore::SizeClasses), HeapCore::kPageSize));
+}
+
+}  // namespace
+
 BlockMemorySource::BlockMemorySource(std::span<std::byte> block, uint32_t alignment,
-                                     bool trimAllowed)
+                                     bool trimAllowed, Classes classes)
     : HeapCore(alignment, trimAllowed), m_block(block)
 {
+    if (std::byte* place = classes == Classes::AtEnd ? PlaceSizeClasses(block) : nullptr) {
+        m_block = block.first(static_cast<size_t>(place - block.data()));
+        KeepSizeClasses(new (place) SizeClasses{});
+    }
 }
 
 BlockMemorySource::~BlockMemorySource()
@@ -67,7 +89,7 @@ std::byte* BlockMemorySource::MoreCore(ptrdiff_t delta)
 }
 
 SystemMemorySource::SystemMemorySource(uint32_t alignment)
-    : BlockMemorySource(host::GetMainMemory(), alignment, /*trimAllowed=*/false)
+    : BlockMemorySource(host::GetMainMemory(), alignment, /*trimAllowed=*/false, Classes::AtEnd)
 {
     AllocateAnchor();
 }

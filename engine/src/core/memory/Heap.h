@@ -57,7 +57,12 @@ public:
     uint32_t GetCapacity() const final { return static_cast<uint32_t>(m_block.size()); }
 
 protected:
-    BlockMemorySource(std::span<std::byte> block, uint32_t alignment, bool trimAllowed);
+    /// Whether the core keeps its size classes at the end of the block, which its capacity then
+    /// leaves out. A block too small for them goes without.
+    enum class Classes : bool { None, AtEnd };
+
+    BlockMemorySource(std::span<std::byte> block, uint32_t alignment, bool trimAllowed,
+                      Classes classes = Classes::None);
     ~BlockMemorySource() override;
 
     std::byte* MoreCore(ptrdiff_t delta) override;

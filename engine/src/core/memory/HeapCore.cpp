@@ -55,21 +55,26 @@ public:
     /// chunk that was cut. It spares reading the chunk above, which is often far away.
     [[gnu::no_sanitize_address]] void MarkStillFree() { GetAbove()->m_previousSize = GetSize(); }
 
-    // A free chunk's neighbours in its bin.
+    // A free chunk's neighbours in its bin or size class.
     [[gnu::no_sanitize_address]] Chunk* GetNext() const { return WordToAddress<Chunk>(m_next); }
     [[gnu::no_sanitize_address]] Chunk* GetPrevious() const
     {
         return WordToAddress<Chunk>(m_previous);
     }
-    [[gnu::no_sanitize_address]] static void Join(Chunk* first, Chunk* second)
+    [[gnu::no_sanitize_address]] void SetNext(Chunk* next) { m_next = AddressToWord(next); }
+    [[gnu::no_sanitize_address]] void SetPrevious(Chunk* previous)
     {
-        first->m_next = AddressToWord(second);
-        second->m_previous = AddressToWord(first);
+        m_previous = AddressToWord(previous);
+    }
+    static void Join(Chunk* first, Chunk* second)
+    {
+        first->SetNext(second);
+        second->SetPrevious(first);
     }
 
-    // In an indexed bin, the first chunk of each size is a node of the bin's tree, which branches
-    // on the bits of the size from the highest that differs within the bin. A chunk of such a bin
-    // has room for the links, since it is at least `kSmallestIndexed` bytes.
+    // In a bin of many sizes, the first chunk of each size is a node of the bin's tree, which
+    // branches on the bits of the size from the highest that differs within the bin. Such a chunk
+    // has room for the links, since it is at least 512 bytes.
 
     [[gnu::no_sanitize_address]] bool IsInTree() const { return m_inTree; }
     [[gnu::no_sanitize_address]] Chunk* GetChild(uint32_t side) const
@@ -102,7 +107,7 @@ private:
     uint32_t m_sizeWord;
     uint32_t m_next;
     uint32_t m_previous;
-    // Only in an indexed bin.
+    // Only in a bin.
     uint32_t m_inTree;
     std::array<uint32_t, 2> m_children;
     uint32_t m_parent;
@@ -124,14 +129,10 @@ constexpr BinRange kBinRanges[] = {
     {43'520, 12, 110}, {174'592, 15, 119}, {698'880, 18, 124},
 };
 constexpr uint32_t kLastBin = 126;
-/// Below this, a bin holds one size, and is never walked.
-constexpr uint32_t kSmallestIndexed = kBinRanges[0].limit;
-/// A search that passes more chunks than this indexes the bin.
-constexpr uint32_t kLongestWalk = 16;
 /// A size below 2^31 has 31 bits.
 constexpr uint32_t kSizeBits = 31;
 
-uint32_t GetBinIndex(uint32_t size)
+constexpr uint32_t GetBinIndex(uint32_t size)
 {
     for (const auto& [limit, shift, base] : kBinRanges) {
         if (size < limit) {
@@ -140,6 +141,34 @@ uint32_t GetBinIndex(uint32_t size)
     }
     return kLastBin;
 }
+
+/// The bins from here on hold chunks of many sizes, too large for a bin's walk, so each keeps a
+/// tree. The chunks in the ones below all have one size.
+bool HasTree(uint32_t bin)
+{
+    return bin >= GetBinIndex(kBinRanges[0].limit);
+}
+
+/// The size classes that each bin below the class limit spans, from `first` to below `end`.
+struct BinClasses {
+    uint16_t first;
+    uint16_t end;
+};
+
+constexpr uint32_t kClassWidth = HeapCore::kMinChunkSize;
+constexpr uint32_t kClassCount = HeapCore::kClassLimit / kClassWidth;
+static_assert(GetBinIndex(HeapCore::kClassLimit - 1) < GetBinIndex(HeapCore::kClassLimit),
+              "a bin is kept in one way only");
+
+constexpr auto kBinClasses = [] {
+    std::array<BinClasses, GetBinIndex(HeapCore::kClassLimit)> bins = {};
+    for (uint32_t sizeClass = kClassCount; sizeClass-- > 0;) {
+        BinClasses& bin = bins[GetBinIndex(sizeClass * kClassWidth)];
+        bin.end = bin.end ? bin.end : static_cast<uint16_t>(sizeClass + 1);
+        bin.first = static_cast<uint16_t>(sizeClass);
+    }
+    return bins;
+}();
 
 /// The low bits in which the sizes of each bin differ. A bin where two ranges meet takes sizes of
 /// both, and the wider range's bits.
@@ -178,6 +207,12 @@ HeapCore::HeapCore(uint32_t alignment, bool trimAllowed)
 void HeapCore::AllocateAnchor()
 {
     m_anchor = static_cast<std::byte*>(Malloc(kSizeWordBytes));
+}
+
+void HeapCore::KeepSizeClasses(SizeClasses* classes)
+{
+    assert(!m_anchor);
+    m_sizeClasses = AddressToWord(classes);
 }
 
 void* HeapCore::Malloc(size_t size)
@@ -322,20 +357,27 @@ HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
 /// Prefers the size's own bin, then the last remainder, then the smallest chunk of all the others.
 HeapCore::Chunk* HeapCore::FindFreeChunk(uint32_t size)
 {
-    const uint32_t bin = GetBinIndex(size);
-    // Most often the smallest chunk will do, and the largest, which may lie far away, is not read.
-    if (Chunk* chunk = GetSmallest(bin)) {
-        if (chunk->GetSize() >= size) {
+    if (!IsClassed(size)) {
+        const uint32_t bin = GetBinIndex(size);
+        if (Chunk* chunk = FindInBin(bin, size)) {
             return chunk;
         }
-        if (chunk->GetPrevious()->GetSize() >= size) {
-            return WalkTo(bin, chunk, size);
+        if (m_lastRemainder && m_lastRemainder->GetSize() >= size) {
+            return m_lastRemainder;
         }
+        return FindInLargerBins(bin);
+    }
+
+    // The class found is the smallest free size of the own bin if it is below the bin's end, and
+    // else the smallest of the next bin that has any.
+    const uint32_t found = FindClass(size / kClassWidth);
+    if (found < kBinClasses[GetBinIndex(size)].end) {
+        return GetFirstOfClass(found);
     }
     if (m_lastRemainder && m_lastRemainder->GetSize() >= size) {
         return m_lastRemainder;
     }
-    return FindInLargerBins(bin);
+    return found < kClassCount ? GetFirstOfClass(found) : FindInLargerBins(kBinClasses.size() - 1);
 }
 
 HeapCore::Chunk* HeapCore::TakeFromTop(uint32_t size)
@@ -443,30 +485,13 @@ void HeapCore::FitTopToBreak()
     m_top->Start(RoundDown(static_cast<uint32_t>(m_break - m_top->GetBytes()), m_alignment));
 }
 
-/// Keeps each bin sorted by size. A chunk goes before those of its own size, unless it has the
-/// largest size in the bin but not the smallest: then it goes after them.
 void HeapCore::Link(Chunk* chunk)
 {
     const uint32_t size = chunk->GetSize();
-    const uint32_t bin = GetBinIndex(size);
-    Chunk* const smallest = GetSmallest(bin);
-    if (!smallest) {
-        Chunk::Join(chunk, chunk);
-        SetSmallest(bin, chunk);
-        m_filledBins[bin / kBinsPerWord] |= uint64_t{1} << (bin % kBinsPerWord);
-        return;
-    }
-
-    Chunk* next = smallest;
-    if (size <= smallest->GetSize()) {
-        SetSmallest(bin, chunk);
-    } else if (size < smallest->GetPrevious()->GetSize()) {
-        next = WalkTo(bin, smallest, size);
-    }
-    Chunk::Join(next->GetPrevious(), chunk);
-    Chunk::Join(chunk, next);
-    if (IsIndexed(bin)) {
-        IndexLinked(bin, chunk, next);
+    if (IsClassed(size)) {
+        LinkToClass(chunk, size);
+    } else {
+        LinkToBin(chunk, size);
     }
 }
 
@@ -477,23 +502,11 @@ bool HeapCore::Unlink(Chunk* chunk)
         m_lastRemainder = nullptr;
         return true;
     }
-    const uint32_t bin = GetBinIndex(chunk->GetSize());
-    Chunk* const next = chunk->GetNext();
-    if (IsIndexed(bin) && chunk->IsInTree()) {
-        if (next != chunk && next->GetSize() == chunk->GetSize()) {
-            ReplaceRun(bin, chunk, next);
-        } else {
-            RemoveRun(bin, chunk);
-        }
-    }
-    if (next == chunk) {
-        SetSmallest(bin, nullptr);
-        m_filledBins[bin / kBinsPerWord] &= ~(uint64_t{1} << (bin % kBinsPerWord));
+    const uint32_t size = chunk->GetSize();
+    if (IsClassed(size)) {
+        UnlinkFromClass(chunk, size);
     } else {
-        Chunk::Join(chunk->GetPrevious(), next);
-        if (GetSmallest(bin) == chunk) {
-            SetSmallest(bin, next);
-        }
+        UnlinkFromBin(chunk, size);
     }
     return false;
 }
@@ -505,44 +518,158 @@ void HeapCore::SetLastRemainder(Chunk* chunk)
     }
 }
 
+void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
+{
+    const uint32_t sizeClass = size / kClassWidth;
+    SizeClasses::List& list = GetClasses().lists[sizeClass];
+    if (!list.first) {
+        chunk->SetNext(nullptr);
+        chunk->SetPrevious(nullptr);
+        list = {AddressToWord(chunk), AddressToWord(chunk)};
+        GetClasses().filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
+        GetClasses().filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
+    } else if (GoesLastOfItsSize(size)) {
+        chunk->SetNext(nullptr);
+        Chunk::Join(WordToAddress<Chunk>(list.last), chunk);
+        list.last = AddressToWord(chunk);
+    } else {
+        chunk->SetPrevious(nullptr);
+        Chunk::Join(chunk, WordToAddress<Chunk>(list.first));
+        list.first = AddressToWord(chunk);
+    }
+}
+
+void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
+{
+    const uint32_t sizeClass = size / kClassWidth;
+    SizeClasses::List& list = GetClasses().lists[sizeClass];
+    Chunk* const next = chunk->GetNext();
+    Chunk* const previous = chunk->GetPrevious();
+    if (previous) {
+        previous->SetNext(next);
+    } else {
+        list.first = AddressToWord(next);
+    }
+    if (next) {
+        next->SetPrevious(previous);
+    } else {
+        list.last = AddressToWord(previous);
+    }
+    if (!list.first) {
+        uint64_t& word = GetClasses().filled[sizeClass / kBitsPerWord];
+        word &= ~(uint64_t{1} << (sizeClass % kBitsPerWord));
+        if (!word) {
+            GetClasses().filledWords &= ~(uint64_t{1} << (sizeClass / kBitsPerWord));
+        }
+    }
+}
+
+/// A bin sorted by size puts a chunk before those of its own size, unless that size is the largest
+/// in the bin but not the smallest: then it goes after them.
+bool HeapCore::GoesLastOfItsSize(uint32_t size) const
+{
+    const auto [first, end] = kBinClasses[GetBinIndex(size)];
+    const uint32_t sizeClass = size / kClassWidth;
+    return !HasClassBelow(sizeClass + 1, end) && HasClassBelow(first, sizeClass);
+}
+
+uint32_t HeapCore::FindClass(uint32_t first) const
+{
+    if (first >= kClassCount) {
+        return kClassCount;
+    }
+    const uint32_t word = first / kBitsPerWord;
+    if (const uint64_t filled = GetClasses().filled[word] >> (first % kBitsPerWord)) {
+        return first + std::countr_zero(filled);
+    }
+    const uint64_t laterWords =
+        word + 1 < kBitsPerWord ? GetClasses().filledWords >> (word + 1) : 0;
+    if (!laterWords) {
+        return kClassCount;
+    }
+    const uint32_t found = word + 1 + std::countr_zero(laterWords);
+    return found * kBitsPerWord + std::countr_zero(GetClasses().filled[found]);
+}
+
+bool HeapCore::HasClassBelow(uint32_t first, uint32_t end) const
+{
+    return first < end && FindClass(first) < end;
+}
+
+HeapCore::Chunk* HeapCore::GetFirstOfClass(uint32_t sizeClass) const
+{
+    return WordToAddress<Chunk>(GetClasses().lists[sizeClass].first);
+}
+
+/// Keeps the bin sorted by size, in the order that `GoesLastOfItsSize` describes.
+void HeapCore::LinkToBin(Chunk* chunk, uint32_t size)
+{
+    const uint32_t bin = GetBinIndex(size);
+    Chunk* const smallest = GetSmallest(bin);
+    if (!smallest) {
+        Chunk::Join(chunk, chunk);
+        SetSmallest(bin, chunk);
+        m_filledBins[bin / kBitsPerWord] |= uint64_t{1} << (bin % kBitsPerWord);
+        if (HasTree(bin)) {
+            AddRun(bin, chunk);
+        }
+        return;
+    }
+
+    Chunk* next = smallest;
+    if (size <= smallest->GetSize()) {
+        SetSmallest(bin, chunk);
+    } else if (size < smallest->GetPrevious()->GetSize()) {
+        next = FindRun(bin, size);
+    }
+    Chunk::Join(next->GetPrevious(), chunk);
+    Chunk::Join(chunk, next);
+    if (HasTree(bin)) {
+        IndexLinked(bin, chunk, next);
+    }
+}
+
+void HeapCore::UnlinkFromBin(Chunk* chunk, uint32_t size)
+{
+    const uint32_t bin = GetBinIndex(size);
+    Chunk* const next = chunk->GetNext();
+    if (HasTree(bin) && chunk->IsInTree()) {
+        if (next != chunk && next->GetSize() == size) {
+            ReplaceRun(bin, chunk, next);
+        } else {
+            RemoveRun(bin, chunk);
+        }
+    }
+    if (next == chunk) {
+        SetSmallest(bin, nullptr);
+        m_filledBins[bin / kBitsPerWord] &= ~(uint64_t{1} << (bin % kBitsPerWord));
+    } else {
+        Chunk::Join(chunk->GetPrevious(), next);
+        if (GetSmallest(bin) == chunk) {
+            SetSmallest(bin, next);
+        }
+    }
+}
+
+/// The first chunk of the smallest size in the bin that is at least `size`, or null.
+HeapCore::Chunk* HeapCore::FindInBin(uint32_t bin, uint32_t size) const
+{
+    // Most often the smallest chunk will do, and the largest, which may lie far away, is not read.
+    Chunk* const smallest = GetSmallest(bin);
+    if (!smallest || smallest->GetSize() >= size) {
+        return smallest;
+    }
+    return smallest->GetPrevious()->GetSize() >= size ? FindRun(bin, size) : nullptr;
+}
+
 HeapCore::Chunk* HeapCore::FindInLargerBins(uint32_t bin) const
 {
-    for (uint32_t first = bin + 1; first < kBinCount; first = RoundUp(first + 1, kBinsPerWord)) {
-        if (const uint64_t filled = m_filledBins[first / kBinsPerWord] >> (first % kBinsPerWord)) {
+    for (uint32_t first = bin + 1; first < kBinCount; first = RoundUp(first + 1, kBitsPerWord)) {
+        if (const uint64_t filled = m_filledBins[first / kBitsPerWord] >> (first % kBitsPerWord)) {
             return GetSmallest(first + std::countr_zero(filled));
         }
     }
     return nullptr;
-}
-
-HeapCore::Chunk* HeapCore::WalkTo(uint32_t bin, Chunk* chunk, uint32_t size)
-{
-    if (IsIndexed(bin)) {
-        return FindRun(bin, size);
-    }
-    uint32_t passed = 0;
-    while (chunk->GetSize() < size) {
-        chunk = chunk->GetNext();
-        ++passed;
-    }
-    if (passed > kLongestWalk) {
-        Index(bin);
-    }
-    return chunk;
-}
-
-void HeapCore::Index(uint32_t bin)
-{
-    Chunk* const smallest = GetSmallest(bin);
-    Chunk* chunk = smallest;
-    do {
-        if (chunk == smallest || chunk->GetPrevious()->GetSize() != chunk->GetSize()) {
-            AddRun(bin, chunk);
-        } else {
-            chunk->LeaveTree();
-        }
-        chunk = chunk->GetNext();
-    } while (chunk != smallest);
 }
 
 /// Keeps the tree up to date with a chunk that has just been placed before `next`.

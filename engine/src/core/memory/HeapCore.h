@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Namespaces.h"
+#include "core/memory/Ptr32.h"
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,10 @@ public:
     /// All that a live block costs, apart from rounding.
     static constexpr uint32_t kSizeWordBytes = 4;
     static constexpr uint32_t kMinChunkSize = 16;
+    /// Free chunks below this size are kept by size and found without a search, where the
+    /// source has set memory aside for `SizeClasses`.
+    static constexpr uint32_t kClassLimit = 64 << 10;
+    struct SizeClasses;
 
     HeapCore(const HeapCore&) = delete;
     HeapCore& operator=(const HeapCore&) = delete;
@@ -56,6 +61,8 @@ protected:
 
     /// A source calls this once it can serve `MoreCore`.
     void AllocateAnchor();
+    /// Before the anchor, or never. `classes` lies outside what the source hands out.
+    void KeepSizeClasses(SizeClasses* classes);
 
     /// Moves the source's break. Returns the old break when growing, else the new one; null when
     /// the source refuses.
@@ -65,7 +72,7 @@ private:
     class Chunk;
 
     static constexpr uint32_t kBinCount = 128;
-    static constexpr uint32_t kBinsPerWord = 64;
+    static constexpr uint32_t kBitsPerWord = 64;
 
     uint32_t GetChunkSize(size_t request) const;
     Chunk* TakeChunk(uint32_t size);
@@ -82,15 +89,31 @@ private:
     void Link(Chunk* chunk);
     bool Unlink(Chunk* chunk);
     void SetLastRemainder(Chunk* chunk);
+
+    // With size classes, chunks below `kClassLimit` bytes are kept in a list for each size. Each
+    // list keeps the order that a bin sorted by size gives to the chunks of one size.
+
+    static constexpr uint32_t kClassCount = kClassLimit / kMinChunkSize;
+
+    bool IsClassed(uint32_t size) const { return size < kClassLimit && m_sizeClasses; }
+    SizeClasses& GetClasses() const { return *WordToAddress<SizeClasses>(m_sizeClasses); }
+    void LinkToClass(Chunk* chunk, uint32_t size);
+    void UnlinkFromClass(Chunk* chunk, uint32_t size);
+    /// Whether a chunk of this size goes after those of its size that are free already.
+    bool GoesLastOfItsSize(uint32_t size) const;
+    /// The first size class from `first` on that has a free chunk, or `kClassCount`.
+    uint32_t FindClass(uint32_t first) const;
+    /// Whether a size class below `end` and from `first` on has a free chunk.
+    bool HasClassBelow(uint32_t first, uint32_t end) const;
+    Chunk* GetFirstOfClass(uint32_t sizeClass) const;
+
+    // Other chunks are kept in bins sorted by size. Each bin also keeps the first chunk of each of
+    // its sizes in a tree, so that it is searched without walking.
+
+    void LinkToBin(Chunk* chunk, uint32_t size);
+    void UnlinkFromBin(Chunk* chunk, uint32_t size);
+    Chunk* FindInBin(uint32_t bin, uint32_t size) const;
     Chunk* FindInLargerBins(uint32_t bin) const;
-
-    // A bin of many sizes that a search has had to walk far comes to keep the first chunk of each
-    // size in a tree, until it is empty again. It is then searched without walking.
-
-    /// The first chunk of `size` or more, walking from `chunk`, which is smaller.
-    Chunk* WalkTo(uint32_t bin, Chunk* chunk, uint32_t size);
-    bool IsIndexed(uint32_t bin) const { return m_runTrees[bin] != 0; }
-    void Index(uint32_t bin);
     void IndexLinked(uint32_t bin, Chunk* chunk, Chunk* next);
     Chunk* FindRun(uint32_t bin, uint32_t size) const;
     void AddRun(uint32_t bin, Chunk* first);
@@ -103,7 +126,7 @@ private:
     /// Each bin is a ring, entered at its smallest chunk. Words, to leave room for the trees.
     std::array<uint32_t, kBinCount> m_bins = {};
     std::array<uint32_t, kBinCount> m_runTrees = {};  ///< The root of each bin's tree, if any.
-    std::array<uint64_t, kBinCount / kBinsPerWord> m_filledBins = {};
+    std::array<uint64_t, kBinCount / kBitsPerWord> m_filledBins = {};
     /// What the last split left over. It stays out of the bins, so that a run of requests is
     /// served quickly and side by side.
     Chunk* m_lastRemainder = nullptr;
@@ -114,7 +137,23 @@ private:
     uint32_t m_alignment;
     uint32_t m_obtained = 0;
     uint32_t m_peakObtained = 0;
+    uint32_t m_sizeClasses = 0;  ///< The word of a `SizeClasses`, if any.
     bool m_trimAllowed;
+};
+
+/// The lists of free chunks of each size below `kClassLimit`, with a bit for each size that has
+/// any: 33 KB, zeroed.
+struct HeapCore::SizeClasses {
+    /// The ends of a list, as words.
+    struct List {
+        uint32_t first;
+        uint32_t last;
+    };
+    std::array<List, kClassCount> lists;
+    std::array<uint64_t, kClassCount / kBitsPerWord> filled;
+    /// A bit for each word of `filled` that is not 0.
+    uint64_t filledWords;
+    static_assert(kClassCount / kBitsPerWord <= kBitsPerWord);
 };
 
 }  // namespace qelSys
