@@ -52,8 +52,20 @@ public:
 
     /// Calls a native, or pushes a frame. Returns whether the calling frame runs on at once.
     bool Call(void* self, const ScriptMethod& method);
+    /// The common case of `Call` on a script method, with the top frame's operands ending at
+    /// `operands` and not yet popped: pushes the new frame where that is quick, and pops the
+    /// arguments. Null when `Call` must do it.
+    ScriptFrame* CallPlainly(ScriptObject& self, const ScriptMethod& method, ScriptWord* operands);
     /// Ends the top frame, which has returned.
-    void PopFrame();
+    void PopFrame()
+    {
+        ScriptFrame* frame = std::exchange(m_topFrame, m_topFrame->GetCaller());
+        if (frame->EndsPlainly()) {
+            ScriptFrame::GiveBackPlainly(frame);
+        } else {
+            EndFrame(frame);
+        }
+    }
     /// Starts a latent native or a script method as a child, and runs it up to its first yield.
     void Spawn(void* self, const ScriptMethod& method);
     /// The same for the inline block at the top frame's next instruction.
@@ -76,6 +88,7 @@ private:
     void StartChild(ScriptTask* child);
     void PushFrame(ScriptFrame* frame) { frame->SetCaller(std::exchange(m_topFrame, frame)); }
     void DestroyFrames();
+    void EndFrame(ScriptFrame* frame);
     void FinishBlocksOf(const ScriptFrame& lender);
     bool HasFrame(auto matches) const;
 

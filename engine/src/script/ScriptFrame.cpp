@@ -24,6 +24,17 @@ void ForEachVariable(const ScriptMethod& method, auto visit)
 
 }  // namespace
 
+uint32_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
+{
+    const uint32_t size =
+        RoundUp(GetLocalsOffset() + RoundUp(method.GetLocalsSize(), sizeof(ScriptWord)) +
+                    GetStackSize(method),
+                Scratchpad::kAlignment);
+    const bool fits = method.HasZeroedRowOfWords() && size < kNoPlainFrame;
+    method.m_plainFrameSize = fits ? static_cast<uint16_t>(size) : kNoPlainFrame;
+    return method.m_plainFrameSize;
+}
+
 ScriptFrame* ScriptFrame::CreateOnHeap(ScriptObject& object, const ScriptMethod& method)
 {
     auto* block = static_cast<std::byte*>(AllocOrStop(
@@ -38,7 +49,7 @@ ScriptFrame* ScriptFrame::CreateBlock(ScriptFrame& parent)
     auto* frame = new (block) ScriptFrame(parent.m_object, parent.m_method, parent.m_locals);
     frame->m_next = parent.m_next;
     frame->m_isBlock = true;
-    parent.m_lendsLocals = true;
+    parent.m_endWork |= kLendsLocals;
     WriteBarrier(&parent.m_object);
     return frame;
 }
@@ -95,6 +106,7 @@ void ScriptFrame::Suspend()
     const ScriptWord* bottom = (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
     if (m_stackEnd > bottom) {
         m_parkedOperands.InsertRange(m_parkedOperands.end(), bottom, m_stackEnd);
+        m_endWork |= kFreesParkedOperands;
     }
     m_stack.Release();
     m_stackEnd = nullptr;

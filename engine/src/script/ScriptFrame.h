@@ -5,6 +5,8 @@
 #include "script/ScriptMethod.h"
 #include "script/ScriptObject.h"
 
+#include <limits>
+
 // A call creates and destroys a frame, so what that takes is inline.
 
 namespace qelScript {
@@ -26,16 +28,30 @@ public:
     static ScriptFrame* Create(ScriptObject& object, const ScriptMethod& method,
                                std::span<const ScriptWord> arguments, void* result,
                                FramePlace place = FramePlace::Heap);
+    /// The common call, on a method whose variables are a row of zeroed words, made in one block
+    /// on the scratchpad. The caller's operands end at `operands` with the arguments, then the
+    /// result's address if there is one. Null when the method is not such, or there is no room.
+    /// It pops them from `caller`, which must be the top frame.
+    static ScriptFrame* CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
+                                        const ScriptMethod& method, ScriptWord* operands);
     /// An inline block, which starts at `parent`'s next instruction and borrows its locals.
     static ScriptFrame* CreateBlock(ScriptFrame& parent);
     static void Destroy(ScriptFrame* frame);
+    /// `Destroy` for a frame that `EndsPlainly`.
+    static void GiveBackPlainly(ScriptFrame* frame)
+    {
+        // Blocks that die together may do so in any order: the oldest gives back the others too.
+        Scratchpad::Restore(std::min(frame->m_savedCursor, Scratchpad::GetCursor()));
+    }
+    /// Whether its end only gives its block back to the scratchpad.
+    bool EndsPlainly() const { return m_endWork == 0; }
 
     ScriptObject& GetObject() const { return m_object; }
     const ScriptMethod& GetMethod() const { return m_method; }
     std::byte* GetLocals() const { return m_locals; }
     bool IsBlock() const { return m_isBlock; }
     /// Whether it has started inline blocks.
-    bool LendsLocals() const { return m_lendsLocals; }
+    bool LendsLocals() const { return m_endWork & kLendsLocals; }
 
     /// The frame below it in its thread.
     ScriptFrame* GetCaller() const { return m_caller; }
@@ -73,6 +89,12 @@ public:
 
 private:
     static constexpr uint32_t kOnHeap = ~0u;
+
+    // What its end must do besides giving back a block on the scratchpad.
+    static constexpr uint8_t kFreesBlock = 1 << 0;
+    static constexpr uint8_t kDestroysVariables = 1 << 1;
+    static constexpr uint8_t kLendsLocals = 1 << 2;
+    static constexpr uint8_t kFreesParkedOperands = 1 << 3;
     /// The interpreter keeps the top operand in a register, and parks that here while there is
     /// none.
     static constexpr uint32_t kSpareSlots = 1;
@@ -83,12 +105,15 @@ private:
     }
     ~ScriptFrame()
     {
-        if (m_destroysVariables) {
+        if (m_endWork & kDestroysVariables) {
             DestroyVariables();
         }
     }
 
     static uint32_t GetLocalsOffset();
+    /// `ScriptMethod::m_plainFrameSize` for a method that has no plain frame.
+    static constexpr uint16_t kNoPlainFrame = std::numeric_limits<uint16_t>::max();
+    static uint32_t WorkOutPlainFrameSize(const ScriptMethod& method);
     static uint32_t GetStackSize(const ScriptMethod& method)
     {
         return (kSpareSlots + method.GetStackDepth()) * sizeof(ScriptWord);
@@ -97,6 +122,8 @@ private:
     static ScriptFrame* CreateOnHeap(ScriptObject& object, const ScriptMethod& method);
     void ConstructLocals(std::span<const ScriptWord> arguments, void* result);
     void ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result);
+    static void CopyWords(ScriptWord* words, const ScriptWord* from, uint32_t count);
+    static void ClearWords(ScriptWord* words, uint32_t count);
     void DestroyVariables();
     void TakeStack();
 
@@ -113,10 +140,9 @@ private:
     ScratchBlock m_stack;
     Array<ScriptWord> m_parkedOperands{AllocKind::ScriptInst};
     bool m_isBlock = false;
-    /// Known when it is made, so that a return need not ask the method.
-    bool m_destroysVariables = false;
-    bool m_lendsLocals = false;
     bool m_finished = false;
+    /// Known as it goes, so that a return need not ask the method.
+    uint8_t m_endWork = kFreesBlock;
 };
 
 inline uint32_t ScriptFrame::GetLocalsOffset()
@@ -138,7 +164,9 @@ inline ScriptFrame* ScriptFrame::Create(ScriptObject& object, const ScriptMethod
         frame->ConstructRowOfWords(arguments, result);
     } else {
         frame->ConstructLocals(arguments, result);
-        frame->m_destroysVariables = method.HasVariablesToDestroy();
+        if (method.HasVariablesToDestroy()) {
+            frame->m_endWork |= kDestroysVariables;
+        }
     }
     return frame;
 }
@@ -157,7 +185,90 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
     frame->m_ownStack = reinterpret_cast<ScriptWord*>(frame->m_locals + localsSize);
     frame->m_stackEnd = frame->m_ownStack + kSpareSlots;
     frame->m_savedCursor = cursor;
+    frame->m_endWork = 0;
     return frame;
+}
+
+inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
+                                                 const ScriptMethod& method, ScriptWord* operands)
+{
+    uint32_t size = method.m_plainFrameSize;
+    if (size == 0) {
+        size = WorkOutPlainFrameSize(method);
+    }
+    if (size == kNoPlainFrame) {
+        return nullptr;
+    }
+    const uint32_t cursor = Scratchpad::GetCursor();
+    auto* block = static_cast<std::byte*>(Scratchpad::Take(size));
+    if (!block) {
+        return nullptr;
+    }
+    const uint32_t localsSize = RoundUp(method.GetLocalsSize(), sizeof(ScriptWord));
+    auto* frame = new (block) ScriptFrame(object, method, block + GetLocalsOffset());
+    frame->m_ownStack = reinterpret_cast<ScriptWord*>(frame->m_locals + localsSize);
+    frame->m_stackEnd = frame->m_ownStack + kSpareSlots;
+    frame->m_savedCursor = cursor;
+    frame->m_endWork = 0;
+    WriteBarrier(&object);
+
+    // The result's address, then the parameters, then the locals, all words.
+    auto* row = reinterpret_cast<ScriptWord*>(frame->m_locals);
+    const uint32_t given = method.GetParameterCount();
+    ScriptWord* const arguments = operands - method.m_argumentWordCount;
+    if (method.GetFirstVariableOffset() != 0) {
+        *row++ = operands[-1];
+    }
+    CopyWords(row, arguments, given);
+    ClearWords(row + given, method.GetVariableCount() - given);
+    caller.m_stackEnd = arguments;
+    return frame;
+}
+
+/// Most functions have a few parameters, which a loop would take longer to copy.
+inline void ScriptFrame::CopyWords(ScriptWord* words, const ScriptWord* from, uint32_t count)
+{
+    switch (count) {
+    case 4:
+        words[3] = from[3];
+        [[fallthrough]];
+    case 3:
+        words[2] = from[2];
+        [[fallthrough]];
+    case 2:
+        words[1] = from[1];
+        [[fallthrough]];
+    case 1:
+        words[0] = from[0];
+        [[fallthrough]];
+    case 0:
+        break;
+    default:
+        std::copy_n(from, count, words);
+    }
+}
+
+/// Most functions have a few locals, which a call to fill memory would take longer to clear.
+inline void ScriptFrame::ClearWords(ScriptWord* words, uint32_t count)
+{
+    switch (count) {
+    case 4:
+        words[3] = {};
+        [[fallthrough]];
+    case 3:
+        words[2] = {};
+        [[fallthrough]];
+    case 2:
+        words[1] = {};
+        [[fallthrough]];
+    case 1:
+        words[0] = {};
+        [[fallthrough]];
+    case 0:
+        break;
+    default:
+        std::fill_n(words, count, ScriptWord());
+    }
 }
 
 /// A plain word needs no construction, and an argument that is missing is 0. (Plain stores, since
@@ -171,34 +282,18 @@ inline void ScriptFrame::ConstructRowOfWords(std::span<const ScriptWord> argumen
     }
     auto* row = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());
     const uint32_t given = std::min<uint32_t>(arguments.size(), m_method.GetParameterCount());
-    for (uint32_t i = 0; i != given; ++i) {
-        row[i] = arguments[i];
-    }
-    // Most functions have a few locals, which a call to fill memory would take longer to clear.
-    ScriptWord* const locals = row + given;
-    switch (const uint32_t count = m_method.GetVariableCount() - given) {
-    case 4:
-        locals[3] = {};
-        [[fallthrough]];
-    case 3:
-        locals[2] = {};
-        [[fallthrough]];
-    case 2:
-        locals[1] = {};
-        [[fallthrough]];
-    case 1:
-        locals[0] = {};
-        [[fallthrough]];
-    case 0:
-        break;
-    default:
-        std::fill_n(locals, count, ScriptWord());
-    }
+    CopyWords(row, arguments.data(), given);
+    ClearWords(row + given, m_method.GetVariableCount() - given);
 }
 
 inline void ScriptFrame::Destroy(ScriptFrame* frame)
 {
     const uint32_t savedCursor = frame->m_savedCursor;
+    if (frame->EndsPlainly()) {
+        // Its members hold nothing to release.
+        GiveBackPlainly(frame);
+        return;
+    }
     frame->~ScriptFrame();
     if (savedCursor == kOnHeap) {
         GetDefaultAllocator().Free(frame);

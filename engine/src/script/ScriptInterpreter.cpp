@@ -409,6 +409,14 @@ private:
 
     Flow Call(const Callee& callee)
     {
+        if (callee.method && !callee.method->IsNative()) {
+            *m_below = m_top;
+            auto& self = *static_cast<ScriptObject*>(callee.self);
+            if (ScriptFrame* pushed = m_thread.CallPlainly(self, *callee.method, m_below + 1)) {
+                m_frame->SetNextInstruction(m_next);
+                return EnterNew(*pushed, self);
+            }
+        }
         Save();
         if (!callee.method) {
             m_frame->PopOperands(callee.decl->GetParameterCount() + callee.decl->ReturnsValue());
@@ -431,6 +439,18 @@ private:
         return Reload();
     }
 
+    /// Starts a frame that has just been made, with its own operands.
+    Flow EnterNew(ScriptFrame& frame, const ScriptObject& self)
+    {
+        m_frame = &frame;
+        m_locals = frame.GetLocals();
+        m_next = frame.GetNextInstruction();
+        m_below = frame.GetStackEnd() - 1;
+        m_top = {};
+        m_data = self.GetData();
+        return m_data ? Flow::Continue : Flow::Yield;
+    }
+
     /// The bottom frame is left to the thread, which ends with it.
     Flow End()
     {
@@ -439,7 +459,8 @@ private:
             return Flow::Leave;
         }
         m_thread.PopFrame();
-        return caller->IsFinished() ? Flow::Leave : Enter(*caller);
+        // It may have been finished meanwhile, which `Reload` finds.
+        return Enter(*caller);
     }
 
     Flow Start(const Callee& callee)
@@ -742,9 +763,21 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
     return false;
 }
 
-void ScriptExec::PopFrame()
+ScriptFrame* ScriptExec::CallPlainly(ScriptObject& self, const ScriptMethod& method,
+                                     ScriptWord* operands)
 {
-    ScriptFrame* frame = std::exchange(m_topFrame, m_topFrame->GetCaller());
+    if (m_framePlace != FramePlace::ScratchpadFirst) {
+        return nullptr;
+    }
+    ScriptFrame* frame = ScriptFrame::CreatePlainCall(*m_topFrame, self, method, operands);
+    if (frame) {
+        PushFrame(frame);
+    }
+    return frame;
+}
+
+void ScriptExec::EndFrame(ScriptFrame* frame)
+{
     if (frame->LendsLocals()) {
         FinishBlocksOf(*frame);
     }

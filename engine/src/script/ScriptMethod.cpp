@@ -31,6 +31,7 @@ uint8_t ScriptMethod::WorkOutVariableShape() const
     uint32_t nextOffset = m_decl->ReturnsValue() ? sizeof(ScriptWord) : 0;
     m_firstVariableOffset = static_cast<uint16_t>(nextOffset);
     m_parameterCount = static_cast<uint16_t>(parameters.size());
+    m_argumentWordCount = static_cast<uint16_t>(parameters.size() + m_decl->ReturnsValue());
     m_variableCount = static_cast<uint16_t>(parameters.size() + m_locals.GetCount());
     const auto classify = [&](const ScriptMemberDecl& variable, bool isLocal) {
         const ScriptType& type = variable.GetType();

@@ -86,6 +86,10 @@ private:
     mutable uint16_t m_firstVariableOffset = 0;
     mutable uint16_t m_variableCount = 0;
     mutable uint16_t m_parameterCount = 0;
+    /// The operand slots that a call takes: the arguments, and the result's address if any.
+    mutable uint16_t m_argumentWordCount = 0;
+    /// The block of a frame made by `ScriptFrame::CreatePlainCall`, in bytes; 0 until it is known.
+    mutable uint16_t m_plainFrameSize = 0;
     CountedArray<ScriptMemberDecl> m_locals;
     CountedArray<uint32_t> m_code;
     NativeFunction m_native = nullptr;
