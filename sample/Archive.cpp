@@ -40,7 +40,15 @@ void AddInterfaceResources(BundleWriter& bundle)
                                  {"continue", "CONTINUE"},
                                  {"unreadable", "THE SAVED GAME CANNOT BE READ"},
                                  {"choose", "UP AND DOWN TO MOVE - CROSS TO CHOOSE"},
-                                 {"volume", "VOLUME"}}));
+                                 {"volume", "VOLUME"},
+                                 {"maphint", "SQUARE FOR THE FACILITY - SELECT TO CLOSE"},
+                                 {"hall", "THE HALL"},
+                                 {"gallery", "THE GALLERY"},
+                                 {"grotto", "THE CRYSTAL GROTTO"},
+                                 {"court", "THE COURT"},
+                                 {"yard", "THE YARD"},
+                                 {"abbey", "THE ABBEY"},
+                                 {"garden", "THE GARDEN"}}));
     const ModelWriter emblem = ModelWriter().Add(
         {.mesh = Mesh::Box({-6, -6, -6}, {6, 6, 6}).Painted(Rgb(1, 0.75f, 0.2f))});
     bundle.Add(ModelManager::kTag, kInterfaceModel, ModelSpec{emblem}.Payload());

@@ -1,4 +1,5 @@
 #include "game/app/camera/CameraTypes.h"
+#include "game/app/state/GlobalScriptClasses.h"
 #include "sample/Cinematic.h"
 #include "sample/Movie.h"
 #include "sample/art/Sounds.h"
@@ -33,50 +34,13 @@ constexpr double kFarewellSeconds = 3;
 /// The bars of the cinematic, a share of the screen each, come in over its third second.
 constexpr double kLetterboxFade = 3;
 constexpr double kLetterboxBar = 0.12;
-/// When the map is shown, once the visit has had its time: seconds of the map camera's own
-/// time, which starts with the game.
-constexpr double kMapTourStart = 24;
-/// How often the map camera looks for a map opened flat, and the tilt it gives such a map.
-constexpr double kMapWatchInterval = 0.1;
-constexpr double kOpenedTilt = 40;
 
-// clang-format off
-
-/// Shows the level's map, turns, zooms and tilts it, swaps to the facility map and closes it. From
-/// then on, a facility map that the interface opens flat is tilted towards the viewer.
-void AssembleMapTour(AsmClass& map)
-{
-    map.Body()
-        .Sleep(kMapTourStart)
-        .Push(kLevel).Push(kGallery.name).Get("overview").Call("openlevelmap")
-        .Sleep(1.5)
-        .Get("turned").Push(2.0).Call("rotatemapto")
-        .Sleep(2.5)
-        .Push(3500.0).Call("setzoom")
-        .Push(70.0).Call("settiltangle")
-        .Sleep(1.5)
-        .Call("swapfacilitytolevelmap")
-        .Sleep(2.5)
-        .Call("closemap")
-        .Label("watch")
-        .Sleep(kMapWatchInterval)
-        .Call("isonfacilitymap").JumpIfFalse("watch")
-        .Call("gettiltangle").Push(kOpenedTilt).Less().JumpIfFalse("watch")
-        .Push(kOpenedTilt).Call("settiltangle")
-        .Jump("watch");
-}
-
-// clang-format on
-
-/// The map camera's speeds and limits, in degrees and units.
+/// The map camera's speeds and limits, in degrees and units, and its colours: the selected room,
+/// the hero's, the rooms that the hero has been in, and the others.
 void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
 {
     const auto colour = [](float r, float g, float b) { return NativeFloats({r, g, b, 1}); };
-    AsmClass& map = scripts.Package("camera").Class("mapcamerascript", "basemapcamerascript");
-    map.Member("overview", "rotation", NativeFloats({0, DegreesToRadians(35), 0}))
-        .Member("turned", "rotation",
-                NativeFloats({0, DegreesToRadians(50), DegreesToRadians(-120)}));
-    AssembleMapTour(map);
+    scripts.Package("camera").Class("mapcamerascript", "basemapcamerascript");
     natives.GetNativeClass("basemapcamerascript")
         .SetInitial("rotationspeed", 90.0)
         .SetInitial("tiltspeed", 45.0)
@@ -400,7 +364,15 @@ void AssembleGameScripts(ScriptAssembler& scripts, const NativePackages& natives
          {"mainvolume", "musicvolume", "sfxvolume", "uivolume", "voicevolume"}) {
         natives.GetNativeClass("baseoptionsglobalscript").SetInitial(volume, 1.0);
     }
-    // The visitor has the whole map of the level from the start.
+    // The visitor has the whole map of the level from the start, with all that it shows, and Select
+    // opens it where the hero is.
+    natives.GetNativeClass("baseplayerglobalscript")
+        .SetInitial("abilitymaps", static_cast<int>(game::Ability::Available));
+    for (const char* shown : {"mapanimalsshown", "mappowerupsshown", "mapdoorsshown",
+                              "mapswitchesshown", "mapsecurityshown", "mapenemiesshown",
+                              "mapmiceshown", "mapsignalsshown", "mapstationsshown"}) {
+        natives.GetNativeClass("baseplayerglobalscript").SetInitial(shown, true);
+    }
     scripts.Class(std::string(kLevel) + "globalscript", "baselevelglobalscript");
     natives.GetNativeClass("baselevelglobalscript").SetInitial("mapdownloaded", true);
     AssembleGameFlow(scripts);

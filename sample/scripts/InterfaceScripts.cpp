@@ -15,6 +15,7 @@ enum Choice { kResume, kOptions, kQuit };
 constexpr int kHudDepth = 60;
 constexpr int kPauseDepth = 40;
 constexpr int kOptionsDepth = 30;
+constexpr int kMapDepth = 40;
 constexpr int kPanelStep = 1;
 /// The interface's space has the screen's width for a unit: the emblem is this much of its size
 /// in the world, and the motes are made to that space.
@@ -32,6 +33,12 @@ constexpr double kMessageTime = 4;
 constexpr double kVolumeStep = 0.25;
 /// Texts are drawn at half the font's size, 16 pixels to the line.
 constexpr double kTextScale = 0.5;
+/// What the map camera tells the interface of, when a map opens and when its selection moves.
+constexpr const char* kMapTopic = "uimap";
+/// A map opens flat, seen edge on; the map screen tilts one that lies lower than the map camera's
+/// own limit to this, in degrees, towards the viewer.
+constexpr double kFlatTilt = 5;
+constexpr double kOpenedTilt = 55;
 
 // The listings keep one statement of the script to a line.
 // clang-format off
@@ -118,8 +125,16 @@ void AssembleHudScreen(ScriptAssembler& scripts)
         .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Field("visits")
         .Get("words").CallOn("inttostring").Get("words").CallOn("concat")
         .Push(0.96).Push(0.04).Push(1).Push(true).Get("visits").CallOn("setup");
-    // The card has news when the visit has been counted and saved.
-    hud.Event("updatestate", {{"topic", kSymbol}}).Call("countvisits");
+    // The map camera has opened a map, or the card has news: the visit has been counted and saved.
+    hud.Event("updatestate", {{"topic", kSymbol}})
+        .Get("topic").Push(kMapTopic).Equal().JumpIfFalse("card")
+        .Call("getmapcamera").CallOn("ismapopen").JumpIfFalse("card")
+        .Push(kMapScreen).Get("uimanager").CallOn("getscreen")
+        .Get("uimanager").CallOn("pushscreen")
+        .Get("uimanager").CallOn("gainfocus")
+        .Return()
+        .Label("card")
+        .Call("countvisits");
     hud.Function("showmessage", kVoid, {{"key", kSymbol}}).Get("key").Get("message").CallOn("open");
     // Not while a cinematic plays: Start pauses that by itself.
     Claim(hud.Event("startbutton")
@@ -262,28 +277,71 @@ void AssembleOptionsScreen(ScriptAssembler& scripts)
     }
 }
 
+/// The map over the game, which waits meanwhile, under the HUD: the name of the room at the map's
+/// middle at the top, and the buttons at the bottom. Select or Triangle closes it; Square goes over
+/// to the facility map and back.
+void AssembleMapScreen(ScriptAssembler& scripts)
+{
+    AsmClass& map = scripts.Class(kMapScreen, "uiscreenscript")
+        .Member("place", "hudtext")
+        .Member("hint", "hudtext");
+    map.Function("isscreen", kBool).Push(true).ReturnValue();
+    AsmCode& build = map.Function("build");
+    AddPart(build, "place", "hudtext").Push("").Push(0.5).Push(0.12).Push(0).Push(true).Get("place").CallOn("setup");
+    AddPart(build, "hint", "hudtext").Push("maphint").Push(0.5).Push(0.78).Push(0).Push(false).Get("hint").CallOn("setup");
+    map.Function("show")
+        .Call("getmapcamera").CallOn("gettiltangle").Push(kFlatTilt).Less().JumpIfFalse("tilted")
+        .Push(kOpenedTilt).Call("getmapcamera").CallOn("settiltangle")
+        .Label("tilted")
+        .Call("getmapcamera").CallOn("getmapsectionnamekeyword")
+        .Push(0.5).Push(0.12).Push(0).Push(false).Get("place").CallOn("setup");
+    map.Event("gotfocus")
+        .Push(true).Call("pausegame").Pop()
+        .Call("show");
+    // A map of its own opened, or another room came to the middle.
+    map.Event("updatestate", {{"topic", kSymbol}})
+        .Get("topic").Push(kMapTopic).Equal().JumpIfFalse("end")
+        .Call("getmapcamera").CallOn("ismapopen").JumpIfFalse("end")
+        .Call("show")
+        .Label("end");
+    map.Function("close")
+        .Call("getmapcamera").CallOn("closemap")
+        .Get("uimanager").CallOn("popscreen").Pop()
+        .Get("uimanager").CallOn("losefocus")
+        .Push(false).Call("pausegame").Pop();
+    Claim(map.Event("selectbutton").Call("close"));
+    Claim(map.Event("backbutton").Call("close"));
+    Claim(map.Event("contextbutton").Call("getmapcamera").CallOn("swapfacilitytolevelmap"));
+}
+
 /// Makes the screens, shows the HUD, and opens the HUD's message when the game asks.
 void AssembleManager(ScriptAssembler& scripts)
 {
     AsmClass& manager = scripts.Class(kInterfaceManager, "uimanagerscript")
         .Member("hud", kHudScreen)
         .Member("pause", kPauseScreen)
-        .Member("options", kOptionsScreen);
+        .Member("options", kOptionsScreen)
+        .Member("map", kMapScreen);
     AsmCode& body = manager.Body().New(kHudScreen).Set("hud").New(kPauseScreen).Set("pause")
-        .New(kOptionsScreen).Set("options");
+        .New(kOptionsScreen).Set("options").New(kMapScreen).Set("map");
     FillScreen(body, "hud", kHudScreen, kHudDepth);
     FillScreen(body, "pause", kPauseScreen, kPauseDepth);
     FillScreen(body, "options", kOptionsScreen, kOptionsDepth);
+    FillScreen(body, "map", kMapScreen, kMapDepth);
     for (const char* screen : {"pause", "options"}) {
         body.Get(screen).FieldRef("drawpreviousscreen").Push(true).Store()
             .Get(screen).FieldRef("shadebackground").Push(true).Store();
     }
+    // The map itself is the map screen's background.
+    body.Get("map").FieldRef("drawpreviousscreen").Push(true).Store();
     body.Get("hud").Call("addscreen")
         .Get("pause").Call("addscreen")
         .Get("options").Call("addscreen")
+        .Get("map").Call("addscreen")
         .Get("hud").CallOn("build")
         .Get("pause").CallOn("build")
         .Get("options").CallOn("build")
+        .Get("map").CallOn("build")
         .Get("hud").Call("pushscreen");
     manager.Event("opentextmessagebox", {{"key", kSymbol}, {"x", kFloat}, {"count", kInt}, {"flag", kBool}, {"y", kFloat}})
         .Get("key").Get("hud").CallOn("showmessage");
@@ -320,6 +378,7 @@ void AssembleInterfaceScripts(ScriptAssembler& scripts, const NativePackages& na
     AssembleMenu(scripts);
     AssemblePauseScreen(scripts);
     AssembleOptionsScreen(scripts);
+    AssembleMapScreen(scripts);
     AssembleManager(scripts);
 }
 

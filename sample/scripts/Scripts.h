@@ -21,6 +21,7 @@ inline constexpr const char* kInterfaceManager = "samplemanager";
 inline constexpr const char* kHudScreen = "hudmainscreen";
 inline constexpr const char* kPauseScreen = "pausescreen";
 inline constexpr const char* kOptionsScreen = "optionsscreen";
+inline constexpr const char* kMapScreen = "mapscreen";
 /// The front end's package and its manager, and the level whose request shows it.
 inline constexpr const char* kFrontEndPackage = "frontend";
 inline constexpr const char* kFrontEndManager = "frontmanager";

@@ -38,17 +38,17 @@ constexpr int kFightEnd = 700;
 constexpr int kLookoutEnd = 760;
 /// The top of the lookout's tower.
 constexpr Vec4 kPerch = {1640, 3700, 150};
-/// The brutes whipped down as above until frame 530, the last of them far up the yard; then back
-/// south-east to the foot of the lookout's tower, and a whip every six frames at the lookout on its
-/// top.
+/// The brutes whipped down as above until frame 390, the last of them halfway up the yard; then
+/// south-east towards the lookout's tower and east to its foot, and a whip every six frames at the
+/// lookout on its top.
 std::string WhipTheLookout()
 {
     std::string pad = StopAtTheCheckpoint();
-    for (int frame = 290; frame < 530; frame += 4) {
+    for (int frame = 290; frame < 390; frame += 4) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
     }
-    pad += "545 lx=1 ly=1\n553\n";
-    for (int frame = 558; frame < kLookoutEnd; frame += 6) {
+    pad += "395 lx=1 ly=1\n401 lx=1\n403\n";
+    for (int frame = 408; frame < kLookoutEnd; frame += 6) {
         pad += std::to_string(frame) + " square\n" + std::to_string(frame + 1) + "\n";
     }
     return pad;
@@ -176,8 +176,10 @@ TEST_F(SampleFightTest, TheLookoutOnItsTowerFallsToTheRabbitsWhipFromBelow)
     for (const Vec4& place : FindHeroPlaces(log)) {
         EXPECT_LT(place.z, kPerch.z / 2) << place.x << ", " << place.y;
     }
-    // Its bolts came down on the hero meanwhile.
-    EXPECT_GE(FindHealth(log).size(), 3u);
+    // Its bolts came down on the hero meanwhile, once the brutes had fallen.
+    const size_t bruteGone = log.rfind("creature: brute");
+    ASSERT_NE(bruteGone, log.npos);
+    EXPECT_GE(FindHealth(log.substr(bruteGone, log.find(deaths[0]) - bruteGone)).size(), 1u);
 }
 
 TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)

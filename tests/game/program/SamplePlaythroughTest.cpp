@@ -1,10 +1,14 @@
 #include "core/util/Crc32.h"
+#include "platform/sound/SoundRegisters.h"
 #include "render/RenderTypes.h"
 #include "tests/support/game/SampleVisit.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <tuple>
 
 namespace support {
 namespace {
@@ -16,15 +20,19 @@ using testing::Not;
 // At ten frames a second the movie has 72 frames; the menu takes the pad some frames later, once
 // its package has loaded, and has faded in by this one. The pad presses a little before it.
 constexpr int kAtTheMenu = 90;
-/// On the playthrough: in the court, before the fight; at the way out beyond the yard while its
-/// farewell shows; and back at the menu, once the farewell has ended.
+/// On the playthrough: in the court, before the fight; dead in the yard, as the picture has faded
+/// out; back at the checkpoint; at the way out beyond the yard while its farewell shows; and back
+/// at the menu, once the farewell has ended.
 constexpr int kInTheCourt = 253;
-constexpr int kAtTheWayOut = 650;
-constexpr int kBackAtTheMenu = 700;
+constexpr int kDeadInTheYard = 740;
+constexpr int kBackAtTheCheckpoint = 790;
+constexpr int kAtTheWayOut = 1250;
+constexpr int kBackAtTheMenu = 1330;
 
 /// Cross on "new game"; then up the hall, along the gallery, through the grotto and the court and
-/// north through the yard's door to its checkpoint. Up on the stick is north.
-constexpr const char* kToTheYard = R"(0
+/// north through the yard's door to its checkpoint, where the game is saved. Up on the stick is
+/// north.
+constexpr const char* kToTheCheckpoint = R"(0
 88 cross
 90
 158 ly=-1
@@ -34,13 +42,17 @@ constexpr const char* kToTheYard = R"(0
 239 ly=-1
 277
 )";
+/// Where the checkpoint puts the hero.
+constexpr Vec4 kCheckpoint = {1408, 3566, 0};
 
-/// From the checkpoint, a whip every four frames, each with a touch of the stick to the north,
-/// through the brutes and the imps' pen to the way out beyond it.
+/// On from the checkpoint towards the brutes, which beat the hero that stands there until its
+/// health has gone; it comes back at the checkpoint a life less. From there, a whip every four
+/// frames, each with a touch of the stick to the north, through the brutes and the imps' pen to
+/// the way out beyond it.
 std::string Playthrough()
 {
-    std::string pad = kToTheYard;
-    for (int frame = 308; frame < kBackAtTheMenu; frame += 4) {
+    std::string pad = std::string(kToTheCheckpoint) + "280 ly=-1\n288\n";
+    for (int frame = kBackAtTheCheckpoint + 10; frame < kBackAtTheMenu; frame += 4) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
     }
     return pad;
@@ -156,6 +168,8 @@ class SamplePlaythroughTest : public SampleVisit {
 protected:
     SamplePlaythroughTest() : SampleVisit(Start::AtTheFrontEnd) {}
 
+    void ExpectTheWayOutsFarewellAndBell(const std::string& pad);
+
     void PutSave(const std::string& card, const std::string& save) const
     {
         const fs::path directory = folder / card / "card0/dorsksave";
@@ -220,54 +234,110 @@ TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
 TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeatsExactly)
 {
     const std::string pad = Playthrough();
-    const Visit played = Run(kBackAtTheMenu, "card", pad);
+    Visit played = Run(kBackAtTheMenu, "card", pad);
     const std::string& log = played.result.output;
+    // A long visit's sound takes a good share of the heap: only its check word is kept.
+    const uint32_t playedSound = Crc32(played.sound.data(), played.sound.size());
+    played.sound = std::string();
     EXPECT_EQ(played.result.status, 0);
     EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
     // The movie, the menu and its music, which plays on into the level; the level's interface and
-    // the hall; the cinematic's bells; the garden and the yard ahead of the hero; foes that fall;
-    // the way out's bell; and the menu again, with the music from its start.
-    ExpectInOrder(log,
-                  {"decode MPEG2", "#begin bpackage: frontend", "#begin SoundInst: nocturne",
-                   "#begin bpackage: hud", "#begin region: abbey", "#begin Creature: greeter",
-                   "SoundInst: chime", "#begin region: garden", "#begin region: yard", "killed at",
-                   "SoundInst: chime", "#begin bpackage: frontend", "#begin SoundInst: nocturne"});
+    // the hall; the cinematic's bells; the garden and the yard ahead of the hero; the hero's death
+    // in the yard and its return at the checkpoint; foes that fall; the way out's bell; and the
+    // menu again, with the music from its start.
+    ExpectInOrder(log, {"decode MPEG2", "#begin bpackage: frontend", "#begin SoundInst: nocturne",
+                        "#begin bpackage: hud", "#begin region: abbey", "#begin Creature: greeter",
+                        "SoundInst: chime", "#begin region: garden", "#begin region: yard",
+                        "player: Death at", "player: Respawn at", "killed at", "SoundInst: chime",
+                        "#begin bpackage: frontend", "#begin SoundInst: nocturne"});
     EXPECT_EQ(CountOccurrences(log, "#begin SoundInst: nocturne"), 2);
+    EXPECT_EQ(CountOccurrences(log, "player: Death at"), 1);
 
-    // The finished game is saved, and the menu offers to continue it.
+    // The blows take the health down to nothing and a life with it; the hero comes back at the
+    // checkpoint with its health whole, and loses no more lives on the way out.
+    std::vector<std::tuple<float, float, int>> health;
+    for (size_t at = log.find("player: health "); at != log.npos;
+         at = log.find("player: health ", at + 1)) {
+        float value = 0, maximum = 0;
+        int lives = 0;
+        ASSERT_EQ(std::sscanf(log.c_str() + at, "player: health %f of %f, %d lives", &value,
+                              &maximum, &lives),
+                  3);
+        health.emplace_back(value, maximum, lives);
+    }
+    const auto dead = std::ranges::find(health, std::tuple(0.0f, 100.0f, 2));
+    ASSERT_NE(dead, health.end()) << log;
+    ASSERT_NE(dead + 1, health.end()) << log;
+    EXPECT_EQ(std::get<2>(health.front()), 3);
+    // A brute's blow takes 12.
+    EXPECT_GE(std::get<0>(dead[1]), std::get<1>(dead[1]) - 12) << "whole again, less a blow";
+    EXPECT_TRUE(std::all_of(dead, health.end(), [](const auto& h) { return std::get<2>(h) == 2; }));
+    Vec4 respawn;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find("player: Respawn at "),
+                          "player: Respawn at (%f, %f, %f)", &respawn.x, &respawn.y, &respawn.z),
+              3);
+    EXPECT_NEAR(respawn.x, kCheckpoint.x, 1);
+    EXPECT_NEAR(respawn.y, kCheckpoint.y, 1);
+
+    // The finished game is saved with the checkpoint that it reached, the yard's, the third region
+    // of the save's list; and the menu offers to continue it.
     const std::string save = ReadSave("card");
     ASSERT_GE(save.size(), kPercentOffset + 4);
     EXPECT_EQ(ReadFloat(save, kPercentOffset), 100);
+    EXPECT_EQ(ReadHeroInts(save), (std::vector<int32_t>{1, 2}));
     const Image menu = DecodePicture(played.picture);
     EXPECT_GT(CountGold(menu), 2000);
     EXPECT_GT(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 100);
 
-    // At the way out, its farewell shows over the yard, and its bell rings: the middle note of its
-    // chord is heard loud, as it was not in the court, where the music plays.
+    // The picture fades out as the hero dies, and the yard comes back with the hero at the
+    // checkpoint.
+    const auto countDark = [](const Image& picture) {
+        return std::ranges::count_if(picture.GetPixels(), [](Rgba pixel) {
+            return pixel.red < 8 && pixel.green < 8 && pixel.blue < 8;
+        });
+    };
+    const auto pixels = static_cast<double>(kScreenWidth * kScreenHeight);
+    EXPECT_GT(countDark(DecodePicture(Run(kDeadInTheYard, "dead", pad).picture)), 0.8 * pixels);
+    const Image yard = DecodePicture(Run(kBackAtTheCheckpoint, "back", pad).picture);
+    EXPECT_LT(countDark(yard), 0.1 * pixels);
+
+    ExpectTheWayOutsFarewellAndBell(pad);
+
+    const Visit again = Run(kBackAtTheMenu, "another", pad);
+    EXPECT_EQ(again.result.output, log);
+    EXPECT_TRUE(again.picture == played.picture);
+    EXPECT_EQ(Crc32(again.sound.data(), again.sound.size()), playedSound);
+    EXPECT_TRUE(ReadSave("another") == save);
+}
+
+/// At the way out, its farewell shows over the yard, and its bell rings: the middle note of its
+/// chord is heard loud, as it was not in the court, where the music plays.
+void SamplePlaythroughTest::ExpectTheWayOutsFarewellAndBell(const std::string& pad)
+{
     constexpr double kD6 = 1174.7;
+    /// The bell rings within the last seconds of the visit to the way out; the sound before them
+    /// is left undecoded, as all of it would not fit in the heap beside the rest.
+    constexpr size_t kWaveHeader = 44;
+    constexpr size_t kHeardBytes = 5 * host::kSoundRate * sizeof(host::StereoFrame);
     const Visit out = Run(kAtTheWayOut, "out", pad);
     const Visit before = Run(kInTheCourt, "before", pad);
     EXPECT_GT(CountInk(DecodePicture(out.picture), 80, 432, 56, 142), 500);
     EXPECT_GT(CountOccurrences(out.result.output, "#begin SoundInst: chime"),
               CountOccurrences(before.result.output, "#begin SoundInst: chime"));
-    const Recording heard = DecodeSound(out.sound);
+    ASSERT_GT(out.sound.size(), kWaveHeader + kHeardBytes);
+    const Recording heard = DecodeSound(out.sound.substr(0, kWaveHeader) +
+                                        out.sound.substr(out.sound.size() - kHeardBytes));
     const Recording earlier = DecodeSound(before.sound);
     const float then = earlier.left.GetDuration();
     double bell = 0, quiet = 0;
     for (float start = then - 3; start + 1 <= then; start += 0.25f) {
         quiet = std::max(quiet, MeasureTone(earlier.left.Slice(start, start + 1), kD6));
     }
-    for (float start = then; start + 1 <= heard.left.GetDuration(); start += 0.25f) {
+    for (float start = 0; start + 1 <= heard.left.GetDuration(); start += 0.25f) {
         bell = std::max(bell, MeasureTone(heard.left.Slice(start, start + 1), kD6));
     }
     EXPECT_GT(bell, 1000);
     EXPECT_GT(bell, 10 * quiet);
-
-    const Visit again = Run(kBackAtTheMenu, "another", pad);
-    EXPECT_EQ(again.result.output, log);
-    EXPECT_TRUE(again.picture == played.picture);
-    EXPECT_TRUE(again.sound == played.sound);
-    EXPECT_TRUE(ReadSave("another") == save);
 }
 
 TEST_F(SamplePlaythroughTest, TheLevelLeftFromThePauseMenuIsContinuedInTheSameRun)

@@ -22,8 +22,8 @@ constexpr int kNearTheGrotto = 200;
 constexpr int kInCourt = 262;
 /// Dusk falls for a moment once the abbey has been left.
 constexpr int kAtDusk = 244;
-/// The map is shown a while after the tour, turned and zoomed.
-constexpr int kOnMap = 360;
+/// Well after the court's first shakes and rebuilds.
+constexpr int kLater = 360;
 
 /// Up the hall, along the gallery and through the grotto into the court; back into the grotto, and
 /// into the court again. The stick steers the hero by the compass: up is north.
@@ -170,7 +170,7 @@ TEST_F(SampleTest, BeginsAtTheRoseWindowAndLoadsTheGardenAheadOfTheCamera)
     EXPECT_THAT(later.result.output, HasSubstr("Creature: gardener"));
 }
 
-TEST_F(SampleTest, TheCinematicHasBarsDuskFallsAndTheMapShowsTheLevel)
+TEST_F(SampleTest, TheCinematicHasBarsAndDuskFalls)
 {
     // The bars come in over the cinematic's third second, black above and below the picture.
     const Image late = DecodePicture(Run(kInCinematic + 35, "card").picture);
@@ -184,16 +184,6 @@ TEST_F(SampleTest, TheCinematicHasBarsDuskFallsAndTheMapShowsTheLevel)
     // The evening sky over the court turns red for a while.
     const Rgba dusk = DecodePicture(Run(kAtDusk, "card").picture).At(kScreenWidth / 2, 40);
     EXPECT_GT(dusk.red, dusk.blue + 20) << dusk;
-
-    // The selected section in its colour, and those that the hero has walked through in theirs,
-    // over the court.
-    constexpr Rgba kSelected = {255, 255, 76};
-    constexpr Rgba kVisited = {76, 153, 255};
-    const Image court = DecodePicture(Run(kInCourt, "card").picture);
-    EXPECT_LT(court.Count(kSelected, 12), 100);
-    const Image map = DecodePicture(Run(kOnMap, "card").picture);
-    EXPECT_GT(map.Count(kSelected, 12), 5000);
-    EXPECT_GT(map.Count(kVisited, 12), 5000);
 }
 
 /// The interface's text: white glyphs with a dark rim.
@@ -345,17 +335,46 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
                 Not(HasSubstr("#begin bpackage: frontend")));
 }
 
-TEST_F(SampleTest, SelectOpensTheFacilityMapThroughTheInterface)
+TEST_F(SampleTest, SelectOpensTheLevelMapWhereTheHeroIsAndClosesItAgain)
 {
-    // After the map camera's own tour, which ends at about frame 390.
-    constexpr int kAfterTour = 420;
+    // The map camera's colours: the selected room's, and the hero's for its room when another is
+    // selected; the map opens with the hero's room selected, at the map's middle. The hero stands
+    // at the hall's entrance, once the welcome has gone.
     constexpr Rgba kSelected = {255, 255, 76};
-    const Image roaming = DecodePicture(Run(kAfterTour + 10, "card", "0\n").picture);
-    EXPECT_LT(roaming.Count(kSelected, 12), 100);
-    const std::string select =
-        "0\n" + std::to_string(kAfterTour) + " select\n" + std::to_string(kAfterTour + 2) + "\n";
-    const Image map = DecodePicture(Run(kAfterTour + 10, "card", select).picture);
+    constexpr Rgba kHeroes = {255, 76, 76};
+    // A few of the hall's pixels are near either colour.
+    constexpr int kFew = 500;
+    constexpr int kOpened = kAtEntrance + 45;
+    const std::string open =
+        "0\n" + std::to_string(kOpened) + " select\n" + std::to_string(kOpened + 1) + "\n";
+    const Image map = DecodePicture(Run(kOpened + 5, "card", open).picture);
     EXPECT_GT(map.Count(kSelected, 12), 5000);
+    EXPECT_LT(map.Count(kHeroes, 12), kFew);
+    const Image before = DecodePicture(Run(kOpened + 5, "card", "0\n").picture);
+    EXPECT_LT(before.Count(kSelected, 12), kFew);
+
+    // The left stick pulled back moves the map's middle north, out of the hall towards the
+    // gallery, which is then selected; the hall shows that the hero is there. The hero stays
+    // where it is.
+    const std::string panned =
+        open + std::to_string(kOpened + 3) + " ly=1\n" + std::to_string(kOpened + 11) + "\n";
+    const Visit looked = Run(kOpened + 25, "card", panned);
+    const Image gallery = DecodePicture(looked.picture);
+    EXPECT_GT(gallery.Count(kSelected, 12), 2000);
+    EXPECT_GT(gallery.Count(kHeroes, 12), 5000);
+    EXPECT_EQ(CountOccurrences(looked.result.output, "player: "),
+              CountOccurrences(Run(kOpened + 25, "card", open).result.output, "player: "));
+
+    // Select again closes it, and the stick runs the hero up the hall.
+    const std::string closed =
+        panned + std::to_string(kOpened + 26) + " select\n" + std::to_string(kOpened + 27) + "\n";
+    const std::string ran = closed + std::to_string(kOpened + 30) + " ly=-1\n";
+    const Visit still = Run(kOpened + 45, "card", closed);
+    const Visit on = Run(kOpened + 45, "card", ran);
+    const Image hall = DecodePicture(on.picture);
+    EXPECT_LT(hall.Count(kSelected, 12), kFew);
+    EXPECT_LT(hall.Count(kHeroes, 12), kFew);
+    EXPECT_FALSE(on.picture == still.picture);
 }
 
 TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
@@ -410,11 +429,11 @@ TEST_F(SampleTest, ABlowIsFeltInTheFrameAfterTheFistMeetsTheShield)
 TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
 {
     // Once in the court the camera turns to the corner where the sparrer lunges at the quintain,
-    // and the hero runs towards it and steps aside. The map shows itself over the picture later.
+    // and the hero runs towards it and steps aside.
     std::string tour = kTour;
     tour.replace(tour.rfind("253\n"), 4, "253 rx=1\n262 ly=-1\n275 lx=1\n279\n");
     constexpr int kFacingTheSparring = 280;
-    constexpr int kBeforeTheMap = 300;
+    constexpr int kLatest = 300;
     constexpr const char* kThud = "#begin SoundInst: thud";
     std::map<int, Visit> visits;
     const auto visit = [&](int frames) -> const Visit& {
@@ -430,7 +449,7 @@ TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
 
     // The first frame that hears the next blow.
     int without = kFacingTheSparring;
-    int with = kBeforeTheMap - 2;
+    int with = kLatest - 2;
     ASSERT_GT(thuds(with), thuds(without)) << "a blow falls while the camera looks on";
     while (with - without > 1) {
         const int middle = (with + without) / 2;
@@ -468,7 +487,7 @@ TEST_F(SampleTest, TheCourtsLevelObjectsActOnTime)
     };
 
     int without = kAtEntrance;
-    int with = kOnMap;
+    int with = kLater;
     ASSERT_FALSE(has(without, "rumble"));
     ASSERT_TRUE(has(with, "rumble"));
     while (with - without > 1) {
@@ -483,7 +502,7 @@ TEST_F(SampleTest, TheCourtsLevelObjectsActOnTime)
 
     // The patroller goes in and out of the sentry's volume, and the sentry hears each in turn.
     std::string heard;
-    const std::string& log = logOf(kOnMap);
+    const std::string& log = logOf(kLater);
     for (size_t at = log.find("#begin SoundInst: trip"); at != log.npos;
          at = log.find("#begin SoundInst: trip", at + 1)) {
         heard += log.compare(at + 22, 2, "in") == 0 ? 'i' : 'o';
