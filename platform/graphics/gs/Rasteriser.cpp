@@ -64,13 +64,13 @@ void Rasteriser::SetThreadCount(uint32_t count)
 
 void Rasteriser::Add(const Primitive& primitive)
 {
-    Drawable drawable{primitive.state, {}};
-    if (!drawable.shape.SetUp(primitive, kNoClip)) {
-        return;
-    }
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
     const auto index = static_cast<uint16_t>(batch.drawables.size());
-    batch.drawables.push_back(drawable);
+    Drawable& drawable = batch.drawables.emplace_back(primitive.state);
+    if (!drawable.shape.SetUp(primitive, kNoClip)) {
+        batch.drawables.pop_back();
+        return;
+    }
     PrepareToWrite(reinterpret_cast<const std::byte*>(batch.drawables.data() +
                                                       (index + kPrefetchDistance) % kBatchSize),
                    sizeof(Drawable));
