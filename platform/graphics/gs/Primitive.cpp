@@ -36,7 +36,7 @@ bool IsWide(const Vertex& from, const Vertex& to)
     return {perX, perY, static_cast<int32_t>(atZero >> kSubpixelBits)};
 }
 
-Edge MakeEdge(const Vertex& from, const Vertex& to)
+[[gnu::always_inline]] inline Edge MakeEdge(const Vertex& from, const Vertex& to)
 {
     return MakeEdge(from.x, from.y, to.x, to.y);
 }

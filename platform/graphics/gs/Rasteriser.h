@@ -46,6 +46,9 @@ private:
 
     /// A primitive, set up once for all the bands that it covers.
     struct Drawable {
+        /// Leaves the shape for `Shape::SetUp` to fill.
+        explicit Drawable(const DrawState* drawn) : state(drawn) {}
+
         const DrawState* state;
         Shape shape;
     };

@@ -79,13 +79,13 @@ void Synthesizer::SetPrim(const Prim& prim)
     m_queued = 0;
 }
 
-void Synthesizer::AddVertex(const Xyzf& position, bool draws)
+void Synthesizer::AddVertex(Xyzf position, bool draws)
 {
     m_fog = position.fog;
     AddVertex(Xyz{position.x, position.y, position.z}, draws);
 }
 
-void Synthesizer::AddVertex(const Xyz& position, bool draws)
+void Synthesizer::AddVertex(Xyz position, bool draws)
 {
     const XyOffset& offset = m_registers.GetContext().offset;
     const bool usesUv = m_registers.prim.usesUv;

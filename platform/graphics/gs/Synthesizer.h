@@ -16,8 +16,8 @@ public:
     void SetColour(const Rgbaq& colour) { m_colour = colour; }
     void SetSt(const St& st) { m_st = st; }
     void SetUv(const Uv& uv) { m_uv = uv; }
-    void AddVertex(const Xyz& position, bool draws);
-    void AddVertex(const Xyzf& position, bool draws);
+    void AddVertex(Xyz position, bool draws);
+    void AddVertex(Xyzf position, bool draws);
 
     Drawer& GetDrawer() { return m_drawer; }
 
