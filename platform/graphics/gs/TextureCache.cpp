@@ -59,29 +59,35 @@ PixelFormat GetPaletteFormat(const Tex0& tex0)
 template <uint32_t Bits, typename Convert>
 void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Convert convert)
 {
-    const BufferLayout<Bits> layout(level.block, level.bufferWidth);
+    using Layout = BufferLayout<Bits>;
+    const Layout layout(level.block, level.bufferWidth);
     const uint8_t* bytes = memory.GetBytes();
     const uint32_t width = level.width;
+    const uint32_t cells = width / kCellWidth;
+    // A whole cell's place within its row is the same in every row.
+    std::array<uint32_t, (1u << kMaxSizeLog2) / kCellWidth> columns;
+    for (uint32_t cell = 0; cell < cells; ++cell) {
+        columns[cell] = Layout::GetColumn(cell * kCellWidth);
+    }
     for (uint32_t y = 0; y < level.height; ++y) {
         const uint32_t row = layout.GetRow(y);
         // The rows below are asked for ahead of time: the swizzled order hides them from the
         // processor's own prefetching, and the copy of a big texture is long out of the cache.
         const bool prefetches = y + kCellHeight < level.height;
         const uint32_t rowBelow = layout.GetRow(y + kCellHeight);
-        uint32_t x = 0;
-        for (; x + kCellWidth <= width; x += kCellWidth) {
+        for (uint32_t cell = 0; cell < cells; ++cell) {
             if (prefetches) {
-                __builtin_prefetch(bytes + layout.GetIndex(rowBelow, x) * Bits / 8);
+                __builtin_prefetch(bytes + Layout::Wrap(rowBelow + columns[cell]) * Bits / 8);
                 __builtin_prefetch(texels + kCellHeight * width, 1);
             }
-            const uint8_t* cell =
-                bytes + layout.GetIndex(row, x) / kCellWidth * (kCellWidth * Bits / 8);
+            const uint8_t* at =
+                bytes + Layout::Wrap(row + columns[cell]) / kCellWidth * (kCellWidth * Bits / 8);
             const std::array run = {
-                convert(LoadPixel<Bits>(cell, 0)), convert(LoadPixel<Bits>(cell, 1)),
-                convert(LoadPixel<Bits>(cell, 2)), convert(LoadPixel<Bits>(cell, 3))};
+                convert(LoadPixel<Bits>(at, 0)), convert(LoadPixel<Bits>(at, 1)),
+                convert(LoadPixel<Bits>(at, 2)), convert(LoadPixel<Bits>(at, 3))};
             texels = std::copy(run.begin(), run.end(), texels);
         }
-        for (; x < width; ++x) {
+        for (uint32_t x = cells * kCellWidth; x < width; ++x) {
             *texels++ = convert(LoadPixel<Bits>(bytes, layout.GetIndex(row, x)));
         }
     }
