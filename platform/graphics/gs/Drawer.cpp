@@ -106,8 +106,9 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
     }
     const PageSet& pages = transfer.GetPages();
     FinishIfDrawing(pages);
-    transfer.Write(m_memory, data);
-    m_textures.Invalidate(pages);
+    if (transfer.Write(m_memory, data)) {
+        m_textures.Invalidate(pages);
+    }
     m_freshPages |= pages;
     m_hasState = false;
     if (transfer.IsDone() && (pages & m_display.GetPages()).any()) {

@@ -1,20 +1,47 @@
 #include "platform/graphics/gs/ImageTransfer.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace host::gs {
 namespace {
 
+/// Writes a cell's row of pixels; true when that changed any.
+template <uint32_t Bytes>
+bool StoreCellRow(uint8_t* to, const uint8_t* from)
+{
+    using Word =
+        std::conditional_t<Bytes == 16, unsigned __int128,
+                           std::conditional_t<Bytes == 8, uint64_t,
+                                              std::conditional_t<Bytes == 4, uint32_t, uint16_t>>>;
+    static_assert(sizeof(Word) == Bytes);
+    Word old;
+    Word stored;
+    std::memcpy(&old, to, Bytes);
+    std::memcpy(&stored, from, Bytes);
+    if (old == stored) {
+        return false;
+    }
+    std::memcpy(to, &stored, Bytes);
+    return true;
+}
+
+/// True when that changed the pixel.
 template <uint32_t Bits>
-void CopyPixel(uint8_t* to, uint32_t toIndex, const uint8_t* from, uint32_t fromIndex)
+bool CopyPixel(uint8_t* to, uint32_t toIndex, const uint8_t* from, uint32_t fromIndex)
 {
     if constexpr (Bits == 4) {
         const uint32_t shift = toIndex % 2 * 4;
         uint8_t& pair = to[toIndex / 2];
+        const uint8_t old = pair;
         pair =
             static_cast<uint8_t>((pair & ~(0xf << shift)) | LoadPixel<4>(from, fromIndex) << shift);
+        return pair != old;
     } else {
+        const bool changed =
+            std::memcmp(to + toIndex * (Bits / 8), from + fromIndex * (Bits / 8), Bits / 8) != 0;
         std::memcpy(to + toIndex * (Bits / 8), from + fromIndex * (Bits / 8), Bits / 8);
+        return changed;
     }
 }
 
@@ -33,25 +60,25 @@ ImageTransfer::ImageTransfer(const TransferBuffer& buffer, const TransferPositio
                            position.y + size.height);
 }
 
-void ImageTransfer::Write(Memory& memory, std::span<const Qword> data)
+bool ImageTransfer::Write(Memory& memory, std::span<const Qword> data)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
     if (Is24Bit(m_buffer.format)) {
-        Write24BitPixels(memory, {bytes, data.size_bytes()});
-        return;
+        return Write24BitPixels(memory, {bytes, data.size_bytes()});
     }
-    WithLayout(m_buffer.format, m_buffer.block, m_buffer.bufferWidth,
-               [&]<uint32_t Bits>(BufferLayout<Bits> layout) {
-                   WritePixels(memory.GetBytes(), layout, bytes,
-                               static_cast<uint32_t>(data.size_bytes() * 8 / Bits));
-               });
+    return WithLayout(m_buffer.format, m_buffer.block, m_buffer.bufferWidth,
+                      [&]<uint32_t Bits>(BufferLayout<Bits> layout) {
+                          return WritePixels(memory.GetBytes(), layout, bytes,
+                                             static_cast<uint32_t>(data.size_bytes() * 8 / Bits));
+                      });
 }
 
 template <uint32_t Bits>
-void ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
+bool ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
                                 uint32_t count)
 {
     constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
+    bool changed = false;
     for (uint32_t next = 0; next < count && !IsDone();) {
         const uint32_t row = layout.GetRow(m_position.y + m_y);
         const uint32_t run = std::min(count - next, m_size.width - m_x);
@@ -59,31 +86,37 @@ void ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, cons
         uint32_t x = m_position.x + m_x;
         if (x % kCellWidth == 0 && next % kCellWidth == 0) {
             for (; next + kCellWidth <= end; next += kCellWidth, x += kCellWidth) {
-                std::memcpy(memory + layout.GetIndex(row, x) / kCellWidth * kCellRowBytes,
-                            pixels + next / kCellWidth * kCellRowBytes, kCellRowBytes);
+                changed |= StoreCellRow<kCellRowBytes>(memory + layout.GetIndex(row, x) /
+                                                                    kCellWidth * kCellRowBytes,
+                                                       pixels + next / kCellWidth * kCellRowBytes);
             }
         }
         for (; next < end; ++next, ++x) {
-            CopyPixel<Bits>(memory, layout.GetIndex(row, x), pixels, next);
+            changed |= CopyPixel<Bits>(memory, layout.GetIndex(row, x), pixels, next);
         }
         Advance(run);
     }
+    return changed;
 }
 
-void ImageTransfer::Write24BitPixels(Memory& memory, std::span<const uint8_t> bytes)
+bool ImageTransfer::Write24BitPixels(Memory& memory, std::span<const uint8_t> bytes)
 {
     const BufferLayout<32> layout(m_buffer.block, m_buffer.bufferWidth);
+    bool changed = false;
     for (size_t i = 0; i < bytes.size() && !IsDone(); ++i) {
         m_partialPixel |= uint32_t{bytes[i]} << m_partialBits;
         m_partialBits += 8;
         if (m_partialBits == 24) {
             const uint32_t row = layout.GetRow(m_position.y + m_y);
             uint32_t& pixel = memory.GetWords()[layout.GetIndex(row, m_position.x + m_x)];
+            const uint32_t old = pixel;
             pixel = (pixel & Frame::kAlphaBits) | m_partialPixel;
+            changed |= pixel != old;
             m_partialPixel = m_partialBits = 0;
             Advance(1);
         }
     }
+    return changed;
 }
 
 void ImageTransfer::Advance(uint32_t pixels)

@@ -15,14 +15,15 @@ public:
     bool IsDone() const { return m_y >= m_size.height; }
     const PageSet& GetPages() const { return m_pages; }
 
-    /// Data beyond the rectangle's end is dropped.
-    void Write(Memory& memory, std::span<const Qword> data);
+    /// Data beyond the rectangle's end is dropped. Gives false when every byte written was there
+    /// already: images are often sent again as they were.
+    bool Write(Memory& memory, std::span<const Qword> data);
 
 private:
     template <uint32_t Bits>
-    void WritePixels(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
+    bool WritePixels(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
                      uint32_t count);
-    void Write24BitPixels(Memory& memory, std::span<const uint8_t> bytes);
+    bool Write24BitPixels(Memory& memory, std::span<const uint8_t> bytes);
     void Advance(uint32_t pixels);
 
     TransferBuffer m_buffer;

@@ -1,4 +1,5 @@
 #include "platform/graphics/gs/Memory.h"
+#include "platform/graphics/gs/ImageTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,38 @@ TEST(Memory, ReadsAndWritesRowsPixelByPixelFromAnyColumn)
         memory.WriteRow(layout, y, written);
         for (uint32_t column = 0; column < count; ++column) {
             EXPECT_EQ(memory.GetWords()[layout.GetIndex(row, column)], written[column]) << x;
+        }
+    }
+}
+
+/// A rectangle of 16 x 2 pixels sent three times: new, the same again, then with its last byte
+/// changed. Uploads of unchanged images must tell so, whole cells or single pixels.
+TEST(ImageTransfer, TellsWhetherItChangedAnyByte)
+{
+    const struct {
+        PixelFormat format;
+        uint32_t bits;
+    } formats[] = {{PixelFormat::Colour32, 32},
+                   {PixelFormat::Colour24, 24},
+                   {PixelFormat::Colour16, 16},
+                   {PixelFormat::Indexed8, 8},
+                   {PixelFormat::Indexed4, 4}};
+    for (const auto& [format, bits] : formats) {
+        for (const uint32_t x : {2u, 4u}) {
+            Memory memory;
+            std::vector<Qword> data(16 * 2 * bits / 128);
+            for (size_t i = 0; i < data.size(); ++i) {
+                data[i] = Qword{{uint32_t(i) + 1, 0x01020304, 0xa0b0c0d0, 0xffffffff}};
+            }
+            const auto send = [&] {
+                ImageTransfer transfer({.block = 64, .bufferWidth = 1, .format = format},
+                                       {.x = x, .y = 3}, {.width = 16, .height = 2});
+                return transfer.Write(memory, data);
+            };
+            EXPECT_TRUE(send()) << bits << " at " << x;
+            EXPECT_FALSE(send()) << bits << " at " << x;
+            data.back().word[3] ^= 0x10000000;
+            EXPECT_TRUE(send()) << bits << " at " << x;
         }
     }
 }
