@@ -54,12 +54,15 @@ void MoveTo(Cycles time)
                                   std::chrono::ceil<MachineClock::duration>(sinceStart));
 }
 
+/// A blank that falls due only after `end`, as when a sleep on the real clock overruns, is left to
+/// the next read of the counter: the wait is over by then, and its caller reckons the time on from
+/// that read.
 void WaitUntil(Cycles end)
 {
     g_blankInLatestRead = 0;
     for (Cycles now = GetCycles(); now < end; now = GetCycles()) {
         MoveTo(g_inVerticalBlank ? end : std::clamp(g_nextVerticalBlank, now, end));
-        RunDueVerticalBlank(GetCycles());
+        RunDueVerticalBlank(std::min(GetCycles(), end));
     }
 }
 

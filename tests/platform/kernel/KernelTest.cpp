@@ -97,6 +97,30 @@ TEST(Clock, ARealWaitCountsFromTheReadThatAVerticalBlankRanIn)
     SetClockMode(ClockMode::Virtual);
 }
 
+TEST(Clock, ARealWaitThatOverrunsLeavesTheBlankItOverranToTheNextRead)
+{
+    using namespace std::chrono_literals;
+    static bool blanked;
+    const VerticalBlankListener slow = [] {
+        blanked = true;
+        std::this_thread::sleep_for(100ms);
+    };
+    SetClockMode(ClockMode::Real);
+    WaitForVerticalBlank();
+    blanked = false;
+    AddVerticalBlankListener(slow);
+    // The sleep ends 10 microseconds before the next blank: waking takes longer than that.
+    constexpr Cycles kMoment = kCyclesPerSecond / 100'000;
+    const Cycles start = GetCycles();
+    WaitCycles(kCyclesPerVerticalBlank - (start % kCyclesPerVerticalBlank) - kMoment);
+    EXPECT_LT(GetCycles() - start, kCyclesPerSecond / 20);
+    EXPECT_FALSE(blanked);
+    ReadCycleCounter();
+    EXPECT_TRUE(blanked);
+    RemoveVerticalBlankListener(slow);
+    SetClockMode(ClockMode::Virtual);
+}
+
 TEST(Process, ExitRunsTheHandlersLastFirst)
 {
     const auto leave = [] {
