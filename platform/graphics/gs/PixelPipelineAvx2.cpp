@@ -21,10 +21,15 @@ constexpr int kLanes = 8;
     return _mm256_movemask_ps(__m256(mask)) != 0;
 }
 
-/// The 32-bit values at `indices` in `table`. Indices of texels stay below 2^31.
+/// The 32-bit values at `indices` in `table`. Loaded one by one, which on the processors that we
+/// run on takes less time than a gather instruction.
 [[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)
 {
-    return Ints(_mm256_i32gather_epi32(static_cast<const int*>(table), __m256i(indices), 4));
+    const auto* values = static_cast<const int32_t*>(table);
+    const auto load = [&](int lane) { return values[uint32_t(indices[lane])]; };
+    const __m128i low = _mm_setr_epi32(load(0), load(1), load(2), load(3));
+    const __m128i high = _mm_setr_epi32(load(4), load(5), load(6), load(7));
+    return Ints(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
 }
 
 #include "platform/graphics/gs/Sampling.inl"
