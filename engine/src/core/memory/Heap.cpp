@@ -23,8 +23,7 @@ void HeapAllocator::Free(void* block)
 {
     if (block) {
         --m_liveBlocks;
-        m_bytesInUse -= m_core->GetLiveBlockSize(block) + HeapCore::kSizeWordBytes;
-        m_core->Free(block);
+        m_bytesInUse -= m_core->Free(block);
     }
 }
 
@@ -38,7 +37,7 @@ void* HeapAllocator::Count(void* block, size_t requestedSize)
     if (block) [[likely]] {
         ++m_liveBlocks;
         ++m_allocCount;
-        m_bytesInUse += m_core->GetLiveBlockSize(block) + HeapCore::kSizeWordBytes;
+        m_bytesInUse += m_core->GetChunkSize(requestedSize);
     } else if (this == &GetMainHeap()) {
         LogError("ERROR: Out of memory requesting %d bytes\n", static_cast<int>(requestedSize));
     }

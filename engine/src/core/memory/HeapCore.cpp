@@ -12,7 +12,9 @@
 namespace qelSys {
 
 /// A chunk's boundary tag. A live block starts at `m_next` and reaches over the following chunk's
-/// `m_previousSize`, which only a free chunk fills in. No two free chunks are neighbours.
+/// `m_previousSize`, which only a free chunk fills in. No two free chunks are neighbours. The size
+/// word says whether the chunk below is in use, and whether this one is, so that freeing a chunk
+/// need not read the one above its neighbour.
 ///
 /// The tags are poisoned along with all else that is not handed out, hence the attributes.
 class HeapCore::Chunk {
@@ -27,10 +29,10 @@ public:
     std::byte* GetBlock() { return GetBytes() + kBlockOffset; }
     Chunk* At(uint32_t offset) { return reinterpret_cast<Chunk*>(GetBytes() + offset); }
 
-    [[gnu::no_sanitize_address]] uint32_t GetSize() const { return m_sizeWord & ~kBelowInUse; }
+    [[gnu::no_sanitize_address]] uint32_t GetSize() const { return m_sizeWord & ~kFlags; }
     [[gnu::no_sanitize_address]] bool IsBelowInUse() const { return m_sizeWord & kBelowInUse; }
     Chunk* GetAbove() { return At(GetSize()); }
-    bool IsInUse() { return GetAbove()->IsBelowInUse(); }
+    [[gnu::no_sanitize_address]] bool IsInUse() const { return m_sizeWord & kInUse; }
 
     /// Only while the chunk below is free.
     [[gnu::no_sanitize_address]] Chunk* GetBelow()
@@ -38,22 +40,42 @@ public:
         return reinterpret_cast<Chunk*>(GetBytes() - m_previousSize);
     }
 
-    /// Begins a chunk above one that is in use.
+    /// Begins a free chunk above one that is in use.
     [[gnu::no_sanitize_address]] void Start(uint32_t size) { m_sizeWord = size | kBelowInUse; }
     [[gnu::no_sanitize_address]] void Resize(uint32_t size)
     {
-        m_sizeWord = size | (m_sizeWord & kBelowInUse);
+        m_sizeWord = size | (m_sizeWord & kFlags);
     }
-    [[gnu::no_sanitize_address]] void MarkInUse() { GetAbove()->m_sizeWord |= kBelowInUse; }
+    /// Cuts the chunk down to `size` and marks it in use. The rest, which it returns, is in use
+    /// if the whole chunk was.
+    [[gnu::no_sanitize_address]] Chunk* Cut(uint32_t size)
+    {
+        Chunk* rest = At(size);
+        rest->m_sizeWord = (GetSize() - size) | kBelowInUse | (m_sizeWord & kInUse);
+        m_sizeWord = size | (m_sizeWord & kBelowInUse) | kInUse;
+        return rest;
+    }
+    [[gnu::no_sanitize_address]] void MarkInUse()
+    {
+        m_sizeWord |= kInUse;
+        GetAbove()->m_sizeWord |= kBelowInUse;
+    }
+    /// Only where the chunk above knows already that this one is in use: a fence.
+    [[gnu::no_sanitize_address]] void MarkStillInUse() { m_sizeWord |= kInUse; }
     [[gnu::no_sanitize_address]] void MarkFree()
     {
+        m_sizeWord &= ~kInUse;
         Chunk* above = GetAbove();
         above->m_previousSize = GetSize();
         above->m_sizeWord &= ~kBelowInUse;
     }
     /// Only where the chunk above knows already that this one is free: what is left of a free
     /// chunk that was cut. It spares reading the chunk above, which is often far away.
-    [[gnu::no_sanitize_address]] void MarkStillFree() { GetAbove()->m_previousSize = GetSize(); }
+    /// `size` is its own, known already.
+    [[gnu::no_sanitize_address]] void MarkStillFree(uint32_t size)
+    {
+        At(size)->m_previousSize = size;
+    }
 
     // A free chunk's neighbours in its bin or size class.
     [[gnu::no_sanitize_address]] Chunk* GetNext() const { return WordToAddress<Chunk>(m_next); }
@@ -102,6 +124,8 @@ public:
 
 private:
     static constexpr uint32_t kBelowInUse = 1;
+    static constexpr uint32_t kInUse = 2;
+    static constexpr uint32_t kFlags = kBelowInUse | kInUse;
 
     uint32_t m_previousSize;
     uint32_t m_sizeWord;
@@ -132,14 +156,18 @@ constexpr uint32_t kLastBin = 126;
 /// A size below 2^31 has 31 bits.
 constexpr uint32_t kSizeBits = 31;
 
+/// Counts the limits passed rather than stopping at the first one above, so that random sizes do
+/// not cost a mispredicted branch.
 constexpr uint32_t GetBinIndex(uint32_t size)
 {
-    for (const auto& [limit, shift, base] : kBinRanges) {
-        if (size < limit) {
-            return base + (size >> shift);
-        }
+    uint32_t range = 0;
+    for (const BinRange& bin : kBinRanges) {
+        range += size >= bin.limit;
     }
-    return kLastBin;
+    if (range == std::size(kBinRanges)) {
+        return kLastBin;
+    }
+    return kBinRanges[range].base + (size >> kBinRanges[range].shift);
 }
 
 /// The bins from here on hold chunks of many sizes, too large for a bin's walk, so each keeps a
@@ -248,13 +276,17 @@ void* HeapCore::Memalign(size_t alignment, size_t size)
     return chunk->GetBlock();
 }
 
-void HeapCore::Free(void* block)
+uint32_t HeapCore::Free(void* block)
 {
-    if (block) {
-        assert(Contains(block) && Chunk::Of(block)->IsInUse());
-        host::Poison(block, Chunk::Of(block)->GetSize() - kSizeWordBytes);
-        FreeChunk(Chunk::Of(block));
+    if (!block) {
+        return 0;
     }
+    Chunk* const chunk = Chunk::Of(block);
+    assert(Contains(block) && chunk->IsInUse());
+    const uint32_t size = chunk->GetSize();
+    host::Poison(block, size - kSizeWordBytes);
+    FreeChunk(chunk);
+    return size;
 }
 
 void HeapCore::Trim(uint32_t pad)
@@ -280,12 +312,6 @@ void HeapCore::Trim(uint32_t pad)
 uint32_t HeapCore::UsableSize(const void* block) const
 {
     return block && Chunk::Of(block)->IsInUse() ? Chunk::Of(block)->GetSize() - kSizeWordBytes : 0;
-}
-
-uint32_t HeapCore::GetLiveBlockSize(const void* block) const
-{
-    assert(Chunk::Of(block)->IsInUse());
-    return Chunk::Of(block)->GetSize() - kSizeWordBytes;
 }
 
 bool HeapCore::IsValidBlock(const void* address) const
@@ -332,11 +358,6 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
     }
 }
 
-uint32_t HeapCore::GetChunkSize(size_t request) const
-{
-    return RoundUp(static_cast<uint32_t>(request) + kSizeWordBytes, m_alignment);
-}
-
 HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
 {
     Chunk* chunk = FindFreeChunk(size);
@@ -347,15 +368,16 @@ HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
     if (chunk->GetSize() == size) {
         chunk->MarkInUse();
     } else {
+        const uint32_t restSize = chunk->GetSize() - size;
         Chunk* rest = Split(chunk, size);
-        rest->MarkStillFree();
+        rest->MarkStillFree(restSize);
         SetLastRemainder(rest);
     }
     return chunk;
 }
 
 /// Prefers the size's own bin, then the last remainder, then the smallest chunk of all the others.
-HeapCore::Chunk* HeapCore::FindFreeChunk(uint32_t size)
+[[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::FindFreeChunk(uint32_t size)
 {
     if (!IsClassed(size)) {
         const uint32_t bin = GetBinIndex(size);
@@ -390,18 +412,18 @@ HeapCore::Chunk* HeapCore::TakeFromTop(uint32_t size)
     return fits() ? std::exchange(m_top, Split(m_top, size)) : nullptr;
 }
 
-/// Cuts a chunk down to `size`, marks it in use and returns the rest.
+/// Cuts a chunk down to `size`, marks it in use and returns the rest, which is in use if the whole
+/// chunk was.
 HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
 {
-    Chunk* rest = chunk->At(size);
-    rest->Start(chunk->GetSize() - size);
-    chunk->Resize(size);
-    return rest;
+    return chunk->Cut(size);
 }
 
 void HeapCore::FreeChunk(Chunk* chunk)
 {
     Chunk* const above = chunk->GetAbove();
+    // Both neighbours are read, and neither depends on the other.
+    __builtin_prefetch(above);
     uint32_t size = chunk->GetSize();
     bool joinsRemainder = false;
     if (!chunk->IsBelowInUse()) {
@@ -475,8 +497,10 @@ void HeapCore::MoveTopTo(std::byte* memory)
     const uint32_t spare = oldTop->GetSize() - m_alignment;
     oldTop->Resize(static_cast<uint32_t>(m_top->GetBytes() - oldTop->GetBytes()));
     if (spare > 0) {
-        Split(oldTop, spare);
+        Split(oldTop, spare)->MarkStillInUse();
         FreeChunk(oldTop);
+    } else {
+        oldTop->MarkStillInUse();
     }
 }
 
@@ -518,7 +542,7 @@ void HeapCore::SetLastRemainder(Chunk* chunk)
     }
 }
 
-void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
+[[gnu::always_inline]] inline void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
 {
     const uint32_t sizeClass = size / kClassWidth;
     SizeClasses::List& list = GetClasses().lists[sizeClass];
@@ -539,7 +563,7 @@ void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
     }
 }
 
-void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
+[[gnu::always_inline]] inline void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
 {
     const uint32_t sizeClass = size / kClassWidth;
     SizeClasses::List& list = GetClasses().lists[sizeClass];
@@ -566,7 +590,7 @@ void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
 
 /// A bin sorted by size puts a chunk before those of its own size, unless that size is the largest
 /// in the bin but not the smallest: then it goes after them.
-bool HeapCore::GoesLastOfItsSize(uint32_t size) const
+[[gnu::always_inline]] inline bool HeapCore::GoesLastOfItsSize(uint32_t size) const
 {
     const auto [first, end] = kBinClasses[GetBinIndex(size)];
     const uint32_t sizeClass = size / kClassWidth;
@@ -652,7 +676,8 @@ void HeapCore::UnlinkFromBin(Chunk* chunk, uint32_t size)
 }
 
 /// The first chunk of the smallest size in the bin that is at least `size`, or null.
-HeapCore::Chunk* HeapCore::FindInBin(uint32_t bin, uint32_t size) const
+[[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::FindInBin(uint32_t bin,
+                                                                   uint32_t size) const
 {
     // Most often the smallest chunk will do, and the largest, which may lie far away, is not read.
     Chunk* const smallest = GetSmallest(bin);

@@ -28,18 +28,17 @@ public:
     HeapCore& operator=(const HeapCore&) = delete;
     virtual ~HeapCore() = default;
 
-    /// Null on failure.
+    /// Null on failure. The block's chunk takes `GetChunkSize` (size) bytes.
     void* Malloc(size_t size);
     /// `alignment` must be a power of two.
     void* Memalign(size_t alignment, size_t size);
-    void Free(void* block);
+    /// Returns what the block's chunk took: its usable bytes and its size word; 0 for null.
+    uint32_t Free(void* block);
     /// Gives whole pages of the top chunk back to the source, if allowed, but keeps `pad` bytes.
     void Trim(uint32_t pad);
 
     /// 0 for null and for a free chunk.
     uint32_t UsableSize(const void* block) const;
-    /// The same for a block that is known to be live, without looking at the chunk above it.
-    uint32_t GetLiveBlockSize(const void* block) const;
     bool IsValidBlock(const void* address) const;
     bool Contains(const void* address) const;
     void* FirstBlock() const;
@@ -49,6 +48,11 @@ public:
     /// The bytes that the source can give in total.
     virtual uint32_t GetCapacity() const = 0;
     uint32_t GetAlignment() const { return m_alignment; }
+    /// The bytes of the chunk that serves a request below 2^31.
+    uint32_t GetChunkSize(size_t request) const
+    {
+        return (static_cast<uint32_t>(request) + kSizeWordBytes + m_alignment - 1) & -m_alignment;
+    }
     uint32_t GetObtained() const { return m_obtained; }
     uint32_t GetPeakObtained() const { return m_peakObtained; }
     /// The block that anchors every walk, and is itself left out of them.
@@ -74,7 +78,6 @@ private:
     static constexpr uint32_t kBinCount = 128;
     static constexpr uint32_t kBitsPerWord = 64;
 
-    uint32_t GetChunkSize(size_t request) const;
     Chunk* TakeChunk(uint32_t size);
     Chunk* FindFreeChunk(uint32_t size);
     Chunk* TakeFromTop(uint32_t size);
