@@ -26,11 +26,11 @@ void ForEachVariable(const ScriptMethod& method, auto visit)
 
 uint32_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
 {
-    const uint32_t size =
-        RoundUp(GetLocalsOffset() + RoundUp(method.GetLocalsSize(), sizeof(ScriptWord)) +
-                    GetStackSize(method),
-                Scratchpad::kAlignment);
+    const uint32_t stackOffset =
+        GetLocalsOffset() + RoundUp(method.GetLocalsSize(), sizeof(ScriptWord));
+    const uint32_t size = RoundUp(stackOffset + GetStackSize(method), Scratchpad::kAlignment);
     const bool fits = method.HasZeroedRowOfWords() && size < kNoPlainFrame;
+    method.m_plainStackOffset = static_cast<uint16_t>(stackOffset);
     method.m_plainFrameSize = fits ? static_cast<uint16_t>(size) : kNoPlainFrame;
     return method.m_plainFrameSize;
 }

@@ -103,6 +103,21 @@ private:
         : m_object(object), m_method(method), m_locals(locals), m_next(method.GetCode().data())
     {
     }
+    /// A plain call's frame at the start of its block on the scratchpad.
+    ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* block,
+                ScriptFrame& caller, uint32_t savedCursor)
+        : m_object(object),
+          m_method(method),
+          m_locals(block + GetLocalsOffset()),
+          m_next(method.GetCode().data()),
+          m_stackEnd(reinterpret_cast<ScriptWord*>(block + method.m_plainStackOffset) +
+                     kSpareSlots),
+          m_caller(&caller),
+          m_ownStack(reinterpret_cast<ScriptWord*>(block + method.m_plainStackOffset)),
+          m_savedCursor(savedCursor),
+          m_endWork(0)
+    {
+    }
     ~ScriptFrame()
     {
         if (m_endWork & kDestroysVariables) {
@@ -204,12 +219,7 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     if (!block) {
         return nullptr;
     }
-    const uint32_t localsSize = RoundUp(method.GetLocalsSize(), sizeof(ScriptWord));
-    auto* frame = new (block) ScriptFrame(object, method, block + GetLocalsOffset());
-    frame->m_ownStack = reinterpret_cast<ScriptWord*>(frame->m_locals + localsSize);
-    frame->m_stackEnd = frame->m_ownStack + kSpareSlots;
-    frame->m_savedCursor = cursor;
-    frame->m_endWork = 0;
+    auto* frame = new (block) ScriptFrame(object, method, block, caller, cursor);
     WriteBarrier(&object);
 
     // The result's address, then the parameters, then the locals, all words.

@@ -403,8 +403,24 @@ private:
     Callee SelectVirtualOnSelf()
     {
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
+        const ScriptStateTable* table = GetStateTableOfSelf();
+        return {decl, table ? table->Get(decl->GetEventSlot()) : nullptr, &GetSelf()};
+    }
+
+    /// A call on `self` is most often made from a method of the same object in the same state,
+    /// whose table is then known already. Null when the class has no such state.
+    const ScriptStateTable* GetStateTableOfSelf()
+    {
+        const ScriptObject& self = GetSelf();
         const uint32_t state = ScriptObject::GetStateIn(m_data);
-        return {decl, GetSelf().GetMethod(state, decl->GetEventSlot()), &GetSelf()};
+        if (&self != m_tableOwner || state != m_tableState) {
+            const ScriptClass& scriptClass = *self.GetClass();
+            m_table = state < scriptClass.GetStateCount() ? &scriptClass.GetStateTables()[state]
+                                                          : nullptr;
+            m_tableOwner = &self;
+            m_tableState = state;
+        }
+        return m_table;
     }
 
     Flow Call(const Callee& callee)
@@ -543,6 +559,10 @@ private:
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
     ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
+    // Objects are not destroyed while script code runs, nor do their classes change.
+    const ScriptObject* m_tableOwner = nullptr;
+    uint32_t m_tableState = 0;
+    const ScriptStateTable* m_table = nullptr;
 };
 
 // clang-format off
@@ -771,7 +791,7 @@ ScriptFrame* ScriptExec::CallPlainly(ScriptObject& self, const ScriptMethod& met
     }
     ScriptFrame* frame = ScriptFrame::CreatePlainCall(*m_topFrame, self, method, operands);
     if (frame) {
-        PushFrame(frame);
+        m_topFrame = frame;
     }
     return frame;
 }

@@ -90,6 +90,8 @@ private:
     mutable uint16_t m_argumentWordCount = 0;
     /// The block of a frame made by `ScriptFrame::CreatePlainCall`, in bytes; 0 until it is known.
     mutable uint16_t m_plainFrameSize = 0;
+    /// Where its operands begin in that block.
+    mutable uint16_t m_plainStackOffset = 0;
     CountedArray<ScriptMemberDecl> m_locals;
     CountedArray<uint32_t> m_code;
     NativeFunction m_native = nullptr;
