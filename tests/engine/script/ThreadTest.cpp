@@ -180,6 +180,26 @@ TEST_F(ThreadTest, AStateChangeEndsTheObjectsFramesAndRunsTheNewBody)
     EXPECT_EQ(Notes(), "(abort)");
 }
 
+// The caller's frames end once the callee, which runs on another object, has returned.
+TEST_F(ThreadTest, AFunctionReturnsIntoACallerWhoseStateChangedAndEndsItThere)
+{
+    world.Class("peer", "base").Function("inner", kInt).Call("hook").Call("note", {"i"})
+        .Push(1).ReturnValue();
+    actor.Member("peer", "peer").Member("seen", kInt);
+    actor.Function("outer", kInt).Get("peer").CallOn("inner").Call("note", {"never"}).ReturnValue();
+    actor.Body().Call("outer").Set("seen").Call("note", {"never"});
+    actor.State("second").Body().Call("note", {"2"});
+    ScriptObject& peer = world.Create("peer");
+    ScriptObject& object = world.Create("actor");
+    Member<ScriptRef<ScriptObject>>(object, "peer") = &peer;
+    s_hook = [&](ScriptObject&) { object.ChangeState(1); };
+
+    object.StartObject();
+    EXPECT_EQ(Notes(), "2i");
+    EXPECT_EQ(Member<int>(object, "seen"), 0);
+    EXPECT_EQ(object.GetState(), 1u);
+}
+
 TEST_F(ThreadTest, AStateChosenDuringTheAbortWins)
 {
     actor.Body().Wait("pause", {9.0});
