@@ -27,8 +27,8 @@ void AddInterfaceResources(BundleWriter& bundle)
     bundle.Add("strtable", kInterfaceTexts,
                WriteStringTable({{"welcome", "WELCOME TO THE ABBEY. WALK UP THE HALL AND FIND THE "
                                              "WAY OUT BEYOND THE COURT."},
-                                 {"welcomeback", "BACK AT THE CHECKPOINT. THE WAY OUT IS BEYOND "
-                                                 "THE COURT."},
+                                 {"welcomeback", "BACK AT THE CHECKPOINT. THE WAY OUT IS AT THE "
+                                                 "FAR END OF THE YARD."},
                                  {"complete", "YOU HAVE FOUND THE WAY OUT. WELL DONE!"},
                                  {"mission", "MISSION: FIND THE WAY OUT"},
                                  {"resume", "RESUME"},

@@ -166,6 +166,9 @@ void AddRegions(ArchiveWriter& archive, const ScriptAssembler& scripts)
     AddRegion(archive, gardenBundle, PopulateGarden(), garden, scripts);
 
     BundleWriter yardBundle;
+    // The way out's sign has the abbey's lettering, which a game continued at the yard's
+    // checkpoint has not loaded.
+    AddFont(yardBundle);
     AddPlanningClasses(yardBundle);
     AddYardPlan(yardBundle);
     AddYardClasses(yardBundle);

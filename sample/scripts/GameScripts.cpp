@@ -110,7 +110,9 @@ void AssembleCountVisit(AsmClass& flow)
 }
 
 /// Where the heroes come back to: the checkpoint of the saved game, when the front end's menu
-/// continued one that has reached it. The hero respawns there too.
+/// continued one that has reached it. The hero respawns there too. A checkpoint stands by the door
+/// that the hero came in by, facing on, and the camera behind the hero stands beyond that door, in
+/// the region before: all doors lead north, and the level lists its regions from the south.
 void AssembleResumePoint(AsmClass& flow)
 {
     flow.Function("findresumepoint", kBool)
@@ -119,6 +121,10 @@ void AssembleResumePoint(AsmClass& flow)
         .Get("viafrontend").JumpIfFalse("none")
         .Get("player").Field("resumeregion").Push(kNoRegion).Equal().Not().JumpIfFalse("none")
         .Get("player").Field("resumeregion").Call("indextoregion").Set("resumeregion")
+        .Get("resumeregion").Set("behindregion")
+        .Push(0).Get("player").Field("resumeregion").Less().JumpIfFalse("first")
+        .Get("player").Field("resumeregion").Push(1).Subtract().Call("indextoregion").Set("behindregion")
+        .Label("first")
         .Get("player").Field("resumex").Get("resumeat").CallOn("setx")
         .Get("player").Field("resumey").Get("resumeat").CallOn("sety")
         .Get("player").Field("resumez").Get("resumeat").CallOn("setz")
@@ -177,11 +183,13 @@ void AssembleBeginning(AsmClass& flow)
         .Call("handover", {kWelcome});
 }
 
-/// The level from its checkpoint, without the cinematic.
+/// The level from its checkpoint, without the cinematic, with the region that the camera looks in
+/// from.
 void AssembleResumption(AsmClass& flow)
 {
     flow.Sequence("resume")
         .Get("resumeregion").Push(false).Call("blockloadregion")
+        .Get("behindregion").Push(false).Call("blockloadregion")
         .Get("resumeat").Get("resumefacing").Call("arrive")
         .Start("startprediction")
         .Call("playmusic")
@@ -299,6 +307,7 @@ void AssembleGameFlow(ScriptAssembler& scripts)
         .Member("render", "render2d")
         .Member("viafrontend", kBool)
         .Member("resumeregion", kSymbol)
+        .Member("behindregion", kSymbol)
         .Member("resumeat", "position")
         .Member("resumefacing", "rotation");
     AssembleCountVisit(flow);

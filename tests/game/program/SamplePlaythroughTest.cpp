@@ -107,45 +107,13 @@ uint32_t ReadWord(const std::string& bytes, size_t at)
     return value;
 }
 
-void WriteWord(std::string& bytes, size_t at, uint32_t value)
-{
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
-
 /// The saved game's header and the block of the package "global", the first chunk.
 constexpr size_t kPercentOffset = 8;
 constexpr size_t kChunkTableOffset = 28;
 struct GlobalBlock {
-    static constexpr size_t kIntCount = 12, kFloatCount = 16, kEntries = 20;
+    static constexpr size_t kIntCount = 12, kEntries = 20;
     static constexpr size_t kEntrySize = 8, kValue = 4;
 };
-
-/// Moves the checkpoint of a saved game, which has reached none, to `region` (its index in the
-/// save's list) and the place, and writes the chunk's check word again. The hero's persistent
-/// ints are its visits and the checkpoint's region, which alone is -1 without a checkpoint; its
-/// floats are the checkpoint's x, y, z and heading in degrees, and no other global is saved.
-std::string PlaceCheckpoint(std::string save, int32_t region, const Vec4& at, float heading)
-{
-    const size_t offset = ReadWord(save, kChunkTableOffset);
-    const size_t size = ReadWord(save, kChunkTableOffset + 4);
-    const uint32_t ints = ReadWord(save, offset + GlobalBlock::kIntCount);
-    EXPECT_EQ(ReadWord(save, offset + GlobalBlock::kFloatCount), 4u);
-    const size_t intEntries = offset + GlobalBlock::kEntries;
-    for (uint32_t i = 0; i < ints; ++i) {
-        const size_t value = intEntries + i * GlobalBlock::kEntrySize + GlobalBlock::kValue;
-        if (ReadWord(save, value) == 0xffffffffu) {
-            WriteWord(save, value, region);
-        }
-    }
-    const size_t floatEntries = intEntries + ints * GlobalBlock::kEntrySize;
-    const float values[] = {at.x, at.y, at.z, heading};
-    for (size_t i = 0; i < std::size(values); ++i) {
-        std::memcpy(save.data() + floatEntries + i * GlobalBlock::kEntrySize + GlobalBlock::kValue,
-                    &values[i], sizeof(float));
-    }
-    WriteWord(save, offset + size - 4, Crc32(save.data() + offset, size - 4));
-    return save;
-}
 
 /// The hero's persistent ints in a saved game: its visits, then the checkpoint's region.
 std::vector<int32_t> ReadHeroInts(const std::string& save)
@@ -362,31 +330,41 @@ TEST_F(SamplePlaythroughTest, TheLevelLeftFromThePauseMenuIsContinuedInTheSameRu
 
 TEST_F(SamplePlaythroughTest, AGameContinuedFromTheCardResumesAtItsCheckpoint)
 {
-    // A new game, saved as the level starts, and then given a checkpoint inside the court's door:
-    // the garden is the second region of the save's list.
-    Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");
-    constexpr int32_t kGarden = 1;
-    constexpr Vec4 kInsideTheCourt = {1408, 2320, 0};
-    PutSave("resumed", PlaceCheckpoint(ReadSave("card"), kGarden, kInsideTheCourt, 90));
+    // A new game, played to the yard's checkpoint, which saves it there: the yard is the third
+    // region of the save's list.
+    constexpr int kAtTheCheckpoint = 285;
+    Run(kAtTheCheckpoint, "card", kToTheCheckpoint);
+    const std::string save = ReadSave("card");
+    EXPECT_EQ(ReadHeroInts(save), (std::vector<int32_t>{1, 2}));
+    PutSave("renewed", save);
 
-    const Visit resumed = Run(kAtTheMenu + 25, "resumed", "0\n88 cross\n90\n");
+    // "Continue", chosen first, begins in the yard and the court behind its door, from which the
+    // camera looks in; the hero ducks where it stands, at the checkpoint.
+    constexpr int kResumed = kAtTheMenu + 30;
+    const Visit resumed = Run(kResumed, "card", "0\n88 cross\n90\n110 l2\n111\n");
     const std::string& log = resumed.result.output;
-    ExpectInOrder(log, {"#begin bpackage: frontend", "#begin bpackage: hud",
-                        "#begin region: garden", "#begin Creature: hero"});
-    // No cinematic: the hall is not where the level starts, and its bells do not ring.
-    EXPECT_LT(log.find("#begin region: garden"), log.find("#begin region: abbey"));
+    EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
+    ExpectInOrder(log, {"#begin bpackage: frontend", "#begin bpackage: hud", "#begin region: yard",
+                        "#begin region: garden", "#begin Creature: hero", "player: Duck at"});
+    Vec4 ducked;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find("player: Duck at "),
+                          "player: Duck at (%f, %f, %f)", &ducked.x, &ducked.y, &ducked.z),
+              3);
+    EXPECT_NEAR(ducked.x, kCheckpoint.x, 1);
+    EXPECT_NEAR(ducked.y, kCheckpoint.y, 1);
+    // No cinematic: the hall is not loaded, and its bells do not ring.
+    EXPECT_THAT(log, Not(HasSubstr("#begin region: abbey")));
     EXPECT_THAT(log, Not(HasSubstr("SoundInst: chime")));
 
-    // The court's lawn about the path, and the message for one who comes back.
-    const Image court = DecodePicture(resumed.picture);
-    const auto isLawn = [](Rgba pixel) {
-        return pixel.green > pixel.red + 20 && pixel.green > pixel.blue + 20;
+    // The yard's paving and walls about the hero, and the message for one who comes back.
+    const Image yard = DecodePicture(resumed.picture);
+    const auto isBrick = [](Rgba pixel) {
+        return pixel.red > pixel.blue + 40 && pixel.green > pixel.blue;
     };
-    EXPECT_GT(std::ranges::count_if(court.GetPixels(), isLawn), 5000);
-    EXPECT_GT(CountInk(court, 80, 432, 56, 142), 500);
+    EXPECT_GT(std::ranges::count_if(yard.GetPixels(), isBrick), 20000);
+    EXPECT_GT(CountInk(yard, 80, 432, 56, 142), 500);
 
     // The same saved game through "new game" starts again in the hall, with the cinematic.
-    PutSave("renewed", PlaceCheckpoint(ReadSave("card"), kGarden, kInsideTheCourt, 90));
     const std::string renewed =
         Run(kAtTheMenu + 40, "renewed", "0\n86 up\n88\n90 cross\n92\n").result.output;
     ExpectInOrder(renewed, {"#begin region: abbey", "SoundInst: chime"});
