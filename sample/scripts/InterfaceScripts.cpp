@@ -126,9 +126,11 @@ void AssembleHudScreen(ScriptAssembler& scripts)
         .Get("words").CallOn("inttostring").Get("words").CallOn("concat")
         .Push(0.96).Push(0.04).Push(1).Push(true).Get("visits").CallOn("setup");
     // The map camera has opened a map, or the card has news: the visit has been counted and saved.
+    // A message that shows gives way to the map, whose screen writes where it stood.
     hud.Event("updatestate", {{"topic", kSymbol}})
         .Get("topic").Push(kMapTopic).Equal().JumpIfFalse("card")
         .Call("getmapcamera").CallOn("ismapopen").JumpIfFalse("card")
+        .Push(false).Get("message").CallOn("setvisible")
         .Push(kMapScreen).Get("uimanager").CallOn("getscreen")
         .Get("uimanager").CallOn("pushscreen")
         .Get("uimanager").CallOn("gainfocus")

@@ -353,6 +353,25 @@ TEST_F(SampleTest, SelectOpensTheLevelMapWhereTheHeroIsAndClosesItAgain)
     const Image before = DecodePicture(Run(kOpened + 5, "card", "0\n").picture);
     EXPECT_LT(before.Count(kSelected, 12), kFew);
 
+    // The welcome gives way to the map: only the name of the map's room is written where its
+    // lines stood.
+    constexpr int kWelcomed = kAtEntrance + 10;
+    const auto countInk = [](const Image& picture) {
+        int ink = 0;
+        for (int y = 56; y < 142; ++y) {
+            for (int x = 80; x < 432; ++x) {
+                ink += IsInk(picture.At(x, y));
+            }
+        }
+        return ink;
+    };
+    const std::string early =
+        "0\n" + std::to_string(kWelcomed) + " select\n" + std::to_string(kWelcomed + 1) + "\n";
+    const int welcome = countInk(DecodePicture(Run(kWelcomed + 5, "card", "0\n").picture));
+    const int name = countInk(DecodePicture(Run(kWelcomed + 5, "card", early).picture));
+    EXPECT_GT(name, 0);
+    EXPECT_LT(name, welcome / 2);
+
     // The left stick pulled back moves the map's middle north, out of the hall towards the
     // gallery, which is then selected; the hall shows that the hero is there. The hero stays
     // where it is.
