@@ -110,8 +110,8 @@ private:
     bool HasClassBelow(uint32_t first, uint32_t end) const;
     Chunk* GetFirstOfClass(uint32_t sizeClass) const;
 
-    // Other chunks are kept in bins sorted by size. Each bin also keeps the first chunk of each of
-    // its sizes in a tree, so that it is searched without walking.
+    // Other chunks are kept in bins sorted by size. A bin of many sizes also keeps the first chunk
+    // of each of its sizes in a tree, so that it is searched without walking.
 
     void LinkToBin(Chunk* chunk, uint32_t size);
     void UnlinkFromBin(Chunk* chunk, uint32_t size);
