@@ -138,6 +138,10 @@ template <typename Attributes>
 
 [[gnu::always_inline]] inline Ints ApplyFog(const DrawState& state, Ints colour, Ints fog)
 {
+    // Often so near throughout a group that it leaves the colour as it is.
+    if (!Any(fog != UINT8_MAX)) {
+        return colour;
+    }
     const Ints weight = fog + (fog >> 7);  // So that 255 leaves the colour exactly as it is.
     const Ints fogged = MixColours(Splat(state.fogColour), colour, weight);
     return Merge(Splat(Frame::kRgbBits), fogged, colour);
