@@ -43,6 +43,7 @@ struct Interpolator {
     {
         return ClampToByte(__builtin_convertvector(Get(attribute) + 0.5f, Ints));
     }
+    static constexpr bool KeepsTexels() { return false; }
 };
 
 /// The attributes of a flat shape, which are the same at every pixel: those of its origin.
@@ -50,15 +51,22 @@ struct FlatAttributes {
     std::array<Floats, kAttributeCount> values;
     std::array<Ints, kAttributeCount> bytes;
 
-    explicit FlatAttributes(const Shape& shape)
+    /// Whether modulating leaves the texels of `sampler` as they are: a full colour throughout.
+    bool keepsTexels;
+
+    FlatAttributes(const Shape& shape, const Sampler& sampler)
     {
         for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
             values[attribute] = shape.atOrigin[attribute] + Floats{};
             bytes[attribute] = ClampToByte(__builtin_convertvector(values[attribute] + 0.5f, Ints));
         }
+        const auto isFull = [&](Attribute channel) { return bytes[channel][0] == kFullIntensity; };
+        keepsTexels = sampler.function == TextureFunction::Modulate && isFull(kRed) &&
+                      isFull(kGreen) && isFull(kBlue) && (isFull(kAlpha) || !sampler.hasAlpha);
     }
     [[gnu::always_inline]] Floats Get(Attribute attribute) const { return values[attribute]; }
     [[gnu::always_inline]] Ints GetByte(Attribute attribute) const { return bytes[attribute]; }
+    [[gnu::always_inline]] bool KeepsTexels() const { return keepsTexels; }
 };
 
 /// Whether only S varies across the shape, only T down it, and nothing else at all, as over a
@@ -126,6 +134,12 @@ template <typename Attributes>
                                                 const Attributes& at)
 {
     const Ints vertexAlpha = at.GetByte(kAlpha);
+    if (at.KeepsTexels()) {
+        // Each channel times 128, over 128, and the vertex's alpha where the texture has none.
+        return sampler.hasAlpha
+                   ? texel
+                   : PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, vertexAlpha);
+    }
     const Ints alpha = GetTexturedAlpha(sampler, GetChannel(texel, kAlpha), vertexAlpha);
     if (sampler.function == TextureFunction::Decal) {
         return PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, alpha);
@@ -460,7 +474,7 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
     constexpr int32_t kChunkGroups = 64;
     const DrawState state = stateIn;
     const Shape shape = shapeIn;
-    const FlatAttributes attributes(shape);
+    const FlatAttributes attributes(shape, state.sampler);
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     const Ints laneY = GetLaneIndices() / kGroupWidth;
     Level level{};

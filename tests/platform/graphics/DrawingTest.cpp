@@ -313,21 +313,29 @@ TEST_F(Drawing, ReadsEveryTexelFormatBackAsItWasSent)
 
 TEST_F(Drawing, CombinesTexelAndVertexByTheTextureFunction)
 {
+    constexpr uint32_t kVertex = GsColour(64, 255, 128, 32);
+    // Modulating by full colour keeps the texel, or its colour with the vertex's alpha.
+    constexpr uint32_t kFull = GsColour(128, 128, 128, 128);
+    constexpr uint32_t kFullButAlpha = GsColour(128, 128, 128, 32);
     const struct {
         TextureFunction function;
         bool hasAlpha;
+        uint32_t vertex;
         uint32_t result;
     } cases[] = {
-        {TextureFunction::Modulate, true, GsColour(50, 255, 10, 20)},
-        {TextureFunction::Modulate, false, GsColour(50, 255, 10, 32)},
-        {TextureFunction::Decal, true, GsColour(100, 200, 10, 80)},
-        {TextureFunction::Highlight, true, GsColour(82, 255, 42, 112)},
-        {TextureFunction::Highlight2, true, GsColour(82, 255, 42, 80)},
+        {TextureFunction::Modulate, true, kVertex, GsColour(50, 255, 10, 20)},
+        {TextureFunction::Modulate, false, kVertex, GsColour(50, 255, 10, 32)},
+        {TextureFunction::Modulate, true, kFull, GsColour(100, 200, 10, 80)},
+        {TextureFunction::Modulate, false, kFullButAlpha, GsColour(100, 200, 10, 32)},
+        {TextureFunction::Modulate, true, kFullButAlpha, GsColour(100, 200, 10, 20)},
+        {TextureFunction::Decal, true, kVertex, GsColour(100, 200, 10, 80)},
+        {TextureFunction::Highlight, true, kVertex, GsColour(82, 255, 42, 112)},
+        {TextureFunction::Highlight2, true, kVertex, GsColour(82, 255, 42, 80)},
     };
-    for (const auto& [function, hasAlpha, result] : cases) {
+    for (const auto& [function, hasAlpha, vertex, result] : cases) {
         SetTexture({GsColour(100, 200, 10, 80)}, function, hasAlpha);
-        DrawTexels(1, 1, GsColour(64, 255, 128, 32));
-        EXPECT_EQ(At(0, 0), result) << int(function);
+        DrawTexels(1, 1, vertex);
+        EXPECT_EQ(At(0, 0), result) << int(function) << ", " << std::hex << vertex;
     }
 }
 
