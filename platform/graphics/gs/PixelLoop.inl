@@ -313,9 +313,14 @@ struct Span {
     return span;
 }
 
-/// Walks the groups of pixels of a shape that lie in the columns from `left` to `right`, which
-/// `left` starts a group of. For each group of rows, `startRows(rows)` gives what its
-/// groups share; `draw(shared, columns, covered, pixels, depths)` draws those that it covers.
+/// Shapes are drawn in strips of this many groups of columns at most.
+constexpr int32_t kChunkGroups = 64;
+constexpr int32_t kChunkColumns = kChunkGroups * kGroupWidth;
+
+/// Walks the groups of pixels of a shape that lie in the columns from `left` to `right`, at most
+/// `kChunkColumns` apart, which `left` starts a group of. For each group of rows, `startRows(rows)`
+/// gives what its groups share; `draw(shared, columns, covered, pixels, depths)` draws those that
+/// it covers.
 template <typename Pixels, typename StartRows, typename Draw>
 [[gnu::always_inline]] inline void WalkGroups(const DrawState& state, const Shape& shape,
                                               int32_t left, int32_t right, StartRows startRows,
@@ -330,6 +335,15 @@ template <typename Pixels, typename StartRows, typename Draw>
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     const Ints laneY = GetLaneIndices() / kGroupWidth;
     const bool usesDepth = state.UsesDepth();
+    // Where the frame's pixels are 32-bit, the depth's lie at the same places.
+    std::array<uint32_t, kChunkGroups> frameColumns;
+    std::array<uint32_t, kChunkGroups> depthColumns;
+    for (int32_t x = left; x < right; x += kGroupWidth) {
+        frameColumns[(x - left) / kGroupWidth] = frameLayout.GetColumn(x);
+        depthColumns[(x - left) / kGroupWidth] = kPixelBytes == sizeof(uint32_t)
+                                                     ? frameColumns[(x - left) / kGroupWidth]
+                                                     : depthLayout.GetColumn(x);
+    }
 
     for (int32_t y = bounds.top & -kGroupHeight; y < bounds.bottom; y += kGroupHeight) {
         const Ints rows = y + laneY;
@@ -351,10 +365,8 @@ template <typename Pixels, typename StartRows, typename Draw>
         const auto shared = startRows(rows);
 
         for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
-            // Where the frame's pixels are 32-bit, the depth's lie at the same places.
-            const uint32_t frameColumn = frameLayout.GetColumn(x);
-            const uint32_t depthColumn =
-                kPixelBytes == sizeof(uint32_t) ? frameColumn : depthLayout.GetColumn(x);
+            const uint32_t frameColumn = frameColumns[(x - left) / kGroupWidth];
+            const uint32_t depthColumn = depthColumns[(x - left) / kGroupWidth];
             if (prefetches) {
                 __builtin_prefetch(
                     memory + frameLayout.Wrap(nextFrameRow + frameColumn) * kPixelBytes, 1);
@@ -410,8 +422,11 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
             __attribute__((always_inline)) { return Sample<kSampling>(state.sampler, level, at); },
             covered, pixels, depths);
     };
-    WalkGroups<Pixels>(state, shape, shape.bounds.left & -kGroupWidth, shape.bounds.right,
-                       startRows, draw);
+    for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
+         left += kChunkColumns) {
+        WalkGroups<Pixels>(state, shape, left, std::min(left + kChunkColumns, shape.bounds.right),
+                           startRows, draw);
+    }
 }
 
 /// The texels of one axis of a flat shape, for a group of columns or of rows.
@@ -471,7 +486,6 @@ template <Sampling kSampling, bool kBlended, typename Pixels>
 void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {
     constexpr bool kTextured = kSampling != Sampling::None;
-    constexpr int32_t kChunkGroups = 64;
     const DrawState state = stateIn;
     const Shape shape = shapeIn;
     const FlatAttributes attributes(shape, state.sampler);
@@ -490,8 +504,8 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
     std::array<FlatColumns, kChunkGroups> columnTexels;
 
     for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
-         left += kChunkGroups * kGroupWidth) {
-        const int32_t right = std::min(left + kChunkGroups * kGroupWidth, shape.bounds.right);
+         left += kChunkColumns) {
+        const int32_t right = std::min(left + kChunkColumns, shape.bounds.right);
         if constexpr (kTextured) {
             for (int32_t x = left; x < right; x += kGroupWidth) {
                 const Interpolator at{shape, firstRows, ToFloats(x + laneX) - shape.originX};
