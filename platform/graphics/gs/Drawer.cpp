@@ -44,7 +44,7 @@ void Drawer::SetState(const Registers& registers)
                               ? GetScissorPages(state, PixelFormat::Depth32, state.depthBlock)
                               : PageSet();
     m_drawingPages |= frame | depth;
-    m_textures.Invalidate(frame | depth);
+    m_textures.Invalidate(frame | depth, TextureCache::Change::DrawnInto);
 
     m_state = &m_states.emplace_back(state);
     if (toDisplay) {

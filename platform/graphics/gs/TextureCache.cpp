@@ -224,27 +224,37 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
         m_validPages |= unchanged->pages;
         return Hold(*unchanged);
     }
+    const bool drawnInto = std::ranges::any_of(m_entries, [&](const Entry& entry) {
+        return !entry.valid && entry.drawnInto && entry.source == source;
+    });
     Entry& entry = TakeEntry(source);
     entry.source = source;
     entry.pages = source.GetPages();
     entry.valid = true;
+    entry.drawnInto = false;
+    entry.keepsBytes = !drawnInto;
     m_validPages |= entry.pages;
     m_keptTexels -= entry.texture.texels.size();
     DecodeTexture(source, memory, entry.texture);
     m_keptTexels += entry.texture.texels.size();
-    entry.blocks = GetBlocks(source);
-    entry.KeepBytesOf(memory);
+    if (entry.keepsBytes) {
+        entry.blocks = GetBlocks(source);
+        entry.KeepBytesOf(memory);
+    }
     return Hold(entry);
 }
 
-void TextureCache::Invalidate(const PageSet& changed)
+void TextureCache::Invalidate(const PageSet& changed, Change change)
 {
     if ((changed & m_validPages).none()) {
         return;
     }
     m_validPages.reset();
     for (Entry& entry : m_entries) {
-        entry.valid = entry.valid && (entry.pages & changed).none();
+        if (entry.valid && (entry.pages & changed).any()) {
+            entry.valid = false;
+            entry.drawnInto = change == Change::DrawnInto;
+        }
         if (entry.valid) {
             m_validPages |= entry.pages;
         }
@@ -262,7 +272,8 @@ void TextureCache::ReleaseAll()
 TextureCache::Entry* TextureCache::FindUnchanged(const TextureSource& source, const Memory& memory)
 {
     const auto entry = std::ranges::find_if(m_entries, [&](const Entry& entry) {
-        return !entry.valid && entry.source == source && entry.HasBytesOf(memory);
+        return !entry.valid && !entry.drawnInto && entry.keepsBytes && entry.source == source &&
+               entry.HasBytesOf(memory);
     });
     return entry == m_entries.end() ? nullptr : &*entry;
 }

@@ -42,7 +42,10 @@ public:
     /// under way into the texture's pages.
     const DecodedTexture& Decode(const TextureSource& source, const Memory& memory);
 
-    void Invalidate(const PageSet& changed);
+    /// How pages changed. A texture that has been drawn into is likely to be drawn into again,
+    /// so its copies are not compared with memory, but decoded afresh.
+    enum class Change { Written, DrawnInto };
+    void Invalidate(const PageSet& changed, Change change = Change::Written);
 
     /// Textures that were handed out stay as they are until this is called.
     void ReleaseAll();
@@ -62,6 +65,8 @@ private:
         PageSet pages;
         bool valid = false;  ///< No page has changed since decoding; else the bytes may have.
         bool held = false;
+        bool drawnInto = false;  ///< Since it was last valid.
+        bool keepsBytes = false;
         uint64_t lastUse = 0;
         DecodedTexture texture;
         std::vector<uint16_t> blocks;  ///< Those that the texels were decoded from, in order.

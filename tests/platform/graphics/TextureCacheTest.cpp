@@ -85,6 +85,29 @@ TEST_F(TextureCacheTest, GivesEachTextureItsOwnTexelsWhenCopiesAreDropped)
     }
 }
 
+/// A texture that was drawn into is decoded afresh, and its copy then has nothing to be compared
+/// with: it must not be taken for the bytes that an older copy kept.
+TEST_F(TextureCacheTest, DecodesATextureThatWasDrawnIntoAfresh)
+{
+    const PageSet page = GetPageRange(kBlock / kBlocksPerPage, kBlock / kBlocksPerPage);
+    const struct {
+        uint32_t value;
+        TextureCache::Change change;
+    } steps[] = {{1, TextureCache::Change::DrawnInto},
+                 {0, TextureCache::Change::Written},
+                 {0, TextureCache::Change::Written},
+                 {2, TextureCache::Change::DrawnInto},
+                 {2, TextureCache::Change::DrawnInto}};
+    EXPECT_EQ(cache.Decode(source, memory).texels[kTexel], 0u);
+    for (const auto& [value, change] : steps) {
+        cache.ReleaseAll();
+        BlockWords(kBlock)[kWord] = value;
+        cache.Invalidate(page, change);
+        EXPECT_EQ(cache.Find(source), nullptr);
+        EXPECT_EQ(cache.Decode(source, memory).texels[kTexel], value) << value;
+    }
+}
+
 TEST_F(TextureCacheTest, DecodesAgainWhenATexelChanges)
 {
     const DecodedTexture* first = &cache.Decode(source, memory);
