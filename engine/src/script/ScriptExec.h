@@ -55,7 +55,10 @@ public:
     /// The common case of `Call` on a script method, with the top frame's operands ending at
     /// `operands` and not yet popped: pushes the new frame where that is quick, and pops the
     /// arguments. Null when `Call` must do it.
+    /// The frame is not yet on top: `PushPlainFrame` puts it there.
     ScriptFrame* CallPlainly(ScriptObject& self, const ScriptMethod& method, ScriptWord* operands);
+    /// Puts a frame made by `CallPlainly` on top, which links it already.
+    void PushPlainFrame(ScriptFrame& frame) { m_topFrame = &frame; }
     /// Ends the top frame, which has returned.
     void PopFrame()
     {

@@ -219,11 +219,11 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     if (!block) {
         return nullptr;
     }
-    auto* frame = new (block) ScriptFrame(object, method, block, caller, cursor);
     WriteBarrier(&object);
 
-    // The result's address, then the parameters, then the locals, all words.
-    auto* row = reinterpret_cast<ScriptWord*>(frame->m_locals);
+    // The result's address, then the parameters, then the locals, all words. The frame's fields
+    // come last, so that the interpreter can take them as they were stored.
+    auto* row = reinterpret_cast<ScriptWord*>(block + GetLocalsOffset());
     const uint32_t given = method.GetParameterCount();
     ScriptWord* const arguments = operands - method.m_argumentWordCount;
     if (method.GetFirstVariableOffset() != 0) {
@@ -232,7 +232,7 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     CopyWords(row, arguments, given);
     ClearWords(row + given, method.GetVariableCount() - given);
     caller.m_stackEnd = arguments;
-    return frame;
+    return new (block) ScriptFrame(object, method, block, caller, cursor);
 }
 
 /// Most functions have a few parameters, which a loop would take longer to copy.

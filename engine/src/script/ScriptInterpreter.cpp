@@ -427,10 +427,12 @@ private:
     {
         if (callee.method && !callee.method->IsNative()) {
             *m_below = m_top;
+            m_frame->SetNextInstruction(m_next);
             auto& self = *static_cast<ScriptObject*>(callee.self);
             if (ScriptFrame* pushed = m_thread.CallPlainly(self, *callee.method, m_below + 1)) {
-                m_frame->SetNextInstruction(m_next);
-                return EnterNew(*pushed, self);
+                const Flow flow = EnterNew(*pushed, self);
+                m_thread.PushPlainFrame(*pushed);
+                return flow;
             }
         }
         Save();
@@ -789,11 +791,7 @@ ScriptFrame* ScriptExec::CallPlainly(ScriptObject& self, const ScriptMethod& met
     if (m_framePlace != FramePlace::ScratchpadFirst) {
         return nullptr;
     }
-    ScriptFrame* frame = ScriptFrame::CreatePlainCall(*m_topFrame, self, method, operands);
-    if (frame) {
-        m_topFrame = frame;
-    }
-    return frame;
+    return ScriptFrame::CreatePlainCall(*m_topFrame, self, method, operands);
 }
 
 void ScriptExec::EndFrame(ScriptFrame* frame)
