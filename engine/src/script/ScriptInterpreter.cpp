@@ -403,24 +403,26 @@ private:
     Callee SelectVirtualOnSelf()
     {
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
-        const ScriptStateTable* table = GetStateTableOfSelf();
-        return {decl, table ? table->Get(decl->GetEventSlot()) : nullptr, &GetSelf()};
+        const std::span<const Ptr32<const ScriptMethod>> slots = GetSlotsOfSelf();
+        const uint32_t slot = decl->GetEventSlot();
+        return {decl, slot < slots.size() ? slots[slot].Get() : nullptr, &GetSelf()};
     }
 
     /// A call on `self` is most often made from a method of the same object in the same state,
-    /// whose table is then known already. Null when the class has no such state.
-    const ScriptStateTable* GetStateTableOfSelf()
+    /// whose table is then known already. Empty when the class has no such state.
+    std::span<const Ptr32<const ScriptMethod>> GetSlotsOfSelf()
     {
         const ScriptObject& self = GetSelf();
         const uint32_t state = ScriptObject::GetStateIn(m_data);
-        if (&self != m_tableOwner || state != m_tableState) {
+        if (&self != m_slotsOwner || state != m_slotsState) {
             const ScriptClass& scriptClass = *self.GetClass();
-            m_table = state < scriptClass.GetStateCount() ? &scriptClass.GetStateTables()[state]
-                                                          : nullptr;
-            m_tableOwner = &self;
-            m_tableState = state;
+            m_slots = state < scriptClass.GetStateCount()
+                          ? scriptClass.GetStateTables()[state].GetSlots()
+                          : std::span<const Ptr32<const ScriptMethod>>();
+            m_slotsOwner = &self;
+            m_slotsState = state;
         }
-        return m_table;
+        return m_slots;
     }
 
     Flow Call(const Callee& callee)
@@ -561,10 +563,10 @@ private:
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
     ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
-    // Objects are not destroyed while script code runs, nor do their classes change.
-    const ScriptObject* m_tableOwner = nullptr;
-    uint32_t m_tableState = 0;
-    const ScriptStateTable* m_table = nullptr;
+    // Objects are not destroyed while script code runs, nor are their classes linked.
+    const ScriptObject* m_slotsOwner = nullptr;
+    uint32_t m_slotsState = 0;
+    std::span<const Ptr32<const ScriptMethod>> m_slots;
 };
 
 // clang-format off

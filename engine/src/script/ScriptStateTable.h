@@ -31,6 +31,8 @@ public:
         return slot < m_slots.size() ? m_slots[slot].Get() : nullptr;
     }
     uint32_t GetSlotCount() const { return m_slots.size(); }
+    /// They stay until the class is linked again.
+    std::span<const Ptr32<const ScriptMethod>> GetSlots() const { return m_slots; }
     bool IsOwned() const { return !m_ownSlots.IsEmpty(); }
 
 private:
