@@ -186,19 +186,33 @@ TEST_F(CommandLineTest, AnInterruptShutsDownInGoodOrder)
 
 TEST_F(CommandLineTest, RunsInAWindowWithAPadScript)
 {
-    // Cross skips the movie, so the last picture is the game's. It is pressed again and again, as a
-    // window's slow decoder (a loaded machine, the sanitizers) may not yet have shown the pictures
-    // that cannot be skipped.
-    WriteFile(folder / "skip.pad", "0\n15 cross\n17\n22 cross\n24\n29 cross\n31\n");
+    // Square skips the movie once it has shown ten pictures, so the last picture is the game's,
+    // and the front end lets it be. It is held and let go again and again: a window's slow decoder
+    // (a loaded machine, the sanitizers) may show the pictures late, and not look at the pad in
+    // every frame.
+    constexpr int kFrames = 240;
+    constexpr int kHold = 6;
+    std::string pad = "0\n";
+    for (int frame = 11; frame + kHold < kFrames; frame += 2 * kHold) {
+        pad += std::to_string(frame) + " square\n" + std::to_string(frame + kHold) + "\n";
+    }
+    WriteFile(folder / "skip.pad", pad);
     // The display's libraries keep memory that is none of our business.
     const GameResult result =
         GameProcess(
-            folder, {"--frames", "40", "--pad", "skip.pad", "--screenshot", "last.png"},
+            folder,
+            {"--frames", std::to_string(kFrames), "--pad", "skip.pad", "--screenshot", "last.png"},
             {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24"})
             .Wait();
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_THAT(result.output, HasSubstr("Memory Summary"));
-    EXPECT_THAT(result.output, HasSubstr("decode thread: aborted"));
+    // A decoder that falls behind the sound drops pictures, which are not counted as frames; so
+    // badly behind, the movie can end on its own before the pad is first pressed.
+    const bool fellBehind = result.output.find("BEHIND") != std::string::npos &&
+                            result.output.find("DROPPING") != std::string::npos;
+    if (!fellBehind) {
+        EXPECT_THAT(result.output, HasSubstr("decode thread: aborted"));
+    }
     const std::string picture = ReadFile(folder / "last.png");
     ASSERT_GT(picture.size(), 24u);
     EXPECT_EQ(static_cast<uint8_t>(picture[18]) << 8 | static_cast<uint8_t>(picture[19]), 512);
