@@ -162,8 +162,8 @@ template <typename Attributes>
 }
 
 /// `sample()` gives the texels.
-template <Sampling kSampling, typename Attributes, typename SampleTexels>
-[[gnu::always_inline]] inline Ints Shade(const DrawState& state, const Attributes& at,
+template <Sampling kSampling, typename State, typename Attributes, typename SampleTexels>
+[[gnu::always_inline]] inline Ints Shade(const State& state, const Attributes& at,
                                          SampleTexels sample)
 {
     Ints colour;
@@ -239,9 +239,9 @@ template <Sampling kSampling, typename Attributes, typename SampleTexels>
 
 /// Takes one group of pixels through the tests and into memory. `alive` masks those covered;
 /// `sample()` gives their texels, and is called only when some pass the tests before shading.
-template <Sampling kSampling, bool kBlended, typename Pixels, typename Attributes,
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State, typename Attributes,
           typename SampleTexels>
-[[gnu::always_inline]] inline void DrawGroup(const DrawState& state, const Attributes& at,
+[[gnu::always_inline]] inline void DrawGroup(const State& state, const Attributes& at,
                                              SampleTexels sample, Ints alive, Pixels* pixels,
                                              Ints* depths)
 {
@@ -398,11 +398,27 @@ template <typename Pixels, typename StartRows, typename Draw>
     return GetLevel(sampler, Splat(levelIndex), Splat(sampler.texture->levelStart[levelIndex]));
 }
 
-template <Sampling kSampling, bool kBlended, typename Pixels>
+/// The state of the scene's usual surfaces, with its switches fixed so that the compiler leaves
+/// out what they turn off.
+struct DepthTestedFoggedState : DrawState {
+    static constexpr bool fogged = true;
+    static constexpr bool testsAlpha = false;
+    static constexpr bool testsDestinationAlpha = false;
+    static constexpr bool testsDepth = true;
+    static constexpr bool writesDepth = true;
+
+    static bool Fits(const DrawState& state)
+    {
+        return state.fogged && !state.testsAlpha && !state.testsDestinationAlpha &&
+               state.testsDepth && state.writesDepth;
+    }
+};
+
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {
     // Copies, which no store to the pixels can alias.
-    const DrawState state = stateIn;
+    const State state{stateIn};
     const Shape shape = shapeIn;
     Level level{};
     if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
@@ -596,6 +612,11 @@ void FillShape(const DrawState& state, const Shape& shape)
     };
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
     const bool blended = state.blended && !BlendsToSource(state, shape);
+    if (sampling == Sampling::Linear && !blended && !state.frameIs16Bit && !IsFlat(shape) &&
+        DepthTestedFoggedState::Fits(state)) {
+        Fill<Sampling::Linear, false, Ints, DepthTestedFoggedState>(state, shape, level);
+        return;
+    }
     kFillers[IsFlat(shape)][blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape,
                                                                                      level);
 }
