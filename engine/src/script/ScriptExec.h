@@ -99,6 +99,8 @@ private:
 
     float m_sleep = 0.0f;  ///< In seconds. Below 0 during an update: what was overslept.
     bool m_updating = false;
+    /// Where the frames of calls go. A frame whose method cannot be suspended goes on the
+    /// scratchpad first in any thread.
     FramePlace m_framePlace = FramePlace::Heap;
     PointerList<ScriptTask, AllocKind::ScriptInst> m_children;
     ScriptFrame* m_topFrame = nullptr;

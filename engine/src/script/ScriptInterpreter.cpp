@@ -782,15 +782,16 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
         method.CallNative(self, static_cast<int>(arguments.size()), arguments.data(), result);
         return !caller.IsFinished();
     }
-    PushFrame(ScriptFrame::Create(*static_cast<ScriptObject*>(self), method, arguments, result,
-                                  m_framePlace));
+    const FramePlace place = method.MayBeSuspended() ? m_framePlace : FramePlace::ScratchpadFirst;
+    PushFrame(
+        ScriptFrame::Create(*static_cast<ScriptObject*>(self), method, arguments, result, place));
     return false;
 }
 
 ScriptFrame* ScriptExec::CallPlainly(ScriptObject& self, const ScriptMethod& method,
                                      ScriptWord* operands)
 {
-    if (m_framePlace != FramePlace::ScratchpadFirst) {
+    if (m_framePlace != FramePlace::ScratchpadFirst && method.MayBeSuspended()) {
         return nullptr;
     }
     return ScriptFrame::CreatePlainCall(*m_topFrame, self, method, operands);

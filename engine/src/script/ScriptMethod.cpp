@@ -1,6 +1,27 @@
 #include "script/ScriptMethod.h"
 
+#include "script/ScriptIdioms.h"
+#include "script/ScriptOpcode.h"
+
+#include <algorithm>
+
 namespace qelScript {
+namespace {
+
+bool MaySuspend(Opcode opcode)
+{
+    using enum Opcode;
+    if (opcode >= Idiom0) {
+        // Words beyond the idioms do nothing.
+        const uint32_t index = uint32_t(opcode) - uint32_t(Idiom0);
+        return index < kIdioms.size() &&
+               std::ranges::any_of(kIdioms[index], [](Opcode step) { return MaySuspend(step); });
+    }
+    return (opcode >= CallDirect && opcode <= WaitVirtualOn) ||
+           (opcode >= SerialBlock && opcode <= Join) || opcode == Yield || opcode == Sleep;
+}
+
+}  // namespace
 
 int ScriptMethod::CallNative(void* self, int argumentCount, const ScriptWord* arguments,
                              void* result) const
@@ -55,6 +76,18 @@ uint8_t ScriptMethod::WorkOutVariableShape() const
     }
     m_variableShape = shape;
     return shape;
+}
+
+void ScriptMethod::WorkOutCodeShape() const
+{
+    bool maySuspend = false;
+    const std::span<const uint32_t> code = m_code;
+    for (size_t position = 0; position < code.size() && !maySuspend;) {
+        const Instruction instruction(code[position]);
+        maySuspend = MaySuspend(instruction.GetOpcode());
+        position += instruction.GetLength();
+    }
+    m_codeShape = kShapeKnown | (maySuspend ? kMayBeSuspended : 0);
 }
 
 }  // namespace qelScript

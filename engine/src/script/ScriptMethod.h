@@ -47,6 +47,16 @@ public:
     /// local starts as 0.
     bool HasZeroedRowOfWords() const { return GetVariableShape() & kZeroedRowOfWords; }
 
+    /// Whether its thread may yield while a frame of it is there: its code yields, waits, starts
+    /// an inline block or calls anything but a native on a target. Worked out on the first call.
+    bool MayBeSuspended() const
+    {
+        if (!(m_codeShape & kShapeKnown)) {
+            WorkOutCodeShape();
+        }
+        return m_codeShape & kMayBeSuspended;
+    }
+
     // The caller decides whether to wait, not the binding: either call takes either kind of native.
     // One that was never bound does nothing.
 
@@ -63,12 +73,14 @@ private:
     static constexpr uint8_t kShapeKnown = 1 << 0;
     static constexpr uint8_t kVariablesToDestroy = 1 << 1;
     static constexpr uint8_t kZeroedRowOfWords = 1 << 2;
+    static constexpr uint8_t kMayBeSuspended = 1 << 1;
 
     uint8_t GetVariableShape() const
     {
         return m_variableShape & kShapeKnown ? m_variableShape : WorkOutVariableShape();
     }
     uint8_t WorkOutVariableShape() const;
+    void WorkOutCodeShape() const;
 
     // Known with the shape.
     uint32_t GetFirstVariableOffset() const { return m_firstVariableOffset; }
@@ -83,6 +95,7 @@ private:
     uint16_t m_stackDepth = 0;
     bool m_worksOnValue = false;
     mutable uint8_t m_variableShape = 0;
+    mutable uint8_t m_codeShape = 0;
     mutable uint16_t m_firstVariableOffset = 0;
     mutable uint16_t m_variableCount = 0;
     mutable uint16_t m_parameterCount = 0;

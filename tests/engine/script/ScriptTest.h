@@ -42,6 +42,8 @@ public:
 /// The value type "tally": an int that knows where it lies and who owns it, and counts its kind.
 struct Tally {
     static inline int s_liveCount = 0;
+    /// The one that `add` was last called on.
+    static inline const Tally* s_lastAdded = nullptr;
 
     int32_t value = 0;
     Ptr32<Tally> self = this;
@@ -71,6 +73,7 @@ public:
     {
         NativeTypeDescriptor::Bind(scriptClass);
         BindNative({}, "add"_sym, [](void* self, int, const ScriptWord* arguments, void* result) {
+            Tally::s_lastAdded = static_cast<const Tally*>(self);
             return *static_cast<int*>(result) = Checked(self).value += arguments[0].AsInt();
         });
         return IsBound();

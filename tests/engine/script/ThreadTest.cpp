@@ -151,6 +151,29 @@ TEST_F(ThreadTest, OnlyAFunctionCalledFromNativeCodeHasItsFramesOnTheScratchpad)
     EXPECT_LT(cursor, kFrames * sizeof(ScriptFrame));
 }
 
+// Such a call ends before its thread can yield, so its frame cannot outlast the scratchpad block.
+TEST_F(ThreadTest, AStatesThreadTakesTheFrameOfACallThatCannotYieldFromTheScratchpad)
+{
+    const auto onScratchpad = [](const void* address) {
+        const std::span<std::byte> scratchpad = host::GetScratchpad();
+        return address >= scratchpad.data() && address < scratchpad.data() + scratchpad.size();
+    };
+    actor.Member("sum", kInt);
+    actor.Function("leaf", kInt).Local("count", "tally").Push(5).Get("count").CallOn("add")
+        .ReturnValue();
+    actor.Function("noting", kInt).Local("count", "tally").Push(7).Get("count").CallOn("add")
+        .Call("note", {"n"}).ReturnValue();
+    actor.Body().Call("leaf").Call("noting").Add().Set("sum").Yield().Call("leaf").Set("sum")
+        .Call("note", {"y"});
+
+    ScriptObject& object = world.Start("actor");
+    EXPECT_EQ(Member<int>(object, "sum"), 12);
+    EXPECT_FALSE(onScratchpad(Tally::s_lastAdded));
+    EXPECT_EQ(NotesAfter(0.1f), "ny");
+    EXPECT_EQ(Member<int>(object, "sum"), 5);
+    EXPECT_TRUE(onScratchpad(Tally::s_lastAdded));
+}
+
 TEST_F(ThreadTest, AStateChangeEndsTheObjectsFramesAndRunsTheNewBody)
 {
     actor.Function("inner").Call("hook").Call("note", {"never"});
