@@ -306,13 +306,13 @@ struct Shade {
 };
 
 struct ShowScreen {
+    static constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
+    static constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
+    static constexpr Float4 kViewToPicture{1, -1};
+
     /// Samples the grabbed picture where the vertex lies on the screen, displaced along its normal.
     static void Run(const Batch&, const Part& part, Vertex& vertex)
     {
-        constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
-        constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
-        constexpr Float4 kViewToPicture{1, -1};
-
         vertex.position = Transform(part.toClip, vertex.position);
         const Float4 shift =
             Rotate(part.normalToView, vertex.normal) * kViewToPicture * part.refraction;
@@ -324,10 +324,6 @@ struct ShowScreen {
 
     static void Run(const Batch&, const Part& part, VertexLanes& lanes)
     {
-        constexpr Float4 kClipToPicture{0.5f / kPictureReachX, 0.5f / kPictureReachY};
-        constexpr Float4 kPictureCentre{0.5f, 0.5f, 1};
-        constexpr Float4 kViewToPicture{1, -1};
-
         lanes.position = Transform(part.lanes.toClip, lanes.position);
         const Vectors shift = Rotate(part.lanes.normalToView, lanes.normal) *
                               Uniform(kViewToPicture) * part.refraction;
