@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -111,21 +112,6 @@ std::vector<std::string> FindLines(const std::string& log, const std::string& pr
     return lines;
 }
 
-/// The hero's health after each change, from its lines "player: health H of M, N lives".
-std::vector<std::pair<float, int>> FindHealth(const std::string& log)
-{
-    std::vector<std::pair<float, int>> health;
-    for (const std::string& line : FindLines(log, "player: health ")) {
-        float value = 0, maximum = 0;
-        int lives = 0;
-        if (std::sscanf(line.c_str(), "player: health %f of %f, %d lives", &value, &maximum,
-                        &lives) == 3) {
-            health.emplace_back(value, lives);
-        }
-    }
-    return health;
-}
-
 TEST_F(SampleFightTest, TheHeroWhipsTheBrutesAndImpsDownWhileTheyStrikeBack)
 {
     const Visit visit = Run(kFightEnd, "card", WhipOurWayNorth(kFightEnd));
@@ -149,10 +135,10 @@ TEST_F(SampleFightTest, TheHeroWhipsTheBrutesAndImpsDownWhileTheyStrikeBack)
     const auto health = FindHealth(log);
     ASSERT_GE(health.size(), 2u) << log;
     for (size_t i = 1; i < health.size(); ++i) {
-        EXPECT_LT(health[i].first, health[i - 1].first) << i;
+        EXPECT_LT(health[i].value, health[i - 1].value) << i;
     }
-    EXPECT_GT(health.back().first, 0);
-    EXPECT_EQ(health.back().second, 3);
+    EXPECT_GT(health.back().value, 0);
+    EXPECT_EQ(health.back().lives, 3);
     EXPECT_EQ(CountOccurrences(log, "player: Death"), 0);
 }
 
@@ -177,9 +163,15 @@ TEST_F(SampleFightTest, TheLookoutOnItsTowerFallsToTheRabbitsWhipFromBelow)
         EXPECT_LT(place.z, kPerch.z / 2) << place.x << ", " << place.y;
     }
     // Its bolts came down on the hero meanwhile, once the brutes had fallen.
-    const size_t bruteGone = log.rfind("creature: brute");
-    ASSERT_NE(bruteGone, log.npos);
-    EXPECT_GE(FindHealth(log.substr(bruteGone, log.find(deaths[0]) - bruteGone)).size(), 1u);
+    size_t brutesDown = 0;
+    for (const char* brute : {"brute0", "brute1", "brute2"}) {
+        const size_t death = log.find(std::string("creature: ") + brute + " killed at ");
+        ASSERT_NE(death, log.npos) << brute;
+        brutesDown = std::max(brutesDown, death);
+    }
+    const size_t lookoutDown = log.find(deaths[0]);
+    ASSERT_LT(brutesDown, lookoutDown);
+    EXPECT_GE(FindHealth(log.substr(brutesDown, lookoutDown - brutesDown)).size(), 1u);
 }
 
 TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)
@@ -191,7 +183,8 @@ TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)
     // The blows bring the health down to nothing, which costs a life.
     const auto health = FindHealth(log);
     ASSERT_FALSE(health.empty()) << log;
-    EXPECT_EQ(health.back(), std::make_pair(0.0f, 2)) << log;
+    EXPECT_EQ(health.back().value, 0) << log;
+    EXPECT_EQ(health.back().lives, 2);
     EXPECT_GE(health.size(), 5u);
 
     // Death, then the respawn where the checkpoint is, then the run again.
@@ -201,12 +194,10 @@ TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)
     ASSERT_NE(death, log.npos) << log;
     ASSERT_NE(respawn, log.npos) << log;
     EXPECT_LT(death, respawn);
-    Vec4 back;
-    ASSERT_EQ(std::sscanf(log.c_str() + respawn, "player: Respawn at (%f, %f, %f)", &back.x,
-                          &back.y, &back.z),
-              3);
-    EXPECT_NEAR(back.x, kCheckpoint.x, 1);
-    EXPECT_NEAR(back.y, kCheckpoint.y, 1);
+    const std::optional<Vec4> back = FindPlayerEvent(log, "Respawn");
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->x, kCheckpoint.x, 1);
+    EXPECT_NEAR(back->y, kCheckpoint.y, 1);
     EXPECT_NE(log.find("player: Run at", respawn), log.npos);
     ASSERT_FALSE(places.empty());
 }

@@ -6,9 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <tuple>
 
 namespace support {
 namespace {
@@ -44,6 +42,9 @@ constexpr const char* kToTheCheckpoint = R"(0
 )";
 /// Where the checkpoint puts the hero.
 constexpr Vec4 kCheckpoint = {1408, 3566, 0};
+/// The lives that a new game starts with, and the health that a brute's blow takes.
+constexpr int kLives = 3;
+constexpr float kBruteBlow = 12;
 
 /// On from the checkpoint towards the brutes, which beat the hero that stands there until its
 /// health has gone; it comes back at the checkpoint a life less. From there, a whip every four
@@ -67,19 +68,6 @@ constexpr int kMenuLeft = 180, kMenuRight = 340, kContinueTop = 258, kContinueBo
 int CountGold(const Image& picture)
 {
     return picture.Count(kGold, 40);
-}
-
-/// The interface's white text between two columns and two rows.
-int CountInk(const Image& picture, int x0, int x1, int y0, int y1)
-{
-    int ink = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const Rgba pixel = picture.At(x, y);
-            ink += pixel.red > 235 && pixel.green > 235 && pixel.blue > 235;
-        }
-    }
-    return ink;
 }
 
 /// Whether the steps are in the log in this order.
@@ -223,29 +211,21 @@ TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeats
 
     // The blows take the health down to nothing and a life with it; the hero comes back at the
     // checkpoint with its health whole, and loses no more lives on the way out.
-    std::vector<std::tuple<float, float, int>> health;
-    for (size_t at = log.find("player: health "); at != log.npos;
-         at = log.find("player: health ", at + 1)) {
-        float value = 0, maximum = 0;
-        int lives = 0;
-        ASSERT_EQ(std::sscanf(log.c_str() + at, "player: health %f of %f, %d lives", &value,
-                              &maximum, &lives),
-                  3);
-        health.emplace_back(value, maximum, lives);
-    }
-    const auto dead = std::ranges::find(health, std::tuple(0.0f, 100.0f, 2));
+    const std::vector<HeroHealth> health = FindHealth(log);
+    ASSERT_FALSE(health.empty()) << log;
+    EXPECT_EQ(health.front().lives, kLives);
+    const auto dead =
+        std::ranges::find_if(health, [](const HeroHealth& change) { return change.value == 0; });
     ASSERT_NE(dead, health.end()) << log;
     ASSERT_NE(dead + 1, health.end()) << log;
-    EXPECT_EQ(std::get<2>(health.front()), 3);
-    // A brute's blow takes 12.
-    EXPECT_GE(std::get<0>(dead[1]), std::get<1>(dead[1]) - 12) << "whole again, less a blow";
-    EXPECT_TRUE(std::all_of(dead, health.end(), [](const auto& h) { return std::get<2>(h) == 2; }));
-    Vec4 respawn;
-    ASSERT_EQ(std::sscanf(log.c_str() + log.find("player: Respawn at "),
-                          "player: Respawn at (%f, %f, %f)", &respawn.x, &respawn.y, &respawn.z),
-              3);
-    EXPECT_NEAR(respawn.x, kCheckpoint.x, 1);
-    EXPECT_NEAR(respawn.y, kCheckpoint.y, 1);
+    EXPECT_EQ(dead->lives, kLives - 1);
+    EXPECT_GE(dead[1].value, dead[1].maximum - kBruteBlow) << "whole again, less a blow";
+    EXPECT_TRUE(std::all_of(dead, health.end(),
+                            [](const HeroHealth& change) { return change.lives == kLives - 1; }));
+    const std::optional<Vec4> respawn = FindPlayerEvent(log, "Respawn");
+    ASSERT_TRUE(respawn) << log;
+    EXPECT_NEAR(respawn->x, kCheckpoint.x, 1);
+    EXPECT_NEAR(respawn->y, kCheckpoint.y, 1);
 
     // The finished game is saved with the checkpoint that it reached, the yard's, the third region
     // of the save's list; and the menu offers to continue it.
@@ -289,7 +269,9 @@ void SamplePlaythroughTest::ExpectTheWayOutsFarewellAndBell(const std::string& p
     constexpr size_t kHeardBytes = 5 * host::kSoundRate * sizeof(host::StereoFrame);
     const Visit out = Run(kAtTheWayOut, "out", pad);
     const Visit before = Run(kInTheCourt, "before", pad);
-    EXPECT_GT(CountInk(DecodePicture(out.picture), 80, 432, 56, 142), 500);
+    EXPECT_GT(CountInk(DecodePicture(out.picture), kMessageLeft, kMessageRight, kMessageTop,
+                       kMessageBottom),
+              500);
     EXPECT_GT(CountOccurrences(out.result.output, "#begin SoundInst: chime"),
               CountOccurrences(before.result.output, "#begin SoundInst: chime"));
     ASSERT_GT(out.sound.size(), kWaveHeader + kHeardBytes);
@@ -346,12 +328,10 @@ TEST_F(SamplePlaythroughTest, AGameContinuedFromTheCardResumesAtItsCheckpoint)
     EXPECT_THAT(log, Not(testing::ContainsRegex("Damaged|ERROR|Warning|WARNING|failed")));
     ExpectInOrder(log, {"#begin bpackage: frontend", "#begin bpackage: hud", "#begin region: yard",
                         "#begin region: garden", "#begin Creature: hero", "player: Duck at"});
-    Vec4 ducked;
-    ASSERT_EQ(std::sscanf(log.c_str() + log.find("player: Duck at "),
-                          "player: Duck at (%f, %f, %f)", &ducked.x, &ducked.y, &ducked.z),
-              3);
-    EXPECT_NEAR(ducked.x, kCheckpoint.x, 1);
-    EXPECT_NEAR(ducked.y, kCheckpoint.y, 1);
+    const std::optional<Vec4> ducked = FindPlayerEvent(log, "Duck");
+    ASSERT_TRUE(ducked) << log;
+    EXPECT_NEAR(ducked->x, kCheckpoint.x, 1);
+    EXPECT_NEAR(ducked->y, kCheckpoint.y, 1);
     // No cinematic: the hall is not loaded, and its bells do not ring.
     EXPECT_THAT(log, Not(HasSubstr("#begin region: abbey")));
     EXPECT_THAT(log, Not(HasSubstr("SoundInst: chime")));
@@ -362,7 +342,7 @@ TEST_F(SamplePlaythroughTest, AGameContinuedFromTheCardResumesAtItsCheckpoint)
         return pixel.red > pixel.blue + 40 && pixel.green > pixel.blue;
     };
     EXPECT_GT(std::ranges::count_if(yard.GetPixels(), isBrick), 20000);
-    EXPECT_GT(CountInk(yard, 80, 432, 56, 142), 500);
+    EXPECT_GT(CountInk(yard, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom), 500);
 
     // The same saved game through "new game" starts again in the hall, with the cinematic.
     const std::string renewed =

@@ -186,12 +186,6 @@ TEST_F(SampleTest, TheCinematicHasBarsAndDuskFalls)
     EXPECT_GT(dusk.red, dusk.blue + 20) << dusk;
 }
 
-/// The interface's text: white glyphs with a dark rim.
-bool IsInk(Rgba pixel)
-{
-    return pixel.red > 235 && pixel.green > 235 && pixel.blue > 235;
-}
-
 /// A run of rows with ink between two columns, and the ink's leftmost and rightmost columns.
 struct InkLine {
     int top = 0, bottom = 0, left = kScreenWidth, right = -1;
@@ -259,7 +253,8 @@ TEST_F(SampleTest, TheHudShowsTheBarTheCountTheMissionAndItsClockAndAWrappedWelc
     EXPECT_NEAR(filled, 0.75f * 0.3f * kScreenWidth, 4);
 
     // The welcome wraps into lines, each centred on the screen.
-    const std::vector<InkLine> welcome = FindInkLines(roaming, 80, 432, 56, 142);
+    const std::vector<InkLine> welcome =
+        FindInkLines(roaming, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom);
     ASSERT_GE(welcome.size(), 3u);
     for (const InkLine& line : welcome) {
         EXPECT_NEAR((line.left + line.right) / 2.0, kScreenWidth / 2, 8) << line.top;
@@ -279,7 +274,8 @@ TEST_F(SampleTest, TheHudShowsTheBarTheCountTheMissionAndItsClockAndAWrappedWelc
     // Four seconds after it opened, the welcome is gone: no line of text is left where it was,
     // only the glints of the hall's lamps.
     const Image later = DecodePicture(Run(kAtEntrance + 40, "card", "0\n").picture);
-    for (const InkLine& glint : FindInkLines(later, 80, 432, 56, 142)) {
+    for (const InkLine& glint :
+         FindInkLines(later, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom)) {
         EXPECT_LT(glint.right - glint.left, 8) << glint.top;
     }
     EXPECT_EQ(FindInkLines(later, 0, 300, 380, 410).size(), 1u);
@@ -357,13 +353,7 @@ TEST_F(SampleTest, SelectOpensTheLevelMapWhereTheHeroIsAndClosesItAgain)
     // lines stood.
     constexpr int kWelcomed = kAtEntrance + 10;
     const auto countInk = [](const Image& picture) {
-        int ink = 0;
-        for (int y = 56; y < 142; ++y) {
-            for (int x = 80; x < 432; ++x) {
-                ink += IsInk(picture.At(x, y));
-            }
-        }
-        return ink;
+        return CountInk(picture, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom);
     };
     const std::string early =
         "0\n" + std::to_string(kWelcomed) + " select\n" + std::to_string(kWelcomed + 1) + "\n";

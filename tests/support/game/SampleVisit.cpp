@@ -68,6 +68,48 @@ std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& 
     return std::nullopt;
 }
 
+bool IsInk(Rgba pixel)
+{
+    return pixel.red > 235 && pixel.green > 235 && pixel.blue > 235;
+}
+
+int CountInk(const Image& picture, int x0, int x1, int y0, int y1)
+{
+    int ink = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ink += IsInk(picture.At(x, y)) ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+std::optional<Vec4> FindPlayerEvent(const std::string& log, const std::string& event)
+{
+    const std::string prefix = "player: " + event + " at (";
+    const size_t at = log.find(prefix);
+    Vec4 point;
+    if (at == log.npos || std::sscanf(log.c_str() + at + prefix.size(), "%f, %f, %f", &point.x,
+                                      &point.y, &point.z) != 3) {
+        return std::nullopt;
+    }
+    return point;
+}
+
+std::vector<HeroHealth> FindHealth(const std::string& log)
+{
+    constexpr const char* kPrefix = "player: health ";
+    std::vector<HeroHealth> changes;
+    for (size_t at = log.find(kPrefix); at != log.npos; at = log.find(kPrefix, at + 1)) {
+        HeroHealth health;
+        if (std::sscanf(log.c_str() + at, "player: health %f of %f, %d lives", &health.value,
+                        &health.maximum, &health.lives) == 3) {
+            changes.push_back(health);
+        }
+    }
+    return changes;
+}
+
 SampleVisit::SampleVisit(Start start)
 {
     fs::copy(GetSampleDisc(), disc, fs::copy_options::recursive);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -28,6 +29,27 @@ Recording DecodeSound(const std::string& file);
 double MeasureTone(const Signal& signal, double hertz);
 
 int CountOccurrences(const std::string& text, const std::string& part);
+
+/// Where the HUD writes its message, in pixels: across the middle of the screen, under its top.
+inline constexpr int kMessageLeft = 80, kMessageRight = 432, kMessageTop = 56, kMessageBottom = 142;
+
+/// Whether the pixel is the interface's text: white glyphs, with a dark rim.
+bool IsInk(Rgba pixel);
+/// The interface's white text between two columns and two rows.
+int CountInk(const Image& picture, int x0, int x1, int y0, int y1);
+
+/// Where the log first says that the hero did that, in its line "player: `event` at (x, y, z)".
+/// None when it does not say.
+std::optional<Vec4> FindPlayerEvent(const std::string& log, const std::string& event);
+
+/// The hero's health after a change, from its log line "player: health H of M, N lives".
+struct HeroHealth {
+    float value = 0;
+    float maximum = 0;
+    int lives = 0;
+};
+/// Every change of the hero's health that the log tells of, in order.
+std::vector<HeroHealth> FindHealth(const std::string& log);
 
 /// Where the log says that the creature's physics body first did that: "lands", "bounces", "rests"
 /// or any of them for an empty `event`. None when it does not say.
