@@ -39,6 +39,9 @@ constexpr const char* kMapTopic = "uimap";
 /// own limit to this, in degrees, towards the viewer.
 constexpr double kFlatTilt = 5;
 constexpr double kOpenedTilt = 55;
+/// Where the map screen names the room at the map's middle, a share of the screen each way.
+constexpr double kRoomNameX = 0.5;
+constexpr double kRoomNameY = 0.12;
 
 // The listings keep one statement of the script to a line.
 // clang-format off
@@ -289,14 +292,14 @@ void AssembleMapScreen(ScriptAssembler& scripts)
         .Member("hint", "hudtext");
     map.Function("isscreen", kBool).Push(true).ReturnValue();
     AsmCode& build = map.Function("build");
-    AddPart(build, "place", "hudtext").Push("").Push(0.5).Push(0.12).Push(0).Push(true).Get("place").CallOn("setup");
+    AddPart(build, "place", "hudtext").Push("").Push(kRoomNameX).Push(kRoomNameY).Push(0).Push(true).Get("place").CallOn("setup");
     AddPart(build, "hint", "hudtext").Push("maphint").Push(0.5).Push(0.78).Push(0).Push(false).Get("hint").CallOn("setup");
     map.Function("show")
         .Call("getmapcamera").CallOn("gettiltangle").Push(kFlatTilt).Less().JumpIfFalse("tilted")
         .Push(kOpenedTilt).Call("getmapcamera").CallOn("settiltangle")
         .Label("tilted")
         .Call("getmapcamera").CallOn("getmapsectionnamekeyword")
-        .Push(0.5).Push(0.12).Push(0).Push(false).Get("place").CallOn("setup");
+        .Push(kRoomNameX).Push(kRoomNameY).Push(0).Push(false).Get("place").CallOn("setup");
     map.Event("gotfocus")
         .Push(true).Call("pausegame").Pop()
         .Call("show");
