@@ -39,16 +39,13 @@ constexpr int kFightEnd = 700;
 constexpr int kLookoutEnd = 760;
 /// The top of the lookout's tower.
 constexpr Vec4 kPerch = {1640, 3700, 150};
-/// The brutes whipped down as above until frame 390, the last of them halfway up the yard; then
+/// The brutes whipped down as above, the last of them halfway up the yard as they fall; then
 /// south-east towards the lookout's tower and east to its foot, and a whip every six frames at the
 /// lookout on its top.
 std::string WhipTheLookout()
 {
-    std::string pad = StopAtTheCheckpoint();
-    for (int frame = 290; frame < 390; frame += 4) {
-        pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
-    }
-    pad += "395 lx=1 ly=1\n401 lx=1\n403\n";
+    constexpr int kBrutesDown = 390;
+    std::string pad = WhipOurWayNorth(kBrutesDown) + "395 lx=1 ly=1\n401 lx=1\n403\n";
     for (int frame = 408; frame < kLookoutEnd; frame += 6) {
         pad += std::to_string(frame) + " square\n" + std::to_string(frame + 1) + "\n";
     }
