@@ -408,18 +408,17 @@ private:
         return {decl, slot < slots.size() ? slots[slot].Get() : nullptr, &GetSelf()};
     }
 
-    /// A call on `self` is most often made from a method of the same object in the same state,
+    /// A call on `self` is most often made from a method of the same class in the same state,
     /// whose table is then known already. Empty when the class has no such state.
     std::span<const Ptr32<const ScriptMethod>> GetSlotsOfSelf()
     {
-        const ScriptObject& self = GetSelf();
+        const ScriptClass* scriptClass = GetSelf().GetClass();
         const uint32_t state = ScriptObject::GetStateIn(m_data);
-        if (&self != m_slotsOwner || state != m_slotsState) {
-            const ScriptClass& scriptClass = *self.GetClass();
-            m_slots = state < scriptClass.GetStateCount()
-                          ? scriptClass.GetStateTables()[state].GetSlots()
+        if (scriptClass != m_slotsClass || state != m_slotsState) {
+            m_slots = state < scriptClass->GetStateCount()
+                          ? scriptClass->GetStateTables()[state].GetSlots()
                           : std::span<const Ptr32<const ScriptMethod>>();
-            m_slotsOwner = &self;
+            m_slotsClass = scriptClass;
             m_slotsState = state;
         }
         return m_slots;
@@ -563,8 +562,9 @@ private:
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
     ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
-    // Objects are not destroyed while script code runs, nor are their classes linked.
-    const ScriptObject* m_slotsOwner = nullptr;
+    // Keyed on the class, which an object holds alive, not on the object, whose address may come
+    // back for another. A class's tables are not linked again while script code runs.
+    const ScriptClass* m_slotsClass = nullptr;
     uint32_t m_slotsState = 0;
     std::span<const Ptr32<const ScriptMethod>> m_slots;
 };
