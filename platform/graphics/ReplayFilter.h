@@ -18,7 +18,9 @@ public:
 
     /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start.
     void BeginList(uint32_t firstTag);
-    /// Takes each packet of the chain as it runs, in order.
+    /// Takes each packet of the chain as it runs, in order. What a list held as it ran is later
+    /// compared with what the next one holds before it runs; that is sound because no interrupt
+    /// handler writes into a VIF1 chain while it runs.
     void Note(const DmaPacket& packet)
     {
         if (m_contents) {

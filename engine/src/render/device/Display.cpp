@@ -102,6 +102,8 @@ Display::~Display()
     s_instance = nullptr;
 }
 
+/// No handler writes into a VIF1 chain while it runs (the VIF1 handler only starts the next GIF
+/// chain): the graphics layer tells a list that is sent again unchanged by what it held as it ran.
 void Display::InstallHandlers()
 {
     SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Dispatch<&Display::OnVifDone>);
