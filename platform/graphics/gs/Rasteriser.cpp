@@ -12,6 +12,7 @@ namespace {
 /// loaded machine the threads only take turns.
 constexpr uint32_t kMaxDefaultThreads = 2;
 constexpr size_t kPrefetchDistance = 16;
+constexpr size_t kCacheLine = 64;
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
 /// game thread a wait for each primitive.
@@ -20,7 +21,6 @@ constexpr size_t kPrefetchDistance = 16;
 #endif
 void PrepareToWrite(const std::byte* place, size_t size)
 {
-    constexpr size_t kCacheLine = 64;
     for (size_t offset = 0; offset < size; offset += kCacheLine) {
         __builtin_prefetch(place + offset, true);
     }
@@ -29,7 +29,6 @@ void PrepareToWrite(const std::byte* place, size_t size)
 template <typename T>
 void Prefetch(const T* object)
 {
-    constexpr size_t kCacheLine = 64;
     for (size_t offset = 0; offset < sizeof(T); offset += kCacheLine) {
         __builtin_prefetch(reinterpret_cast<const std::byte*>(object) + offset);
     }
@@ -71,8 +70,10 @@ void Rasteriser::Add(const Primitive& primitive)
         batch.drawables.pop_back();
         return;
     }
-    PrepareToWrite(reinterpret_cast<const std::byte*>(batch.drawables.data() +
-                                                      (index + kPrefetchDistance) % kBatchSize),
+    // The batch's capacity is `kBatchSize` from the start, so this place lies in its storage,
+    // where a later primitive goes.
+    const auto* storage = reinterpret_cast<const std::byte*>(batch.drawables.data());
+    PrepareToWrite(storage + (index + kPrefetchDistance) % kBatchSize * sizeof(Drawable),
                    sizeof(Drawable));
     const Bounds& bounds = drawable.shape.bounds;
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
