@@ -240,6 +240,10 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
     if (entry.keepsBytes) {
         entry.blocks = GetBlocks(source);
         entry.KeepBytesOf(memory);
+    } else {
+        // They are never compared, so what an earlier decoding kept is given back.
+        entry.blocks = std::vector<uint16_t>();
+        entry.bytes = std::vector<uint8_t>();
     }
     return Hold(entry);
 }
