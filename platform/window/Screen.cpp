@@ -1,5 +1,7 @@
 #include "platform/window/Screen.h"
 
+#include "platform/kernel/Console.h"
+
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -222,7 +225,10 @@ void Screen::DrawIntoSurface(SDL_Surface& surface, const SDL_Rect& area)
             static_cast<int>(m_picture.height), 32,
             static_cast<int>(m_picture.width * sizeof(uint32_t)), kPictureFormat);
         SDL_Rect target = area;
-        SDL_BlitScaled(picture, nullptr, &surface, &target);
+        if ((!picture || SDL_BlitScaled(picture, nullptr, &surface, &target) != 0) &&
+            !std::exchange(m_toldBlitFailed, true)) {
+            TellUser(std::string("cannot show the picture in the window: ") + SDL_GetError());
+        }
         SDL_FreeSurface(picture);
         return;
     }

@@ -48,6 +48,7 @@ private:
     SDL_Texture* m_texture = nullptr;
     uint32_t m_textureFormat = kPictureFormat;
     PictureScaler m_scaler;
+    bool m_toldBlitFailed = false;  ///< Said once, not for every picture.
     Picture m_picture;
 };
 
