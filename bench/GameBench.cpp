@@ -3,6 +3,7 @@
 #include "core/tasks/Thread.h"
 #include "game/app/Game.h"
 #include "game/program/GameProgram.h"
+#include "platform/graphics/gs/Rasteriser.h"
 #include "platform/kernel/Console.h"
 #include "platform/pad/PadScript.h"
 #include "platform/storage/Disc.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -93,16 +93,6 @@ BENCHMARK(SampleGame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-/// The cores that this process may run on, as `taskset` leaves them.
-uint32_t CountUsableCores()
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    return sched_getaffinity(0, sizeof(cores), &cores) == 0
-               ? static_cast<uint32_t>(CPU_COUNT(&cores))
-               : std::thread::hardware_concurrency();
-}
-
 /// In a window under Xvfb, paced by the vertical blank. The frames a second and the processor time
 /// a frame (every thread of the game and of the X server, user and system) leave out start-up and
 /// shutdown: they come from the difference between a short and a long run.
@@ -132,7 +122,7 @@ void SampleInAWindow(benchmark::State& state)
     const auto extraFrames = static_cast<double>((kLongRun - kShortRun) * state.iterations());
     state.counters["fps"] = extraFrames / extraSeconds;
     state.counters["cpu_ms_per_frame"] = extraProcessorSeconds * 1000 / extraFrames;
-    state.counters["cores"] = CountUsableCores();
+    state.counters["cores"] = host::gs::CountUsableCores();
 }
 BENCHMARK(SampleInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
