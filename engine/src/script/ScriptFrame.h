@@ -137,8 +137,9 @@ private:
     static ScriptFrame* CreateOnHeap(ScriptObject& object, const ScriptMethod& method);
     void ConstructLocals(std::span<const ScriptWord> arguments, void* result);
     void ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result);
-    static void CopyWords(ScriptWord* words, const ScriptWord* from, uint32_t count);
-    static void ClearWords(ScriptWord* words, uint32_t count);
+    /// Sets `count` words, the i-th to `value(i)`.
+    template <class Value>
+    static void WriteWords(ScriptWord* words, uint32_t count, Value value);
     void DestroyVariables();
     void TakeStack();
 
@@ -229,55 +230,37 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     if (method.GetFirstVariableOffset() != 0) {
         *row++ = operands[-1];
     }
-    CopyWords(row, arguments, given);
-    ClearWords(row + given, method.GetVariableCount() - given);
+    WriteWords(row, given, [arguments](uint32_t i) { return arguments[i]; });
+    WriteWords(row + given, method.GetVariableCount() - given,
+               [](uint32_t) { return ScriptWord(); });
     caller.m_stackEnd = arguments;
     return new (block) ScriptFrame(object, method, block, caller, cursor);
 }
 
-/// Most functions have a few parameters, which a loop would take longer to copy.
-inline void ScriptFrame::CopyWords(ScriptWord* words, const ScriptWord* from, uint32_t count)
+/// Most functions have a few parameters and locals, which a loop or a call to fill memory would
+/// take longer to write.
+template <class Value>
+inline void ScriptFrame::WriteWords(ScriptWord* words, uint32_t count, Value value)
 {
     switch (count) {
     case 4:
-        words[3] = from[3];
+        words[3] = value(3);
         [[fallthrough]];
     case 3:
-        words[2] = from[2];
+        words[2] = value(2);
         [[fallthrough]];
     case 2:
-        words[1] = from[1];
+        words[1] = value(1);
         [[fallthrough]];
     case 1:
-        words[0] = from[0];
+        words[0] = value(0);
         [[fallthrough]];
     case 0:
         break;
     default:
-        std::copy_n(from, count, words);
-    }
-}
-
-/// Most functions have a few locals, which a call to fill memory would take longer to clear.
-inline void ScriptFrame::ClearWords(ScriptWord* words, uint32_t count)
-{
-    switch (count) {
-    case 4:
-        words[3] = {};
-        [[fallthrough]];
-    case 3:
-        words[2] = {};
-        [[fallthrough]];
-    case 2:
-        words[1] = {};
-        [[fallthrough]];
-    case 1:
-        words[0] = {};
-        [[fallthrough]];
-    case 0:
-        break;
-    default:
-        std::fill_n(words, count, ScriptWord());
+        for (uint32_t i = 0; i != count; ++i) {
+            words[i] = value(i);
+        }
     }
 }
 
@@ -292,8 +275,9 @@ inline void ScriptFrame::ConstructRowOfWords(std::span<const ScriptWord> argumen
     }
     auto* row = reinterpret_cast<ScriptWord*>(m_locals + m_method.GetFirstVariableOffset());
     const uint32_t given = std::min<uint32_t>(arguments.size(), m_method.GetParameterCount());
-    CopyWords(row, arguments.data(), given);
-    ClearWords(row + given, m_method.GetVariableCount() - given);
+    WriteWords(row, given, [&arguments](uint32_t i) { return arguments[i]; });
+    WriteWords(row + given, m_method.GetVariableCount() - given,
+               [](uint32_t) { return ScriptWord(); });
 }
 
 inline void ScriptFrame::Destroy(ScriptFrame* frame)
