@@ -56,9 +56,10 @@ private:
     static constexpr size_t kMaxHeld = 256;
     static constexpr size_t kMaxHeldTexels = 8 << 20;
     /// Copies are kept beyond their use up to these, so that one whose pages were written serves
-    /// again once its bytes are found unchanged.
+    /// again once its bytes are found unchanged. 16 MB of texels hold the sample's working set
+    /// and keep the game within its resident budget.
     static constexpr size_t kMaxEntries = 256;
-    static constexpr size_t kMaxKeptTexels = 16 << 20;
+    static constexpr size_t kMaxKeptTexels = 4 << 20;
 
     struct Entry {
         TextureSource source;
