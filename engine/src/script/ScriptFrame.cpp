@@ -1,5 +1,7 @@
 #include "script/ScriptFrame.h"
 
+#include "core/object/GarbageCollector.h"
+
 #include <algorithm>
 
 namespace qelScript {
@@ -114,6 +116,18 @@ void ScriptFrame::Suspend()
 
 void ScriptFrame::MarkReferences() const
 {
+    // The operands carry no types, so any of them may be the only hold on an object.
+    GarbageCollector& collector = GarbageCollector::Get();
+    for (const ScriptWord operand : m_parkedOperands) {
+        collector.ShadeIfObject(operand.AsAddress());
+    }
+    if (m_stackEnd) {
+        const ScriptWord* bottom =
+            (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
+        for (const ScriptWord* operand = bottom; operand < m_stackEnd; ++operand) {
+            collector.ShadeIfObject(operand->AsAddress());
+        }
+    }
     if (m_isBlock) {
         return;
     }

@@ -286,6 +286,54 @@ TEST_F(ThreadTest, ReportsNestingBeyondAHundredAndGoesOn)
     EXPECT_THAT(console.GetText(), HasSubstr(", PC=2, Func=actor.default.dive\nFATAL ERROR: Script callstack"));
 }
 
+// A native may run a full collection while new objects lie only among the caller's operands, or
+// in the register that holds the top one.
+TEST_F(ThreadTest, AFullCollectionFromANativeSparesWhatRunningCodeHoldsOnlyAsOperands)
+{
+    world.Class("rabbit", "base");
+    actor.Member("kept", "rabbit").Member("other", "rabbit");
+    actor.Function("pass", "rabbit", {{"r", "rabbit"}}).Call("hook").Get("r").ReturnValue();
+    actor.Body()
+        .New("rabbit").New("rabbit").Call("hook").Set("kept")
+        .New("rabbit").Call("pass").Set("other")
+        .Call("hook").Pop().Call("note", {"done"});
+    int spared = 0;
+    s_hook = [&](ScriptObject&) {
+        const int before = GarbageCollector::Get().GetCount();
+        GarbageCollector::Get().FullCollect();
+        spared += GarbageCollector::Get().GetCount() == before;
+    };
+    GarbageCollector::Get().FullCollect();
+    ScriptObject& object = world.Start("actor");
+    EXPECT_EQ(Notes(), "done");
+    EXPECT_EQ(spared, 3);
+    for (const char* member : {"kept", "other"}) {
+        const ScriptObject* rabbit = Member<ScriptRef<ScriptObject>>(object, member);
+        ASSERT_NE(rabbit, nullptr) << member;
+        EXPECT_EQ(rabbit->GetTypeName(), Symbol("Script: rabbit")) << member;
+    }
+    // Once nothing runs, the one that was only ever an operand goes.
+    const int held = GarbageCollector::Get().GetCount();
+    GarbageCollector::Get().FullCollect();
+    EXPECT_EQ(GarbageCollector::Get().GetCount(), held - 1);
+}
+
+TEST_F(ThreadTest, OperandsParkedAcrossAYieldKeepTheirObjects)
+{
+    world.Class("rabbit", "base");
+    actor.Member("kept", "rabbit");
+    actor.Function("later", kInt).Yield().Push(1).ReturnValue();
+    actor.Body().New("rabbit").Call("later").Pop().Set("kept");
+    ScriptObject& object = world.Start("actor");
+    const int live = GarbageCollector::Get().GetCount();
+    GarbageCollector::Get().FullCollect();
+    EXPECT_EQ(GarbageCollector::Get().GetCount(), live);
+    world.Update(0.1f);
+    const ScriptObject* rabbit = Member<ScriptRef<ScriptObject>>(object, "kept");
+    ASSERT_NE(rabbit, nullptr);
+    EXPECT_EQ(rabbit->GetTypeName(), Symbol("Script: rabbit"));
+}
+
 // clang-format on
 
 TEST_F(ThreadTest, HoldersFollowWhatTheSchedulerDrives)

@@ -142,6 +142,22 @@ void GarbageCollector::Shade(GCObject& object)
     }
 }
 
+void GarbageCollector::ShadeIfObject(const void* address)
+{
+    const auto value = reinterpret_cast<uintptr_t>(address);
+    if (value < m_lowestObject || value > m_highestObject) {
+        return;
+    }
+    for (uint32_t handle = GCHandleTable::kFirstHandle; handle < m_table.GetCapacity(); ++handle) {
+        if (m_table.IsInUse(handle) && m_table[handle].object.Get() == address) {
+            if (!m_table[handle].marked) {
+                Shade(*m_table[handle].object);
+            }
+            return;
+        }
+    }
+}
+
 void GarbageCollector::Trace()
 {
     constexpr const char* kSeparator = "==========================================================";
@@ -173,6 +189,9 @@ void GarbageCollector::RegisterObject(GCObject& object)
     const uint32_t handle = m_table.Allocate(object);
     object.m_handle = handle;
     m_registered = true;
+    const auto address = reinterpret_cast<uintptr_t>(&object);
+    m_lowestObject = std::min(m_lowestObject, address);
+    m_highestObject = std::max(m_highestObject, address);
     // The sweep clears the marks ahead of it, and will not come back for those behind.
     const bool sweepWillPass = s_phase == GCPhase::Sweeping && handle >= m_position;
     SetMark(m_table[handle], s_phase == GCPhase::Marking || sweepWillPass);

@@ -32,6 +32,9 @@ public:
 
     /// Marks an object, and queues it to have its references marked.
     void Shade(GCObject& object);
+    /// Shades the object at an address, if there is one: for words whose type is not known, such
+    /// as the operands of script code.
+    void ShadeIfObject(const void* address);
 
     /// The handles in use.
     int GetCount() const { return static_cast<int>(m_table.GetLiveCount()); }
@@ -88,6 +91,9 @@ private:
     bool m_restart = false;  ///< A root went during this cycle, so another follows at once.
     bool m_registered = false;
     bool m_busy = false;
+    // Of every object made so far, so that most words that are not addresses are told at once.
+    uintptr_t m_lowestObject = UINTPTR_MAX;
+    uintptr_t m_highestObject = 0;
 };
 
 /// For `MarkReferences`. Null is allowed.
