@@ -222,7 +222,7 @@ void Screen::DrawIntoSurface(SDL_Surface& surface, const SDL_Rect& area)
         // Few displays have other pixels; SDL converts for them, without filtering.
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
             m_picture.pixels.data(), static_cast<int>(m_picture.width),
-            static_cast<int>(m_picture.height), 32,
+            static_cast<int>(m_picture.height), SDL_BITSPERPIXEL(kPictureFormat),
             static_cast<int>(m_picture.width * sizeof(uint32_t)), kPictureFormat);
         SDL_Rect target = area;
         if ((!picture || SDL_BlitScaled(picture, nullptr, &surface, &target) != 0) &&
