@@ -134,15 +134,24 @@ void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTex
     texture.widthLog2 = static_cast<int32_t>(std::min(tex0.widthLog2, kMaxSizeLog2));
     texture.heightLog2 = static_cast<int32_t>(std::min(tex0.heightLog2, kMaxSizeLog2));
 
+    // An entry's copy takes exactly the texels of its texture, whatever it held before, so that
+    // the cache's count of texels is what it keeps.
+    texture.levelStart = {};
+    uint32_t count = 0;
+    for (uint32_t index = 0; index <= source.lastLevel; ++index) {
+        texture.levelStart[index] = static_cast<int32_t>(count);
+        const Level level = GetLevel(source, index);
+        count += level.width * level.height;
+    }
+    if (texture.texels.size() != count) {
+        texture.texels = std::vector<uint32_t>(count);
+    }
+
     const Palette palette = DecodePalette(memory, tex0, alpha);
     const auto lookUp = [&palette](uint32_t index) { return palette[index]; };
-    uint32_t start = 0;
     for (uint32_t index = 0; index <= source.lastLevel; ++index) {
         const Level level = GetLevel(source, index);
-        const uint32_t end = start + level.width * level.height;
-        texture.levelStart[index] = static_cast<int32_t>(start);
-        texture.texels.resize(std::max<size_t>(texture.texels.size(), end));
-        uint32_t* texels = texture.texels.data() + start;
+        uint32_t* texels = texture.texels.data() + texture.levelStart[index];
         if (tex0.format == PixelFormat::Indexed4) {
             ConvertLevel<4>(memory, level, texels, lookUp);
         } else if (tex0.format == PixelFormat::Indexed8) {
@@ -150,7 +159,6 @@ void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTex
         } else {
             DecodeColours(memory, tex0.format, level, alpha, texels);
         }
-        start = end;
     }
 }
 
@@ -228,6 +236,8 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
         return !entry.valid && entry.drawnInto && entry.source == source;
     });
     Entry& entry = TakeEntry(source);
+    // The blocks depend on the source alone.
+    const bool knowsBlocks = entry.source == source && !entry.blocks.empty();
     entry.source = source;
     entry.pages = source.GetPages();
     entry.valid = true;
@@ -238,7 +248,9 @@ const DecodedTexture& TextureCache::Decode(const TextureSource& source, const Me
     DecodeTexture(source, memory, entry.texture);
     m_keptTexels += entry.texture.texels.size();
     if (entry.keepsBytes) {
-        entry.blocks = GetBlocks(source);
+        if (!knowsBlocks) {
+            entry.blocks = GetBlocks(source);
+        }
         entry.KeepBytesOf(memory);
     } else {
         // They are never compared, so what an earlier decoding kept is given back.
@@ -296,7 +308,9 @@ bool TextureCache::Entry::HasBytesOf(const Memory& memory) const
 
 void TextureCache::Entry::KeepBytesOf(const Memory& memory)
 {
-    bytes.resize(blocks.size() * kBlockBytes);
+    if (bytes.size() != blocks.size() * kBlockBytes) {
+        bytes = std::vector<uint8_t>(blocks.size() * kBlockBytes);
+    }
     uint8_t* kept = bytes.data();
     for (const uint16_t block : blocks) {
         kept = std::copy_n(memory.GetBytes() + block * kBlockBytes, kBlockBytes, kept);

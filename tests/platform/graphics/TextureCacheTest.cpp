@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 namespace host::gs {
 namespace {
 
@@ -82,6 +85,36 @@ TEST_F(TextureCacheTest, GivesEachTextureItsOwnTexelsWhenCopiesAreDropped)
             EXPECT_EQ(cache.Decode(SourceAt(index), memory).texels[kTexel], index + 1) << index;
             cache.ReleaseAll();
         }
+    }
+}
+
+/// The cache keeps copies up to a count of texels. An entry that held one of the biggest textures
+/// and is taken for a small one counts the small one's texels alone, so that the small ones that
+/// follow keep copies of their own.
+TEST_F(TextureCacheTest, CountsTheTexelsThatAReusedEntryHoldsNow)
+{
+    constexpr uint32_t kBig = 4;
+    constexpr uint32_t kSmall = 8;
+    for (uint32_t index = 0; index < kBig; ++index) {
+        const Tex0 big{.block = index * kBlocksPerPage,
+                       .bufferWidth = 16,
+                       .format = PixelFormat::Colour32,
+                       .widthLog2 = 10,
+                       .heightLog2 = 10};
+        EXPECT_EQ(cache.Decode({.tex0 = ToBits(big)}, memory).texels.size(), 1u << 20);
+        cache.ReleaseAll();
+    }
+    std::vector<const DecodedTexture*> copies;
+    for (uint32_t index = 0; index < kSmall; ++index) {
+        copies.push_back(&cache.Decode(SourceAt(index), memory));
+        EXPECT_EQ(copies.back()->texels.size(), 64u) << index;
+        cache.ReleaseAll();
+    }
+    EXPECT_EQ(std::set(copies.begin(), copies.end()).size(), kSmall);
+    for (uint32_t index = 0; index < kSmall; ++index) {
+        Write(index, 0, 0);  // Outdates the copy; its bytes stay as they were.
+        EXPECT_EQ(&cache.Decode(SourceAt(index), memory), copies[index]) << index;
+        cache.ReleaseAll();
     }
 }
 
