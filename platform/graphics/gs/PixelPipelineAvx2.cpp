@@ -36,6 +36,8 @@ constexpr int kLanes = 8;
 
 #include "platform/graphics/gs/PixelLoop.inl"
 
+#include "platform/graphics/gs/FlatLoop.inl"
+
 }  // namespace
 }  // namespace host::gs
 

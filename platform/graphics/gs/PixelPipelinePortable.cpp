@@ -27,6 +27,8 @@ Ints Gather(const void* table, Ints indices)
 
 #include "platform/graphics/gs/PixelLoop.inl"
 
+#include "platform/graphics/gs/FlatLoop.inl"
+
 }  // namespace
 
 void FillShapePortable(const DrawState& state, const Shape& shape)
