@@ -67,18 +67,27 @@ struct FlatColumns {
     }
 };
 
-/// The texels of `columns` that follow `first` in each row of the group, where `rowStarts` gives
-/// the rows.
+/// The first texels of the rows of a group, one row of pixels to each.
+using GroupRows = std::array<const uint32_t*, kGroupHeight>;
+
+[[gnu::always_inline]] inline GroupRows GetGroupRows(const uint32_t* texels, Ints rowStarts)
+{
+    GroupRows rows;
+    for (int32_t row = 0; row < kGroupHeight; ++row) {
+        rows[row] = texels + uint32_t(rowStarts[row * kGroupWidth]);
+    }
+    return rows;
+}
+
+/// The texels of each row of the group from `column` on, which lie side by side.
 template <int kRows = kGroupHeight>
-[[gnu::always_inline]] inline Ints LoadSideBySide(const uint32_t* texels, Ints rowStarts,
-                                                  int32_t first)
+[[gnu::always_inline]] inline Ints LoadGroupTexels(const GroupRows& rows, uint32_t column)
 {
     using Row = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
     const auto load = [&](int row) __attribute__((always_inline))
     {
         Row values;
-        std::memcpy(&values, texels + uint32_t(rowStarts[row * kGroupWidth] + first),
-                    sizeof values);
+        std::memcpy(&values, rows[row] + column, sizeof values);
         return values;
     };
     if constexpr (kRows == 1) {
@@ -150,7 +159,7 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
                     const auto load = [&](Ints rowStarts, Ints texelColumns)
                         __attribute__((always_inline))
                     {
-                        return LoadSideBySide(texels, rowStarts, texelColumns[0]);
+                        return LoadGroupTexels(GetGroupRows(texels, rowStarts), texelColumns[0]);
                     };
                     return MixTexels(load, rows.top, rows.bottom, across.texels, rows.down);
                 }
@@ -160,6 +169,195 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
             DrawGroup<kSampling, kBlended>(state, attributes, sample, covered, pixels, depths);
         };
         WalkGroups<Pixels>(state, shape, left, right, startRows, draw);
+    }
+}
+
+/// Whether no edge cuts into the shape's bounds, as with a sprite.
+bool IsRectangle(const Shape& shape)
+{
+    return std::ranges::all_of(shape.edges, [](const Edge& edge) {
+        return edge.perX == 0 && edge.perY == 0 && edge.atZero >= 0;
+    });
+}
+
+/// The switches of copies and clears, which test and fog nothing, fixed so that the compiler leaves
+/// out what they turn off.
+struct UntestedState : DrawState {
+    static constexpr bool fogged = false;
+    static constexpr bool testsAlpha = false;
+    static constexpr bool testsDestinationAlpha = false;
+    static constexpr bool testsDepth = false;
+
+    static bool Fits(const DrawState& state)
+    {
+        return !state.fogged && !state.testsAlpha && !state.testsDestinationAlpha &&
+               !state.testsDepth;
+    }
+};
+
+/// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
+/// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
+/// as in a copy, rows of texels are loaded whole.
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
+void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
+{
+    constexpr bool kTextured = kSampling != Sampling::None;
+    constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
+    const State state{stateIn};
+    const Shape shape = shapeIn;
+    const FlatAttributes attributes(shape, state.sampler);
+    const Bounds bounds = shape.bounds;
+    const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
+    const BufferLayout<32> depthLayout(state.depthBlock, state.bufferWidth);
+    uint8_t* const memory = state.memory;
+    const bool usesDepth = state.UsesDepth();
+    const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    Level level{};
+    const uint32_t* texels = nullptr;
+    if constexpr (kTextured) {
+        level = GetSingleLevel(state.sampler, levelIndex);
+        texels = state.sampler.texture->texels.data();
+    }
+    const int32_t top = bounds.top & -kGroupHeight;
+    const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
+    std::array<uint32_t, kChunkGroups> frameColumns;
+    std::array<uint32_t, kChunkGroups> depthColumns;
+    std::array<Ints, kChunkGroups> coveredColumns;
+    std::array<FlatColumns, kChunkGroups> columnTexels;
+    std::array<uint32_t, kChunkGroups> firstTexels;
+
+    for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right; left += kChunkColumns) {
+        const int32_t right = std::min(left + kChunkColumns, bounds.right);
+        const int32_t groups = (right - left + kGroupWidth - 1) / kGroupWidth;
+        // Whether every column's texels lie on its pixels, one to each, with nothing to mix.
+        bool copiesAcross = kTextured;
+        for (int32_t group = 0; group < groups; ++group) {
+            const int32_t x = left + group * kGroupWidth;
+            const Ints columns = x + laneX;
+            frameColumns[group] = frameLayout.GetColumn(x);
+            depthColumns[group] = depthLayout.GetColumn(x);
+            coveredColumns[group] = ((columns - bounds.left) | (bounds.right - 1 - columns)) >= 0;
+            if constexpr (kTextured) {
+                const Interpolator at{shape, firstRows, ToFloats(columns) - shape.originX};
+                const FlatColumns& across = columnTexels[group] =
+                    FlatColumns(GetFlatTexels<kSampling>(
+                        level, level.u, GetTexelPosition(state.sampler, at).first));
+                firstTexels[group] = uint32_t(across.texels.first[0]);
+                copiesAcross &= across.sideBySide && !Any(across.texels.weight != 0);
+            }
+        }
+
+        struct RowTexels {
+            LinearTexels down;
+            Ints top;  ///< The first texels of the rows.
+            Ints bottom;
+        };
+        const auto getRowTexels = [&](int32_t y) __attribute__((always_inline))
+        {
+            RowTexels row{};
+            if constexpr (kTextured) {
+                const RowStart rowStart(shape, ToFloats(y + laneY) - shape.originY);
+                const Interpolator at{shape, rowStart, ToFloats(left + laneX) - shape.originX};
+                row.down = GetFlatTexels<kSampling>(level, level.v,
+                                                    GetTexelPosition(state.sampler, at).second);
+                row.top = GetRowStart(level, row.down.first);
+                row.bottom = GetRowStart(level, row.down.second);
+            }
+            return row;
+        };
+        RowTexels rowTexels = getRowTexels(top);
+
+        for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
+            const Ints rows = y + laneY;
+            const Ints coveredRows = ((rows - bounds.top) | (bounds.bottom - 1 - rows)) >= 0;
+            const uint32_t frameRow = frameLayout.GetRow(y);
+            const uint32_t depthRow = depthLayout.GetRow(y);
+            // As in `WalkGroups`, the next rows are asked for ahead of time.
+            const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
+            const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
+            const bool prefetches = y + kGroupHeight < bounds.bottom;
+            const auto drawRow = [&](auto sample) __attribute__((always_inline))
+            {
+                for (int32_t group = 0; group < groups; ++group) {
+                    if (prefetches) {
+                        __builtin_prefetch(
+                            memory +
+                                frameLayout.Wrap(nextFrameRow + frameColumns[group]) * kPixelBytes,
+                            1);
+                        if (usesDepth) {
+                            __builtin_prefetch(
+                                memory + depthLayout.Wrap(nextDepthRow + depthColumns[group]) *
+                                             sizeof(uint32_t),
+                                1);
+                        }
+                    }
+                    auto* pixels = reinterpret_cast<Pixels*>(
+                        memory + frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes);
+                    auto* depths = reinterpret_cast<Ints*>(
+                        memory +
+                        depthLayout.Wrap(depthRow + depthColumns[group]) * sizeof(uint32_t));
+                    DrawGroup<kSampling, kBlended>(
+                        state,
+                        attributes, [&] __attribute__((always_inline)) { return sample(group); },
+                        coveredRows & coveredColumns[group], pixels, depths);
+                }
+            };
+            if constexpr (!kTextured) {
+                drawRow([&](int32_t) __attribute__((always_inline)) { return Ints{}; });
+                continue;
+            }
+            const RowTexels& here = rowTexels;
+            if (!copiesAcross) {
+                drawRow([&](int32_t group) __attribute__((always_inline)) {
+                    const FlatColumns& across = columnTexels[group];
+                    if (across.sideBySide) {
+                        const auto load = [&](Ints rowStarts, Ints texelColumns)
+                            __attribute__((always_inline))
+                        {
+                            return LoadGroupTexels(GetGroupRows(texels, rowStarts),
+                                                   texelColumns[0]);
+                        };
+                        return MixTexels(load, here.top, here.bottom, across.texels, here.down);
+                    }
+                    return MixTexels(GatherFrom(texels), here.top, here.bottom, across.texels,
+                                     here.down);
+                });
+                rowTexels = getRowTexels(y + kGroupHeight);
+                continue;
+            }
+            // The texels of a copy are read once, from where the frame's drawing last left them:
+            // those of the next rows are asked for ahead of time too.
+            const RowTexels next = getRowTexels(y + kGroupHeight);
+            const GroupRows topRows = GetGroupRows(texels, here.top);
+            const GroupRows nextTopRows = GetGroupRows(texels, next.top);
+            const auto prefetchTexels = [&](const GroupRows& rows, int32_t group)
+                __attribute__((always_inline))
+            {
+                if (prefetches) {
+                    for (const uint32_t* row : rows) {
+                        __builtin_prefetch(row + firstTexels[group]);
+                    }
+                }
+            };
+            if (!Any(here.down.weight != 0)) {
+                drawRow([&](int32_t group) __attribute__((always_inline)) {
+                    prefetchTexels(nextTopRows, group);
+                    return LoadGroupTexels(topRows, firstTexels[group]);
+                });
+            } else {
+                const GroupRows bottomRows = GetGroupRows(texels, here.bottom);
+                const GroupRows nextBottomRows = GetGroupRows(texels, next.bottom);
+                drawRow([&](int32_t group) __attribute__((always_inline)) {
+                    prefetchTexels(nextTopRows, group);
+                    prefetchTexels(nextBottomRows, group);
+                    return MixColours(LoadGroupTexels(topRows, firstTexels[group]),
+                                      LoadGroupTexels(bottomRows, firstTexels[group]),
+                                      here.down.weight);
+                });
+            }
+            rowTexels = next;
+        }
     }
 }
 
@@ -195,21 +393,55 @@ bool BlendsToSource(const DrawState& state, const Shape& shape)
            vertexAlpha && fullAlpha;
 }
 
-void FillShape(const DrawState& state, const Shape& shape)
+/// For flat rectangles; the copies and clears that test nothing have a loop of their own.
+template <bool kBlended, typename Pixels>
+constexpr Filler kRectangleFillersBySampling[] = {
+    FillFlatRectangle<Sampling::None, kBlended, Pixels>,
+    FillFlatRectangle<Sampling::Nearest, kBlended, Pixels>,
+    FillFlatRectangle<Sampling::Linear, kBlended, Pixels>,
+    Fill<Sampling::PerPixel, kBlended, Pixels>,
+};
+
+template <typename Pixels>
+constexpr Filler kUntestedRectangleFillersBySampling[] = {
+    FillFlatRectangle<Sampling::None, false, Pixels, UntestedState>,
+    FillFlatRectangle<Sampling::Nearest, false, Pixels, UntestedState>,
+    FillFlatRectangle<Sampling::Linear, false, Pixels, UntestedState>,
+    Fill<Sampling::PerPixel, false, Pixels>,
+};
+
+void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling, int32_t level,
+                   bool blended)
 {
     static constexpr const Filler* kFillers[2][2][2] = {
-        {{kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
-         {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>}},
         {{kFlatFillersBySampling<false, Ints>, kFlatFillersBySampling<false, Shorts>},
          {kFlatFillersBySampling<true, Ints>, kFlatFillersBySampling<true, Shorts>}},
+        {{kRectangleFillersBySampling<false, Ints>, kRectangleFillersBySampling<false, Shorts>},
+         {kRectangleFillersBySampling<true, Ints>, kRectangleFillersBySampling<true, Shorts>}},
+    };
+    static constexpr const Filler* kUntestedFillers[2] = {
+        kUntestedRectangleFillersBySampling<Ints>, kUntestedRectangleFillersBySampling<Shorts>};
+    const bool rectangle = IsRectangle(shape);
+    const Filler* fillers = rectangle && !blended && UntestedState::Fits(state)
+                                ? kUntestedFillers[state.frameIs16Bit]
+                                : kFillers[rectangle][blended][state.frameIs16Bit];
+    fillers[static_cast<int>(sampling)](state, shape, level);
+}
+
+void FillShape(const DrawState& state, const Shape& shape)
+{
+    static constexpr const Filler* kFillers[2][2] = {
+        {kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
+        {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>},
     };
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
     const bool blended = state.blended && !BlendsToSource(state, shape);
-    if (sampling == Sampling::Linear && !blended && !state.frameIs16Bit && !IsFlat(shape) &&
-        DepthTestedFoggedState::Fits(state)) {
+    if (IsFlat(shape)) {
+        FillFlatShape(state, shape, sampling, level, blended);
+    } else if (sampling == Sampling::Linear && !blended && !state.frameIs16Bit &&
+               DepthTestedFoggedState::Fits(state)) {
         Fill<Sampling::Linear, false, Ints, DepthTestedFoggedState>(state, shape, level);
-        return;
+    } else {
+        kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }
-    kFillers[IsFlat(shape)][blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape,
-                                                                                     level);
 }

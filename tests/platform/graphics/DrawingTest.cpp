@@ -363,16 +363,19 @@ TEST_F(Drawing, WrapsAndFiltersTexels)
 
 TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
 {
-    // Wider than a page, so that the columns run on past several of the texture's widths.
+    // Wider than a page, so that the columns run on past several of the texture's widths, and
+    // starting and ending within groups of pixels, whose neighbours must keep their colour.
     constexpr Frame kWide{.page = 8, .bufferWidth = 5};
-    constexpr uint32_t kWidth = 300, kHeight = 6, kTexels = 16;
+    constexpr uint32_t kLeft = 3, kTop = 1, kWidth = 290, kHeight = 6, kTexels = 16;
+    constexpr uint32_t kAreaWidth = kLeft + kWidth + 5, kAreaHeight = kTop + kHeight + 2;
+    constexpr uint32_t kBackground = GsColour(1, 2, 3, 4);
     std::mt19937 random;
     Pixels texels(kTexels * kTexels);
     std::ranges::generate(texels, std::ref(random));
     script.Upload({kTextureBlock, 1}, kTexels, kTexels, texels);
     script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 4, 4, true, TextureFunction::Decal},
                Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
-    script.SetTarget(kWide, kWidth, kHeight);
+    script.SetTarget(kWide, kAreaWidth, kAreaHeight);
 
     // The texel coordinate of a pixel's first texel, and the weight of the next, by the rule.
     const auto split = [](float position) {
@@ -387,32 +390,37 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
         }
         return mixed;
     };
-    // Steps and starts in texels: copies, stretches, shrinks and mirrors.
+    // Steps and starts in texels: copies (on the texels, between two rows, of every second row
+    // between two), stretches, shrinks and mirrors.
     const struct {
         float stepU, startU, stepV, startV;
     } cases[] = {
-        {1, 0.5f, 1, 1},     {1, 0.75f, 1, 0.5f},   {0.75f, 0.3125f, 2, 3},
-        {2, 0, 0.5f, 0.25f}, {-1, 300.5f, 1, 0.5f},
+        {1, 0.5f, 1, 0.5f},     {1, 0.5f, 1, 1},     {1, 0.5f, 2, 1},       {1, 0.75f, 1, 0.5f},
+        {0.75f, 0.3125f, 2, 3}, {2, 0, 0.5f, 0.25f}, {-1, 300.5f, 1, 0.5f},
     };
     for (const auto& [stepU, startU, stepV, startV] : cases) {
+        script.Fill(0, 0, kAreaWidth, kAreaHeight, kBackground);
         script.Draw({.type = PrimType::Sprite, .textured = true, .usesUv = true},
-                    {{0, 0, GsColour(128, 128, 128, 128), startU, startV},
-                     {kWidth, kHeight, GsColour(128, 128, 128, 128), startU + stepU * kWidth,
-                      startV + stepV * kHeight}});
+                    {{kLeft, kTop, GsColour(128, 128, 128, 128), startU, startV},
+                     {kLeft + kWidth, kTop + kHeight, GsColour(128, 128, 128, 128),
+                      startU + stepU * kWidth, startV + stepV * kHeight}});
         script.Send();
-        const Pixels pixels = support::ReadGsBuffer(kWide, kWidth, kHeight);
-        for (uint32_t y = 0; y < kHeight; ++y) {
-            const auto [top, down] = split(startV + stepV * float(y));
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                const auto [left, across] = split(startU + stepU * float(x));
+        const Pixels pixels = support::ReadGsBuffer(kWide, kAreaWidth, kAreaHeight);
+        for (uint32_t y = 0; y < kAreaHeight; ++y) {
+            const auto [top, down] = split(startV + stepV * (float(y) - kTop));
+            for (uint32_t x = 0; x < kAreaWidth; ++x) {
+                const auto [left, across] = split(startU + stepU * (float(x) - kLeft));
                 const auto at = [&](uint32_t row, uint32_t column) {
                     return texels[row % kTexels * kTexels + column % kTexels];
                 };
+                const bool inside =
+                    x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
                 const uint32_t expected =
-                    mix(mix(at(top, left), at(top, left + 1), across),
-                        mix(at(top + 1, left), at(top + 1, left + 1), across), down);
-                ASSERT_EQ(pixels[y * kWidth + x], expected)
-                    << "step " << stepU << ", pixel " << x << ", " << y;
+                    inside ? mix(mix(at(top, left), at(top, left + 1), across),
+                                 mix(at(top + 1, left), at(top + 1, left + 1), across), down)
+                           : kBackground;
+                ASSERT_EQ(pixels[y * kAreaWidth + x], expected)
+                    << "step " << stepU << ", " << stepV << ", pixel " << x << ", " << y;
             }
         }
     }
@@ -549,6 +557,66 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
         }
         ASSERT_EQ(
             std::memcmp(portable.GetBytes(), fastest.GetBytes(), (kDepth.page + 2) * kPageBytes), 0)
+            << i;
+    }
+}
+
+/// A flat rectangle takes the pixels that the same rectangle drawn as two triangles does, on any
+/// target, with any tests, blending, masks and corners between pixels.
+TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
+{
+    constexpr PixelFormat kFrameFormats[] = {PixelFormat::Colour32, PixelFormat::Colour24,
+                                             PixelFormat::Colour16};
+    constexpr PixelFormat kDepthFormats[] = {PixelFormat::Depth32, PixelFormat::Depth24};
+    constexpr size_t kComparedBytes = (kDepth.page + 2) * kPageBytes;
+    std::mt19937 random;
+    const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
+    Memory asRectangle, asTriangles;
+    std::generate_n(asRectangle.GetBytes(), kComparedBytes, std::ref(random));
+    std::memcpy(asTriangles.GetBytes(), asRectangle.GetBytes(), kComparedBytes);
+    for (int i = 0; i < 800; ++i) {
+        Registers registers{.prim = FromBits<Prim>(bits()),
+                            .fogColour = FromBits<FogColour>(bits())};
+        registers.prim.textured = false;
+        registers.contexts[int(registers.prim.context)] = {
+            .scissor = {1, 60, 1, 60},
+            .alpha = FromBits<Alpha>(bits()),
+            .test = FromBits<gs::Test>(bits()),
+            .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
+            .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
+        };
+        // Clears and copies test nothing; every other one does.
+        if (i % 2) {
+            registers.contexts[int(registers.prim.context)].test = {};
+        }
+        Vertex corner{.z = uint32_t(random() >> 8),
+                      .fog = uint32_t(random() % 256),
+                      .colour = std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random()))};
+        const auto at = [&](int32_t x, int32_t y) {
+            Vertex vertex = corner;
+            vertex.x = x;
+            vertex.y = y;
+            return vertex;
+        };
+        const int32_t left = int32_t(random() % 1100) - 40, top = int32_t(random() % 1100) - 40;
+        const int32_t right = left + int32_t(random() % 600) + 1;
+        const int32_t bottom = top + int32_t(random() % 600) + 1;
+        const Vertex topLeft = at(left, top), topRight = at(right, top);
+        const Vertex bottomLeft = at(left, bottom), bottomRight = at(right, bottom);
+        const auto draw = [&](Memory& memory, PrimitiveKind kind,
+                              std::initializer_list<std::array<Vertex, 3>> shapes) {
+            const DrawState state(registers, memory);
+            for (const auto& vertices : shapes) {
+                const Primitive primitive{&state, kind, vertices};
+                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+                    GetFastestShapeFiller()(state, shape);
+                }
+            }
+        };
+        draw(asRectangle, PrimitiveKind::Sprite, {{topLeft, bottomRight, bottomRight}});
+        draw(asTriangles, PrimitiveKind::Triangle,
+             {{topLeft, topRight, bottomLeft}, {topRight, bottomRight, bottomLeft}});
+        ASSERT_EQ(std::memcmp(asRectangle.GetBytes(), asTriangles.GetBytes(), kComparedBytes), 0)
             << i;
     }
 }
