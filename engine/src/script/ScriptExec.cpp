@@ -140,12 +140,16 @@ bool ScriptExec::Sleep(float seconds)
 
 void ScriptExec::Spawn(void* self, const ScriptMethod& method)
 {
-    const auto arguments = m_topFrame->PopOperands(method.GetDecl()->GetParameterCount());
-    const int count = static_cast<int>(arguments.size());
-    StartChild(method.IsNative() ? method.StartNative(self, count, arguments.data())
-                                 : new (AllocKind::ScriptInst)
-                                       ScriptExec(*static_cast<ScriptObject*>(self), method, count,
-                                                  arguments.data()));
+    const int count = static_cast<int>(method.GetDecl()->GetParameterCount());
+    const ScriptWord* arguments = m_topFrame->GetStackEnd() - count;
+    // The arguments stay among the operands until the child holds them, so that a collection
+    // from a latent native still sees them.
+    ScriptTask* child = method.IsNative() ? method.StartNative(self, count, arguments)
+                                          : new (AllocKind::ScriptInst)
+                                                ScriptExec(*static_cast<ScriptObject*>(self),
+                                                           method, count, arguments);
+    m_topFrame->PopOperands(count);
+    StartChild(child);
 }
 
 void ScriptExec::SpawnBlock()

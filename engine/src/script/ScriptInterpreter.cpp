@@ -777,11 +777,14 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
     void* result = returnsValue ? end[-1].AsAddress() : nullptr;
     const uint32_t count = decl.GetParameterCount();
     const std::span<const ScriptWord> arguments(end - returnsValue - count, count);
-    caller.SetStackEnd(end - returnsValue - count);
     if (method.IsNative()) {
+        // They stay among the operands while it runs, so that a collection still sees them.
+        caller.SetStackEnd(end - returnsValue);
         method.CallNative(self, static_cast<int>(arguments.size()), arguments.data(), result);
+        caller.SetStackEnd(end - returnsValue - count);
         return !caller.IsFinished();
     }
+    caller.SetStackEnd(end - returnsValue - count);
     const FramePlace place = method.MayBeSuspended() ? m_framePlace : FramePlace::ScratchpadFirst;
     PushFrame(
         ScriptFrame::Create(*static_cast<ScriptObject*>(self), method, arguments, result, place));

@@ -334,6 +334,35 @@ TEST_F(ThreadTest, OperandsParkedAcrossAYieldKeepTheirObjects)
     EXPECT_EQ(rabbit->GetTypeName(), Symbol("Script: rabbit"));
 }
 
+// A native's arguments are the caller's operands still, while the native runs.
+TEST_F(ThreadTest, ANativeThatCollectsKeepsItsArguments)
+{
+    auto* keeper = new TestDescriptor("keeper");
+    keeper->natives["hold"] = [](void*, int, const ScriptWord* arguments, void*) {
+        s_hook(*arguments[0].AsAddress<ScriptObject>());
+        return 0;
+    };
+    keeper->latents["watch"] = [](void*, int, const ScriptWord* arguments,
+                                  const ScriptMethod*) -> ScriptTask* {
+        s_hook(*arguments[1].AsAddress<ScriptObject>());
+        return nullptr;
+    };
+    ScriptManager::Get().RegisterNativeType(keeper);
+    world.Class("rabbit", "base");
+    world.Class("keeper").Native("hold", kVoid, {"rabbit"}).Latent("watch", {kInt, "rabbit"});
+    world.Class("carer", "keeper").Body()
+        .New("rabbit").Call("hold")
+        .Push(1).New("rabbit").Start("watch");
+    int spared = 0;
+    s_hook = [&](ScriptObject& rabbit) {
+        const GCHandle<ScriptObject> watched(&rabbit);
+        GarbageCollector::Get().FullCollect();
+        spared += watched.Get() == &rabbit && rabbit.GetTypeName() == Symbol("Script: rabbit");
+    };
+    world.Start("carer");
+    EXPECT_EQ(spared, 2);
+}
+
 // clang-format on
 
 TEST_F(ThreadTest, HoldersFollowWhatTheSchedulerDrives)
