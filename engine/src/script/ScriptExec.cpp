@@ -50,6 +50,7 @@ ScriptExec::~ScriptExec()
 
 void ScriptExec::MarkReferences()
 {
+    m_remarkAsked = false;
     for (const ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
         frame->MarkReferences();
     }
@@ -90,6 +91,8 @@ void ScriptExec::Update(float dt)
 bool ScriptExec::Step(float dt)
 {
     const ScriptCallScope scope(this);
+    // Before, for a collection that a native may run meanwhile; after, for what changed since.
+    AskToBeMarkedAgain();
     m_updating = true;
     UpdateChildren(dt);
     const bool cutShort = m_topFrame->IsFinished();
@@ -98,6 +101,7 @@ bool ScriptExec::Step(float dt)
         m_sleep = std::max(m_sleep, 0.0f);
     }
     m_updating = false;
+    AskToBeMarkedAgain();
     return !cutShort && IsRunning();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/SList.h"
+#include "core/object/GarbageCollector.h"
 #include "script/ScriptFrame.h"
 #include "script/ScriptTask.h"
 #include "script/ScriptWord.h"
@@ -83,6 +84,15 @@ private:
 
     /// False when the thread has come to its end.
     bool Step(float dt);
+    /// Its operands change without the write barrier, so once a cycle has marked the thread, it is
+    /// marked again before that cycle's marking ends.
+    void AskToBeMarkedAgain()
+    {
+        if (GarbageCollector::GetPhase() == GCPhase::Marking && IsMarked() && !m_remarkAsked) {
+            m_remarkAsked = true;
+            GarbageCollector::Get().RequestRemark(*this);
+        }
+    }
     void UpdateChildren(float dt);
     void RunFrames();
     /// Runs the top frame. False when the thread yields; true when the frame ends or calls.
@@ -99,6 +109,7 @@ private:
 
     float m_sleep = 0.0f;  ///< In seconds. Below 0 during an update: what was overslept.
     bool m_updating = false;
+    bool m_remarkAsked = false;  ///< Until its references are marked again.
     /// Where the frames of calls go. A frame whose method cannot be suspended goes on the
     /// scratchpad first in any thread.
     FramePlace m_framePlace = FramePlace::Heap;

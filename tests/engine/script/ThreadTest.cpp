@@ -363,6 +363,44 @@ TEST_F(ThreadTest, ANativeThatCollectsKeepsItsArguments)
     EXPECT_EQ(spared, 2);
 }
 
+// The thread is marked early in the cycle; then it takes the only reference to an object out of
+// another that the cycle has not reached yet, and yields holding it as an operand.
+TEST_F(ThreadTest, AnIncrementalCycleSparesWhatAMarkedThreadTakesIntoItsOperands)
+{
+    world.Class("rabbit", "base");
+    world.Class("box", "base").Member("kept", "rabbit").Body().New("rabbit").Set("kept");
+    actor.Member("box", "box").Member("kept", "rabbit");
+    actor.Function("later", kInt).Yield().Push(1).ReturnValue();
+    actor.Body().Yield()
+        .Get("box").Field("kept")
+        .Get("box").FieldRef("kept").PushNull().Store()
+        .Call("later").Pop().Set("kept");
+    ScriptObject& object = world.Start("actor");
+    ScriptObject& box = world.Start("box");
+    ScriptObject* const rabbit = Member<ScriptRef<ScriptObject>>(box, "kept");
+    const GCHandle<ScriptObject> watched(rabbit);
+    GarbageCollector& collector = GarbageCollector::Get();
+    collector.FullCollect();
+    collector.StartCycle();
+    const GCObject& thread = *object.GetStateThread();
+    while (!thread.IsMarked()) {
+        collector.Update(1);
+    }
+    collector.Update(1);  // the thread's references
+    ASSERT_FALSE(box.IsMarked());
+
+    Member<ScriptRef<ScriptObject>>(object, "box") = &box;
+    world.Update(0.1f);
+    EXPECT_EQ(Member<ScriptRef<ScriptObject>>(box, "kept"), nullptr);
+    while (GarbageCollector::GetPhase() != GCPhase::Idle) {
+        collector.Update(1);
+    }
+    ASSERT_EQ(watched.Get(), rabbit);
+    world.Update(0.1f);
+    EXPECT_EQ(Member<ScriptRef<ScriptObject>>(object, "kept"), rabbit);
+    EXPECT_EQ(rabbit->GetTypeName(), Symbol("Script: rabbit"));
+}
+
 // clang-format on
 
 TEST_F(ThreadTest, HoldersFollowWhatTheSchedulerDrives)

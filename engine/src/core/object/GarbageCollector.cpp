@@ -258,6 +258,17 @@ void GarbageCollector::MarkStep(Slice& slice)
             return;
         }
     }
+    // Last, so that what they changed since they were marked is seen as late as possible. They
+    // are few (each asks once until it is done) and mostly find their references marked already,
+    // so only what they grey counts against the slice.
+    if (!m_remarks.IsEmpty()) {
+        const uint32_t handle = m_remarks.Back();
+        m_remarks.PopBack();
+        if (m_table.IsInUse(handle) && m_table[handle].marked) {
+            MarkReferencesOf(handle);
+        }
+        return;
+    }
     m_markComplete = true;
     m_position = GCHandleTable::kFirstHandle;
 }

@@ -35,6 +35,11 @@ public:
     /// Shades the object at an address, if there is one: for words whose type is not known, such
     /// as the operands of script code.
     void ShadeIfObject(const void* address);
+    /// For an object whose references change without passing `WriteBarrier`, such as the
+    /// operands of a script thread, once it has been marked in the cycle under way: the cycle's
+    /// marking does not end before its `MarkReferences` has run once more. Once is enough until
+    /// that call.
+    void RequestRemark(const GCObject& object) { m_remarks.PushBack(object.GetHandle()); }
 
     /// The handles in use.
     int GetCount() const { return static_cast<int>(m_table.GetLiveCount()); }
@@ -85,6 +90,8 @@ private:
     uint32_t m_position = GCHandleTable::kFirstHandle;  ///< Of the scan or sweep under way.
     uint32_t m_greyCount = 0;
     uint32_t m_greyStack[kGreyStackSize];
+    /// Marked objects whose references must be marked again once the scan for roots is done.
+    Array<uint32_t> m_remarks{AllocKind::GarbageCollect};
     bool m_overflowed = false;  ///< Some marked object did not fit on the grey stack...
     bool m_rescanning = false;  ///< ...so the scan visits all marked objects, not only new roots.
     bool m_markComplete = false;

@@ -23,7 +23,11 @@ public:
         s_live.insert(this);
     }
 
-    void MarkReferences() override { std::ranges::for_each(links, Grey); }
+    void MarkReferences() override
+    {
+        std::ranges::for_each(links, Grey);
+        Grey(unseen);
+    }
     void Finalize() override
     {
         EXPECT_FALSE(std::exchange(finalized, true));
@@ -35,6 +39,7 @@ public:
     Symbol GetTypeName() const override { return Symbol("Node"); }
 
     std::vector<ScriptRef<Node>> links;
+    Node* unseen = nullptr;  ///< Stored without the barrier.
     std::function<void()> onFinalize;
     bool finalized = false;
 
@@ -143,6 +148,32 @@ TEST_F(GarbageCollectorTest, ARootAddedBehindTheScanKeepsItsObject)
     root.Reset();
     RunUntil(GCPhase::Idle);
     EXPECT_FALSE(IsLive(early));
+}
+
+// The holder is marked first; then it takes a link unseen from an object that the cycle has not
+// reached yet.
+TEST_F(GarbageCollectorTest, AnObjectMarkedAgainOnRequestKeepsWhatItTookUnseen)
+{
+    for (const bool requested : {false, true}) {
+        const GCRootPtr<Node> holder = new Node;
+        const GCRootPtr<Node> box = new Node(1);
+        Node* const taken = box->links[0] = new Node;
+        Collector().FullCollect();
+        Collector().StartCycle();
+        Collector().Update(1);
+        ASSERT_TRUE(holder->IsMarked());
+        ASSERT_FALSE(box->IsMarked());
+
+        holder->unseen = taken;
+        box->links[0] = nullptr;
+        if (requested) {
+            Collector().RequestRemark(*holder);
+        }
+        RunUntil(GCPhase::Sweeping);
+        EXPECT_EQ(IsLive(taken), requested) << requested;
+        RunUntil(GCPhase::Idle);
+        holder->unseen = nullptr;
+    }
 }
 
 TEST_F(GarbageCollectorTest, FinalisesOnceThoughMarkingStartsOver)
