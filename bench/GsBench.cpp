@@ -76,5 +76,39 @@ void GsFrameOf6Triangles(benchmark::State& state)
 }
 BENCHMARK(GsFrameOf6Triangles)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+/// Textures sent as the sample sends them: 32-bit, whole, each into its own blocks, 1 MB in all.
+/// The argument says whether each upload brings other texels than memory holds (1) or the same
+/// (0), which an image write must find out without disturbing the textures' copies.
+void GsImageUploads(benchmark::State& state)
+{
+    constexpr uint32_t kTextures = 16;
+    constexpr uint32_t kSide = 128;
+    constexpr uint32_t kBlocks = kSide * kSide * 4 / kBlockBytes;
+    std::mt19937 random;
+    std::vector<uint32_t> texels(kSide * kSide * kTextures);
+    std::ranges::generate(texels, std::ref(random));
+    const auto makeUploads = [&](uint32_t change) {
+        support::GsScript script;
+        for (uint32_t index = 0; index < kTextures; ++index) {
+            const auto first = texels.begin() + index * kSide * kSide;
+            std::vector<uint32_t> image(first, first + kSide * kSide);
+            image[index] ^= change;
+            script.Upload({0x1000 + index * kBlocks, kSide / kBufferWidthUnit}, kSide, kSide,
+                          image);
+        }
+        return script;
+    };
+    const support::GsScript uploads[] = {makeUploads(0), makeUploads(state.range(0))};
+    SendToGif(uploads[0].GetPackets());
+    uint32_t next = 1;
+    for (auto _ : state) {
+        SendToGif(uploads[next].GetPackets());
+        next ^= 1;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * texels.size() * sizeof(uint32_t));
+    ResetGraphics();
+}
+BENCHMARK(GsImageUploads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace host::gs
