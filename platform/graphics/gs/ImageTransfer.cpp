@@ -1,10 +1,13 @@
 #include "platform/graphics/gs/ImageTransfer.h"
 
+#include <array>
 #include <cstring>
 #include <type_traits>
 
 namespace host::gs {
 namespace {
+
+constexpr uint32_t kCacheLineBytes = 64;
 
 /// Writes a cell's row of pixels; true when that changed any.
 template <uint32_t Bytes>
@@ -80,6 +83,14 @@ bool ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, cons
     constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
     bool changed = false;
     for (uint32_t next = 0; next < count && !IsDone();) {
+        if (StartsBand<Bits>(count - next)) {
+            const uint32_t band = BufferLayout<Bits>::kBlockHeight * m_size.width;
+            const bool beforeAnother = count - next >= 2 * band &&
+                                       m_size.height - m_y >= 2 * BufferLayout<Bits>::kBlockHeight;
+            changed |= WriteBand(memory, layout, pixels + next * Bits / 8, beforeAnother);
+            next += band;
+            continue;
+        }
         const uint32_t row = layout.GetRow(m_position.y + m_y);
         const uint32_t run = std::min(count - next, m_size.width - m_x);
         const uint32_t end = next + run;
@@ -96,6 +107,66 @@ bool ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, cons
         }
         Advance(run);
     }
+    return changed;
+}
+
+template <uint32_t Bits>
+bool ImageTransfer::StartsBand(uint32_t available) const
+{
+    using Layout = BufferLayout<Bits>;
+    return m_x == 0 && (m_position.y + m_y) % Layout::kBlockHeight == 0 &&
+           m_position.x % Layout::kBlockWidth == 0 && m_size.width % Layout::kBlockWidth == 0 &&
+           m_size.height - m_y >= Layout::kBlockHeight &&
+           available >= Layout::kBlockHeight * m_size.width;
+}
+
+template <uint32_t Bits>
+bool ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
+                              bool beforeAnother)
+{
+    using Layout = BufferLayout<Bits>;
+    constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
+    constexpr uint32_t kCellsAcross = Layout::kBlockWidth / kCellWidth;
+    const uint32_t rowBytes = m_size.width * Bits / 8;
+    const uint32_t row = layout.GetRow(m_position.y + m_y);
+    const uint32_t rowBelow = layout.GetRow(m_position.y + m_y + Layout::kBlockHeight);
+    const auto blockAt = [&](uint32_t atRow, uint32_t x) {
+        return memory + layout.GetIndex(atRow, m_position.x + x) * Bits / 8;
+    };
+    bool changed = false;
+    for (uint32_t x = 0; x < m_size.width; x += Layout::kBlockWidth) {
+        // The same block of the next band is asked for now, and its pixels: blocks side by side
+        // lie apart in memory, and their pixels in as many rows as a block has.
+        if (beforeAnother) {
+            const uint8_t* below = blockAt(rowBelow, x);
+            for (uint32_t line = 0; line < kBlockBytes; line += kCacheLineBytes) {
+                __builtin_prefetch(below + line, 1);
+            }
+            const uint8_t* pixelsBelow =
+                pixels + (Layout::kBlockHeight * m_size.width + x) * Bits / 8;
+            for (uint32_t y = 0; y < Layout::kBlockHeight; ++y) {
+                __builtin_prefetch(pixelsBelow + y * rowBytes);
+            }
+        }
+        std::array<uint8_t, kBlockBytes> block;
+        uint8_t* to = block.data();
+        const uint8_t* from = pixels + x * Bits / 8;
+        for (uint32_t y = 0; y < Layout::kBlockHeight; y += kCellHeight) {
+            for (uint32_t cell = 0; cell < kCellsAcross; ++cell) {
+                for (uint32_t half = 0; half < kCellHeight; ++half) {
+                    std::memcpy(to, from + (y + half) * rowBytes + cell * kCellRowBytes,
+                                kCellRowBytes);
+                    to += kCellRowBytes;
+                }
+            }
+        }
+        uint8_t* stored = blockAt(row, x);
+        if (std::memcmp(stored, block.data(), kBlockBytes) != 0) {
+            std::memcpy(stored, block.data(), kBlockBytes);
+            changed = true;
+        }
+    }
+    m_y += Layout::kBlockHeight;
     return changed;
 }
 

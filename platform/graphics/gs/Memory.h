@@ -27,6 +27,11 @@ PageSet GetPageRange(uint32_t first, uint32_t last);
 template <uint32_t Bits>
 class BufferLayout {
 public:
+    /// A block is a rectangle of pixels that lie side by side in memory, cell row after cell row.
+    static constexpr uint32_t kBlockPixels = kBlockBytes * 8 / Bits;
+    static constexpr uint32_t kBlockHeight = Bits >= 16 ? 8 : 16;
+    static constexpr uint32_t kBlockWidth = kBlockPixels / kBlockHeight;
+
     constexpr BufferLayout() = default;
     constexpr BufferLayout(uint32_t block, uint32_t bufferWidth)
         : m_base(block * kBlockPixels),
@@ -64,9 +69,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kBlockPixels = kBlockBytes * 8 / Bits;
-    static constexpr uint32_t kBlockHeight = Bits >= 16 ? 8 : 16;
-    static constexpr uint32_t kBlockWidth = kBlockPixels / kBlockHeight;
     /// A page is 8 x 4 blocks, or 4 x 8.
     static constexpr bool kWidePages = kBlockWidth == kBlockHeight;
     static constexpr uint32_t kPageWidth = kBlockWidth * (kWidePages ? 8 : 4);

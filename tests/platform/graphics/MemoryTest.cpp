@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace host::gs {
@@ -67,6 +68,88 @@ TEST(ImageTransfer, TellsWhetherItChangedAnyByte)
             EXPECT_TRUE(send()) << bits << " at " << x;
         }
     }
+}
+
+/// Sends a rectangle of `Bits`-bit pixels in pieces of `piece` qwords and checks that every pixel
+/// lies where the layout puts it, that sending it again changes nothing, and that one pixel
+/// changed anywhere is found.
+template <uint32_t Bits>
+void CheckPlacement(PixelFormat format, const TransferBuffer& buffer,
+                    const TransferPosition& position, const TransferSize& size, uint32_t piece)
+{
+    const BufferLayout<Bits> layout(buffer.block, buffer.bufferWidth);
+    const uint32_t pixels = size.width * size.height;
+    std::vector<Qword> data((pixels * Bits + 127) / 128);
+    uint32_t seed = 12345;
+    for (Qword& qword : data) {
+        for (uint32_t& word : qword.word) {
+            word = seed = seed * 1664525 + 1013904223;
+        }
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    Memory memory;
+    const auto send = [&] {
+        ImageTransfer transfer({buffer.block, buffer.bufferWidth, format}, position, size);
+        bool changed = false;
+        for (size_t at = 0; at < data.size(); at += piece) {
+            changed |= transfer.Write(
+                memory, std::span(data).subspan(at, std::min<size_t>(piece, data.size() - at)));
+        }
+        return changed;
+    };
+    const std::string where = std::to_string(Bits) + " bits, " + std::to_string(size.width) +
+                              " x " + std::to_string(size.height) + " at " +
+                              std::to_string(position.x) + ", " + std::to_string(position.y) +
+                              " in pieces of " + std::to_string(piece);
+
+    EXPECT_TRUE(send()) << where;
+    for (uint32_t y = 0; y < size.height; ++y) {
+        const uint32_t row = layout.GetRow(position.y + y);
+        for (uint32_t x = 0; x < size.width; ++x) {
+            const uint32_t index = layout.GetIndex(row, position.x + x);
+            ASSERT_EQ(LoadPixel<Bits>(memory.GetBytes(), index),
+                      LoadPixel<Bits>(bytes, y * size.width + x))
+                << where << ": pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_FALSE(send()) << where;
+    const uint32_t middle = pixels / 2 * Bits / 32;
+    data[middle / 4].word[middle % 4] ^= 1;
+    EXPECT_TRUE(send()) << where;
+}
+
+/// Rectangles of whole blocks go a block at a time; others, and the rows before a block's top, a
+/// row at a time. Pieces may end anywhere.
+TEST(ImageTransfer, PutsEachPixelWhereTheLayoutSays)
+{
+    struct Shape {
+        uint32_t x, y, width, height;  ///< In blocks of the format.
+        uint32_t dx, dy, dw, dh;       ///< And pixels more.
+    };
+    const Shape shapes[] = {
+        {0, 0, 8, 2, 0, 0, 0, 0},                            // A page's width.
+        {1, 1, 2, 3, 0, 0, 0, 0}, {1, 0, 2, 2, 0, 4, 0, 0},  // Starts halfway down a block.
+        {0, 0, 1, 1, 3, 5, 2, 3}, {2, 1, 3, 2, 0, 0, 5, 0},  // Rows end within a block.
+    };
+    for (const uint32_t piece : {1u, 5u, 1000u}) {
+        for (const Shape& shape : shapes) {
+            const auto check = [&]<uint32_t Bits>(PixelFormat format, uint32_t blockWidth,
+                                                  uint32_t blockHeight) {
+                CheckPlacement<Bits>(
+                    format, {.block = 70, .bufferWidth = 8},
+                    {shape.x * blockWidth + shape.dx, shape.y * blockHeight + shape.dy},
+                    {shape.width * blockWidth + shape.dw, shape.height * blockHeight + shape.dh},
+                    piece);
+            };
+            check.operator()<32>(PixelFormat::Colour32, 8, 8);
+            check.operator()<16>(PixelFormat::Colour16, 16, 8);
+            check.operator()<8>(PixelFormat::Indexed8, 16, 16);
+            check.operator()<4>(PixelFormat::Indexed4, 32, 16);
+        }
+    }
+    // Past the end of memory, to its start.
+    CheckPlacement<32>(PixelFormat::Colour32, {.block = kBlockCount - 2, .bufferWidth = 1}, {0, 0},
+                       {64, 16}, 1000);
 }
 
 }  // namespace
