@@ -1,3 +1,4 @@
+#include "platform/graphics/gs/TextureCache.h"
 #include "tests/support/graphics/GsScript.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +110,43 @@ void GsImageUploads(benchmark::State& state)
     ResetGraphics();
 }
 BENCHMARK(GsImageUploads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// A texture decoded afresh, as one that was drawn into is at each use: a 512 x 512 target of 32
+/// bits (0), a 256 x 256 one of 16 bits (1), and an 8-bit indexed 256 x 256 texture (2).
+void GsTextureDecodes(benchmark::State& state)
+{
+    const Tex0 textures[] = {
+        {.block = 0x800,
+         .bufferWidth = 8,
+         .format = PixelFormat::Colour32,
+         .widthLog2 = 9,
+         .heightLog2 = 9},
+        {.block = 0x3400,
+         .bufferWidth = 4,
+         .format = PixelFormat::Colour16,
+         .widthLog2 = 8,
+         .heightLog2 = 8},
+        {.block = 0x2800,
+         .bufferWidth = 4,
+         .format = PixelFormat::Indexed8,
+         .widthLog2 = 8,
+         .heightLog2 = 8,
+         .paletteBlock = 0x3000},
+    };
+    const TextureSource source{.tex0 = ToBits(textures[state.range(0)])};
+    Memory memory;
+    std::mt19937 random;
+    std::generate_n(memory.GetWords(), kMemoryBytes / sizeof(uint32_t), std::ref(random));
+    TextureCache cache;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cache.Decode(source, memory).texels.data());
+        cache.ReleaseAll();
+        cache.Invalidate(source.GetPages(), TextureCache::Change::DrawnInto);
+    }
+    const auto texels = int64_t(1) << (textures[state.range(0)].widthLog2 * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()) * texels);
+}
+BENCHMARK(GsTextureDecodes)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace host::gs
