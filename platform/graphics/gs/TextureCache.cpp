@@ -56,6 +56,28 @@ PixelFormat GetPaletteFormat(const Tex0& tex0)
                                                        : PixelFormat::Colour32;
 }
 
+/// A cell's row of texels, which are converted together.
+using CellRow = uint32_t __attribute__((vector_size(kCellWidth * sizeof(uint32_t))));
+
+template <uint32_t Bits>
+CellRow LoadCellRow(const uint8_t* at)
+{
+    if constexpr (Bits == 32) {
+        CellRow texels;
+        std::memcpy(&texels, at, sizeof texels);
+        return texels;
+    } else if constexpr (Bits == 16) {
+        using Halves = uint16_t __attribute__((vector_size(kCellWidth * sizeof(uint16_t))));
+        Halves texels;
+        std::memcpy(&texels, at, sizeof texels);
+        return __builtin_convertvector(texels, CellRow);
+    } else {
+        return CellRow{LoadPixel<Bits>(at, 0), LoadPixel<Bits>(at, 1), LoadPixel<Bits>(at, 2),
+                       LoadPixel<Bits>(at, 3)};
+    }
+}
+
+/// `convert` takes a `CellRow` of stored values to one of texels.
 template <uint32_t Bits, typename Convert>
 void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Convert convert)
 {
@@ -82,13 +104,12 @@ void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Co
             }
             const uint8_t* at =
                 bytes + Layout::Wrap(row + columns[cell]) / kCellWidth * (kCellWidth * Bits / 8);
-            const std::array run = {
-                convert(LoadPixel<Bits>(at, 0)), convert(LoadPixel<Bits>(at, 1)),
-                convert(LoadPixel<Bits>(at, 2)), convert(LoadPixel<Bits>(at, 3))};
-            texels = std::copy(run.begin(), run.end(), texels);
+            const CellRow run = convert(LoadCellRow<Bits>(at));
+            std::memcpy(texels, &run, sizeof run);
+            texels += kCellWidth;
         }
         for (uint32_t x = cells * kCellWidth; x < width; ++x) {
-            *texels++ = convert(LoadPixel<Bits>(bytes, layout.GetIndex(row, x)));
+            *texels++ = convert(CellRow{} + LoadPixel<Bits>(bytes, layout.GetIndex(row, x)))[0];
         }
     }
 }
@@ -97,17 +118,18 @@ void DecodeColours(const Memory& memory, PixelFormat format, const Level& level,
                    uint32_t* texels)
 {
     if (format == PixelFormat::Colour16) {
-        ConvertLevel<16>(memory, level, texels, [alpha](uint32_t texel) {
-            const uint32_t texelAlpha = texel & kColour16AlphaBit ? alpha.alpha1 : alpha.alpha0;
-            WidenRgb(texel);
-            return texel | texelAlpha << 24;
+        ConvertLevel<16>(memory, level, texels, [alpha](CellRow texels) {
+            const CellRow hasAlpha1 = (texels & kColour16AlphaBit) != 0;
+            const CellRow texelAlpha = (hasAlpha1 & alpha.alpha1) | (~hasAlpha1 & alpha.alpha0);
+            WidenRgb(texels);
+            return texels | texelAlpha << 24;
         });
     } else if (Is24Bit(format)) {
-        ConvertLevel<32>(memory, level, texels, [alpha](uint32_t texel) {
-            return (texel & Frame::kRgbBits) | alpha.alpha0 << 24;
+        ConvertLevel<32>(memory, level, texels, [alpha](CellRow texels) {
+            return (texels & Frame::kRgbBits) | alpha.alpha0 << 24;
         });
     } else {
-        ConvertLevel<32>(memory, level, texels, [](uint32_t texel) { return texel; });
+        ConvertLevel<32>(memory, level, texels, [](CellRow texels) { return texels; });
     }
 }
 
@@ -148,7 +170,10 @@ void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTex
     }
 
     const Palette palette = DecodePalette(memory, tex0, alpha);
-    const auto lookUp = [&palette](uint32_t index) { return palette[index]; };
+    const auto lookUp = [&palette](CellRow indices) {
+        return CellRow{palette[indices[0]], palette[indices[1]], palette[indices[2]],
+                       palette[indices[3]]};
+    };
     for (uint32_t index = 0; index <= source.lastLevel; ++index) {
         const Level level = GetLevel(source, index);
         uint32_t* texels = texture.texels.data() + texture.levelStart[index];
