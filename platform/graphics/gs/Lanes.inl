@@ -1,5 +1,5 @@
-// Vectors of `kLanes` pixels, which the including file defines, with `Any` and `Gather`. A
-// comparison gives a mask: all bits set in the lanes where it holds.
+// Vectors of `kLanes` pixels, which the including file defines, with `Any`, `Gather`, `GatherPairs`
+// and `GatherSquares`. A comparison gives a mask: all bits set in the lanes where it holds.
 
 using Ints = int32_t __attribute__((vector_size(kLanes * 4)));
 using Words = uint32_t __attribute__((vector_size(kLanes * 4)));

@@ -62,7 +62,7 @@ template <Sampling kSampling>
     if constexpr (kSampling == Sampling::Nearest) {
         return SampleNearest(sampler.texture->texels.data(), level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
-        return SampleLinear(sampler.texture->texels.data(), level, u, v, SplatMask(true));
+        return SampleLinearInLevel(sampler.texture->texels.data(), level, u, v);
     } else {
         return SamplePerPixel(sampler, u, v, at.Get(kQ));
     }

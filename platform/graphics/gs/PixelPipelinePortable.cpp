@@ -23,6 +23,19 @@ Ints Gather(const void* table, Ints indices)
     return values;
 }
 
+/// Those values and the ones that follow them.
+std::pair<Ints, Ints> GatherPairs(const void* table, Ints indices)
+{
+    return {Gather(table, indices), Gather(table, indices + 1)};
+}
+
+/// Those pairs, and the pairs `rowStride` values further on.
+std::pair<std::pair<Ints, Ints>, std::pair<Ints, Ints>>
+GatherSquares(const void* table, Ints indices, uint32_t rowStride)
+{
+    return {GatherPairs(table, indices), GatherPairs(table, indices + int32_t(rowStride))};
+}
+
 #include "platform/graphics/gs/Sampling.inl"
 
 #include "platform/graphics/gs/PixelLoop.inl"

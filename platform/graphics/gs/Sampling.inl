@@ -145,6 +145,39 @@ template <typename Fetch>
                      GetRowStart(level, down.second), across, down);
 }
 
+/// The same within one level, where the two texels of a row lie side by side but at a wrap or a
+/// clamp, and are loaded together. Gives exactly what `SampleLinear` does.
+[[gnu::always_inline]] inline Ints SampleLinearInLevel(const uint32_t* texels, const Level& level,
+                                                       Ints u, Ints v)
+{
+    const LinearTexels across = GetLinearTexels(level.u, level.index, u, SplatMask(true));
+    const LinearTexels down = GetLinearTexels(level.v, level.index, v, SplatMask(true));
+    const Ints top = GetRowStart(level, down.first);
+    const Ints bottom = GetRowStart(level, down.second);
+    if (Any(across.second - across.first != 1)) {
+        return MixTexels(GatherFrom(texels), top, bottom, across, down);
+    }
+    const bool mixesAcross = Any(across.weight != 0);
+    const auto mixRow = [&](const std::pair<Ints, Ints>& row) __attribute__((always_inline))
+    {
+        return mixesAcross ? MixColours(row.first, row.second, across.weight) : row.first;
+    };
+    if (Any(down.second - down.first != 1)) {
+        const Ints topRow = mixRow(GatherPairs(texels, top + across.first));
+        if (!Any(down.weight != 0)) {
+            return topRow;
+        }
+        return MixColours(topRow, mixRow(GatherPairs(texels, bottom + across.first)), down.weight);
+    }
+    const auto [topPair, bottomPair] =
+        GatherSquares(texels, top + across.first, uint32_t{1} << level.rowShift[0]);
+    const Ints topRow = mixRow(topPair);
+    if (!Any(down.weight != 0)) {
+        return topRow;
+    }
+    return MixColours(topRow, mixRow(bottomPair), down.weight);
+}
+
 inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
 {
     const uint32_t* texels = sampler.texture->texels.data();
