@@ -88,10 +88,20 @@ void ScriptExec::Update(float dt)
     }
 }
 
+void ScriptExec::AskToBeMarkedAgainWhileMarking()
+{
+    if (IsMarked() && !m_remarkAsked) {
+        m_remarkAsked = true;
+        GarbageCollector::Get().RequestRemark(*this);
+    }
+}
+
 bool ScriptExec::Step(float dt)
 {
     const ScriptCallScope scope(this);
-    // Before, for a collection that a native may run meanwhile; after, for what changed since.
+    // Before it runs, so that a collection that a native runs meanwhile sees the request too.
+    // Slices of the collector run only between updates, and this request stands until one of them
+    // has marked the thread again.
     AskToBeMarkedAgain();
     m_updating = true;
     UpdateChildren(dt);
@@ -101,7 +111,6 @@ bool ScriptExec::Step(float dt)
         m_sleep = std::max(m_sleep, 0.0f);
     }
     m_updating = false;
-    AskToBeMarkedAgain();
     return !cutShort && IsRunning();
 }
 

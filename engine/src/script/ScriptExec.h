@@ -88,11 +88,11 @@ private:
     /// marked again before that cycle's marking ends.
     void AskToBeMarkedAgain()
     {
-        if (GarbageCollector::GetPhase() == GCPhase::Marking && IsMarked() && !m_remarkAsked) {
-            m_remarkAsked = true;
-            GarbageCollector::Get().RequestRemark(*this);
+        if (GarbageCollector::GetPhase() == GCPhase::Marking) [[unlikely]] {
+            AskToBeMarkedAgainWhileMarking();
         }
     }
+    [[gnu::noinline]] void AskToBeMarkedAgainWhileMarking();
     void UpdateChildren(float dt);
     void RunFrames();
     /// Runs the top frame. False when the thread yields; true when the frame ends or calls.
