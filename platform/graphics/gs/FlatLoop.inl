@@ -195,6 +195,52 @@ struct UntestedState : DrawState {
     }
 };
 
+/// Draws the groups of an untested flat shape that is not blended and whose colour is its own or
+/// its texels', as a clear's or a copy's, as `DrawGroup` does but with all that they share worked
+/// out once.
+struct PlainGroups {
+    /// False for shapes that this does not draw.
+    bool applies;
+    Ints colour;  ///< Of an untextured shape.
+    /// A texel's bits that are kept, and those that the vertex's alpha gives.
+    Ints keptTexelBits;
+    Ints vertexAlpha;
+    Ints depth;
+
+    PlainGroups(const DrawState& state, const FlatAttributes& at, bool textured)
+        : applies(UntestedState::Fits(state) && (!textured || at.KeepsTexels())),
+          colour(PackColour(at.GetByte(kRed), at.GetByte(kGreen), at.GetByte(kBlue),
+                            at.GetByte(kAlpha))),
+          keptTexelBits(Splat(state.sampler.hasAlpha ? -1 : int32_t{Frame::kRgbBits})),
+          vertexAlpha(state.sampler.hasAlpha
+                          ? Ints{}
+                          : PackColour(Ints{}, Ints{}, Ints{}, at.GetByte(kAlpha))),
+          depth(Min(Max(Truncate(at.Get(kDepth)), Ints{}), Splat(state.depthMask)))
+    {
+    }
+
+    /// What modulating by full colour leaves of texels.
+    [[gnu::always_inline]] Ints Colour(Ints texels) const
+    {
+        return (texels & keptTexelBits) | vertexAlpha;
+    }
+
+    template <typename Pixels>
+    [[gnu::always_inline]] void Draw(const DrawState& state, Ints shaded, Ints alive,
+                                     Pixels* pixels, Ints* depths) const
+    {
+        const Ints colourBits = alive & int32_t(state.writtenBits);
+        if (Any(colourBits != -1)) {
+            StoreColours(pixels, Merge(colourBits, shaded, LoadColours(pixels)));
+        } else {
+            StoreColours(pixels, shaded);
+        }
+        if (state.writesDepth) {
+            *depths = Merge(alive & state.depthMask, depth, *depths);
+        }
+    }
+};
+
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
 /// as in a copy, rows of texels are loaded whole.
@@ -219,6 +265,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
         level = GetSingleLevel(state.sampler, levelIndex);
         texels = state.sampler.texture->texels.data();
     }
+    const PlainGroups plain(state, attributes, kTextured);
     const int32_t top = bounds.top & -kGroupHeight;
     const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
     std::array<uint32_t, kChunkGroups> frameColumns;
@@ -277,7 +324,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
             const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
             const bool prefetches = y + kGroupHeight < bounds.bottom;
-            const auto drawRow = [&](auto sample) __attribute__((always_inline))
+            const auto walkRow = [&](auto drawGroup) __attribute__((always_inline))
             {
                 for (int32_t group = 0; group < groups; ++group) {
                     if (prefetches) {
@@ -292,16 +339,35 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                                 1);
                         }
                     }
-                    auto* pixels = reinterpret_cast<Pixels*>(
-                        memory + frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes);
-                    auto* depths = reinterpret_cast<Ints*>(
-                        memory +
-                        depthLayout.Wrap(depthRow + depthColumns[group]) * sizeof(uint32_t));
+                    drawGroup(group, coveredRows & coveredColumns[group],
+                              reinterpret_cast<Pixels*>(
+                                  memory +
+                                  frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes),
+                              reinterpret_cast<Ints*>(
+                                  memory + depthLayout.Wrap(depthRow + depthColumns[group]) *
+                                               sizeof(uint32_t)));
+                }
+            };
+            const auto drawRow = [&](auto sample) __attribute__((always_inline))
+            {
+                if constexpr (std::is_same_v<State, UntestedState>) {
+                    if (plain.applies) {
+                        walkRow([&](int32_t group, Ints alive, Pixels * pixels,
+                                    Ints * depths) __attribute__((always_inline)) {
+                            plain.Draw(state,
+                                       kTextured ? plain.Colour(sample(group)) : plain.colour,
+                                       alive, pixels, depths);
+                        });
+                        return;
+                    }
+                }
+                walkRow([&](int32_t group, Ints alive, Pixels * pixels,
+                            Ints * depths) __attribute__((always_inline)) {
                     DrawGroup<kSampling, kBlended>(
                         state,
                         attributes, [&] __attribute__((always_inline)) { return sample(group); },
-                        coveredRows & coveredColumns[group], pixels, depths);
-                }
+                        alive, pixels, depths);
+                });
             };
             if constexpr (!kTextured) {
                 drawRow([&](int32_t) __attribute__((always_inline)) { return Ints{}; });

@@ -373,8 +373,7 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
     Pixels texels(kTexels * kTexels);
     std::ranges::generate(texels, std::ref(random));
     script.Upload({kTextureBlock, 1}, kTexels, kTexels, texels);
-    script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 4, 4, true, TextureFunction::Decal},
-               Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
+    script.Set(Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
     script.SetTarget(kWide, kAreaWidth, kAreaHeight);
 
     // The texel coordinate of a pixel's first texel, and the weight of the next, by the rule.
@@ -398,7 +397,11 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
         {1, 0.5f, 1, 0.5f},     {1, 0.5f, 1, 1},     {1, 0.5f, 2, 1},       {1, 0.75f, 1, 0.5f},
         {0.75f, 0.3125f, 2, 3}, {2, 0, 0.5f, 0.25f}, {-1, 300.5f, 1, 0.5f},
     };
-    for (const auto& [stepU, startU, stepV, startV] : cases) {
+    // Both keep the texels as they are: one by its rule, the other by modulating by full colour.
+    for (int i = 0; i < 2 * int(std::size(cases)); ++i) {
+        const auto [stepU, startU, stepV, startV] = cases[i / 2];
+        const TextureFunction function = i % 2 ? TextureFunction::Modulate : TextureFunction::Decal;
+        script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 4, 4, true, function});
         script.Fill(0, 0, kAreaWidth, kAreaHeight, kBackground);
         script.Draw({.type = PrimType::Sprite, .textured = true, .usesUv = true},
                     {{kLeft, kTop, GsColour(128, 128, 128, 128), startU, startV},
@@ -420,7 +423,8 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
                                  mix(at(top + 1, left), at(top + 1, left + 1), across), down)
                            : kBackground;
                 ASSERT_EQ(pixels[y * kAreaWidth + x], expected)
-                    << "step " << stepU << ", " << stepV << ", pixel " << x << ", " << y;
+                    << "step " << stepU << ", " << stepV << ", function " << int(function)
+                    << ", pixel " << x << ", " << y;
             }
         }
     }
@@ -585,9 +589,10 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
             .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
             .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
         };
-        // Clears and copies test nothing; every other one does.
+        // Clears and copies test nothing, and may write depth; every other one tests.
         if (i % 2) {
-            registers.contexts[int(registers.prim.context)].test = {};
+            registers.contexts[int(registers.prim.context)].test = {.testsDepth = i % 4 == 1,
+                                                                    .depthTest = DepthTest::Always};
         }
         Vertex corner{.z = uint32_t(random() >> 8),
                       .fog = uint32_t(random() % 256),
