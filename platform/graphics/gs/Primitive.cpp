@@ -20,7 +20,7 @@ float ToPixels(int32_t position)
     return static_cast<float>(position) * (1.0f / kPixel);
 }
 
-bool IsWide(const Vertex& from, const Vertex& to)
+[[gnu::always_inline]] inline bool IsWide(const Vertex& from, const Vertex& to)
 {
     return std::abs(to.x - from.x) >= std::abs(to.y - from.y);
 }
@@ -41,7 +41,7 @@ bool IsWide(const Vertex& from, const Vertex& to)
     return MakeEdge(from.x, from.y, to.x, to.y);
 }
 
-Attributes GetAttributes(const Primitive& primitive, int index)
+[[gnu::always_inline]] inline Attributes GetAttributes(const Primitive& primitive, int index)
 {
     const Vertex& vertex = primitive.vertices[index];
     const auto& colour = primitive.vertices[primitive.state->gouraud ? index : 2].colour;
@@ -120,15 +120,14 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
     shape.leastQ = shape.greatestQ = to.q;
 }
 
-}  // namespace
-
-Bounds Primitive::GetBounds() const
+/// For `Primitive::GetBounds`, and inlined where a shape is set up.
+[[gnu::always_inline]] inline Bounds GetBoundsOf(const Primitive& primitive)
 {
-    const auto& [a, b, c] = vertices;
-    const bool line = kind == PrimitiveKind::Line;
+    const auto& [a, b, c] = primitive.vertices;
+    const bool line = primitive.kind == PrimitiveKind::Line;
     const int32_t marginX = line && !IsWide(a, b) ? kPixel : 0;
     const int32_t marginY = line && IsWide(a, b) ? kPixel : 0;
-    return state->scissor.Intersect({
+    return primitive.state->scissor.Intersect({
         CeilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
         CeilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
         CeilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
@@ -136,9 +135,16 @@ Bounds Primitive::GetBounds() const
     });
 }
 
+}  // namespace
+
+Bounds Primitive::GetBounds() const
+{
+    return GetBoundsOf(*this);
+}
+
 bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)
 {
-    bounds = primitive.GetBounds().Intersect(clip);
+    bounds = GetBoundsOf(primitive).Intersect(clip);
     if (bounds.IsEmpty()) {
         return false;
     }
