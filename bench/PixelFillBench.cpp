@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kWidth = 512;
 constexpr int32_t kHeight = 448;
-constexpr int32_t kBandRows = 16;
+constexpr int32_t kBandRows = 32;
 constexpr Frame kFrame{.page = 0x40, .bufferWidth = kWidth / kBufferWidthUnit};
 constexpr ZBuffer kDepth{.page = 0xc0, .format = PixelFormat::Depth24};
 

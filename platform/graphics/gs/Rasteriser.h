@@ -38,7 +38,7 @@ public:
     bool IsFull() const { return m_usedBatches >= kMaxBatches; }
 
 private:
-    static constexpr int32_t kBandRows = 16;
+    static constexpr int32_t kBandRows = 32;
     static constexpr int32_t kMaxRows = 2048;
     static constexpr int32_t kBandCount = kMaxRows / kBandRows;
     static constexpr size_t kBatchSize = 1024;
