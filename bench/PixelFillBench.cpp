@@ -112,6 +112,49 @@ void PixelFillClear(benchmark::State& benchState)
 }
 BENCHMARK(PixelFillClear)->Unit(benchmark::kMillisecond);
 
+/// Sparks and smoke: 2,000 squares of 13 x 15 pixels, each two triangles whose texture is shrunk to
+/// half, blended over the picture, tested against the depth and by alpha, and fogged.
+void PixelFillParticles(benchmark::State& benchState)
+{
+    Memory memory;
+    const DecodedTexture texture = MakeNoise(6, 6);
+    Registers registers{.prim = {.type = PrimType::Triangle,
+                                 .textured = true,
+                                 .fogged = true,
+                                 .blended = true,
+                                 .usesUv = true},
+                        .fogColour = {40, 60, 80}};
+    registers.contexts[0] = {
+        .tex0 = {.widthLog2 = 6, .heightLog2 = 6, .hasAlpha = true},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .scissor = {0, kWidth - 1, 0, kHeight - 1},
+        .alpha = {BlendColour::Source, BlendColour::Destination, BlendFactor::SourceAlpha,
+                  BlendColour::Destination},
+        .test = {.testsAlpha = true,
+                 .alphaTest = AlphaTest::Greater,
+                 .testsDepth = true,
+                 .depthTest = DepthTest::GreaterOrEqual},
+        .frame = kFrame,
+        .zBuffer = kDepth,
+    };
+    DrawState state(registers, memory);
+    state.SetTexture(registers, texture);
+    std::mt19937 random;
+    std::vector<Primitive> triangles;
+    for (int i = 0; i < 2000; ++i) {
+        const float x = float(random() % (kWidth - 16)), y = float(random() % (kHeight - 16));
+        const uint32_t z = 1000 + random() % 1000, fog = 100 + random() % 150;
+        const auto corner = [&](float cx, float cy) {
+            return MakeVertex(x + cx, y + cy, 2 * cx, 2 * cy, 1, z, 0x80808080, fog);
+        };
+        const Vertex a = corner(0, 0), b = corner(13, 0), c = corner(0, 15), d = corner(13, 15);
+        triangles.push_back({&state, PrimitiveKind::Triangle, {a, b, c}});
+        triangles.push_back({&state, PrimitiveKind::Triangle, {b, d, c}});
+    }
+    FillBands(memory, state, triangles, kHeight, benchState);
+}
+BENCHMARK(PixelFillParticles)->Unit(benchmark::kMillisecond);
+
 /// The picture covered three times from back to front by shaded, fogged, depth-tested triangles
 /// of about 500 pixels, with a filtered 256 x 256 texture in perspective.
 void PixelFillScene(benchmark::State& benchState)

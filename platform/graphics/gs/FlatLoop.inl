@@ -51,11 +51,13 @@ template <Sampling kSampling>
     }
 }
 
-/// The texels that a group of columns of a flat shape samples, and whether each row of them lies
-/// side by side in the texture, so that it can be loaded at once.
+/// The texels that a group of columns of a flat shape samples, and how each row of them lies in
+/// the texture: side by side, so that it can be loaded at once, or in pairs side by side, two
+/// texels to a pixel, as where a shape shrinks its texture to half.
 struct FlatColumns {
     LinearTexels texels;
     bool sideBySide;
+    bool paired;
 
     FlatColumns() = default;
     [[gnu::always_inline]] explicit FlatColumns(const LinearTexels& columns) : texels(columns)
@@ -63,7 +65,9 @@ struct FlatColumns {
         const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
         const bool firstSideBySide = !Any(columns.first != columns.first[0] + laneX);
         const bool secondUnused = !Any(columns.weight != 0);
-        sideBySide = firstSideBySide && (secondUnused || !Any(columns.second != columns.first + 1));
+        const bool secondNext = !Any(columns.second != columns.first + 1);
+        sideBySide = firstSideBySide && (secondUnused || secondNext);
+        paired = !Any(columns.first != columns.first[0] + 2 * laneX) && secondNext;
     }
 };
 
@@ -96,6 +100,56 @@ template <int kRows = kGroupHeight>
         static_assert(kRows == 2);
         return __builtin_shufflevector(load(0), load(1), 0, 1, 2, 3, 4, 5, 6, 7);
     }
+}
+
+/// The two texels of each pixel of the group in each of its rows, where all lie side by side from
+/// `column` on.
+template <int kRows = kGroupHeight>
+[[gnu::always_inline]] inline std::pair<Ints, Ints> LoadGroupPairs(const GroupRows& rows,
+                                                                   uint32_t column)
+{
+    using Row = int32_t __attribute__((vector_size(2 * kGroupWidth * sizeof(int32_t))));
+    std::array<Row, kRows> loaded;
+    for (int row = 0; row < kRows; ++row) {
+        std::memcpy(&loaded[row], rows[row] + column, sizeof(Row));
+    }
+    if constexpr (kRows == 1) {
+        return {__builtin_shufflevector(loaded[0], loaded[0], 0, 2, 4, 6),
+                __builtin_shufflevector(loaded[0], loaded[0], 1, 3, 5, 7)};
+    } else {
+        static_assert(kRows == 2);
+        return {__builtin_shufflevector(loaded[0], loaded[1], 0, 2, 4, 6, 8, 10, 12, 14),
+                __builtin_shufflevector(loaded[0], loaded[1], 1, 3, 5, 7, 9, 11, 13, 15)};
+    }
+}
+
+/// Samples a group of a flat shape as `MixTexels` does, from the texels of its columns and of its
+/// rows, whose first texels are `top` and `bottom`.
+[[gnu::always_inline]] inline Ints SampleFlat(const uint32_t* texels, const FlatColumns& across,
+                                              Ints top, Ints bottom, const LinearTexels& down)
+{
+    if (across.sideBySide) {
+        const auto load = [&](Ints rowStarts, Ints columns) __attribute__((always_inline))
+        {
+            return LoadGroupTexels(GetGroupRows(texels, rowStarts), columns[0]);
+        };
+        return MixTexels(load, top, bottom, across.texels, down);
+    }
+    if (!across.paired) {
+        return MixTexels(GatherFrom(texels), top, bottom, across.texels, down);
+    }
+    const uint32_t column = uint32_t(across.texels.first[0]);
+    const bool mixesAcross = Any(across.texels.weight != 0);
+    const auto mixRow = [&](Ints rowStarts) __attribute__((always_inline))
+    {
+        const auto [first, second] = LoadGroupPairs(GetGroupRows(texels, rowStarts), column);
+        return mixesAcross ? MixColours(first, second, across.texels.weight) : first;
+    };
+    const Ints topRow = mixRow(top);
+    if (!Any(down.weight != 0)) {
+        return topRow;
+    }
+    return MixColours(topRow, mixRow(bottom), down.weight);
 }
 
 /// Fills a flat shape, whose texel coordinates are worked out once for each column and each row
@@ -154,17 +208,8 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
         {
             const auto sample = [&] __attribute__((always_inline))
             {
-                const FlatColumns& across = columnTexels[(columns[0] - left) / kGroupWidth];
-                if (across.sideBySide) {
-                    const auto load = [&](Ints rowStarts, Ints texelColumns)
-                        __attribute__((always_inline))
-                    {
-                        return LoadGroupTexels(GetGroupRows(texels, rowStarts), texelColumns[0]);
-                    };
-                    return MixTexels(load, rows.top, rows.bottom, across.texels, rows.down);
-                }
-                return MixTexels(GatherFrom(texels), rows.top, rows.bottom, across.texels,
-                                 rows.down);
+                return SampleFlat(texels, columnTexels[(columns[0] - left) / kGroupWidth], rows.top,
+                                  rows.bottom, rows.down);
             };
             DrawGroup<kSampling, kBlended>(state, attributes, sample, covered, pixels, depths);
         };
@@ -376,18 +421,8 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             const RowTexels& here = rowTexels;
             if (!copiesAcross) {
                 drawRow([&](int32_t group) __attribute__((always_inline)) {
-                    const FlatColumns& across = columnTexels[group];
-                    if (across.sideBySide) {
-                        const auto load = [&](Ints rowStarts, Ints texelColumns)
-                            __attribute__((always_inline))
-                        {
-                            return LoadGroupTexels(GetGroupRows(texels, rowStarts),
-                                                   texelColumns[0]);
-                        };
-                        return MixTexels(load, here.top, here.bottom, across.texels, here.down);
-                    }
-                    return MixTexels(GatherFrom(texels), here.top, here.bottom, across.texels,
-                                     here.down);
+                    return SampleFlat(texels, columnTexels[group], here.top, here.bottom,
+                                      here.down);
                 });
                 rowTexels = getRowTexels(y + kGroupHeight);
                 continue;
