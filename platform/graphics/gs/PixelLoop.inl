@@ -16,11 +16,31 @@ constexpr int32_t kGroupHeight = kLanes / kGroupWidth;
     return Ints(Pairs(value) * Pairs(level)) >> 7;
 }
 
+/// A shape's planes with each value in every lane, made once for loops that take them at every
+/// group rather than from the shape each time.
+struct SplatPlanes {
+    std::array<Floats, kAttributeCount> atOrigin;
+    std::array<Floats, kAttributeCount> perX;
+    std::array<Floats, kAttributeCount> perY;
+
+    [[gnu::always_inline]] explicit SplatPlanes(const Shape& shape)
+    {
+#pragma GCC unroll 9
+        for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+            atOrigin[attribute] = shape.atOrigin[attribute] + Floats{};
+            perX[attribute] = shape.perX[attribute] + Floats{};
+            perY[attribute] = shape.perY[attribute] + Floats{};
+        }
+    }
+};
+
 /// A shape's attributes at the start of a group of rows, before the columns are added.
 struct RowStart {
     std::array<Floats, kAttributeCount> values;
 
-    [[gnu::always_inline]] RowStart(const Shape& shape, Floats y)  ///< From the shape's origin.
+    /// `Planes` is `Shape` or `SplatPlanes`, which give the same values.
+    template <typename Planes>
+    [[gnu::always_inline]] RowStart(const Planes& shape, Floats y)  ///< From the shape's origin.
     {
 #pragma GCC unroll 9
         for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
@@ -30,8 +50,9 @@ struct RowStart {
 };
 
 /// A shape's attributes at one group of pixels.
+template <typename Planes = Shape>
 struct Interpolator {
-    const Shape& shape;
+    const Planes& shape;
     const RowStart& row;
     Floats x;  ///< From the shape's origin.
 
@@ -47,16 +68,17 @@ struct Interpolator {
 };
 
 /// The fixed-point texel of level 0 that each pixel of the group samples around.
+template <typename Attributes>
 [[gnu::always_inline]] inline std::pair<Ints, Ints> GetTexelPosition(const Sampler& sampler,
-                                                                     const Interpolator& at)
+                                                                     const Attributes& at)
 {
     const Floats w = 1.0f / at.Get(kQ);
     return {Round(at.Get(kS) * w * sampler.scaleU), Round(at.Get(kT) * w * sampler.scaleV)};
 }
 
-template <Sampling kSampling>
+template <Sampling kSampling, typename Attributes>
 [[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const Level& level,
-                                          const Interpolator& at)
+                                          const Attributes& at)
 {
     const auto [u, v] = GetTexelPosition(sampler, at);
     if constexpr (kSampling == Sampling::Nearest) {
@@ -307,22 +329,32 @@ template <typename Pixels, typename StartRows, typename Draw>
                                                      : depthLayout.GetColumn(x);
     }
 
-    for (int32_t y = bounds.top & -kGroupHeight; y < bounds.bottom; y += kGroupHeight) {
+    // Where the frame's pixels are 32-bit, its rows and the depth's lie as far apart as their
+    // buffers' starts.
+    const uint32_t depthFromFrame = depthLayout.GetRow(0) - frameLayout.GetRow(0);
+    const auto getDepthRow = [&](int32_t y, uint32_t frameRow) __attribute__((always_inline))
+    {
+        return kPixelBytes == sizeof(uint32_t) ? frameRow + depthFromFrame : depthLayout.GetRow(y);
+    };
+
+    const int32_t top = bounds.top & -kGroupHeight;
+    uint32_t nextFrameRow = frameLayout.GetRow(top);
+    for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
         const Ints rows = y + laneY;
         const Ints outsideRows = (rows - bounds.top) | (bounds.bottom - 1 - rows);
         const Ints rowA = a.atZero + a.perY * rows;
         const Ints rowB = b.atZero + b.perY * rows;
         const Ints rowC = c.atZero + c.perY * rows;
-        const uint32_t frameRow = frameLayout.GetRow(y);
-        const uint32_t depthRow = depthLayout.GetRow(y);
+        const uint32_t frameRow = nextFrameRow;
+        const uint32_t depthRow = getDepthRow(y, frameRow);
         Span span = GetSpan(shape, y);
         span.left = std::max(span.left, left);
         span.right = std::min(span.right, right);
         // The same columns of the next rows are asked for ahead of time. The swizzled order hides
         // them from the processor's own prefetching, and a shape often comes to pixels that no
         // other has touched since they left the cache.
-        const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
-        const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
+        nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
+        const uint32_t nextDepthRow = getDepthRow(y + kGroupHeight, nextFrameRow);
         const bool prefetches = y + kGroupHeight < bounds.bottom;
         const auto shared = startRows(rows);
 
@@ -386,14 +418,15 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
         level = GetSingleLevel(state.sampler, levelIndex);
     }
+    const SplatPlanes planes(shape);
     const auto startRows = [&](Ints rows) __attribute__((always_inline))
     {
-        return RowStart(shape, ToFloats(rows) - shape.originY);
+        return RowStart(planes, ToFloats(rows) - shape.originY);
     };
     const auto draw = [&](const RowStart& rowStart, Ints columns, Ints covered, Pixels* pixels,
                           Ints* depths) __attribute__((always_inline))
     {
-        const Interpolator at{shape, rowStart, ToFloats(columns) - shape.originX};
+        const Interpolator<SplatPlanes> at{planes, rowStart, ToFloats(columns) - shape.originX};
         DrawGroup<kSampling, kBlended>(
             state, at,
             [&]
