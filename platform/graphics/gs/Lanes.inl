@@ -1,5 +1,6 @@
-// Vectors of `kLanes` pixels, which the including file defines, with `Any`, `Gather`, `GatherPairs`
-// and `GatherSquares`. A comparison gives a mask: all bits set in the lanes where it holds.
+// Vectors of `kLanes` pixels, which the including file defines, with `Any`, `Gather`,
+// `GatherPairs`, `GatherSquares` and the float steps below. A comparison gives a mask: all bits set
+// in the lanes where it holds.
 
 using Ints = int32_t __attribute__((vector_size(kLanes * 4)));
 using Words = uint32_t __attribute__((vector_size(kLanes * 4)));
@@ -53,19 +54,28 @@ using Pairs = uint16_t __attribute__((vector_size(kLanes * 4)));
     return __builtin_convertvector(value, Floats);
 }
 
+/// The lesser of each pair, as `a < b ? a : b`, and the greater, as `a > b ? a : b`: where either
+/// is no number, `b`. The including file defines them, with `RoundDown`.
+inline Floats MinFloats(Floats a, Floats b);
+inline Floats MaxFloats(Floats a, Floats b);
+
+/// Values beyond these are taken as them.
+inline constexpr float kGreatestRounded = float(1 << 30);
+
 /// Rounds towards zero. What is out of range, or no number, gives a value within it.
 [[gnu::always_inline]] inline Ints Truncate(Floats value)
 {
-    const Floats limit = Floats{} + float(1 << 30);
-    value = value < limit ? value : limit;
-    return __builtin_convertvector(value > -limit ? value : -limit, Ints);
+    const Floats limit = Floats{} + kGreatestRounded;
+    return __builtin_convertvector(MaxFloats(MinFloats(value, limit), -limit), Ints);
 }
+
+/// Rounds towards minus infinity. No number gives the greatest value, and values below the least
+/// give one less than it.
+inline Ints RoundDown(Floats value);
 
 [[gnu::always_inline]] inline Ints Round(Floats value)
 {
-    value += 0.5f;
-    const Ints truncated = Truncate(value);
-    return truncated + (value < ToFloats(truncated));
+    return RoundDown(value + 0.5f);
 }
 
 /// Channel `kRed` to `kAlpha` of 32-bit colours.

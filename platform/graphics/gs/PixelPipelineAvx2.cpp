@@ -16,6 +16,25 @@ constexpr int kLanes = 8;
 
 #include "platform/graphics/gs/Lanes.inl"
 
+[[gnu::always_inline]] inline Floats MinFloats(Floats a, Floats b)
+{
+    return Floats(_mm256_min_ps(__m256(a), __m256(b)));
+}
+
+[[gnu::always_inline]] inline Floats MaxFloats(Floats a, Floats b)
+{
+    return Floats(_mm256_max_ps(__m256(a), __m256(b)));
+}
+
+[[gnu::always_inline]] inline Ints RoundDown(Floats value)
+{
+    // Below the least value, the conversion gives the value itself or the least integer, and the
+    // maximum takes either to one less than the least.
+    const __m256 floor = _mm256_floor_ps(__m256(value));
+    const __m256 limited = _mm256_min_ps(floor, _mm256_set1_ps(kGreatestRounded));
+    return Max(Ints(_mm256_cvttps_epi32(limited)), Splat(-int32_t(kGreatestRounded) - 1));
+}
+
 [[gnu::always_inline]] inline bool Any(Ints mask)
 {
     return _mm256_movemask_ps(__m256(mask)) != 0;
@@ -32,10 +51,29 @@ constexpr int kLanes = 8;
     return Ints(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
 }
 
-/// The values at each lane's index in `row` and the ones that follow them. The indices are read
-/// from memory, which takes fewer steps than taking them out of a vector.
+/// Each lane's index, taken out of the vector two at a time.
+struct LaneIndices {
+    std::array<uint64_t, kLanes / 2> pairs;
+
+    [[gnu::always_inline]] explicit LaneIndices(Ints indices)
+    {
+        // Keeps the compiler from taking the indices out ahead of the branch that needs them,
+        // where it would run out of registers and keep them on the stack.
+        asm volatile("" : "+x"(indices));
+        const __m128i low = _mm256_castsi256_si128(__m256i(indices));
+        const __m128i high = _mm256_extracti128_si256(__m256i(indices), 1);
+        pairs = {uint64_t(_mm_cvtsi128_si64(low)), uint64_t(_mm_extract_epi64(low, 1)),
+                 uint64_t(_mm_cvtsi128_si64(high)), uint64_t(_mm_extract_epi64(high, 1))};
+    }
+    [[gnu::always_inline]] uint32_t operator[](int lane) const
+    {
+        return uint32_t(pairs[lane / 2] >> (lane % 2 * 32));
+    }
+};
+
+/// The values at each lane's index in `row` and the ones that follow them.
 [[gnu::always_inline]] inline std::pair<Ints, Ints> LoadPairs(const int32_t* row,
-                                                              const volatile uint32_t* indices)
+                                                              const LaneIndices& indices)
 {
     const auto load = [&](int lane) {
         const __m128d pair = _mm_castsi128_pd(
@@ -53,21 +91,12 @@ constexpr int kLanes = 8;
             Ints(_mm256_shuffle_ps(outer, inner, 0xdd))};
 }
 
-struct LaneIndices {
-    alignas(sizeof(Ints)) uint32_t lanes[kLanes];
-
-    [[gnu::always_inline]] explicit LaneIndices(Ints indices)
-    {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), __m256i(indices));
-    }
-};
-
 /// The 32-bit values at `indices` in `table` and the ones that follow them, each pair loaded at
 /// once.
 [[gnu::always_inline]] inline std::pair<Ints, Ints> GatherPairs(const void* table, Ints indices)
 {
     const LaneIndices at(indices);
-    return LoadPairs(static_cast<const int32_t*>(table), at.lanes);
+    return LoadPairs(static_cast<const int32_t*>(table), at);
 }
 
 /// Those pairs, and the pairs `rowStride` values further on.
@@ -76,7 +105,7 @@ GatherSquares(const void* table, Ints indices, uint32_t rowStride)
 {
     const auto* values = static_cast<const int32_t*>(table);
     const LaneIndices at(indices);
-    return {LoadPairs(values, at.lanes), LoadPairs(values + rowStride, at.lanes)};
+    return {LoadPairs(values, at), LoadPairs(values + rowStride, at)};
 }
 
 #include "platform/graphics/gs/Sampling.inl"

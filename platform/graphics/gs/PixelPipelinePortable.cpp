@@ -7,6 +7,22 @@ constexpr int kLanes = 4;
 
 #include "platform/graphics/gs/Lanes.inl"
 
+Floats MinFloats(Floats a, Floats b)
+{
+    return a < b ? a : b;
+}
+
+Floats MaxFloats(Floats a, Floats b)
+{
+    return a > b ? a : b;
+}
+
+Ints RoundDown(Floats value)
+{
+    const Ints truncated = Truncate(value);
+    return truncated + (value < ToFloats(truncated));
+}
+
 bool Any(Ints mask)
 {
     using Halves = uint64_t __attribute__((vector_size(sizeof(Ints))));
