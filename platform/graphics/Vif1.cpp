@@ -178,11 +178,26 @@ template <typename Expand>
 void Vif1::WriteVectors(VifCode code, const uint32_t* data, uint32_t stride, Expand expand)
 {
     const uint32_t written = m_registers.cycleWritten;
-    const uint32_t skipped = std::max(m_registers.cycleLength, written) - written;
+    const uint32_t skipped = written ? std::max(m_registers.cycleLength, written) - written : 0;
     uint32_t address =
         code.immediate + (code.immediate & VifCode::kUnpackRelative ? GetCurrentBuffer() : 0);
+    const uint32_t count = GetCount(code);
+    const uint32_t last =
+        address % Vu1::kDataSize + (count - 1) + (skipped ? (count - 1) / written * skipped : 0);
+    if (last < Vu1::kDataSize) {
+        // Mostly the vectors stop short of the memory's end.
+        Qword* vector = &m_vu.At(address);
+        for (uint32_t index = 0, inCycle = 0; index < count; ++index, data += stride) {
+            *vector++ = expand(data);
+            if (++inCycle == written) {
+                inCycle = 0;
+                vector += skipped;
+            }
+        }
+        return;
+    }
     uint32_t inCycle = 0;
-    for (uint32_t left = GetCount(code); left != 0; --left, data += stride) {
+    for (uint32_t left = count; left != 0; --left, data += stride) {
         m_vu.At(address++) = expand(data);
         if (++inCycle == written) {
             inCycle = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 
@@ -161,6 +162,31 @@ TEST_F(Transfer, UnpacksEachFormat)
     const std::vector<Qword> expected = {{{7, 7, 7, 7}},       {{1, 2, 3, 4}},     {{5, 6, 7}},
                                          {{1, 2, -1u, -128u}}, {{1, 2, 255, 128}}, {{8, 9, 10}},
                                          {{-2u, 5}},           {{0xfffe, 5}}};
+    EXPECT_EQ(g_buffer, expected);
+}
+
+/// Runs of vectors go on at the start of data memory, side by side or with vectors skipped.
+TEST_F(Transfer, UnpacksWrapAtTheEndOfDataMemory)
+{
+    using enum UnpackFormat;
+    LoadRecorder();
+    std::array<Qword, 8> vectors;
+    for (uint32_t index = 0; index < vectors.size(); ++index) {
+        vectors[index] = {{index, index + 10, index + 20, index + 30}};
+    }
+    RunCodes(VifCode::Base(0), VifCode::Offset(0), VifCode::SetCycle(1, 1),
+             VifCode::Unpack(V4x32, 8, Vu1::kDataSize - 3), vectors, VifCode::CallProgram(0));
+    std::vector<Qword> expected(vectors.begin() + 3, vectors.end());
+    expected.resize(8);
+    EXPECT_EQ(g_buffer, expected);
+
+    // Every other vector, from the last but one.
+    RunCodes(VifCode::SetCycle(2, 1), VifCode::Unpack(S32, 4, Vu1::kDataSize - 2), 1, 2, 3, 4,
+             VifCode::CallProgram(0));
+    for (uint32_t index = 0; index < 3; ++index) {
+        const uint32_t value = index + 2;
+        expected[index * 2] = {{value, value, value, value}};
+    }
     EXPECT_EQ(g_buffer, expected);
 }
 
