@@ -221,6 +221,11 @@ template <Sampling kSampling, typename State, typename Attributes, typename Samp
     *pixels = __builtin_convertvector(colours, Shorts);
 }
 
+/// Whether the loop for `State` reads the pixels of every group that it writes, to keep those that
+/// it does not write, rather than first asking whether there are any.
+template <typename State>
+constexpr bool kAlwaysMergesPixels = false;
+
 /// Takes one group of pixels through the tests and into memory. `alive` masks those covered;
 /// `sample()` gives their texels, and is called only when some pass the tests before shading.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State, typename Attributes,
@@ -263,7 +268,7 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State, ty
     }
     if (readsFirst) {
         StoreColours(pixels, Merge(colourBits, colour, destination));
-    } else if (Any(colourBits != -1)) {
+    } else if (kAlwaysMergesPixels<State> || Any(colourBits != -1)) {
         StoreColours(pixels, Merge(colourBits, colour, LoadColours(pixels)));
     } else {
         StoreColours(pixels, colour);
@@ -408,6 +413,11 @@ struct DepthTestedFoggedState : DrawState {
     }
 };
 
+/// Its triangles are small and often cover groups in part, so it is cheaper to read the pixels
+/// each time than to guess wrongly whether to.
+template <>
+constexpr bool kAlwaysMergesPixels<DepthTestedFoggedState> = true;
+
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {
@@ -418,24 +428,36 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
         level = GetSingleLevel(state.sampler, levelIndex);
     }
-    const SplatPlanes planes(shape);
-    const auto startRows = [&](Ints rows) __attribute__((always_inline))
+    // Spread over the lanes for the loops that sample through a perspective divide, whose
+    // shapes cover enough pixels to repay it.
+    constexpr bool kSplatsPlanes = kSampling == Sampling::Linear || kSampling == Sampling::PerPixel;
+    using Planes = std::conditional_t<kSplatsPlanes, SplatPlanes, Shape>;
+    const auto fill = [&](const Planes& planes) __attribute__((always_inline))
     {
-        return RowStart(planes, ToFloats(rows) - shape.originY);
+        const auto startRows = [&](Ints rows) __attribute__((always_inline))
+        {
+            return RowStart(planes, ToFloats(rows) - shape.originY);
+        };
+        const auto draw = [&](const RowStart& rowStart, Ints columns, Ints covered, Pixels* pixels,
+                              Ints* depths) __attribute__((always_inline))
+        {
+            const Interpolator<Planes> at{planes, rowStart, ToFloats(columns) - shape.originX};
+            DrawGroup<kSampling, kBlended>(
+                state, at,
+                [&] __attribute__((always_inline)) {
+                    return Sample<kSampling>(state.sampler, level, at);
+                },
+                covered, pixels, depths);
+        };
+        for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
+             left += kChunkColumns) {
+            WalkGroups<Pixels>(state, shape, left,
+                               std::min(left + kChunkColumns, shape.bounds.right), startRows, draw);
+        }
     };
-    const auto draw = [&](const RowStart& rowStart, Ints columns, Ints covered, Pixels* pixels,
-                          Ints* depths) __attribute__((always_inline))
-    {
-        const Interpolator<SplatPlanes> at{planes, rowStart, ToFloats(columns) - shape.originX};
-        DrawGroup<kSampling, kBlended>(
-            state, at,
-            [&]
-            __attribute__((always_inline)) { return Sample<kSampling>(state.sampler, level, at); },
-            covered, pixels, depths);
-    };
-    for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
-         left += kChunkColumns) {
-        WalkGroups<Pixels>(state, shape, left, std::min(left + kChunkColumns, shape.bounds.right),
-                           startRows, draw);
+    if constexpr (kSplatsPlanes) {
+        fill(SplatPlanes(shape));
+    } else {
+        fill(shape);
     }
 }
