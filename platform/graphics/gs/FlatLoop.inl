@@ -286,6 +286,10 @@ struct PlainGroups {
     }
 };
 
+constexpr uintptr_t kCacheLine = 64;
+/// The columns of 32-bit pixels whose rows of a cell lie in one line of the cache.
+constexpr int32_t kLineColumns = kCacheLine / (sizeof(uint32_t) * kCellHeight);
+
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
 /// as in a copy, rows of texels are loaded whole.
@@ -316,6 +320,8 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     std::array<uint32_t, kChunkGroups> frameColumns;
     std::array<uint32_t, kChunkGroups> depthColumns;
     std::array<Ints, kChunkGroups> coveredColumns;
+    /// Whether the group's pixels begin a line of the cache, in every row.
+    std::array<bool, kChunkGroups> startsLine;
     std::array<FlatColumns, kChunkGroups> columnTexels;
     std::array<uint32_t, kChunkGroups> firstTexels;
 
@@ -330,6 +336,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             frameColumns[group] = frameLayout.GetColumn(x);
             depthColumns[group] = depthLayout.GetColumn(x);
             coveredColumns[group] = ((columns - bounds.left) | (bounds.right - 1 - columns)) >= 0;
+            startsLine[group] = group == 0 || x % kLineColumns == 0;
             if constexpr (kTextured) {
                 const Interpolator at{shape, firstRows, ToFloats(columns) - shape.originX};
                 const FlatColumns& across = columnTexels[group] =
@@ -372,7 +379,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             const auto walkRow = [&](auto drawGroup) __attribute__((always_inline))
             {
                 for (int32_t group = 0; group < groups; ++group) {
-                    if (prefetches) {
+                    if (prefetches && startsLine[group]) {
                         __builtin_prefetch(
                             memory +
                                 frameLayout.Wrap(nextFrameRow + frameColumns[group]) * kPixelBytes,
@@ -435,7 +442,9 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             const auto prefetchTexels = [&](const GroupRows& rows, int32_t group)
                 __attribute__((always_inline))
             {
-                if (prefetches) {
+                const uint32_t* first = rows[0] + firstTexels[group];
+                if (prefetches && (group == 0 || reinterpret_cast<uintptr_t>(first) % kCacheLine <
+                                                     kGroupWidth * sizeof(uint32_t))) {
                     for (const uint32_t* row : rows) {
                         __builtin_prefetch(row + firstTexels[group]);
                     }
