@@ -53,6 +53,12 @@ public:
         return !Has(BatchFlag::kOneSided) ? Winding::Either : vertex.reversed ? -front : front;
     }
 
+    /// `GetWinding` for one lane.
+    Winding GetWinding(const VertexLanes& lanes, uint32_t lane, Winding front) const
+    {
+        return !Has(BatchFlag::kOneSided) ? Winding::Either : lanes.reversed[lane] ? -front : front;
+    }
+
     /// `GetWinding` for each lane, as a number.
     Float4 GetWindings(const VertexLanes& lanes, Winding front) const
     {

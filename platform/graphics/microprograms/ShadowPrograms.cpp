@@ -18,6 +18,7 @@ struct Receiver {
     Matrix toShadowClip;
     ScreenMapping screen;
     Winding front;
+    LaneMatrix lanesToShadowClip;  ///< `toShadowClip` spread out for four vertices at a time.
 };
 
 /// A receiver's vertex while it is cut to the shadow's volume.
@@ -47,21 +48,37 @@ void LoadReceiver(Vu1& vu, Receiver& receiver)
                 .screen = {AsFloats(vu.Input(kScreenScale)), AsFloats(vu.Input(kScreenOffset))},
                 .front = GetFrontWinding(object)};
     receiver.toClip.row[W][Z] += vu.At(SceneData::kViewToClipLastRow).Float(Z) * kDepthBias;
+    receiver.lanesToShadowClip = SpreadOut(receiver.toShadowClip);
 }
 
+/// The last three vertices of the strip, and where they lie against the shadow's volume.
+struct Corners {
+    VolumeVertex vertices[3] = {};
+    uint32_t outcodes[3] = {};
+
+    void Add(Float4 inShadow, Float4 inModel, uint32_t outcode)
+    {
+        vertices[0] = vertices[1];
+        vertices[1] = vertices[2];
+        vertices[2] = {inShadow, inModel};
+        outcodes[0] = outcodes[1];
+        outcodes[1] = outcodes[2];
+        outcodes[2] = outcode;
+    }
+};
+
 /// Draws the share of a triangle that lies inside the shadow's volume.
-void ShadeTriangle(const Receiver& receiver, const VolumeVertex (&corners)[3], Winding winding,
+void ShadeTriangle(const Receiver& receiver, const Corners& corners, Winding winding,
                    StripWriter& strip)
 {
     constexpr float kFull = gs::kFullIntensity;
 
-    const uint32_t a = GetOutcode(corners[0].position);
-    const uint32_t b = GetOutcode(corners[1].position);
-    const uint32_t c = GetOutcode(corners[2].position);
+    const auto [a, b, c] = corners.outcodes;
     if (a & b & c) {
         return;
     }
-    ClipPolygon polygon(corners[0], corners[1], corners[2]);
+    const auto& [first, second, third] = corners.vertices;
+    ClipPolygon polygon(first, second, third);
     polygon.Clip(a | b | c);
     for (int i = 0; i < polygon.GetCount(); ++i) {
         const VolumeVertex& vertex = polygon.GetStripVertex(i);
@@ -113,12 +130,31 @@ void DrawShadowReceiver(Vu1& vu)
 
     const Batch batch(vu, receiver.positionScale);
     StripWriter strip(vu, GifTag::FromQword(receiver.pattern), receiver.screen);
-    VolumeVertex corners[3] = {};
-    for (uint32_t i = 0; i < batch.GetCount(); ++i) {
+    Corners corners;
+    // Most of a receiver lies outside the shadow, so its vertices are placed four at a time and
+    // only the triangles that reach into the volume one by one.
+    const uint32_t inLanes = vu.GetVertexLaneCount() == VertexLaneCount::Four
+                                 ? batch.GetCount() / kLaneCount * kLaneCount
+                                 : 0;
+    uint32_t i = 0;
+    for (; i < inLanes; i += kLaneCount) {
+        const VertexLanes lanes = batch.ReadLanes(i);
+        const Vectors inShadow = Transform(receiver.lanesToShadowClip, lanes.position);
+        const Int4 outcodes = GetOutcodes(inShadow);
+        const std::array<Float4, 4> inModel = FromLanes(lanes.position);
+        const std::array<Float4, 4> inShadowLanes = FromLanes(inShadow);
+        for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
+            corners.Add(inShadowLanes[lane], inModel[lane], uint32_t(outcodes[lane]));
+            if (lanes.draws[lane] && i + lane >= 2) {
+                ShadeTriangle(receiver, corners, batch.GetWinding(lanes, lane, receiver.front),
+                              strip);
+            }
+        }
+    }
+    for (; i < batch.GetCount(); ++i) {
         const Vertex vertex = batch.Read(i);
-        corners[0] = corners[1];
-        corners[1] = corners[2];
-        corners[2] = {Transform(receiver.toShadowClip, vertex.position), vertex.position};
+        const Float4 inShadow = Transform(receiver.toShadowClip, vertex.position);
+        corners.Add(inShadow, vertex.position, GetOutcode(inShadow));
         if (vertex.draws && i >= 2) {
             ShadeTriangle(receiver, corners, batch.GetWinding(vertex, receiver.front), strip);
         }

@@ -45,10 +45,12 @@ constexpr Microprogram kPrograms[] = {
     vu::DrawScreenCopy,
     vu::BeginSkinnedScreenCopy,
     vu::DrawAnimatedScreenCopy,
+    vu::DrawShadowReceiver,
 };
 constexpr const char* kProgramNames[] = {
     "rigid",           "skinned",     "animated material",   "bending",
     "skinned bending", "screen copy", "skinned screen copy", "animated screen copy",
+    "shadow receiver",
 };
 static_assert(std::size(kPrograms) == std::size(kProgramNames));
 
@@ -98,25 +100,32 @@ public:
                 Input(vu, bones + index) = Input(vu, bones + index - 1);
             }
         }
-        // A world to clip space that is the identity puts small whole positions on the planes.
+        // A world to clip space that is the identity puts small whole positions on the planes, and
+        // a shadow's volume that is the identity does the same for a receiver.
         if (Pick(2) == 0) {
-            for (uint32_t row = 0; row < 4; ++row) {
-                for (uint32_t column = 0; column < 4; ++column) {
-                    const float one = row == column ? 1.0f : 0.0f;
-                    Input(vu, PartData::kObjectMatrix + row).word[column] =
-                        std::bit_cast<uint32_t>(one);
-                    vu.At(SceneData::kWorldToClip + row).word[column] =
-                        std::bit_cast<uint32_t>(one);
-                }
-            }
+            SetIdentity(vu, kTop + PartData::kObjectMatrix);
+            SetIdentity(vu, SceneData::kWorldToClip);
+            SetIdentity(vu, kTop + ReceiverData::kObjectMatrix);
+            SetIdentity(vu, kTop + ReceiverData::kShadowClip);
             Input(vu, PartData::kPositionScale) = Qword::FromFloats(1, 1, 1, 0);
             Input(vu, PartData::kPositionScale).word[3] = objectFlags;
+            Input(vu, ReceiverData::kPositionScale) = Qword::FromFloats(1, 1, 1, 0);
         }
     }
 
     uint32_t Pick(uint32_t choices) { return m_random() % choices; }
 
 private:
+    static void SetIdentity(Vu1& vu, uint32_t address)
+    {
+        for (uint32_t row = 0; row < 4; ++row) {
+            for (uint32_t column = 0; column < 4; ++column) {
+                vu.At(address + row).word[column] =
+                    std::bit_cast<uint32_t>(row == column ? 1.0f : 0.0f);
+            }
+        }
+    }
+
     float MakeFloat()
     {
         constexpr float kAwkward[] = {0,      -0.0f, 1,      -1,      0.5f,   1e30f,
