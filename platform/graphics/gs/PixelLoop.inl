@@ -84,7 +84,7 @@ template <Sampling kSampling, typename Attributes>
     if constexpr (kSampling == Sampling::Nearest) {
         return SampleNearest(sampler.texture->texels.data(), level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
-        return SampleLinearInLevel(sampler.texture->texels.data(), level, u, v);
+        return SampleLinearInLevel(sampler.texture->texels.data(), level, u, v, SplatMask(true));
     } else {
         return SamplePerPixel(sampler, u, v, at.Get(kQ));
     }

@@ -148,10 +148,10 @@ template <typename Fetch>
 /// The same within one level, where the two texels of a row lie side by side but at a wrap or a
 /// clamp, and are loaded together. Gives exactly what `SampleLinear` does.
 [[gnu::always_inline]] inline Ints SampleLinearInLevel(const uint32_t* texels, const Level& level,
-                                                       Ints u, Ints v)
+                                                       Ints u, Ints v, Ints linear)
 {
-    const LinearTexels across = GetLinearTexels(level.u, level.index, u, SplatMask(true));
-    const LinearTexels down = GetLinearTexels(level.v, level.index, v, SplatMask(true));
+    const LinearTexels across = GetLinearTexels(level.u, level.index, u, linear);
+    const LinearTexels down = GetLinearTexels(level.v, level.index, v, linear);
     const Ints top = GetRowStart(level, down.first);
     const Ints bottom = GetRowStart(level, down.second);
     if (Any(across.second - across.first != 1)) {
@@ -182,15 +182,22 @@ inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
 {
     const uint32_t* texels = sampler.texture->texels.data();
     const Filter filter = ChooseFilter(sampler, q);
+    // Most groups lie within one level, whose texels are then taken as within a shape's.
+    const auto sample = [&](Ints level) __attribute__((always_inline))
+    {
+        if (Any(level != level[0])) {
+            return SampleLinear(texels, GetLevel(sampler, level), u, v, filter.linear);
+        }
+        const Level single = GetLevel(sampler, level, Splat(sampler.texture->levelStart[level[0]]));
+        return SampleLinearInLevel(texels, single, u, v, filter.linear);
+    };
     const Ints level = filter.level >> kFractionBits;
     const Ints fraction = filter.level & (kFixedOne - 1);
-    const Ints finer = SampleLinear(texels, GetLevel(sampler, level), u, v, filter.linear);
+    const Ints finer = sample(level);
     if (!Any(fraction != 0)) {
         return finer;
     }
-    const Ints next = Min(level + 1, Splat(sampler.lastLevel));
-    return MixColours(finer, SampleLinear(texels, GetLevel(sampler, next), u, v, filter.linear),
-                      fraction);
+    return MixColours(finer, sample(Min(level + 1, Splat(sampler.lastLevel))), fraction);
 }
 
 struct SamplingChoice {
