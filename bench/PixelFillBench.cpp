@@ -156,17 +156,19 @@ void PixelFillParticles(benchmark::State& benchState)
 BENCHMARK(PixelFillParticles)->Unit(benchmark::kMillisecond);
 
 /// The picture covered three times from back to front by shaded, fogged, depth-tested triangles
-/// of about 500 pixels, with a filtered 256 x 256 texture in perspective.
-void PixelFillScene(benchmark::State& benchState)
+/// of about 500 pixels, with `texture` in perspective, `repeats` times across the picture.
+void FillLayeredScene(benchmark::State& benchState, const DecodedTexture& texture, const Tex1& tex1,
+                      float repeats)
 {
     Memory memory;
-    const DecodedTexture texture = MakeNoise(8, 8);
     Registers registers{
         .prim = {.type = PrimType::Triangle, .gouraud = true, .textured = true, .fogged = true},
         .fogColour = {40, 60, 80}};
     registers.contexts[0] = {
-        .tex0 = {.widthLog2 = 8, .heightLog2 = 8, .hasAlpha = true},
-        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .tex0 = {.widthLog2 = uint32_t(texture.widthLog2),
+                 .heightLog2 = uint32_t(texture.heightLog2),
+                 .hasAlpha = true},
+        .tex1 = tex1,
         .scissor = {0, kWidth - 1, 0, kHeight - 1},
         .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
         .frame = kFrame,
@@ -182,9 +184,10 @@ void PixelFillScene(benchmark::State& benchState)
             for (int32_t x = 0; x < kWidth; x += kCell) {
                 const auto corner = [&](int32_t cx, int32_t cy) {
                     const float q = 1 + float(cy) / kHeight;
-                    return MakeVertex(float(cx) + 0.3f, float(cy) + 0.6f, float(cx) / kWidth,
-                                      float(cy) / kHeight, q, layer << 16 | (random() & 0xffff),
-                                      uint32_t(random()), 100 + layer * 40);
+                    return MakeVertex(float(cx) + 0.3f, float(cy) + 0.6f,
+                                      repeats * float(cx) / kWidth, repeats * float(cy) / kHeight,
+                                      q, layer << 16 | (random() & 0xffff), uint32_t(random()),
+                                      100 + layer * 40);
                 };
                 const Vertex a = corner(x, y);
                 const Vertex b = corner(x + kCell, y);
@@ -197,7 +200,35 @@ void PixelFillScene(benchmark::State& benchState)
     }
     FillBands(memory, state, triangles, kHeight, benchState);
 }
+
+/// With a filtered 256 x 256 texture.
+void PixelFillScene(benchmark::State& benchState)
+{
+    FillLayeredScene(benchState, MakeNoise(8, 8),
+                     {.magnifyLinear = true, .minify = MinFilter::Linear}, 1);
+}
 BENCHMARK(PixelFillScene)->Unit(benchmark::kMillisecond);
+
+/// With four levels of a 256 x 256 texture, repeated four times, each pixel's level of detail
+/// lying between the first two levels by its Q, so that each pixel blends two of them.
+void PixelFillMipmappedScene(benchmark::State& benchState)
+{
+    constexpr int32_t kLevels = 4;
+    DecodedTexture texture = MakeNoise(8, 8);
+    for (int32_t level = 1; level < kLevels; ++level) {
+        texture.levelStart[level] = int32_t(texture.texels.size());
+        texture.texels.resize(texture.texels.size() + (size_t{1} << 2 * (8 - level)));
+    }
+    std::mt19937 random;
+    std::ranges::generate(texture.texels, std::ref(random));
+    FillLayeredScene(benchState, texture,
+                     {.lastLevel = kLevels - 1,
+                      .magnifyLinear = true,
+                      .minify = MinFilter::LinearMipLinear,
+                      .lodOffset = 16},
+                     4);
+}
+BENCHMARK(PixelFillMipmappedScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace host::gs
