@@ -1,7 +1,12 @@
 #include "platform/graphics/gs/Primitive.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace host::gs {
 namespace {
@@ -41,12 +46,37 @@ float ToPixels(int32_t position)
     return MakeEdge(from.x, from.y, to.x, to.y);
 }
 
+/// Puts the four channels of a colour in `attributes` from `kRed` on, all four at once where the
+/// processor can.
+[[gnu::always_inline]] inline void PutColour(const std::array<uint8_t, 4>& colour,
+                                             Attributes& attributes)
+{
+    static_assert(kRed == 0 && kAlpha == 3);
+#ifdef __SSE2__
+    int32_t bits;
+    std::memcpy(&bits, colour.data(), sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i channels =
+        _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+    _mm_storeu_ps(attributes.data(), _mm_cvtepi32_ps(channels));
+#else
+    for (int channel = kRed; channel <= kAlpha; ++channel) {
+        attributes[channel] = float(colour[channel]);
+    }
+#endif
+}
+
 [[gnu::always_inline]] inline Attributes GetAttributes(const Primitive& primitive, int index)
 {
     const Vertex& vertex = primitive.vertices[index];
-    const auto& colour = primitive.vertices[primitive.state->gouraud ? index : 2].colour;
-    return {float(colour[0]), float(colour[1]), float(colour[2]), float(colour[3]), vertex.s,
-            vertex.t,         vertex.q,         float(vertex.z),  float(vertex.fog)};
+    Attributes attributes{};
+    PutColour(primitive.vertices[primitive.state->gouraud ? index : 2].colour, attributes);
+    attributes[kS] = vertex.s;
+    attributes[kT] = vertex.t;
+    attributes[kQ] = vertex.q;
+    attributes[kDepth] = float(vertex.z);
+    attributes[kFog] = float(vertex.fog);
+    return attributes;
 }
 
 bool SetUpTriangle(Shape& shape, const Primitive& primitive)
