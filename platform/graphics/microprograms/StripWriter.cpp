@@ -119,17 +119,25 @@ void StripWriter::Emit(const ClipVertex& vertex, bool draws)
 {
     const float w = vertex.position[W];
     const float q = 1 / w;
+    // Kept apart from the member, which the packet's stores might otherwise overwrite.
+    Qword* end = m_end;
     if (m_sendsAttributes) {
-        *m_end++ = std::bit_cast<Qword>(vertex.texture * q);
-        *m_end++ =
+        *end++ = std::bit_cast<Qword>(vertex.texture * q);
+        *end++ =
             ToIntegers(Clamp(vertex.colour * m_colourScale + kRounding, Float4{}, kLargestColour));
     }
 
     Float4 projected = vertex.position * q;
     projected[W] = w;
-    const Qword screen = ToIntegers(Clamp(projected * m_screen.scale + m_screen.offset + kRounding,
-                                          Float4{}, kLargestPosition));
-    *m_end++ = packed::Xyzf(screen.word[X], screen.word[Y], screen.word[Z], screen.word[W], draws);
+    const Int4 screen = __builtin_convertvector(
+        Clamp(projected * m_screen.scale + m_screen.offset + kRounding, Float4{}, kLargestPosition),
+        Int4);
+    // As `packed::Xyzf` packs them, without taking the lanes out of the register.
+    const Int4 withFractions = __builtin_shufflevector(
+        screen, Int4(screen << int32_t(packed::kFractionBits)), X, Y, 4 + Z, 4 + W);
+    const Int4 noDraw{0, 0, 0, draws ? 0 : int32_t(packed::kNoDraw)};
+    *end++ = std::bit_cast<Qword>(withFractions | noDraw);
+    m_end = end;
     ++m_emitted;
 }
 
