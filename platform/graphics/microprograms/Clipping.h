@@ -52,6 +52,8 @@ public:
         m_vertices[1] = b;
         m_vertices[2] = c;
     }
+    ClipPolygon(const ClipPolygon&) = delete;
+    ClipPolygon& operator=(const ClipPolygon&) = delete;
 
     /// Cuts along the planes that are set in the outcode.
     void Clip(uint32_t planes)
@@ -75,8 +77,10 @@ public:
 private:
     void ClipTo(int plane)
     {
-        const std::array<Vertex, kCapacity> old = m_vertices;
+        // Cut from one buffer into the other.
+        const Vertex* old = m_vertices;
         const int oldCount = m_count;
+        m_vertices = old == m_buffers[0].data() ? m_buffers[1].data() : m_buffers[0].data();
         m_count = 0;
         for (int i = 0; i < oldCount; ++i) {
             const Vertex& from = old[i];
@@ -102,7 +106,8 @@ private:
         }
     }
 
-    std::array<Vertex, kCapacity> m_vertices;
+    std::array<Vertex, kCapacity> m_buffers[2];
+    Vertex* m_vertices = m_buffers[0].data();  ///< The buffer that holds the polygon.
     int m_count = 3;
 };
 
