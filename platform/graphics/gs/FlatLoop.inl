@@ -481,6 +481,14 @@ constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels>,
 };
 
+/// For the scene's usual textured surfaces, opaque into 32-bit pixels; the first is never used.
+constexpr Filler kDepthTestedFoggedFillersBySampling[] = {
+    Fill<Sampling::None, false, Ints>,
+    Fill<Sampling::Nearest, false, Ints, DepthTestedFoggedState>,
+    Fill<Sampling::Linear, false, Ints, DepthTestedFoggedState>,
+    Fill<Sampling::PerPixel, false, Ints, DepthTestedFoggedState>,
+};
+
 /// For flat shapes; each level of detail throughout is one level.
 template <bool kBlended, typename Pixels>
 constexpr Filler kFlatFillersBySampling[] = {
@@ -548,9 +556,9 @@ void FillShape(const DrawState& state, const Shape& shape)
     const bool blended = state.blended && !BlendsToSource(state, shape);
     if (IsFlat(shape)) {
         FillFlatShape(state, shape, sampling, level, blended);
-    } else if (sampling == Sampling::Linear && !blended && !state.frameIs16Bit &&
+    } else if (sampling != Sampling::None && !blended && !state.frameIs16Bit &&
                DepthTestedFoggedState::Fits(state)) {
-        Fill<Sampling::Linear, false, Ints, DepthTestedFoggedState>(state, shape, level);
+        kDepthTestedFoggedFillersBySampling[static_cast<int>(sampling)](state, shape, level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }
