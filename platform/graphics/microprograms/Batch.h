@@ -89,39 +89,33 @@ public:
     VertexLanes ReadLanes(uint32_t index) const
     {
         using namespace BatchData;
-        const auto read = [&](auto array) {
-            return [&]<uint32_t... Lane>(std::integer_sequence<uint32_t, Lane...>)
-            {
-                return Transpose(std::bit_cast<Int4>(array(index + Lane))...);
-            }
-            (std::make_integer_sequence<uint32_t, kLaneCount>());
-        };
-        const auto fromIntegers = [](const std::array<Int4, 4>& lanes, Float4 scale) {
-            return Vectors{{FromIntegers(lanes[X]) * scale[X], FromIntegers(lanes[Y]) * scale[Y],
-                            FromIntegers(lanes[Z]) * scale[Z], FromIntegers(lanes[W]) * scale[W]}};
-        };
-        const auto input = [&](uint32_t field) {
-            return [this, field](uint32_t i) { return m_vu.Input(field + i * kVertexSize); };
-        };
-
         // Not value-initialised, which would clear all of it for every four vertices.
         VertexLanes lanes;
         lanes.index = index;
-        lanes.position = fromIntegers(read(input(kPosition)), m_positionScale);
+        ReadPlacement(index, lanes);
         lanes.normal =
             Has(BatchFlag::kNormals)
-                ? fromIntegers(read([&](uint32_t i) { return Get<BatchFlag::kNormals>(i); }),
-                               Float4{} + 1 / kNormalUnit)
+                ? ScaleLanes(
+                      ReadArray([&](uint32_t i) { return Get<BatchFlag::kNormals>(i); }, index),
+                      Float4{} + 1 / kNormalUnit)
                 : Vectors{};
-        std::array<Int4, 4> colour = read(input(kColour));
-        lanes.draws = (colour[Z] & 1) == 0;
-        lanes.reversed = (colour[Y] & 1) != 0;
+        std::array<Int4, 4> colour = ReadField(kColour, index);
         for (int c = X; c <= W; ++c) {
             colour[c] &= kColourBits[c];
         }
-        lanes.colour = fromIntegers(colour, kColourScale);
-        lanes.texture = fromIntegers(read(input(kTexture)), kTextureScale) + Uniform(kUnitQ);
+        lanes.colour = ScaleLanes(colour, kColourScale);
+        lanes.texture = ScaleLanes(ReadField(kTexture, index), kTextureScale) + Uniform(kUnitQ);
         return lanes;
+    }
+
+    /// Reads only the positions of four vertices, and whether they draw and are reversed.
+    void ReadPlacement(uint32_t index, VertexLanes& lanes) const
+    {
+        using namespace BatchData;
+        lanes.position = ScaleLanes(ReadField(kPosition, index), m_positionScale);
+        const std::array<Int4, 4> colour = ReadField(kColour, index);
+        lanes.draws = (colour[Z] & 1) == 0;
+        lanes.reversed = (colour[Y] & 1) != 0;
     }
 
     /// A vertex's entry in one of the arrays.
@@ -160,6 +154,33 @@ public:
     }
 
 private:
+    /// The field of every vertex, read through `At(vertex)`, one to a lane.
+    template <class At>
+    static std::array<Int4, 4> ReadArray(At at, uint32_t index)
+    {
+        return [&]<uint32_t... Lane>(std::integer_sequence<uint32_t, Lane...>)
+        {
+            return Transpose(std::bit_cast<Int4>(at(index + Lane))...);
+        }
+        (std::make_integer_sequence<uint32_t, kLaneCount>());
+    }
+
+    /// A field of the vertices themselves.
+    std::array<Int4, 4> ReadField(uint32_t field, uint32_t index) const
+    {
+        return ReadArray(
+            [&](uint32_t i) -> const Qword& {
+                return m_vu.Input(field + i * BatchData::kVertexSize);
+            },
+            index);
+    }
+
+    static Vectors ScaleLanes(const std::array<Int4, 4>& lanes, Float4 scale)
+    {
+        return {{FromIntegers(lanes[X]) * scale[X], FromIntegers(lanes[Y]) * scale[Y],
+                 FromIntegers(lanes[Z]) * scale[Z], FromIntegers(lanes[W]) * scale[W]}};
+    }
+
     static constexpr Int4 kColourBits{0xfe, 0xfe, 0xfe, 0xff};
     static constexpr float kFull = gs::kFullIntensity;
     static constexpr Float4 kColourScale{

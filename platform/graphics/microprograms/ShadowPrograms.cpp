@@ -138,7 +138,8 @@ void DrawShadowReceiver(Vu1& vu)
                                  : 0;
     uint32_t i = 0;
     for (; i < inLanes; i += kLaneCount) {
-        const VertexLanes lanes = batch.ReadLanes(i);
+        VertexLanes lanes;
+        batch.ReadPlacement(i, lanes);
         const Vectors inShadow = Transform(receiver.lanesToShadowClip, lanes.position);
         const Int4 outcodes = GetOutcodes(inShadow);
         const std::array<Float4, 4> inModel = FromLanes(lanes.position);
