@@ -29,7 +29,8 @@ private:
     uint64_t m_qwords = 0;
 };
 
-constexpr Microprogram kPrograms[] = {vu::DrawRigid, vu::BeginSkinned};
+constexpr Microprogram kPrograms[] = {vu::DrawRigid, vu::BeginSkinned, vu::DrawShadowReceiver};
+constexpr uint32_t kReceiverProgram = 2;
 constexpr uint32_t kTop = kSkinnedBuffers.base;
 constexpr uint32_t kVertices = 58;
 constexpr uint32_t kBones = 10;
@@ -116,6 +117,55 @@ void MicroprogramStrip(benchmark::State& state)
     SetMicroprograms({});
 }
 BENCHMARK(MicroprogramStrip)->ArgsProduct({{0, 1}, {1, 4}});
+
+/// A strip of ground two rows high, a shadow's volume over the middle seventh of it.
+void FillReceiver(Vu1& vu)
+{
+    using namespace ReceiverData;
+    constexpr float kScale = 0.001f;
+    constexpr float kStep = 100;  // Between columns, before the scale.
+    constexpr float kShadowCentre = kStep * kVertices / 4 * kScale;
+    constexpr float kShadowReach = kShadowCentre / 7;
+
+    vu.At(kTop + BatchData::kHeader) =
+        MakeBatchHeader(kVertices, true, false, BatchFlag::kOneSided);
+    for (uint32_t i = 0; i < kVertices; ++i) {
+        const uint32_t at = kTop + BatchData::kPosition + i * BatchData::kVertexSize;
+        SetIntegers(vu, at, int32_t(i / 2 * kStep), int32_t(i % 2 * kStep), 0, 0);
+        SetIntegers(vu, at + BatchData::kColour - BatchData::kPosition, 126, 126, 126, 127);
+    }
+    vu.At(kTop + kGifTag) = vu.At(kTop + BatchData::kHeader);
+    SetFloats(vu, kTop + kPositionScale, kScale, kScale, kScale, 0);
+    SetMatrix(vu, kTop + kObjectMatrix, 0, 1);
+    SetMatrix(vu, kTop + kProjector, 0, 1);
+    // The volume spans -1 to 1 around the shadow's centre.
+    SetFloats(vu, kTop + kShadowClip, 1 / kShadowReach, 0, 0, 0);
+    SetFloats(vu, kTop + kShadowClip + 1, 0, 1 / kShadowReach, 0, 0);
+    SetFloats(vu, kTop + kShadowClip + 2, 0, 0, 1 / kShadowReach, 0);
+    SetFloats(vu, kTop + kShadowClip + 3, -kShadowCentre / kShadowReach, 0, 0, 1);
+    SetMatrix(vu, SceneData::kWorldToClip, -kShadowCentre, 2);
+    SetFloats(vu, SceneData::kViewToClipLastRow, 0, 0, 1, 0);
+    SetFloats(vu, kTop + kScreenScale, 2048, 2048, 0x7f'ffff, 0);
+    SetFloats(vu, kTop + kScreenOffset, 2048, 2048, 0x7f'ffff, 255);
+}
+
+/// Argument: how many vertices are placed in the shadow's volume at once.
+void MicroprogramShadowReceiver(benchmark::State& state)
+{
+    SetMicroprograms(kPrograms);
+    PacketCounter vu;
+    vu.SetVertexLaneCount(static_cast<VertexLaneCount>(state.range(0)));
+    FillReceiver(vu);
+    vu.LoadInstruction(0, microcode::Marker(kReceiverProgram));
+    for (auto _ : state) {
+        vu.Call(0, kTop);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVertices));
+    state.counters["qwords"] = {static_cast<double>(vu.GetQwordCount()),
+                                benchmark::Counter::kAvgIterations};
+    SetMicroprograms({});
+}
+BENCHMARK(MicroprogramShadowReceiver)->Arg(1)->Arg(4);
 
 }  // namespace
 }  // namespace host
