@@ -220,9 +220,11 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
 /// Whether no edge cuts into the shape's bounds, as with a sprite.
 bool IsRectangle(const Shape& shape)
 {
-    return std::ranges::all_of(shape.edges, [](const Edge& edge) {
-        return edge.perX == 0 && edge.perY == 0 && edge.atZero >= 0;
-    });
+    bool rectangle = true;
+    for (const Edge& edge : shape.edges) {
+        rectangle &= edge.perX == 0 && edge.perY == 0 && edge.atZero >= 0;
+    }
+    return rectangle;
 }
 
 /// The switches of copies and clears, which test and fog nothing, fixed so that the compiler leaves
