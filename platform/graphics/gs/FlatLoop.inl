@@ -102,6 +102,22 @@ template <int kRows = kGroupHeight>
     }
 }
 
+/// The texels of a group and of the next, which lie side by side after it, from `column` on in
+/// each of the two rows.
+template <int kRows = kGroupHeight>
+[[gnu::always_inline]] inline std::pair<Ints, Ints> LoadTwoGroupTexels(const GroupRows& rows,
+                                                                       uint32_t column)
+{
+    static_assert(kRows == 2);
+    using Row = int32_t __attribute__((vector_size(2 * kGroupWidth * sizeof(int32_t))));
+    std::array<Row, kRows> loaded;
+    for (int row = 0; row < kRows; ++row) {
+        std::memcpy(&loaded[row], rows[row] + column, sizeof(Row));
+    }
+    return {__builtin_shufflevector(loaded[0], loaded[1], 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(loaded[0], loaded[1], 4, 5, 6, 7, 12, 13, 14, 15)};
+}
+
 /// The two texels of each pixel of the group in each of its rows, where all lie side by side from
 /// `column` on.
 template <int kRows = kGroupHeight>
@@ -324,6 +340,9 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     std::array<Ints, kChunkGroups> coveredColumns;
     /// Whether the group's pixels begin a line of the cache, in every row.
     std::array<bool, kChunkGroups> startsLine;
+    /// Whether the next group's pixels and depths follow the group's in memory, and its texels the
+    /// group's in the texture, so that a copy can take both at once.
+    std::array<bool, kChunkGroups> pairsWithNext;
     std::array<FlatColumns, kChunkGroups> columnTexels;
     std::array<uint32_t, kChunkGroups> firstTexels;
 
@@ -368,6 +387,14 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             return row;
         };
         RowTexels rowTexels = getRowTexels(top);
+
+        for (int32_t group = 0; group < groups; ++group) {
+            pairsWithNext[group] =
+                group + 1 < groups && startsLine[group] &&
+                frameColumns[group + 1] == frameColumns[group] + kLanes &&
+                depthColumns[group + 1] == depthColumns[group] + kLanes &&
+                (!kTextured || firstTexels[group + 1] == firstTexels[group] + kGroupWidth);
+        }
 
         for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
             const Ints rows = y + laneY;
@@ -452,6 +479,90 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                     }
                 }
             };
+            if constexpr (std::is_same_v<State, UntestedState> && std::is_same_v<Pixels, Ints> &&
+                          kGroupHeight == 2) {
+                if (plain.applies) {
+                    const GroupRows bottomRows = GetGroupRows(texels, here.bottom);
+                    const GroupRows nextBottomRows = GetGroupRows(texels, next.bottom);
+                    const auto copyRow = [&](auto mixesTag) __attribute__((always_inline))
+                    {
+                        constexpr bool kMixes = decltype(mixesTag)::value;
+                        const auto mix = [&](Ints topTexels, Ints bottomTexels)
+                            __attribute__((always_inline))
+                        {
+                            return MixColours(topTexels, bottomTexels, here.down.weight);
+                        };
+                        const auto prefetchPair = [&](const GroupRows& rows, uint32_t first)
+                            __attribute__((always_inline))
+                        {
+                            for (const uint32_t* row : rows) {
+                                __builtin_prefetch(row + first);
+                                __builtin_prefetch(row + first + 2 * kGroupWidth - 1);
+                            }
+                        };
+                        for (int32_t group = 0; group < groups;) {
+                            if (prefetches && startsLine[group]) {
+                                __builtin_prefetch(
+                                    memory + frameLayout.Wrap(nextFrameRow + frameColumns[group]) *
+                                                 kPixelBytes,
+                                    1);
+                                if (usesDepth) {
+                                    __builtin_prefetch(
+                                        memory +
+                                            depthLayout.Wrap(nextDepthRow + depthColumns[group]) *
+                                                sizeof(uint32_t),
+                                        1);
+                                }
+                            }
+                            auto* pixels = reinterpret_cast<Pixels*>(
+                                memory +
+                                frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes);
+                            auto* depths = reinterpret_cast<Ints*>(
+                                memory + depthLayout.Wrap(depthRow + depthColumns[group]) *
+                                             sizeof(uint32_t));
+                            const uint32_t first = firstTexels[group];
+                            if (!pairsWithNext[group]) {
+                                prefetchTexels(nextTopRows, group);
+                                Ints colour = LoadGroupTexels(topRows, first);
+                                if constexpr (kMixes) {
+                                    prefetchTexels(nextBottomRows, group);
+                                    colour = mix(colour, LoadGroupTexels(bottomRows, first));
+                                }
+                                plain.Draw(state, plain.Colour(colour),
+                                           coveredRows & coveredColumns[group], pixels, depths);
+                                ++group;
+                                continue;
+                            }
+                            if (prefetches) {
+                                prefetchPair(nextTopRows, first);
+                                if constexpr (kMixes) {
+                                    prefetchPair(nextBottomRows, first);
+                                }
+                            }
+                            auto [left, right] = LoadTwoGroupTexels(topRows, first);
+                            if constexpr (kMixes) {
+                                const auto [bottomLeft, bottomRight] =
+                                    LoadTwoGroupTexels(bottomRows, first);
+                                left = mix(left, bottomLeft);
+                                right = mix(right, bottomRight);
+                            }
+                            plain.Draw(state, plain.Colour(left),
+                                       coveredRows & coveredColumns[group], pixels, depths);
+                            plain.Draw(state, plain.Colour(right),
+                                       coveredRows & coveredColumns[group + 1], pixels + 1,
+                                       depths + 1);
+                            group += 2;
+                        }
+                    };
+                    if (Any(here.down.weight != 0)) {
+                        copyRow(std::true_type{});
+                    } else {
+                        copyRow(std::false_type{});
+                    }
+                    rowTexels = next;
+                    continue;
+                }
+            }
             if (!Any(here.down.weight != 0)) {
                 drawRow([&](int32_t group) __attribute__((always_inline)) {
                     prefetchTexels(nextTopRows, group);

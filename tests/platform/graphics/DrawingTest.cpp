@@ -363,23 +363,24 @@ TEST_F(Drawing, WrapsAndFiltersTexels)
 
 TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
 {
-    // Wider than a page, so that the columns run on past several of the texture's widths, and
-    // starting and ending within groups of pixels, whose neighbours must keep their colour.
+    // Wider than a page, starting and ending within groups of pixels, whose neighbours must keep
+    // their colour. The texture's rows are longer than the sprite, so that copies need not wrap.
     constexpr Frame kWide{.page = 8, .bufferWidth = 5};
-    constexpr uint32_t kLeft = 3, kTop = 1, kWidth = 290, kHeight = 6, kTexels = 16;
+    constexpr uint32_t kLeft = 3, kTop = 1, kWidth = 294, kHeight = 6;
+    constexpr uint32_t kTexelColumns = 512, kTexelRows = 16;
     constexpr uint32_t kAreaWidth = kLeft + kWidth + 5, kAreaHeight = kTop + kHeight + 2;
     constexpr uint32_t kBackground = GsColour(1, 2, 3, 4);
     std::mt19937 random;
-    Pixels texels(kTexels * kTexels);
+    Pixels texels(kTexelColumns * kTexelRows);
     std::ranges::generate(texels, std::ref(random));
-    script.Upload({kTextureBlock, 1}, kTexels, kTexels, texels);
+    script.Upload({kTextureBlock, kTexelColumns / 64}, kTexelColumns, kTexelRows, texels);
     script.Set(Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
     script.SetTarget(kWide, kAreaWidth, kAreaHeight);
 
     // The texel coordinate of a pixel's first texel, and the weight of the next, by the rule.
     const auto split = [](float position) {
         const auto fixed = int32_t(std::lround(position * kFixedOne)) - kFixedOne / 2;
-        return std::pair{uint32_t(fixed >> kFractionBits) % kTexels, fixed & (kFixedOne - 1)};
+        return std::pair{uint32_t(fixed >> kFractionBits), fixed & (kFixedOne - 1)};
     };
     const auto mix = [](uint32_t from, uint32_t to, int32_t weight) {
         uint32_t mixed = 0;
@@ -401,7 +402,8 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
     for (int i = 0; i < 2 * int(std::size(cases)); ++i) {
         const auto [stepU, startU, stepV, startV] = cases[i / 2];
         const TextureFunction function = i % 2 ? TextureFunction::Modulate : TextureFunction::Decal;
-        script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 4, 4, true, function});
+        script.Set(
+            Tex0{kTextureBlock, kTexelColumns / 64, PixelFormat::Colour32, 9, 4, true, function});
         script.Fill(0, 0, kAreaWidth, kAreaHeight, kBackground);
         script.Draw({.type = PrimType::Sprite, .textured = true, .usesUv = true},
                     {{kLeft, kTop, GsColour(128, 128, 128, 128), startU, startV},
@@ -414,7 +416,7 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
             for (uint32_t x = 0; x < kAreaWidth; ++x) {
                 const auto [left, across] = split(startU + stepU * (float(x) - kLeft));
                 const auto at = [&](uint32_t row, uint32_t column) {
-                    return texels[row % kTexels * kTexels + column % kTexels];
+                    return texels[row % kTexelRows * kTexelColumns + column % kTexelColumns];
                 };
                 const bool inside =
                     x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
