@@ -1,6 +1,8 @@
 #include "platform/graphics/microprograms/Batch.h"
 #include "platform/graphics/microprograms/Programs.h"
 
+#include <bit>
+
 namespace host::vu {
 namespace {
 
@@ -51,34 +53,42 @@ void LoadReceiver(Vu1& vu, Receiver& receiver)
     receiver.lanesToShadowClip = SpreadOut(receiver.toShadowClip);
 }
 
-/// The last three vertices of the strip, and where they lie against the shadow's volume.
-struct Corners {
-    VolumeVertex vertices[3] = {};
-    uint32_t outcodes[3] = {};
-
-    void Add(Float4 inShadow, Float4 inModel, uint32_t outcode)
+/// The receiver's last vertices, by their index in the batch, and where they lie against the
+/// shadow's volume.
+class Corners {
+public:
+    void Set(uint32_t index, Float4 inShadow, Float4 inModel, uint32_t outcode)
     {
-        vertices[0] = vertices[1];
-        vertices[1] = vertices[2];
-        vertices[2] = {inShadow, inModel};
-        outcodes[0] = outcodes[1];
-        outcodes[1] = outcodes[2];
-        outcodes[2] = outcode;
+        m_vertices[index % kCount] = {inShadow, inModel};
+        m_outcodes[index % kCount] = outcode;
     }
+
+    const VolumeVertex& GetVertex(uint32_t index) const { return m_vertices[index % kCount]; }
+    uint32_t GetOutcode(uint32_t index) const { return m_outcodes[index % kCount]; }
+
+private:
+    /// Enough for four vertices placed at once and the two before them.
+    static constexpr uint32_t kCount = 8;
+
+    VolumeVertex m_vertices[kCount];
+    uint32_t m_outcodes[kCount];
 };
 
-/// Draws the share of a triangle that lies inside the shadow's volume.
-void ShadeTriangle(const Receiver& receiver, const Corners& corners, Winding winding,
+/// Draws the share of the triangle that ends in vertex `last` that lies inside the shadow's
+/// volume.
+void ShadeTriangle(const Receiver& receiver, const Corners& corners, uint32_t last, Winding winding,
                    StripWriter& strip)
 {
     constexpr float kFull = gs::kFullIntensity;
 
-    const auto [a, b, c] = corners.outcodes;
+    const uint32_t a = corners.GetOutcode(last - 2);
+    const uint32_t b = corners.GetOutcode(last - 1);
+    const uint32_t c = corners.GetOutcode(last);
     if (a & b & c) {
         return;
     }
-    const auto& [first, second, third] = corners.vertices;
-    ClipPolygon polygon(first, second, third);
+    ClipPolygon polygon(corners.GetVertex(last - 2), corners.GetVertex(last - 1),
+                        corners.GetVertex(last));
     polygon.Clip(a | b | c);
     for (int i = 0; i < polygon.GetCount(); ++i) {
         const VolumeVertex& vertex = polygon.GetStripVertex(i);
@@ -131,8 +141,8 @@ void DrawShadowReceiver(Vu1& vu)
     const Batch batch(vu, receiver.positionScale);
     StripWriter strip(vu, GifTag::FromQword(receiver.pattern), receiver.screen);
     Corners corners;
-    // Most of a receiver lies outside the shadow, so its vertices are placed four at a time and
-    // only the triangles that reach into the volume one by one.
+    // Most of a receiver lies outside the shadow, so its vertices are placed four at a time, and
+    // only the triangles that reach into the volume go on one by one.
     const uint32_t inLanes = vu.GetVertexLaneCount() == VertexLaneCount::Four
                                  ? batch.GetCount() / kLaneCount * kLaneCount
                                  : 0;
@@ -145,19 +155,32 @@ void DrawShadowReceiver(Vu1& vu)
         const std::array<Float4, 4> inModel = FromLanes(lanes.position);
         const std::array<Float4, 4> inShadowLanes = FromLanes(inShadow);
         for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
-            corners.Add(inShadowLanes[lane], inModel[lane], uint32_t(outcodes[lane]));
-            if (lanes.draws[lane] && i + lane >= 2) {
-                ShadeTriangle(receiver, corners, batch.GetWinding(lanes, lane, receiver.front),
-                              strip);
-            }
+            corners.Set(i + lane, inShadowLanes[lane], inModel[lane], uint32_t(outcodes[lane]));
+        }
+
+        // The triangle of each lane begins in the two vertices before it, some of which came
+        // earlier; the first two lanes of the batch have none.
+        const int32_t last = i > 0 ? int32_t(corners.GetOutcode(i - 1)) : 0;
+        const int32_t oneButLast = i > 0 ? int32_t(corners.GetOutcode(i - 2)) : 0;
+        const Int4 before = __builtin_shufflevector(Int4{last}, outcodes, 0, 4, 5, 6);
+        const Int4 twoBefore =
+            __builtin_shufflevector(Int4{oneButLast, last}, outcodes, 0, 1, 4, 5);
+        const Mask reaches = (twoBefore & before & outcodes) == 0;
+        constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
+        const uint32_t whole = i > 0 ? kAllLanes : kAllLanes << 2 & kAllLanes;
+        for (uint32_t shaded = LaneBits(lanes.draws & reaches) & whole; shaded != 0;
+             shaded &= shaded - 1) {
+            const auto lane = uint32_t(std::countr_zero(shaded));
+            ShadeTriangle(receiver, corners, i + lane,
+                          batch.GetWinding(lanes, lane, receiver.front), strip);
         }
     }
     for (; i < batch.GetCount(); ++i) {
         const Vertex vertex = batch.Read(i);
         const Float4 inShadow = Transform(receiver.toShadowClip, vertex.position);
-        corners.Add(inShadow, vertex.position, GetOutcode(inShadow));
+        corners.Set(i, inShadow, vertex.position, GetOutcode(inShadow));
         if (vertex.draws && i >= 2) {
-            ShadeTriangle(receiver, corners, batch.GetWinding(vertex, receiver.front), strip);
+            ShadeTriangle(receiver, corners, i, batch.GetWinding(vertex, receiver.front), strip);
         }
     }
 }

@@ -73,6 +73,16 @@ inline bool AnyLane(Mask mask)
 #endif
 }
 
+/// Bit i is set where lane i of the mask holds.
+inline uint32_t LaneBits(Mask mask)
+{
+#ifdef __SSE__
+    return uint32_t(_mm_movemask_ps(Float4(mask)));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
+
 inline Float4 Select(Mask mask, Float4 chosen, Float4 other)
 {
     return mask ? chosen : other;
