@@ -11,7 +11,7 @@ struct FlatAttributes {
     FlatAttributes(const Shape& shape, const Sampler& sampler)
     {
         for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
-            values[attribute] = shape.atOrigin[attribute] + Floats{};
+            values[attribute] = SplatFloat(shape.atOrigin[attribute]);
             bytes[attribute] = ClampToByte(__builtin_convertvector(values[attribute] + 0.5f, Ints));
         }
         const auto isFull = [&](Attribute channel) { return bytes[channel][0] == kFullIntensity; };

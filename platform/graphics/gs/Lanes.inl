@@ -15,6 +15,12 @@ using Pairs = uint16_t __attribute__((vector_size(kLanes * 4)));
     return Ints{} + value;
 }
 
+/// `value` in every lane, its bits as they are: no arithmetic, so a zero keeps its sign.
+[[gnu::always_inline]] inline Floats SplatFloat(float value)
+{
+    return Floats(Splat(__builtin_bit_cast(int32_t, value)));
+}
+
 [[gnu::always_inline]] inline Ints SplatMask(bool value)
 {
     return Splat(-int32_t{value});

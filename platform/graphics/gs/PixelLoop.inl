@@ -25,13 +25,13 @@ struct SplatPlanes {
 
     [[gnu::always_inline]] explicit SplatPlanes(const Shape& shape)
     {
-        // Taking zero away keeps every value as it is; adding zero would turn -0 into +0, which
-        // the reciprocal of a Q of zero tells apart.
+        // Without arithmetic: adding zero would turn -0 into +0, which the reciprocal of a Q of
+        // zero tells apart.
 #pragma GCC unroll 9
         for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
-            atOrigin[attribute] = shape.atOrigin[attribute] - Floats{};
-            perX[attribute] = shape.perX[attribute] - Floats{};
-            perY[attribute] = shape.perY[attribute] - Floats{};
+            atOrigin[attribute] = SplatFloat(shape.atOrigin[attribute]);
+            perX[attribute] = SplatFloat(shape.perX[attribute]);
+            perY[attribute] = SplatFloat(shape.perY[attribute]);
         }
     }
 };

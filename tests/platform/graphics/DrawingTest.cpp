@@ -567,6 +567,58 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
     }
 }
 
+/// A sprite's Q is its second vertex's, and its slopes are zero. Drawn from its far corner, every
+/// pixel lies behind the origin, so Q there is -0 + 0 * -y + 0 * -x = -0: the texel lies at minus
+/// infinity and a clamped texture gives its first texel, through either filter. A Q of +0 gives
+/// the last.
+TEST(PixelPipeline, KeepsTheSignOfAZeroQ)
+{
+    const Pixels texels = {GsColour(10, 0, 0), GsColour(20, 0, 0), GsColour(30, 0, 0),
+                           GsColour(40, 0, 0)};
+    const DecodedTexture texture{2, 0, {}, texels};
+    const BufferLayout<32> layout(0, 1);
+    const struct {
+        float q;
+        bool linear;
+        uint32_t texel;
+    } cases[] = {{-0.0f, true, texels[0]},
+                 {-0.0f, false, texels[0]},
+                 {0.0f, true, texels[3]},
+                 {0.0f, false, texels[3]}};
+    for (const auto& [q, linear, texel] : cases) {
+        Registers registers{.prim = {.type = PrimType::Sprite, .textured = true}};
+        registers.contexts[0] = {
+            .tex0 = Tex0{0, 1, PixelFormat::Colour32, 2, 0, true, TextureFunction::Decal},
+            .tex1 = {.magnifyLinear = linear,
+                     .minify = linear ? MinFilter::Linear : MinFilter::Nearest},
+            .clamp = {Wrap::Clamp, Wrap::Clamp},
+            .scissor = {0, 7, 0, 7},
+            .frame = {0, 1, PixelFormat::Colour32},
+            .zBuffer = kDepth,
+        };
+        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+            Memory memory;
+            DrawState state(registers, memory);
+            state.SetTexture(registers, texture);
+            const Vertex farCorner{.x = 4 * kSubpixels, .y = 4 * kSubpixels, .s = 0.5f, .t = 0.5f};
+            Vertex nearCorner = farCorner;
+            nearCorner.x = nearCorner.y = 0;
+            nearCorner.q = q;
+            const Primitive sprite{
+                &state, PrimitiveKind::Sprite, {farCorner, nearCorner, nearCorner}};
+            Shape shape;
+            ASSERT_TRUE(shape.SetUp(sprite, state.scissor));
+            fill(state, shape);
+            for (const uint32_t y : {0u, 3u}) {
+                uint32_t pixel;
+                std::memcpy(&pixel, memory.GetBytes() + layout.GetIndex(layout.GetRow(y), y) * 4,
+                            sizeof(pixel));
+                EXPECT_EQ(pixel, texel) << q << (linear ? " linear " : " nearest ") << y;
+            }
+        }
+    }
+}
+
 /// A flat rectangle takes the pixels that the same rectangle drawn as two triangles does, on any
 /// target, with any tests, blending, masks and corners between pixels.
 TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
