@@ -43,6 +43,7 @@ void Drawer::SetState(const Registers& registers)
     const PageSet depth = state.UsesDepth()
                               ? GetScissorPages(state, PixelFormat::Depth32, state.depthBlock)
                               : PageSet();
+    m_drawsInOrder = (frame & depth).any();
     m_drawingPages |= frame | depth;
     m_textures.Invalidate(frame | depth, TextureCache::Change::DrawnInto);
 
@@ -91,9 +92,16 @@ void Drawer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
         return;
     }
     const Primitive primitive{m_state, kind, {first, second, third}};
-    m_rasteriser.Add(primitive);
-    if (m_displayState) {
-        m_rasteriser.Add(m_display.Redirect(primitive, *m_displayState));
+    if (m_drawsInOrder) {
+        m_rasteriser.DrawInOrder(primitive);
+        if (m_displayState) {
+            m_rasteriser.DrawInOrder(m_display.Redirect(primitive, *m_displayState));
+        }
+    } else {
+        m_rasteriser.Add(primitive);
+        if (m_displayState) {
+            m_rasteriser.Add(m_display.Redirect(primitive, *m_displayState));
+        }
     }
     ++m_primitiveCount;
     m_hasState = !m_rasteriser.IsFull();

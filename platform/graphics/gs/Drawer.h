@@ -70,6 +70,9 @@ private:
     bool m_hasState = false;
     const DrawState* m_state = nullptr;  ///< Null while primitives are dropped.
     const DrawState* m_displayState = nullptr;
+    /// Whether the state's depth buffer and frame share pages, so that the rows of one band write
+    /// into those of another: its primitives are then drawn one after the other, each whole.
+    bool m_drawsInOrder = false;
     TargetLayout m_layout;
     PageSet m_drawingPages;
 

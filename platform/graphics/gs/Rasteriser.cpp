@@ -85,6 +85,16 @@ void Rasteriser::Add(const Primitive& primitive)
     }
 }
 
+void Rasteriser::DrawInOrder(const Primitive& primitive)
+{
+    Finish();
+    Shape shape;
+    if (shape.SetUp(primitive, kNoClip)) {
+        shape.bounds = shape.bounds.Intersect({0, 0, INT32_MAX, kMaxRows});
+        m_fill(*primitive.state, shape);
+    }
+}
+
 void Rasteriser::Submit()
 {
     const Batch* batch = std::exchange(m_openBatch, nullptr);

@@ -30,6 +30,11 @@ public:
     /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
     /// dropped here.
     void Add(const Primitive& primitive);
+    /// Draws the primitive on the calling thread, whole, once all that was added before it is
+    /// drawn: for a target whose rows do not each keep to their own places in memory, as where the
+    /// depth buffer overlaps the frame, so that the pixels depend neither on the bands nor on the
+    /// threads.
+    void DrawInOrder(const Primitive& primitive);
     /// Lets the other threads start on all that was added.
     void Submit();
     void Finish();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -512,6 +513,25 @@ TEST_F(Drawing, GivesTheSamePixelsOnAnyNumberOfThreads)
     const Pixels alone = drawScene(1);
     EXPECT_TRUE(drawScene(3) == alone);
     EXPECT_TRUE(drawScene(8) == alone);
+}
+
+/// A depth buffer a row of pages above the frame writes the depths of the frame's second row of
+/// pages into its first. Drawn one primitive after the other, the second sprite covers those
+/// depths; drawn band by band, the first sprite's lower rows would write them over it.
+TEST_F(Drawing, DrawsInOrderWhereTheDepthBufferOverlapsTheFrame)
+{
+    constexpr uint32_t kGreen = GsColour(0, 255, 0, 128);
+    for (const uint32_t threads : {1u, 4u}) {
+        Start();
+        SetRasteriserThreads(threads);
+        script
+            .Set(ZBuffer{.page = kFrame.page - kFrame.bufferWidth, .format = PixelFormat::Depth32})
+            .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 0, 64, 64, GsColour(255, 0, 0, 128), 0x12345678)
+            .Fill(0, 0, 64, 32, kGreen, 0x12345678);
+        const Pixels pixels = Read(64, 32);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kGreen), 64 * 32) << threads;
+    }
 }
 
 TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
