@@ -99,15 +99,16 @@ void FillBatch(Vu1& vu, bool skinned)
     SetIntegers(vu, kTop + PartData::kScroll, 0, 0, 0, 0);
 }
 
-/// Arguments: skinned or not, and how many vertices go through the steps at once.
-void MicroprogramStrip(benchmark::State& state)
+/// Runs `program` once an iteration over the batch that `fill(vu)` writes, `lanes` vertices at a
+/// time through its steps.
+template <typename FillData>
+void CallProgram(benchmark::State& state, uint32_t program, int64_t lanes, FillData fill)
 {
-    const bool skinned = state.range(0) != 0;
     SetMicroprograms(kPrograms);
     PacketCounter vu;
-    vu.SetVertexLaneCount(static_cast<VertexLaneCount>(state.range(1)));
-    FillBatch(vu, skinned);
-    vu.LoadInstruction(0, microcode::Marker(skinned));
+    vu.SetVertexLaneCount(static_cast<VertexLaneCount>(lanes));
+    fill(vu);
+    vu.LoadInstruction(0, microcode::Marker(program));
     for (auto _ : state) {
         vu.Call(0, kTop);
     }
@@ -115,6 +116,13 @@ void MicroprogramStrip(benchmark::State& state)
     state.counters["qwords"] = {static_cast<double>(vu.GetQwordCount()),
                                 benchmark::Counter::kAvgIterations};
     SetMicroprograms({});
+}
+
+/// Arguments: skinned or not, and how many vertices go through the steps at once.
+void MicroprogramStrip(benchmark::State& state)
+{
+    const bool skinned = state.range(0) != 0;
+    CallProgram(state, skinned, state.range(1), [&](Vu1& vu) { FillBatch(vu, skinned); });
 }
 BENCHMARK(MicroprogramStrip)->ArgsProduct({{0, 1}, {1, 4}});
 
@@ -152,18 +160,7 @@ void FillReceiver(Vu1& vu)
 /// Argument: how many vertices are placed in the shadow's volume at once.
 void MicroprogramShadowReceiver(benchmark::State& state)
 {
-    SetMicroprograms(kPrograms);
-    PacketCounter vu;
-    vu.SetVertexLaneCount(static_cast<VertexLaneCount>(state.range(0)));
-    FillReceiver(vu);
-    vu.LoadInstruction(0, microcode::Marker(kReceiverProgram));
-    for (auto _ : state) {
-        vu.Call(0, kTop);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVertices));
-    state.counters["qwords"] = {static_cast<double>(vu.GetQwordCount()),
-                                benchmark::Counter::kAvgIterations};
-    SetMicroprograms({});
+    CallProgram(state, kReceiverProgram, state.range(0), FillReceiver);
 }
 BENCHMARK(MicroprogramShadowReceiver)->Arg(1)->Arg(4);
 

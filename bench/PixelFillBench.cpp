@@ -17,6 +17,15 @@ constexpr int32_t kBandRows = 32;
 constexpr Frame kFrame{.page = 0x40, .bufferWidth = kWidth / kBufferWidthUnit};
 constexpr ZBuffer kDepth{.page = 0xc0, .format = PixelFormat::Depth24};
 
+/// `context` drawing into the picture's frame and depth, its scissor the whole picture.
+ContextRegisters OnPicture(ContextRegisters context)
+{
+    context.scissor = {0, kWidth - 1, 0, kHeight - 1};
+    context.frame = kFrame;
+    context.zBuffer = kDepth;
+    return context;
+}
+
 DecodedTexture MakeNoise(int32_t widthLog2, int32_t heightLog2)
 {
     std::mt19937 random;
@@ -98,12 +107,8 @@ void PixelFillClear(benchmark::State& benchState)
 {
     Memory memory;
     Registers registers{.prim = {.type = PrimType::Sprite}};
-    registers.contexts[0] = {
-        .scissor = {0, kWidth - 1, 0, kHeight - 1},
-        .test = {.testsDepth = true, .depthTest = DepthTest::Always},
-        .frame = kFrame,
-        .zBuffer = kDepth,
-    };
+    registers.contexts[0] =
+        OnPicture({.test = {.testsDepth = true, .depthTest = DepthTest::Always}});
     const DrawState state(registers, memory);
     const Vertex corner = MakeVertex(kWidth, kHeight, 0, 0, 1, 0, 0x80402010);
     FillBands(memory, state,
@@ -124,19 +129,16 @@ void PixelFillParticles(benchmark::State& benchState)
                                  .blended = true,
                                  .usesUv = true},
                         .fogColour = {40, 60, 80}};
-    registers.contexts[0] = {
+    registers.contexts[0] = OnPicture({
         .tex0 = {.widthLog2 = 6, .heightLog2 = 6, .hasAlpha = true},
         .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
-        .scissor = {0, kWidth - 1, 0, kHeight - 1},
         .alpha = {BlendColour::Source, BlendColour::Destination, BlendFactor::SourceAlpha,
                   BlendColour::Destination},
         .test = {.testsAlpha = true,
                  .alphaTest = AlphaTest::Greater,
                  .testsDepth = true,
                  .depthTest = DepthTest::GreaterOrEqual},
-        .frame = kFrame,
-        .zBuffer = kDepth,
-    };
+    });
     DrawState state(registers, memory);
     state.SetTexture(registers, texture);
     std::mt19937 random;
@@ -164,16 +166,13 @@ void FillLayeredScene(benchmark::State& benchState, const DecodedTexture& textur
     Registers registers{
         .prim = {.type = PrimType::Triangle, .gouraud = true, .textured = true, .fogged = true},
         .fogColour = {40, 60, 80}};
-    registers.contexts[0] = {
+    registers.contexts[0] = OnPicture({
         .tex0 = {.widthLog2 = uint32_t(texture.widthLog2),
                  .heightLog2 = uint32_t(texture.heightLog2),
                  .hasAlpha = true},
         .tex1 = tex1,
-        .scissor = {0, kWidth - 1, 0, kHeight - 1},
         .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
-        .frame = kFrame,
-        .zBuffer = kDepth,
-    };
+    });
     DrawState state(registers, memory);
     state.SetTexture(registers, texture);
     std::mt19937 random;

@@ -304,9 +304,8 @@ struct PlainGroups {
     }
 };
 
-constexpr uintptr_t kCacheLine = 64;
 /// The columns of 32-bit pixels whose rows of a cell lie in one line of the cache.
-constexpr int32_t kLineColumns = kCacheLine / (sizeof(uint32_t) * kCellHeight);
+constexpr int32_t kLineColumns = kCacheLineBytes / (sizeof(uint32_t) * kCellHeight);
 
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
@@ -472,8 +471,9 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                 __attribute__((always_inline))
             {
                 const uint32_t* first = rows[0] + firstTexels[group];
-                if (prefetches && (group == 0 || reinterpret_cast<uintptr_t>(first) % kCacheLine <
-                                                     kGroupWidth * sizeof(uint32_t))) {
+                if (prefetches &&
+                    (group == 0 || reinterpret_cast<uintptr_t>(first) % kCacheLineBytes <
+                                       kGroupWidth * sizeof(uint32_t))) {
                     for (const uint32_t* row : rows) {
                         __builtin_prefetch(row + firstTexels[group]);
                     }

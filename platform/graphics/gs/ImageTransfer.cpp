@@ -7,8 +7,6 @@
 namespace host::gs {
 namespace {
 
-constexpr uint32_t kCacheLineBytes = 64;
-
 /// Writes a cell's row of pixels; true when that changed any.
 template <uint32_t Bytes>
 bool StoreCellRow(uint8_t* to, const uint8_t* from)

@@ -12,6 +12,9 @@ namespace host::gs {
 
 inline constexpr uint32_t kMemoryBytes = kPageCount * kPageBytes;
 
+/// Of the host processor's cache, for the loops that ask for memory ahead of time.
+inline constexpr uint32_t kCacheLineBytes = 64;
+
 /// Pixels lie in cells of 4 x 2, which one vector holds.
 inline constexpr uint32_t kCellWidth = 4;
 inline constexpr uint32_t kCellHeight = 2;

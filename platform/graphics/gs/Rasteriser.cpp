@@ -12,7 +12,6 @@ namespace {
 /// loaded machine the threads only take turns.
 constexpr uint32_t kMaxDefaultThreads = 2;
 constexpr size_t kPrefetchDistance = 16;
-constexpr size_t kCacheLine = 64;
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
 /// game thread a wait for each primitive.
@@ -21,7 +20,7 @@ constexpr size_t kCacheLine = 64;
 #endif
 void PrepareToWrite(const std::byte* place, size_t size)
 {
-    for (size_t offset = 0; offset < size; offset += kCacheLine) {
+    for (size_t offset = 0; offset < size; offset += kCacheLineBytes) {
         __builtin_prefetch(place + offset, true);
     }
 }
@@ -29,7 +28,7 @@ void PrepareToWrite(const std::byte* place, size_t size)
 template <typename T>
 void Prefetch(const T* object)
 {
-    for (size_t offset = 0; offset < sizeof(T); offset += kCacheLine) {
+    for (size_t offset = 0; offset < sizeof(T); offset += kCacheLineBytes) {
         __builtin_prefetch(reinterpret_cast<const std::byte*>(object) + offset);
     }
 }
