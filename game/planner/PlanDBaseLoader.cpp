@@ -41,35 +41,36 @@ PlanDBaseLoader::~PlanDBaseLoader()
     s_instance = nullptr;
 }
 
+/// Reads one sub-chunk into the record. A part that its reader refuses, or that the chunk cuts
+/// short, is left empty; the sub-chunks around it are read all the same.
+void PlanDBaseLoader::ReadPart(ResourceInput& input, RegionPlanData& record)
+{
+    input.ClearFailure();
+    const ChunkScope part(input);
+    if (part.Is("plannode")) {
+        auto database = std::make_unique<PlanNodeDBase>();
+        database->Read(input);
+        record.SetDatabase(database->IsValid() ? std::move(database) : nullptr);
+    } else if (part.Is("planblok")) {
+        auto block = std::make_unique<PlanBlock>();
+        block->Read(input);
+        record.SetBlock(block->IsValid() ? std::move(block) : nullptr);
+    }
+}
+
 std::unique_ptr<RegionPlanData> PlanDBaseLoader::ReadRegionPlanData(ResourceInput& input)
 {
     auto record = std::make_unique<RegionPlanData>();
-    const ChunkHeader top = input.EnterChunk();
-    if (input.HasFailed()) {
-        return nullptr;
-    }
-    if (top.tag == "planinfo" && top.version == kVersion) {
-        while (input.GetRemaining() > 0 && !input.HasFailed()) {
-            const ChunkHeader sub = input.EnterChunk();
-            if (sub.tag == "plannode") {
-                auto database = std::make_unique<PlanNodeDBase>();
-                database->Read(input);
-                record->SetDatabase(database->IsValid() ? std::move(database) : nullptr);
-            } else if (sub.tag == "planblok") {
-                auto block = std::make_unique<PlanBlock>();
-                block->Read(input);
-                record->SetBlock(block->IsValid() ? std::move(block) : nullptr);
+    {
+        const ChunkScope top(input);
+        if (top.Is("planinfo", kVersion)) {
+            // A top chunk that the file cuts short still holds the parts that came whole.
+            while (input.GetRemaining() > 0 && !input.IsSourceBroken()) {
+                ReadPart(input, *record);
             }
-            // A part that its reader refused is damage too.
-            if ((sub.tag == "plannode" && !record->GetDatabase()) ||
-                (sub.tag == "planblok" && !record->GetBlock())) {
-                input.Fail();
-            }
-            input.PopLimit();
         }
     }
-    input.PopLimit();
-    if (input.HasFailed()) {
+    if (input.IsSourceBroken()) {
         return nullptr;
     }
     if (record->GetDatabase() && record->GetBlock()) {

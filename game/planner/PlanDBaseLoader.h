@@ -18,8 +18,8 @@ public:
     PlanDBaseLoader();
     ~PlanDBaseLoader() override;
 
-    /// A damaged file keeps no record and gives null; a top chunk of another kind or version
-    /// gives an empty record.
+    /// A damaged part of the file loads as empty, and a top chunk of another kind or version as
+    /// an empty record. Null only when the device gives out.
     RefPtr<RefCounted> Load(ResourceInput& input, const Symbol& name) override;
 
     /// Null for a region without a file. Completes the record from the region's planning
@@ -34,10 +34,12 @@ public:
     /// The one that the planner manager made; null while there is none.
     static PlanDBaseLoader* Get() { return s_instance; }
 
-    /// Reads a record from a "planinfo" chunk. Null when the input fails.
+    /// Reads a record from a "planinfo" chunk. Without both a sound node part and a sound block
+    /// part the record has empty ones. Null only when the source breaks.
     static std::unique_ptr<RegionPlanData> ReadRegionPlanData(ResourceInput& input);
 
 private:
+    static void ReadPart(ResourceInput& input, RegionPlanData& record);
     static std::string KeyOf(const CreatureRegion& region);
 
     static inline PlanDBaseLoader* s_instance = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace game {
@@ -126,7 +127,26 @@ TEST(PlanFile, AFileOfAnotherKindOrMissingAPartGivesAnEmptyDatabase)
     }
 }
 
-TEST(PlanFile, ADamagedFileLoadsAsNothing)
+/// A "planinfo" chunk around the sub-chunks, whose bytes are taken as they are.
+Bytes PlanFileOf(std::initializer_list<Bytes> parts)
+{
+    support::ChunkWriter out;
+    out.BeginChunk("planinfo", PlanDBaseLoader::kVersion);
+    for (const Bytes& part : parts) {
+        out.Raw(part);
+    }
+    return out.EndChunk().GetBytes();
+}
+
+/// The one sub-chunk of a file that holds only it.
+Bytes PartOf(const PlanWriter& plan)
+{
+    const support::ChunkWriter written = plan.Write();
+    const Bytes& bytes = written.GetBytes();
+    return Bytes(bytes.begin() + sizeof(qelResource::ChunkHeader), bytes.end());
+}
+
+PlanWriter SixNodesInARow()
 {
     PlanWriter plan;
     for (int i = 0; i < 6; ++i) {
@@ -136,20 +156,61 @@ TEST(PlanFile, ADamagedFileLoadsAsNothing)
         plan.Link(i, i + 1, 0x001);
     }
     plan.Cell(0, 0, 0, 100);
-    const Bytes whole = plan.Write().GetBytes();
-    ASSERT_TRUE(Read(whole));
+    return plan;
+}
+
+TEST(PlanFile, ADamagedFileLoadsAsASoundRecord)
+{
+    const Bytes whole = SixNodesInARow().Write().GetBytes();
+    ASSERT_EQ(CountUsed(*Read(whole)->GetDatabase()), 6);
+    // The block table comes last: a file cut anywhere lacks a whole one, and so both parts.
     for (size_t length = 0; length < whole.size(); ++length) {
         const Bytes cut(whole.begin(), whole.begin() + length);
-        EXPECT_FALSE(Read(cut)) << length;
+        const auto record = Read(cut);
+        ASSERT_TRUE(record) << length;
+        EXPECT_EQ(CountUsed(*record->GetDatabase()), 0) << length;
+        EXPECT_TRUE(record->GetBlock()->GetCells().empty()) << length;
     }
-    // Every flipped byte either loads as a sound database or as nothing.
+    // Every flipped byte loads as a sound database.
     for (size_t at = 0; at < whole.size(); ++at) {
         Bytes flipped = whole;
         flipped[at] ^= 0xff;
-        if (const auto record = Read(flipped)) {
-            const PlanNodeDBase& database = *record->GetDatabase();
-            EXPECT_LE(CountUsed(database), static_cast<int>(database.GetNodeCapacity()));
-        }
+        const auto record = Read(flipped);
+        ASSERT_TRUE(record) << at;
+        const PlanNodeDBase& database = *record->GetDatabase();
+        EXPECT_LE(CountUsed(database), static_cast<int>(database.GetNodeCapacity())) << at;
+    }
+}
+
+TEST(PlanFile, ADamagedPartIsLeftEmptyAndTheRestOfTheFileLoads)
+{
+    const Bytes nodes = PartOf(SixNodesInARow().WithoutBlock());
+    const Bytes block = PartOf(SixNodesInARow().WithoutNodes());
+    Bytes badNodes = nodes;
+    badNodes[16 + 8 + 4 + 12] ^= 0x80;  // The first node's first link, far out of range.
+    Bytes shortBlock = block;
+    shortBlock[16] = 2;  // Two cells, where one is stored.
+    const Bytes unknown = PartOf(PlanWriter().WithoutBlock());
+    Bytes cutUnknown = unknown;
+    std::memcpy(&cutUnknown[0], "planjunk", 8);
+    cutUnknown[8] = 0xff;  // Longer than the file.
+
+    const struct {
+        const char* name;
+        Bytes file;
+        int nodes;
+    } cases[] = {
+        {"a damaged node part before a sound one", PlanFileOf({badNodes, nodes, block}), 6},
+        {"a short block part before a sound one", PlanFileOf({nodes, shortBlock, block}), 6},
+        {"a sound node part that a damaged one replaces", PlanFileOf({nodes, badNodes, block}), 0},
+        {"a short block part that replaces a sound one", PlanFileOf({nodes, block, shortBlock}), 0},
+        {"an unknown part cut short at the end", PlanFileOf({nodes, block, cutUnknown}), 6},
+    };
+    for (const auto& [name, file, count] : cases) {
+        const auto record = Read(file);
+        ASSERT_TRUE(record) << name;
+        EXPECT_EQ(CountUsed(*record->GetDatabase()), count) << name;
+        EXPECT_EQ(record->GetBlock()->GetCells().size(), count ? 1u : 0u) << name;
     }
 }
 
@@ -161,12 +222,14 @@ TEST(PlanFile, RefusesALinkListThatRunsInACircle)
     plan.Link(a, b).Cell(0, 0, 0, 100);
     Bytes bytes = plan.Write().GetBytes();
     // The first link record follows the node records: make link 0's next link itself.
-    ASSERT_TRUE(Read(bytes));
+    ASSERT_EQ(CountUsed(*Read(bytes)->GetDatabase()), 2);
     const size_t linkCount = 16 + 16 + 8 + 4 + 2 * 24;
     ASSERT_EQ(bytes[linkCount], 2);  // Two links.
     bytes[linkCount + 4 + 2] = 0;
     bytes[linkCount + 4 + 3] = 0;
-    EXPECT_FALSE(Read(bytes));
+    const auto record = Read(bytes);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(CountUsed(*record->GetDatabase()), 0);
 }
 
 TEST(PlanNodeDBase, ReusesFreedRecordsAndGrowsWhenTheyRunOut)

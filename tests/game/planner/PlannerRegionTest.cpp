@@ -91,21 +91,39 @@ TEST_F(PlannerRegionTest, ARegionGetsItsFileCompletedByItsPlanningCreatures)
     DumpRegion("vault");
 }
 
-TEST_F(PlannerRegionTest, ADamagedFileLoadsAsNothingAndTheRegionStillPlays)
+TEST_F(PlannerRegionTest, ADamagedFileStillLetsTheRegionPlanByItsPlanningCreatures)
 {
     const Bytes whole = MakePlan().Write().GetBytes();
     const Bytes truncated(whole.begin(), whole.begin() + whole.size() / 2);
     Bytes flipped = whole;
     flipped[16 + 16 + 8 + 4 + 12] ^= 0x80;  // The first node's first link, far out of range.
-    for (const Bytes* file : std::initializer_list<const Bytes*>{&truncated, &flipped, nullptr}) {
-        InstallVault(file, false);
+    for (const Bytes* file : std::initializer_list<const Bytes*>{&truncated, &flipped}) {
+        InstallVault(file, true);
         RegionDBase* vault = LoadRegion("vault");
         ASSERT_TRUE(vault);
-        EXPECT_EQ(PlanOf(vault), nullptr);
+        RegionPlanData* plan = PlanOf(vault);
+        ASSERT_TRUE(plan);
+        EXPECT_TRUE(plan->IsGenerated());
+        // The helper's grid, without the file's two nodes.
+        const PlanNodeDBase& database = *plan->GetDatabase();
+        EXPECT_GT(CountUsed(database), 8);
+        EXPECT_GT(Distance(database.GetNodePosition(database.FindNearestNode({100, 100, 0, 1})),
+                           {100, 100, 0, 1}),
+                  1.0f);
         RunFrame();
         DumpRegion("vault");
         ReleaseLeftovers();
     }
+}
+
+TEST_F(PlannerRegionTest, ARegionWithoutAFileHasNoPlanning)
+{
+    InstallVault(nullptr, true);
+    RegionDBase* vault = LoadRegion("vault");
+    ASSERT_TRUE(vault);
+    EXPECT_EQ(PlanOf(vault), nullptr);
+    RunFrame();
+    DumpRegion("vault");
 }
 
 TEST_F(PlannerRegionTest, PlanningCreaturesAnswerFromTheirBirthAndClassData)
