@@ -168,6 +168,16 @@ Mover::~Mover()
     LeaveSurround();
 }
 
+void Mover::SetCreature(Creature* creature)
+{
+    // Left there, the component would point the old creature's updates at this mover after it
+    // has gone.
+    if (creature != GetCreature()) {
+        Uninstall();
+    }
+    m_creature = creature;
+}
+
 bool Mover::IsRunning() const
 {
     return m_walker && m_walker->IsRunning();

@@ -69,7 +69,8 @@ public:
     ~Mover();
 
     Creature* GetCreature() const { return m_creature.Get(); }
-    void SetCreature(Creature* creature) { m_creature = creature; }
+    /// Takes its component off the creature that it drove before.
+    void SetCreature(Creature* creature);
     PolyWalkBase* GetWalker() const { return m_walker.Get(); }
     bool IsRunning() const;
 

@@ -7,6 +7,7 @@
 #include "tests/game/planner/walkers/WalkerFixture.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -223,6 +224,22 @@ TEST_F(Walkers, ADirectWalkerGoesStraightAndStopsOnTouchingAnything)
     RunUntil([] { return false; }, 6);
     EXPECT_EQ(IntOf(creature, "lastreport"), 2);
     EXPECT_TRUE(Member<bool>(*creature.GetScriptObject(), "lastresult"));
+}
+
+TEST_F(Walkers, AMoverPointedAtAnotherCreatureLeavesTheOneItDroveBefore)
+{
+    Creature& first = BirthWalker({100, 100, 0, 1});
+    Creature& second = BirthWalker({100, 300, 0, 1});
+    auto mover = std::make_unique<Mover>();
+    mover->SetCreature(&first);
+    mover->MoveToPosWithoutPathing({300, 100, 0, 1});
+    ASSERT_EQ(MoverOf(&first), mover.get());
+    mover->SetCreature(&second);
+    EXPECT_EQ(MoverOf(&first), nullptr);
+    // The first creature's updates must not reach the mover once it has gone.
+    mover.reset();
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(MoverOf(&first), nullptr);
 }
 
 TEST_F(Walkers, TurnsFinishOnceTheyFaceTheirMark)
