@@ -75,6 +75,7 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
     bind.Native<&Native_trackcamera, Guard::AllNull>("trackcamera");
     bind.Native<&WalkerScript::StopCameraTrack>("stopcameratrack");
 
+    bind.Event(WalkerScript::Call_getsimspeed, "getsimspeed");
     bind.Event(WalkerScript::Send_onmovestart, "onmovestart");
     bind.Event(WalkerScript::Send_onmoveend, "onmoveend");
     bind.Event(WalkerScript::Send_ongravityprobehitsolid, "ongravityprobehitsolid");

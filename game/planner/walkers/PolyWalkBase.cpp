@@ -217,8 +217,8 @@ bool PolyWalkBase::Update(float dt)
 {
     // The mover may release this walker from inside a step.
     const RefPtr<PolyWalkBase> hold = this;
-    if (const WalkerScript* script = WalkerScript::Of(GetCreature())) {
-        dt *= script->GetSimSpeed();
+    if (WalkerScript* script = WalkerScript::Of(GetCreature())) {
+        dt *= script->CallSimSpeed();
     }
     m_newPath = false;
     m_searchFailed = false;

@@ -23,7 +23,6 @@ const Symbol kWalkerScript = "walkerscript"_sym;
 
 constexpr float kOnSurfacePeriod = 0.25f;
 constexpr float kOffSurfacePeriod = 0.1f;
-constexpr float kMaxSimSpeed = 6.0f;
 
 /// Runs `speed` toward `goal` by `up` or `down`, not past it.
 float RampToward(float speed, float goal, float up, float down)
@@ -296,13 +295,6 @@ void WalkerScript::PrepareStart([[maybe_unused]] int value)
     if (creature) {
         m_surfaceMonitor =
             std::make_unique<SoftSurfaceMonitor>(*creature, kOnSurfacePeriod, kOffSurfacePeriod);
-    }
-}
-
-void WalkerScript::SetSimSpeed(float value)
-{
-    if (value > 0.0f && value < kMaxSimSpeed) {
-        m_simSpeed.Reset(value);
     }
 }
 

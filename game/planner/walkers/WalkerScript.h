@@ -48,12 +48,15 @@ public:
     bool HandleMessage(CreatureMessage& message) override;
     /// Instead of the base preparation.
     void PrepareStart(int value) override;
-    float GetAnimationSpeed() override { return GetSimSpeed(); }
+    float GetAnimationSpeed() override { return CallSimSpeed(); }
+    /// What scales its walkers and its animation: the answer of its "getsimspeed", which a
+    /// script class may override. 0 when the script cannot answer.
+    float CallSimSpeed() { return Call_getsimspeed.InDefaultState(*this); }
 
     // Natives, in script order.
 
-    /// Ignored unless 0 < value < 6.
-    void SetSimSpeed(float value);
+    /// The speed and its target become the value, whatever it is.
+    void SetSimSpeed(float value) { m_simSpeed.Reset(value); }
     /// Stores the target and the rate; the speed itself does not change.
     void RampSimSpeed(float target, float rate) { m_simSpeed.SetTarget(target, rate); }
     float GetSimSpeed() const { return m_simSpeed.GetValue(); }
@@ -117,6 +120,7 @@ public:
     virtual void OnSignalVolumeEnter([[maybe_unused]] const Symbol& group) {}
     virtual void OnSignalVolumeExit([[maybe_unused]] const Symbol& group) {}
 
+    static inline ScriptEvent<float()> Call_getsimspeed;
     static inline ScriptEvent<void()> Send_onmovestart;
     static inline ScriptEvent<void()> Send_onmoveend;
     static inline ScriptEvent<void()> Send_ongravityprobehitsolid;

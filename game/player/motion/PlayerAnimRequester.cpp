@@ -89,8 +89,8 @@ void PlayerAnimRequester::PlayExternal(const Symbol& name, Creature& owner)
 
 uint8_t PlayerAnimRequester::Advance(float& dt, bool rootMotion)
 {
-    if (const WalkerScript* script = WalkerScript::Of(m_hero)) {
-        dt *= script->GetSimSpeed();
+    if (WalkerScript* script = WalkerScript::Of(m_hero)) {
+        dt *= script->CallSimSpeed();
     }
     uint8_t status = 0;
     if (rootMotion) {

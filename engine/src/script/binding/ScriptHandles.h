@@ -81,6 +81,17 @@ public:
                                   OutgoingArgument<std::decay_t<Parameters>>(arguments)...);
     }
 
+    /// The same by what the object's class does in its default state, whichever state it is in:
+    /// a derived class's override is called, a state's own handler is not.
+    auto InDefaultState(ScriptObject& object, Parameters... arguments) const
+    {
+        const ScriptMethod* method = m_class.Reaches(object)
+                                         ? object.GetMethod(ScriptObject::kDefaultState, m_slot)
+                                         : nullptr;
+        return CallScript<Result>(object, method,
+                                  OutgoingArgument<std::decay_t<Parameters>>(arguments)...);
+    }
+
 private:
     friend class BinderBase;
 

@@ -554,8 +554,11 @@ TEST_F(Walkers, AWalkerScriptTellsItsMotionAndKeepsItsSimSpeed)
     script.SetSimSpeed(2);
     EXPECT_EQ(script.GetSimSpeed(), 2.0f);
     EXPECT_EQ(script.GetDestSimSpeed(), 2.0f);
-    script.SetSimSpeed(6);
-    EXPECT_EQ(script.GetSimSpeed(), 2.0f) << "outside (0, 6) it is ignored";
+    for (const float speed : {6.0f, 0.0f, -1.0f, 2.0f}) {
+        script.SetSimSpeed(speed);
+        EXPECT_EQ(script.GetSimSpeed(), speed);
+        EXPECT_EQ(script.GetDestSimSpeed(), speed);
+    }
     EXPECT_EQ(script.GetCurMoveType(), 0);
     EXPECT_EQ(WalkerScript::ProjectAlongXAxis(nullptr, 5), (Vec4{5, 0, 0, 1}));
 
@@ -585,6 +588,35 @@ TEST_F(Walkers, AWalkerScriptTellsItsMotionAndKeepsItsSimSpeed)
         EXPECT_EQ(IntOf(creature, "moves"), moves);
         EXPECT_EQ(IntOf(creature, "stops"), stops);
     }
+}
+
+TEST_F(Walkers, AScriptClassThatAnswersItsOwnSimSpeedScalesItsWalksAndAnimations)
+{
+    Script("slowwalker", "walkerscript")
+        .Function("getsimspeed", kFloat, {})
+        .Push(0.25)
+        .ReturnValue();
+    // Beyond the wall's end.
+    Creature& plain = BirthWalker({100, 800, 0, 1});
+    Creature& slow = Birth("slowwalker", {.position = {100, 900, 0, 1}});
+    slow.SetUpdateInterval(0);
+    WalkerScript::Of(&plain)->SetSimSpeed(2);
+    EXPECT_EQ(WalkerScript::Of(&plain)->GetAnimationSpeed(), 2.0f);
+    EXPECT_EQ(WalkerScript::Of(&slow)->GetAnimationSpeed(), 0.25f);
+
+    Mover movers[2];
+    Creature* creatures[] = {&plain, &slow};
+    for (int i = 0; i < 2; ++i) {
+        movers[i].SetCreature(creatures[i]);
+        movers[i].SetMoveAccel(100000);
+        movers[i].MoveToPosWithoutPathing(creatures[i]->GetPosition() + Vec4{800, 0, 0, 0});
+    }
+    RunUntil([] { return false; }, 30);
+    const float plainWalked = plain.GetPosition().x - 100;
+    const float slowWalked = slow.GetPosition().x - 100;
+    // At 400 a second, half a second of frames: twice that and a quarter of it.
+    EXPECT_NEAR(plainWalked, 400, 20);
+    EXPECT_NEAR(slowWalked, 50, 5);
 }
 
 TEST_F(Walkers, AWalkerTellsItsFirstTouchOfGroundAsACollision)
