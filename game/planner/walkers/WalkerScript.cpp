@@ -15,6 +15,7 @@
 #include "scene/CreatureMessage.h"
 
 #include <cmath>
+#include <optional>
 
 namespace game {
 namespace {
@@ -250,9 +251,10 @@ void WalkerScript::PostTick()
     }
     const float dt = m_frameTime;
     UpdateFallSpeed(dt);
-    Vec4 position = creature->GetPosition();
+    const Vec4 position = creature->GetPosition();
     const Vec4 from = position + Vec4{0, 0, kProbeRaise, 0};
     Vec4 to = position + Vec4{0, 0, s_currFallSpeed.Get(*this) * dt, 0};
+    float height = to.z;
     CollisionHit hit;
     if (ProbeGround(from, to, hit)) {
         AlignToTerrain(hit.normal, dt);
@@ -266,14 +268,14 @@ void WalkerScript::PostTick()
         if (CreaturePhysicsScript* physics = GetPhysics()) {
             physics->BounceOffSurface(hit);
         }
-        position.z = to.z + kStandHeight;
+        height = to.z + kStandHeight;
         m_grounded = true;
     } else {
-        position.z = to.z;
         m_grounded = false;
     }
+    // Only the height: where the script's events have put the creature stands.
     if (Creature* still = GetCreature()) {
-        still->SetPosition(position);
+        still->SetPosition(WithZ(still->GetPosition(), height));
         still->UpdateWorldMatrix();
     }
 }
@@ -365,11 +367,13 @@ void WalkerScript::MoveStep(float dt, float step)
     Vec4 direction = matrix[0];
     direction.z = 0;
     direction.w = 0;
-    Vec4 position = creature->GetPosition();
+    std::optional<float> height;
     if (m_subclassWord == 0 && !s_physics.Get(*this).Get()) {
         UpdateFallSpeed(dt);
+        const Vec4 position = creature->GetPosition();
         const Vec4 from = position + Vec4{0, 0, kProbeRaise, 0};
         Vec4 to = position + Vec4{0, 0, s_currFallSpeed.Get(*this) * dt, 0};
+        height = to.z;
         CollisionHit hit;
         if (ProbeGround(from, to, hit)) {
             direction = Cross(matrix[1], hit.normal);
@@ -377,14 +381,15 @@ void WalkerScript::MoveStep(float dt, float step)
             StopFalling();
             const RefPtr<Creature> hold = creature;
             Send_ongravityprobehitsolid(*this);
-            position.z = to.z + kStandHeight;
-        } else {
-            position.z = to.z;
+            height = to.z + kStandHeight;
         }
     }
+    // From where the script's events have put the creature.
     if (Creature* still = GetCreature()) {
+        const Vec4 position = still->GetPosition();
         direction.w = 0;
-        still->SetPosition(position + Normalize(direction) * step);
+        still->SetPosition((height ? WithZ(position, *height) : position) +
+                           Normalize(direction) * step);
         still->UpdateWorldMatrix();
     }
 }

@@ -635,6 +635,35 @@ TEST_F(Walkers, AWalkerTellsItsFirstTouchOfGroundAsACollision)
     EXPECT_EQ(IntOf(creature, "landings"), 1) << "only the first touch counts as a collision";
 }
 
+TEST_F(Walkers, WhereTheGroundProbesEventPutsTheCreatureStands)
+{
+    Script("shover", "walkerscript")
+        .Member("shoveto", "position")
+        .Member("shoveturn", "rotation")
+        .Event("ongravityprobehitsolid")
+        .Get("shoveto")
+        .Get("shoveturn")
+        .Call("teleport");
+    Creature& creature = Birth("shover", {.position = {100, 800, 1, 1}});
+    WalkerScript& script = *WalkerScript::Of(&creature);
+    script.PrepareStart(0);
+    WalkerScript::s_gravity.Set(script, 980);
+    WalkerScript::s_gravityOn.Set(script, true);
+    Member<Vec4>(script, "shoveto") = {300, 850, 40, 1};
+
+    // The probe's height, where the event put it.
+    script.Tick(0.05f);
+    script.PostTick();
+    EXPECT_EQ(creature.GetPosition(), (Vec4{300, 850, WalkerScript::kStandHeight, 1}));
+
+    // A step of a move request goes on from there.
+    Member<Vec4>(script, "shoveto") = {200, 900, 40, 1};
+    script.MoveStep(0.05f, 10);
+    EXPECT_NEAR(creature.GetPosition().x, 210, 1e-3f);
+    EXPECT_NEAR(creature.GetPosition().y, 900, 1e-3f);
+    EXPECT_NEAR(creature.GetPosition().z, WalkerScript::kStandHeight, 1e-3f);
+}
+
 TEST_F(Walkers, AWalkerTestsSignalVolumesOnlyWhileItIsAskedTo)
 {
     Creature& creature = BirthWalker({100, 100, 0, 1});
