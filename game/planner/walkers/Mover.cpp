@@ -96,11 +96,12 @@ const ScriptEvent<void()>* NoticeEventOf(MoveReport code)
     }
 }
 
-/// Delivers one move report to the creature's walker script once its delay has run out.
+/// Delivers one move report to the walker script that was the creature's when the report was
+/// made, once its delay has run out, if that script still lives.
 class MoveDoneReportEvent final : public Thread {
 public:
-    MoveDoneReportEvent(Creature& creature, MoveReport code, bool result, float delay)
-        : m_creature(&creature), m_code(code), m_result(result), m_delay(delay)
+    MoveDoneReportEvent(WalkerScript& script, MoveReport code, bool result, float delay)
+        : m_script(&script), m_code(code), m_result(result), m_delay(delay)
     {
     }
 
@@ -118,7 +119,7 @@ protected:
         // The script may stop or free what it likes; this event holds itself until it returns.
         const RefPtr<MoveDoneReportEvent> hold = this;
         Stop();
-        if (WalkerScript* script = WalkerScript::Of(m_creature.Get())) {
+        if (WalkerScript* script = m_script.Get()) {
             if (const auto* event = ResultEventOf(m_code)) {
                 (*event)(*script, m_result);
             } else if (const auto* notice = NoticeEventOf(m_code)) {
@@ -129,7 +130,7 @@ protected:
     }
 
 private:
-    WeakPtr<Creature> m_creature;
+    GCHandle<WalkerScript> m_script;
     MoveReport m_code;
     bool m_result;
     float m_delay;
@@ -258,13 +259,13 @@ void Mover::Report(bool result, MoveReport code)
 
 void Mover::SendReport(bool result, MoveReport code, bool start)
 {
-    Creature* creature = GetCreature();
-    if (!creature || !WalkerScript::Of(creature)) {
+    WalkerScript* script = WalkerScript::Of(GetCreature());
+    if (!script) {
         return;
     }
     const float delay = start || result ? kReportDelay : kFailureReportDelay;
     const RefPtr event =
-        new (AllocKind::QelThread) MoveDoneReportEvent(*creature, code, result, delay);
+        new (AllocKind::QelThread) MoveDoneReportEvent(*script, code, result, delay);
     event->Start(StartMode::NextFrame);
 }
 

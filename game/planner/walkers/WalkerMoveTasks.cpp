@@ -62,22 +62,29 @@ Vec4 HeroVelocity()
 }
 
 WalkerMoveTask::WalkerMoveTask(Creature& creature, const FinishEvent& finish, bool moves)
-    : m_creature(&creature), m_finish(finish), m_moves(moves)
+    : m_creature(&creature), m_owner(WalkerScript::Of(&creature)), m_finish(finish), m_moves(moves)
 {
-    if (WalkerScript* script = WalkerScript::Of(&creature); script && moves) {
-        WalkerScript::s_gravityOn.Set(*script, false);
+    EnableMarkReferences();
+    if (m_owner && moves) {
+        WalkerScript::s_gravityOn.Set(*m_owner, false);
     }
+}
+
+void WalkerMoveTask::MarkReferences()
+{
+    Grey(m_owner);
 }
 
 void WalkerMoveTask::Abort()
 {
-    if (!m_creature.Get() && !m_active) {
+    if (!m_owner && !m_active) {
         return;
     }
     m_active = false;
-    Creature* creature = m_creature.Get();
     m_creature = nullptr;
-    if (WalkerScript* script = WalkerScript::Of(creature)) {
+    const GCRootPtr<WalkerScript> script = m_owner.Get();
+    m_owner = nullptr;
+    if (script) {
         if (m_moves) {
             WalkerScript::s_gravityOn.Set(*script, true);
         }
@@ -91,8 +98,8 @@ void WalkerMoveTask::Update(float dt)
         return;
     }
     Creature* creature = m_creature.Get();
-    WalkerScript* script = WalkerScript::Of(creature);
-    if (!script) {
+    WalkerScript* script = m_owner.Get();
+    if (!creature || !script) {
         End(false);
         return;
     }

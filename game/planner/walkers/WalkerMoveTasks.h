@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vec4.h"
+#include "core/object/GCPtr.h"
 #include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
 #include "script/ScriptTask.h"
@@ -15,8 +16,9 @@ namespace game {
 class WalkerScript;
 
 /// A walker script's request to turn or move its creature directly, without planning, driven by
-/// the script's own speed members. Its end fires its finish event with whether it got there; an
-/// end before that, or the loss of either creature, fires it with false.
+/// the script's own speed members. The script that it belongs to is the creature's at its making,
+/// and it keeps that one alive. Its end fires its finish event on that script with whether it got
+/// there; an end before that, or the loss of either creature, fires it with false.
 class WalkerMoveTask : public ScriptTask {
 public:
     using FinishEvent = ScriptEvent<void(bool result)>;
@@ -26,6 +28,7 @@ public:
 
     WalkerMoveTask(Creature& creature, const FinishEvent& finish, bool moves);
 
+    void MarkReferences() override;
     bool IsRunning() const override { return m_active; }
     /// Fires the finish event once; a moving request first lets gravity act again.
     void Abort() override;
@@ -53,6 +56,7 @@ protected:
     WeakPtr<Creature> m_creature;
 
 private:
+    ScriptRef<WalkerScript> m_owner;
     const FinishEvent& m_finish;
     bool m_moves;
     bool m_active = true;

@@ -204,6 +204,30 @@ TEST_F(Walkers, AMoveThatCannotPlanReportsItsFailureAfterATenthOfASecond)
     EXPECT_FALSE(Member<bool>(*creature.GetScriptObject(), "lastresult"));
 }
 
+TEST_F(Walkers, AReportGoesToTheScriptThatTheCreatureHadWhenTheMoveEnded)
+{
+    Creature& creature = BirthWalker(kStart);
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.MoveToPos(kGoal);
+    // Born again before the report's delay runs out, it has a script that never asked.
+    ASSERT_TRUE(creature.SendMessage(BirthDataMessage(false, nullptr)));
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(IntOf(creature, "reports"), 0);
+
+    // A move request ends on the script that made it, which lets gravity act again.
+    const ScriptObject* maker = creature.GetScriptObject();
+    const GCRootPtr<ScriptTask> task = WalkerScript::Of(&creature)->MoveToPos(kGoal);
+    ASSERT_TRUE(task);
+    EXPECT_FALSE(WalkerScript::s_gravityOn.Get(*WalkerScript::Of(&creature)));
+    ASSERT_TRUE(creature.SendMessage(BirthDataMessage(false, nullptr)));
+    ASSERT_NE(creature.GetScriptObject(), maker);
+    WalkerScript::s_gravityOn.Set(*WalkerScript::Of(&creature), false);
+    task->Abort();
+    EXPECT_EQ(IntOf(creature, "reports"), 0);
+    EXPECT_FALSE(WalkerScript::s_gravityOn.Get(*WalkerScript::Of(&creature)));
+}
+
 TEST_F(Walkers, ADirectWalkerGoesStraightAndStopsOnTouchingAnything)
 {
     Creature& creature = BirthWalker({100, 100, 0, 1});
