@@ -598,21 +598,19 @@ void MoverComponent::OnDetectorContact(const CollisionContact& contact)
 bool MoverComponent::OnProximity(ProximityEntry& entry)
 {
     Creature& creature = entry.GetCreature();
-    constexpr int kMaxNeighbours = 16;
-    WeakPtr<Creature> neighbours[kMaxNeighbours];
-    int count = 0;
+    // Taken from the component while the scripts run, so that a call that comes back here for
+    // the same creature fills a list of its own.
+    std::vector<WeakPtr<Creature>> neighbours = std::move(m_neighbours);
+    neighbours.clear();
     for (const ProximityLink& link : entry.GetOverlaps()) {
-        if (count == kMaxNeighbours) {
-            break;
-        }
         if (link.other->GetCountdown() == 0) {
-            neighbours[count++] = &link.other->GetCreature();
+            neighbours.emplace_back(&link.other->GetCreature());
         }
     }
     const WeakPtr<Creature> self = &creature;
     bool avoided = false;
-    for (int i = 0; i < count; ++i) {
-        Creature* other = neighbours[i].Get();
+    for (const WeakPtr<Creature>& neighbour : neighbours) {
+        Creature* other = neighbour.Get();
         ProximityEntry* mine = self.Get() ? GetProximityEntry(*self.Get()) : nullptr;
         ProximityEntry* theirs = other ? GetProximityEntry(*other) : nullptr;
         if (!mine || !theirs) {
@@ -635,7 +633,7 @@ bool MoverComponent::OnProximity(ProximityEntry& entry)
             return avoided;
         }
         const RefPtr<PolyWalkBase> walker = m_mover->GetWalker();
-        if (!walker || !neighbours[i].Get() || !self.Get() ||
+        if (!walker || !neighbour.Get() || !self.Get() ||
             !walker->Avoid(radius, otherPosition, otherVelocity)) {
             continue;
         }
@@ -648,6 +646,7 @@ bool MoverComponent::OnProximity(ProximityEntry& entry)
         }
         avoided = true;
     }
+    m_neighbours = std::move(neighbours);
     return avoided;
 }
 

@@ -9,6 +9,8 @@
 #include "scene/components/Holders.h"
 #include "script/binding/Descriptor.h"
 
+#include <vector>
+
 namespace qelScene {
 class Creature;
 }
@@ -233,6 +235,8 @@ public:
 
 private:
     Ptr32<Mover> m_mover;
+    /// Kept from one offer to the next, so that each does not allocate anew.
+    std::vector<WeakPtr<Creature>> m_neighbours;
 };
 
 /// The mover of the creature's component, or null.

@@ -421,6 +421,42 @@ TEST_F(Walkers, TwoWalkersThatWouldMeetEachStepAsideByTheirRadii)
     }
 }
 
+TEST_F(Walkers, AWalkerStepsAsideForANeighbourBehindManyOthers)
+{
+    constexpr int kBystanders = 20;
+    constexpr float kAvoidance = 30;
+    LayDetour();
+    Creature& creature = BirthWalker({200, 850, 0, 1}, 0, region.get());
+    Mover mover;
+    mover.SetCreature(&creature);
+    mover.MoveToPos({700, 850, 0, 1});
+    ASSERT_TRUE(mover.GetWalker());
+    RunUntil([&] { return mover.GetWalker()->GetPath() != nullptr; }, 30);
+    ASSERT_TRUE(mover.GetWalker()->GetPath());
+
+    // The one in its way is the oldest of its neighbours, and so the last that it is offered.
+    const Vec4 here = creature.GetPosition();
+    std::vector<Creature*> creatures = {&creature, &BirthWalker(here + Vec4{30, 0, 0, 0})};
+    for (int i = 0; i < kBystanders; ++i) {
+        creatures.push_back(&BirthWalker(here + Vec4{-150, float(i - kBystanders / 2) * 8, 0, 0}));
+    }
+    for (Creature* each : creatures) {
+        AddProximitySphere(*each, 200, kAvoidance);
+    }
+    std::optional<Vec4> detour;
+    for (int round = 0; round < 5 && !detour; ++round) {
+        for (Creature* each : creatures) {
+            GetProximityEntry(*each)->SetPendingTimeStep(kFrameTime);
+        }
+        ProximitySet::Get().Update();
+        detour = FindDetour(mover.GetWalker()->GetPath());
+    }
+    EXPECT_TRUE(detour);
+    for (Creature* each : creatures) {
+        RemoveProximitySphere(*each);
+    }
+}
+
 TEST(SurroundSectors, ClassifyTheReverseOfTheMotionAgainstTheFacing)
 {
     using Sector = PolyWalkSurround::Sector;
