@@ -515,9 +515,7 @@ void PolyWalkRoam::ContactRetry()
         m_timer = 0.0f;
         return;
     }
-    if (m_roaming) {
-        OnRoamStop(false);
-    }
+    OnRoamStop(false);
     m_timer = kRetryDelay;
     DeletePath();
 }
@@ -577,9 +575,7 @@ void PolyWalkRoam::Step(float dt)
                     }
                     m_timer = 0.0f;
                 } else {
-                    if (m_roaming) {
-                        OnRoamStop(false);
-                    }
+                    OnRoamStop(false);
                     m_timer = kRetryDelay;
                 }
             } else if (m_roaming) {

@@ -329,6 +329,35 @@ TEST_F(Walkers, AWandererWalksOnFromNodeToNode)
     EXPECT_TRUE(mover.IsRunning());
 }
 
+TEST_F(Walkers, AWandererThatFindsNoNextNodeSaysSoEvenBeforeItHasWandered)
+{
+    // A node with no links: a wanderer gets there, and can go nowhere from it.
+    Database().AddNode({250, 300, 0, 1});
+    const struct {
+        const char* name;
+        Vec4 start;
+        bool bump;
+    } cases[] = {{"on arrival", {250, 320, 0, 1}, false},
+                 {"on bumping into something on the way", {250, 450, 0, 1}, true}};
+    for (const auto& [name, start, bump] : cases) {
+        Creature& creature = BirthWalker(start, 0, region.get());
+        Mover mover;
+        mover.SetCreature(&creature);
+        mover.Wander();
+        if (bump) {
+            RunUntil([] { return false; }, 2);
+            ASSERT_TRUE(mover.GetWalker()->GetPath()) << name;
+            mover.GetWalker()->OnWorldContact();
+        }
+        RunUntil([&] { return IntOf(creature, "reports") > 0; }, bump ? 10 : 120);
+        EXPECT_EQ(IntOf(creature, "reports"), 1) << name;
+        EXPECT_EQ(IntOf(creature, "lastreport"), 20) << name;
+        EXPECT_FALSE(Member<bool>(*creature.GetScriptObject(), "lastresult")) << name;
+        mover.StopMoving(false);
+        creature.Destroy();
+    }
+}
+
 TEST_F(Walkers, AFleerWhoseThreatHasGoneWalksOutItsWayAndStops)
 {
     LayDetour();
