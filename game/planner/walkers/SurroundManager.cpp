@@ -19,6 +19,8 @@ constexpr float kReplanAfterDecision = 0.5f;
 constexpr float kReplanShare = 1.0f / 9.0f;
 constexpr float kInsertedReplanFactor = 4.0f;
 constexpr float kBlockedWithoutMover = 1000.0f;
+/// A crossing this close to the target lies on it.
+constexpr float kThroughTargetSquared = 1e-4f;
 
 Vec4 Flat(const Vec4& v)
 {
@@ -207,7 +209,13 @@ void SurroundManager::PlaceSlot(Attacker& record, const Vec4& target, float dt) 
             const float t = planeDistance / along;
             if (t > 0.0f && t < 1.0f) {
                 const Vec4 x = a + way * t;
-                Vec4 moved = b + Direction(x - b) * record.desiredDistance;
+                Vec4 side = Direction(x - b);
+                // A way straight through the target crosses at the target itself, which gives no
+                // side: going round to the attacker's left keeps the slot off the target.
+                if (LengthSquared(x - b) < kThroughTargetSquared) {
+                    side = {-normal.y, normal.x, 0, 0};
+                }
+                Vec4 moved = b + side * record.desiredDistance;
                 moved.z = target.z;
                 moved.w = 1;
                 record.finalSlot = moved;

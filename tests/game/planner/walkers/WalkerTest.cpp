@@ -584,6 +584,21 @@ TEST_F(Walkers, ASlotBehindTheTargetIsReachedRoundItsSide)
     EXPECT_GE(offset.x, -1.0f) << "never through the target";
 }
 
+TEST_F(Walkers, ASlotStraightThroughTheTargetGoesRoundItsSide)
+{
+    Creature& target = BirthWalker({480, 800, 0, 1});
+    Creature& attacker = BirthWalker({480 + 200, 800, 0, 1});
+    SurroundManager* manager = SurroundManager::Get(target, true);
+    manager->Join(attacker, 100, 300);
+    // Beyond the target now, its slot still near the side where it stood: the way from it to
+    // the slot runs through the target's centre.
+    attacker.SetPosition({480 - 200, 800, 0, 1});
+    manager->Update(1.0f / 60);
+    const Vec4 offset = manager->Find(attacker)->finalSlot - target.GetPosition();
+    EXPECT_NEAR(std::hypot(offset.x, offset.y), 100.0f, 0.5f);
+    EXPECT_NEAR(offset.x, 0.0f, 0.5f) << "to one side of the way";
+}
+
 TEST_F(Walkers, ASurroundersDebugDisplayMarksItsSlot)
 {
     static Vec4 s_slot;
