@@ -213,7 +213,7 @@ bool ShortcutToEnd(WaypointList& list, int flags, const CollisionOwner* owner, u
     auto target = list.end();
     for (auto after = b; after != list.begin();) {
         auto w = std::prev(after);
-        if (!w->IsWalked() || w->IsPinned()) {
+        if (w == list.begin() || !w->IsWalked() || w->IsPinned()) {
             return false;
         }
         length += Distance(w->position, after->position);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -135,6 +137,36 @@ TEST_F(PlanPathTest, SmoothingNeverCutsACornerThatTheWallRefuses)
         EXPECT_EQ(list.back().position, AsPoint(corners[7]));
     }
     EXPECT_GT(shortened, 0);
+}
+
+TEST_F(PlanPathTest, AShortcutToTheEndNeverStartsAtTheFirstWaypoint)
+{
+    constexpr Vec4 kCorner = {150, 140, 0, 1};
+    const struct {
+        std::vector<Vec4> points;
+        bool cut;
+    } cases[] = {
+        // Only the first waypoint would be worth it.
+        {{{100, 100}, kCorner, {200, 100}}, false},
+        // The second is, and the corner after it goes.
+        {{{60, 100}, {100, 100}, kCorner, {200, 100}}, true},
+    };
+    for (const auto& [points, cut] : cases) {
+        WaypointList list;
+        for (const Vec4& point : points) {
+            list.emplace_back(AsPoint(point), WaypointStyles::kStart);
+        }
+        list.back().SetStyle(WaypointStyles::kEnd);
+        SmoothPath(list, PlanRequestFlag::kShortcutToEnd, nullptr, 0x00880600);
+        EXPECT_EQ(list.front().position, AsPoint(points.front())) << points.size();
+        EXPECT_EQ(list.back().position, AsPoint(points.back())) << points.size();
+        const bool kept = std::ranges::any_of(
+            list, [&](const PlanWaypoint& waypoint) { return waypoint.position == kCorner; });
+        EXPECT_EQ(kept, !cut) << points.size();
+        if (!cut) {
+            EXPECT_EQ(list.size(), points.size());
+        }
+    }
 }
 
 TEST_F(PlanPathTest, AStraightWalkStopsAtAWallItCannotPassAndReachesOpenGround)
