@@ -498,7 +498,8 @@ void SmoothPath(WaypointList& list, int flags, const CollisionOwner* owner, uint
         }
     }
     if (flags & 0x04) {
-        // The console also gave up after 10 ms; attempts bound it here, so that runs repeat.
+        // Bounded by the attempts alone: a budget of wall time would make the path, and so the
+        // walk, depend on how fast the machine runs.
         for (int i = 0; i < kSpanAttempts; ++i) {
             float a = 0;
             float b = 0;
