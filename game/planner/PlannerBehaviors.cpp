@@ -224,10 +224,7 @@ void TestPolyWalkerBehavior::Update(float dt)
 
 bool TestPolyWalkerBehavior::Draw(int32_t)
 {
-    // The walker draws nothing of its own here: show where it stands.
-    if (m_walker.IsFound()) {
-        DebugDrawMarker(m_walker.GetPosition(), kBlue, kNodeMarker);
-    }
+    m_walker.DebugDraw();
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "collision/PolyWalker.h"
 
 #include "collision/CollisionQueries.h"
+#include "core/log/DebugDraw.h"
 
 #include <bit>
 
@@ -28,6 +29,9 @@ constexpr float kLedgeCost = 1.0f;
 
 constexpr float kShortestSlideNormal = 0.001f;
 constexpr float kSlideLift = 0.01f;
+
+constexpr Vec4 kDebugColour = {0, 0, 1, 1};
+constexpr float kDebugMarkerSize = 1.5f;
 
 class CycleScope {
 public:
@@ -64,6 +68,13 @@ bool PolyWalker::Place(const CollisionOwner* owner, const Vec4& goal, uint32_t o
 bool PolyWalker::Walk(const CollisionOwner* owner, const Vec4& goal, uint32_t obstacleMask)
 {
     return Place(owner, goal, obstacleMask, CollisionFlag::kStaticSolid, Mode::FollowFaces);
+}
+
+void PolyWalker::DebugDraw() const
+{
+    if (m_found) {
+        DebugDrawMarker(m_stand.position, kDebugColour, kDebugMarkerSize);
+    }
 }
 
 bool PolyWalker::IsWalkableSlope(const CFace& face)

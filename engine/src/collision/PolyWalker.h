@@ -58,6 +58,9 @@ public:
                    float distance);
     Vec4 Move(const Vec4& direction, Creature** blocker, bool probeFlag, float distance);
 
+    /// A marker where it stands, once it has been found, on the debug display.
+    void DebugDraw() const;
+
     static bool IsWalkableSlope(const CFace& face);
     static bool FindFace(Vec4& position, CFace& face, const CollisionOwner* owner,
                          uint32_t surfaceMask);

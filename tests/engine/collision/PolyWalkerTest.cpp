@@ -1,8 +1,11 @@
 #include "collision/PolyWalker.h"
 
+#include "core/log/DebugDraw.h"
 #include "tests/support/collision/StageBody.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace qelScene {
 namespace {
@@ -52,6 +55,31 @@ TEST_F(PolyWalkerTest, StandsOnlyOnNearAndGentleGround)
     EXPECT_FALSE(walker.Walk(nullptr, {750, 40, 35, 1}, 0));
     EXPECT_FALSE(walker.Walk(nullptr, {30, 40, 13, 1}, 0));
     EXPECT_EQ(walker.Move(kAxisX, nullptr, false, 10), (Vec4{30, 40, 13, 1}));
+}
+
+/// The ends of the debug lines drawn since the last `Clear`.
+std::vector<Vec4> s_lineEnds;
+
+TEST_F(PolyWalkerTest, DrawsAMarkerWhereItStandsOnceFound)
+{
+    SetDebugLineFunction([](const Vec4& from, const Vec4& to, const Vec4&, uint32_t) {
+        s_lineEnds.push_back(from);
+        s_lineEnds.push_back(to);
+    });
+    walker.DebugDraw();
+    EXPECT_TRUE(s_lineEnds.empty()) << "not placed";
+    ASSERT_TRUE(walker.Walk(nullptr, {30, 40, 5, 1}, 0));
+    walker.DebugDraw();
+    ASSERT_FALSE(s_lineEnds.empty());
+    // The marker's cube lies about the place where it stands.
+    for (const Vec4& end : s_lineEnds) {
+        EXPECT_LE(Distance(end, {30, 40, 0, 1}), 15.0f);
+    }
+    s_lineEnds.clear();
+    EXPECT_FALSE(walker.Walk(nullptr, {30, 40, 50, 1}, 0));
+    walker.DebugDraw();
+    EXPECT_TRUE(s_lineEnds.empty()) << "lost";
+    SetDebugLineFunction(nullptr);
 }
 
 TEST_F(PolyWalkerTest, CrossesFacesSlidesAlongWallsAndStopsInCorners)
