@@ -115,6 +115,8 @@ void WalkerScriptDescriptor::Describe(Binder& bind) const
           "onsurroundcreaturefinish", "onturntocreaturefinish", "onbackawaycreaturefinish"}) {
         bind.RequireEvent(name);
     }
+    bind.RequireFunction("enablegravity");
+    bind.RequireFunction("disablegravity");
     bind.RequireMember<ScriptArrayOf<Vec4>>("waypts");
     bind.RequireMember<bool>("boolunconscious");
     bind.RequireEnums(3);

@@ -1,10 +1,13 @@
 #include "core/log/DebugDraw.h"
+#include "game/bindings/GameNativeTypes.h"
 #include "game/planner/PlanBlock.h"
 #include "game/planner/RegionPlanData.h"
 #include "game/planner/walkers/PolyWalkVariants.h"
+#include "platform/kernel/Console.h"
 #include "regions/RegionDBase.h"
 #include "scene/senses/ProximitySet.h"
 #include "tests/game/planner/walkers/WalkerFixture.h"
+#include "tests/support/natives/NativeWorld.h"
 
 #include <cmath>
 #include <memory>
@@ -45,6 +48,20 @@ TEST(Mover, StoresItsSettingsAsTheScriptsGiveThem)
         mover.SetMaxWanderAngle(degrees);
         EXPECT_NEAR(mover.GetDesiredWanderCosine(), cosine, 1e-6f) << degrees;
         EXPECT_NEAR(mover.GetMaxWanderCosine(), cosine, 1e-6f) << degrees;
+    }
+}
+
+TEST(WalkerScriptClass, LinksOnlyWithTheGravityFunctionsDeclared)
+{
+    for (const char* missing : {"", "enablegravity", "disablegravity"}) {
+        NativeWorld world({GetGameNativeTypes()});
+        const host::ConsoleCapture log;
+        AsmClass& walker = world.GetNativeClass("walkerscript");
+        const auto named = [missing](const auto& item) { return item.name == missing; };
+        std::erase_if(walker.functions, named);
+        std::erase_if(walker.methods,
+                      [&](const AsmMethod& method) { return named(method.signature); });
+        EXPECT_EQ(world.GetLoadedClass("walkerscript").IsLinked(), *missing == 0) << missing;
     }
 }
 
