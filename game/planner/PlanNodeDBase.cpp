@@ -315,11 +315,12 @@ WaypointList PlanNodeDBase::GetLinkWaypoints(int from, int to) const
         points.assign(route->points.begin(), route->points.end());
         return points;
     }
-    // Walked backwards, each stretch starts at the point that came before it in stored order;
-    // the stored first point is where the walk ends.
+    // Walked backwards, each stretch keeps the style of the point that starts it in stored order,
+    // so the stored first point, where the walk ends, takes the end style. That is the plain one
+    // even through a door, as the stored last point ends the walk forwards.
     const std::vector<PlanWaypoint>& stored = route->points;
     for (size_t i = stored.size(); i-- > 0;) {
-        const WaypointStyle& style = i > 0 ? stored[i - 1].GetStyle() : end;
+        const WaypointStyle& style = i > 0 ? stored[i - 1].GetStyle() : WaypointStyles::kEnd;
         points.emplace_back(stored[i].position, style);
     }
     return points;

@@ -93,23 +93,27 @@ TEST(PlanFile, KeepsRoutesNamesAndFlagsAsStored)
 
 TEST(PlanFile, WalksARouteBackwardsWithEachStretchKeepingItsOwnStyle)
 {
-    PlanWriter plan;
-    const int a = plan.Node(0, 0, 0);
-    const int b = plan.Node(100, 0, 0);
-    plan.Link(a, b, 0, {{0, 0, 0, 0}, {50, 20, 0, 1}, {100, 0, 0, 3}});
-    plan.Cell(0, 0, 0, 180);
-    const auto record = Read(plan.Write());
-    ASSERT_TRUE(record);
-    const WaypointList back = record->GetDatabase()->GetLinkWaypoints(b, a);
-    ASSERT_EQ(back.size(), 3u);
-    // Each stretch keeps the style of the point that starts it in stored order, and the stored
-    // first point ends the walk.
-    const std::vector<PlanWaypoint> points(back.begin(), back.end());
-    EXPECT_EQ(points[0].position.x, 100);
-    EXPECT_EQ(points[0].kind, WaypointKind::WalkerCrossing);
-    EXPECT_EQ(points[1].kind, WaypointKind::Ordinary);
-    EXPECT_EQ(points[2].position.x, 0);
-    EXPECT_EQ(points[2].kind, WaypointKind::End);
+    constexpr uint16_t kDoorLink = 0x400;
+    for (const uint16_t flags : {uint16_t{0}, kDoorLink}) {
+        PlanWriter plan;
+        const int a = plan.Node(0, 0, 0);
+        const int b = plan.Node(100, 0, 0);
+        plan.Link(a, b, flags, {{0, 0, 0, 0}, {50, 20, 0, 1}, {100, 0, 0, 3}});
+        plan.Cell(0, 0, 0, 180);
+        const auto record = Read(plan.Write());
+        ASSERT_TRUE(record);
+        const WaypointList back = record->GetDatabase()->GetLinkWaypoints(b, a);
+        ASSERT_EQ(back.size(), 3u);
+        // Each stretch keeps the style of the point that starts it in stored order, and the
+        // stored first point ends the walk, plainly through a door too.
+        const std::vector<PlanWaypoint> points(back.begin(), back.end());
+        EXPECT_EQ(points[0].position.x, 100);
+        EXPECT_EQ(points[0].kind, WaypointKind::WalkerCrossing);
+        EXPECT_EQ(points[1].kind, WaypointKind::Ordinary);
+        EXPECT_EQ(points[2].position.x, 0);
+        EXPECT_EQ(points[2].kind, WaypointKind::End);
+        EXPECT_EQ(points[2].flags, 0) << flags;
+    }
 }
 
 TEST(PlanFile, AFileOfAnotherKindOrMissingAPartGivesAnEmptyDatabase)
