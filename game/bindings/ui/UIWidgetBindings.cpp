@@ -58,8 +58,8 @@ void BindQuad(Binder<Quad>& bind, bool withDoc)
     bind.RequireEvent("fittowidthheight");
     bind.template RequireEvent<Color4>("setuv");
     RequireEvents(bind, {"setwidthheighttotexture", "buildprim", "drawprim"});
-    bind.Member(UIQuadPart::s_uTile, "utile");
-    bind.Member(UIQuadPart::s_vTile, "vtile");
+    bind.Member(Quad::s_uTile, "utile");
+    bind.Member(Quad::s_vTile, "vtile");
 }
 
 /// "buildprim" and "drawprim", the names that the class must declare besides, the value that the

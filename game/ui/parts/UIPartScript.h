@@ -243,11 +243,12 @@ protected:
     void DrawBorder() const;
     /// Renders the subparts and sends "drawprim", inside the animations.
     void RenderTree();
+    /// Lists and starts one that is not null.
+    void AddAnim2D(Anim2DPtr animation);
 
 private:
     friend class UIManagerScript;
 
-    void AddAnim2D(Anim2DPtr animation);
     /// Removes that very entry, if it is still listed.
     void RemoveAnim2D(const PartAnim2D* entry);
 

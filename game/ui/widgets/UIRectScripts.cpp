@@ -34,8 +34,8 @@ Pixmap* GetTexturePixmap(const qelNatives::NTTexture& texture, bool& transparent
 
 void UIQuadPart::SetUV(float uFrom, float vFrom, float uTo, float vTo)
 {
-    const float ut = s_uTile.Get(*this);
-    const float vt = s_vTile.Get(*this);
+    const float ut = GetUTile();
+    const float vt = GetVTile();
     const float u[4] = {uFrom * ut, uTo * ut, uTo * ut, uFrom * ut};
     const float v[4] = {vFrom * vt, vFrom * vt, vTo * vt, vTo * vt};
     for (int i = 0; i < 4; ++i) {
@@ -226,8 +226,13 @@ void UIMeterRectScript::DrawPrim()
 
 UIMeterRectScript::~UIMeterRectScript()
 {
-    if (m_valueAnim) {
-        m_valueAnim->Detach();
+    // Finished moves that a later one replaced are still listed until the part drops them, and
+    // must not reach back into a meter that is gone.
+    for (uint32_t i = 0; i < GetAnim2DCount(); ++i) {
+        Anim2D& animation = GetAnim2DAt(i);
+        if (animation.GetKind() == Anim2DKind::MeterValue) {
+            static_cast<UIMeterValueAnim&>(animation).Detach();
+        }
     }
 }
 
@@ -242,8 +247,13 @@ void UIMeterRectScript::AnimateValueTo(float target, float time)
             KillAnim2D(kValue);
         }
     }
-    AddAndRunAnim2D(UIMeterValueAnim(*this, current, target, time));
-    m_valueAnim = static_cast<UIMeterValueAnim*>(&GetAnim2DAt(GetAnim2DCount() - 1));
+    auto* animation =
+        new (UIMeterValueAnim::kAllocKind) UIMeterValueAnim(*this, current, target, time);
+    if (!animation) {
+        return;
+    }
+    AddAnim2D(Anim2DPtr(animation));
+    m_valueAnim = animation;
 }
 
 UIMeterValueAnim::UIMeterValueAnim(UIMeterRectScript& meter, float from, float to, float time)

@@ -22,10 +22,10 @@ public:
 
     std::span<const Vertex2D, 4> GetVertices() const { return m_vertices; }
 
-    static inline ScriptMember<float> s_uTile;
-    static inline ScriptMember<float> s_vTile;
-
 protected:
+    /// "utile" and "vtile", which each widget's class lays out in its own place.
+    virtual float GetUTile() const = 0;
+    virtual float GetVTile() const = 0;
     /// The corners from the part's rectangle, and the first texture coordinates.
     void BuildCorners();
     /// The pixmap to draw with and its transparency, or null.
@@ -38,10 +38,24 @@ private:
     alignas(16) std::array<Vertex2D, 4> m_vertices{};
 };
 
-/// A rectangle in one colour, optionally textured.
-class UIFlatRectScript final : public UIQuadPart {
+/// A quad widget with "utile" and "vtile" of its own class's layout.
+template <class Widget>
+class UITiledQuad : public UIQuadPart {
 public:
-    explicit UIFlatRectScript(ScriptClass* scriptClass) : UIQuadPart(scriptClass) {}
+    explicit UITiledQuad(ScriptClass* scriptClass) : UIQuadPart(scriptClass) {}
+
+    static inline ScriptMember<float> s_uTile;
+    static inline ScriptMember<float> s_vTile;
+
+protected:
+    float GetUTile() const override { return s_uTile.Get(*this); }
+    float GetVTile() const override { return s_vTile.Get(*this); }
+};
+
+/// A rectangle in one colour, optionally textured.
+class UIFlatRectScript final : public UITiledQuad<UIFlatRectScript> {
+public:
+    explicit UIFlatRectScript(ScriptClass* scriptClass) : UITiledQuad(scriptClass) {}
 
     void BuildPrim() override { BuildCorners(); }
     void DrawPrim() override;
@@ -55,9 +69,9 @@ private:
 };
 
 /// A rectangle with a colour for each corner, optionally textured.
-class UIShadedRectScript final : public UIQuadPart {
+class UIShadedRectScript final : public UITiledQuad<UIShadedRectScript> {
 public:
-    explicit UIShadedRectScript(ScriptClass* scriptClass) : UIQuadPart(scriptClass) {}
+    explicit UIShadedRectScript(ScriptClass* scriptClass) : UITiledQuad(scriptClass) {}
 
     void BuildPrim() override;
     void DrawPrim() override;
@@ -75,9 +89,9 @@ private:
 
 /// A rectangle showing the current frame of a texture animation. Unlike the other rectangles it
 /// stays where it was built when moved, until it is built again.
-class UIFlipTextureScript final : public UIQuadPart {
+class UIFlipTextureScript final : public UITiledQuad<UIFlipTextureScript> {
 public:
-    explicit UIFlipTextureScript(ScriptClass* scriptClass) : UIQuadPart(scriptClass) {}
+    explicit UIFlipTextureScript(ScriptClass* scriptClass) : UITiledQuad(scriptClass) {}
 
     void BuildPrim() override { BuildCorners(); }
     void DrawPrim() override;
@@ -131,6 +145,8 @@ private:
 class UIMeterValueAnim final : public Anim2D {
 public:
     static constexpr float kLastKeyDuration = 0.01f;
+    /// The kind that the memory reports have always counted these moves under.
+    static constexpr AllocKind kAllocKind = AllocKind::Sound;
 
     UIMeterValueAnim(UIMeterRectScript& meter, float from, float to, float time);
     UIMeterValueAnim(const UIMeterValueAnim& other);

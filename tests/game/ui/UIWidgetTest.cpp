@@ -61,6 +61,8 @@ protected:
                                          {"selector", "uitextselectorscript"},
                                          {"clock", "uitimerscript"},
                                          {"flat", "uiflatrectscript"},
+                                         {"shaded", "uishadedrectscript"},
+                                         {"flip", "uifliptexturescript"},
                                          {"meter", "uimeterrectscript"},
                                          {"slider", "uilinesliderscript"},
                                          {"list", "uilistscript"},
@@ -87,6 +89,9 @@ protected:
                 widget.Event("ontimerdone").Increment("done");
             }
         }
+        // Compiled classes lay out the members that the rectangles share each in their own way.
+        AsmClass::Variables& flatMembers = world.GetNativeClass("uiflatrectscript").members;
+        flatMembers.insert(flatMembers.begin(), AsmVariable{"margin", kFloat});
         world.Load();
     }
     ~UIWidgetTest() override
@@ -334,8 +339,8 @@ TEST_F(UIWidgetTest, AFlatRectKeepsItsCornersAndItsTextureCoordinatesUntilTheNex
     UIPartScript::s_width(rect) = 0.3f;
     UIPartScript::s_height(rect) = 0.4f;
     UIPartScript::s_zsort(rect) = 5;
-    UIQuadPart::s_uTile(rect) = 2;
-    UIQuadPart::s_vTile(rect) = 3;
+    UIFlatRectScript::s_uTile(rect) = 2;
+    UIFlatRectScript::s_vTile(rect) = 3;
     rect.BuildPrim();
     const float corners[4][4] = {
         {0.1f, 0.2f, 0, 0}, {0.4f, 0.2f, 2, 0}, {0.4f, 0.6f, 2, 3}, {0.1f, 0.6f, 0, 3}};
@@ -351,7 +356,7 @@ TEST_F(UIWidgetTest, AFlatRectKeepsItsCornersAndItsTextureCoordinatesUntilTheNex
     rect.SetUV(0.25f, 0, 0.75f, 1);
     EXPECT_FLOAT_EQ(rect.GetVertices()[0].u, 0.5f);
     EXPECT_FLOAT_EQ(rect.GetVertices()[1].u, 1.5f);
-    UIQuadPart::s_uTile(rect) = 4;
+    UIFlatRectScript::s_uTile(rect) = 4;
     rect.Offset(0.1f, 0);
     EXPECT_FLOAT_EQ(rect.GetVertices()[0].x, 0.2f);
     EXPECT_FLOAT_EQ(rect.GetVertices()[1].u, 1.5f);
@@ -364,6 +369,27 @@ TEST_F(UIWidgetTest, AFlatRectKeepsItsCornersAndItsTextureCoordinatesUntilTheNex
     rect.SetWidthHeightToTexture();
     EXPECT_FLOAT_EQ(rect.GetWidth(), 16.0f / 512);
     EXPECT_FLOAT_EQ(rect.GetHeight(), 16.0f / 448);
+}
+
+TEST_F(UIWidgetTest, EachRectangleTilesItsTextureByItsOwnClasssMembers)
+{
+    const auto tile = [](UIQuadPart& quad, ScriptMember<float>& uTile, ScriptMember<float>& vTile) {
+        uTile(quad) = 2;
+        vTile(quad) = 3;
+        quad.BuildPrim();
+        return quad.GetVertices()[2];
+    };
+    const Vertex2D corners[] = {
+        tile(New<UIFlatRectScript>("flat"), UIFlatRectScript::s_uTile, UIFlatRectScript::s_vTile),
+        tile(New<UIShadedRectScript>("shaded"), UIShadedRectScript::s_uTile,
+             UIShadedRectScript::s_vTile),
+        tile(New<UIFlipTextureScript>("flip"), UIFlipTextureScript::s_uTile,
+             UIFlipTextureScript::s_vTile),
+    };
+    for (const Vertex2D& corner : corners) {
+        EXPECT_EQ(corner.u, 2.0f) << &corner - corners;
+        EXPECT_EQ(corner.v, 3.0f) << &corner - corners;
+    }
 }
 
 TEST_F(UIWidgetTest, AMeterFillsItsShareFromTheLeftOrTheRightAndNothingWithoutUnits)
@@ -437,6 +463,21 @@ TEST_F(UIWidgetTest, AMeterMovesItsValueWhileItIsDrawnAndContinuesFromWhereItGot
     EXPECT_EQ(Member<int>(meter, "done"), 1);
     EXPECT_EQ(meter.GetAnim2DCount(), 0u);
     EXPECT_EQ(meter.GetValueAnim(), nullptr);
+}
+
+TEST_F(UIWidgetTest, AMeterDiesCleanlyAfterReplacingAFinishedMove)
+{
+    auto& meter = New<UIMeterRectScript>("meter");
+    UIMeterRectScript::s_units(meter) = 100;
+    meter.AnimateValueTo(80, 0.5f);
+    NativeWorld::Run(1);
+    // Finished but not drawn since, so the first move is still listed beside the second.
+    meter.AnimateValueTo(0, 1);
+    EXPECT_EQ(meter.GetAnim2DCount(), 2u);
+    const GCHandle<UIMeterRectScript> watch(&meter);
+    world.DropObjects();
+    GarbageCollector::Get().FullCollect();
+    EXPECT_FALSE(watch.Get());
 }
 
 TEST_F(UIWidgetTest, ASliderPlacesItsKnobAlongItself)
