@@ -4,6 +4,7 @@
 #include "core/tasks/TimeGroup.h"
 #include "game/app/UIBridge.h"
 #include "game/app/flow/GameFlowBase.h"
+#include "game/app/input/GameInputDevice.h"
 #include "game/app/state/GameState.h"
 #include "game/app/state/GlobalScriptClasses.h"
 #include "game/app/state/GlobalScripts.h"
@@ -13,6 +14,7 @@
 #include "render/view/Viewport.h"
 #include "scene/Creature.h"
 #include "scene/CreatureManager.h"
+#include "scene/lighting/LightModulation.h"
 #include "script/binding/BoundDescriptor.h"
 #include "world/map/LevelMapManager.h"
 
@@ -73,9 +75,6 @@ void BaseMapCameraScript::Acquire()
 {
     Release();
     s_mapCamera = New("mapcamerascript"_sym, "camera"_sym);
-    if (s_mapCamera) {
-        s_mapCamera->StartObject();
-    }
 }
 
 void BaseMapCameraScript::Release()
@@ -125,12 +124,12 @@ Symbol BaseMapCameraScript::GetCurrentLevelMapName() const
     return GetCurrentLevelName();
 }
 
-bool BaseMapCameraScript::PrepareMap(const Symbol& mapName, const Symbol& sameMap,
+bool BaseMapCameraScript::PrepareMap(const Symbol& mapName, std::optional<Symbol> sameMap,
                                      std::initializer_list<Symbol> keep)
 {
     if (m_levelMap) {
         const Symbol& open = m_levelMap->GetName();
-        if (sameMap.IsEmpty() || open != sameMap) {
+        if (sameMap && open != *sameMap) {
             m_transitionDuration = 0;
         }
         if (std::find(keep.begin(), keep.end(), open) == keep.end()) {
@@ -209,7 +208,7 @@ void BaseMapCameraScript::OpenMapToMarker(const Symbol& mapName, const Symbol& m
 void BaseMapCameraScript::OpenMapToPlayer(bool alignYaw)
 {
     const Symbol level = GetCurrentLevelMapName();
-    if (!PrepareMap(level, Symbol(), {level})) {
+    if (!PrepareMap(level, std::nullopt, {level})) {
         CloseMap();
         return;
     }
@@ -510,18 +509,19 @@ bool BaseMapCameraScript::Tick(float dt)
 
 void BaseMapCameraScript::MovePivot(float dt, const Mat44& rotation)
 {
-    const MapInput& input = *m_mapInput;
+    const PS2Controller* pad = GetGamePad();
+    const auto held = [pad](const Symbol& button) { return pad && pad->IsButtonDown(button); };
     const float lift = s_panUpDownSpeed(*this) * dt;
-    if (input.IsButtonDown(PS2Controller::L2ButtonId)) {
+    if (held(PS2Controller::L2ButtonId)) {
         m_pivot += MatrixTransformDirection(rotation, {0, 0, -lift, 0});
-    } else if (input.IsButtonDown(PS2Controller::L1ButtonId)) {
+    } else if (held(PS2Controller::L1ButtonId)) {
         m_pivot += MatrixTransformDirection(rotation, {0, 0, lift, 0});
     }
     const float zoom = s_zoomSpeed(*this) * dt;
-    if (input.IsButtonDown(PS2Controller::R1ButtonId)) {
+    if (held(PS2Controller::R1ButtonId)) {
         m_zoom.x += zoom;
     }
-    if (input.IsButtonDown(PS2Controller::R2ButtonId)) {
+    if (held(PS2Controller::R2ButtonId)) {
         m_zoom.x -= zoom;
     }
     m_zoom.x = std::clamp(m_zoom.x, s_minZoom(*this), std::max(s_minZoom(*this), s_maxZoom(*this)));
@@ -614,6 +614,8 @@ void BaseMapCameraScript::RenderMapPass(const Viewport& viewport)
     device.SetDirectionalLight(0, &light);
     device.SetDirectionalLight(1, nullptr);
     device.SetDirectionalLight(2, nullptr);
+    const Vec4& modulation = NTLighting::GetGlobalLightModulation();
+    device.SetAmbientLight(modulation.x, modulation.y, modulation.z);
     m_levelMap->DrawContents();
     m_levelMap->DrawOutlines();
     device.EndScene();

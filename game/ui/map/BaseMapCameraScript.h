@@ -10,6 +10,7 @@
 #include "world/map/LevelMap.h"
 
 #include <memory>
+#include <optional>
 
 namespace qelRender {
 class Viewport;
@@ -37,7 +38,7 @@ public:
     /// Not started yet. Null when there is no such class, or it is no map camera.
     static BaseMapCameraScript* New(const Symbol& className, const Symbol& packageName);
 
-    /// Makes the game's one map camera and starts it, releasing any other first.
+    /// Makes the game's one map camera, not started, releasing any other first.
     static void Acquire();
     static void Release();
 
@@ -115,9 +116,9 @@ public:
     static inline ScriptMember<float> s_viewH;
 
 private:
-    /// Snaps the view unless the open map is `sameMap`, and unloads it unless it is one of those
-    /// to keep. Then loads and holds `mapName`; false when it cannot be loaded.
-    bool PrepareMap(const Symbol& mapName, const Symbol& sameMap,
+    /// Snaps the view unless the open map is `sameMap` (never without one), and unloads it unless
+    /// it is one of those to keep. Then loads and holds `mapName`; false when it cannot be loaded.
+    bool PrepareMap(const Symbol& mapName, std::optional<Symbol> sameMap,
                     std::initializer_list<Symbol> keep);
     void UnloadMap();
     /// Shows the section with the angles, or closes the map when there is none.

@@ -32,11 +32,6 @@ float MapInput::GetAxis(const Symbol& axis, bool rightStick) const
     return 0;
 }
 
-bool MapInput::IsButtonDown(const Symbol& button) const
-{
-    return m_attached && GetGamePad()->IsButtonDown(button);
-}
-
 void MapInput::Attach()
 {
     m_attached = true;

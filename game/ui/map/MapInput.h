@@ -18,8 +18,6 @@ public:
 
     /// Of the right stick, or the left one; 0 while it does not hold the pad, or for another axis.
     float GetAxis(const Symbol& axis, bool rightStick) const;
-    /// False while it does not hold the pad.
-    bool IsButtonDown(const Symbol& button) const;
     bool IsAttached() const { return m_attached; }
 
 private:

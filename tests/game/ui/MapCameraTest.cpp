@@ -2,6 +2,7 @@
 
 #include "core/math/Angle.h"
 #include "game/app/input/GameInput.h"
+#include "game/app/input/GameInputDevice.h"
 #include "game/bindings/GameNativeTypes.h"
 #include "tests/support/game/camera/CameraScript.h"
 #include "tests/support/regions/RegionFixture.h"
@@ -48,7 +49,9 @@ protected:
         CreateGameInputDevice();
         CreateGameInput();
         player = std::make_unique<GameplayInput>();
-        world.scripts.Package("camera").Class("mapcamerascript", "basemapcamerascript");
+        AsmClass& camera =
+            world.scripts.Package("camera").Class("mapcamerascript", "basemapcamerascript");
+        camera.Member("started", kInt).Body().Increment("started");
         world.scripts.Package(ScriptAssembler::kDefaultPackage);
         world.scripts.Load();
 
@@ -112,6 +115,31 @@ TEST_F(MapCameraTest, OpeningAMapHoldsThePadAndFocusesTheSection)
     EXPECT_TRUE(player->attached);
     EXPECT_TRUE(Map().GetMapSectionName().IsEmpty());
     EXPECT_TRUE(LevelMapManager::Get().Find("atrium"_sym));  // maps stay loaded
+}
+
+TEST_F(MapCameraTest, TheGameMakesTheMapCameraWithoutStartingItsScript)
+{
+    ASSERT_TRUE(GetMapCameraScript());
+    RegionFixture::RunFrame();
+    EXPECT_EQ(Member<int>(Map(), "started"), 0);
+}
+
+TEST_F(MapCameraTest, TheShoulderButtonsLiftAndZoomEvenWhereTheSticksMayNotPan)
+{
+    Map().OpenFacilityMap({});
+    ASSERT_TRUE(Map().IsOnFacilityMap());
+    Member<bool>(Map(), "facilitylspanenabled") = false;
+    Member<float>(Map(), "zoomspeed") = 100;
+    Member<float>(Map(), "panupdownspeed") = 100;
+    const float zoom = Map().GetZoom();
+    const Vec4 pivot = Map().GetPivot();
+    host::SetPadInput(0, {.buttons = static_cast<uint16_t>(host::kPadR1 | host::kPadL1)});
+    for (int frame = 0; frame < 10; ++frame) {
+        UpdateGameInputDevice(0.0f);
+        RegionFixture::RunFrame();
+    }
+    EXPECT_GT(Map().GetZoom(), zoom);
+    EXPECT_GT(Map().GetPivot().z, pivot.z);  // untilted, the camera's up is the world's
 }
 
 TEST_F(MapCameraTest, AMapThatCannotBeLoadedGivesThePadBack)
