@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace game {
@@ -28,25 +28,24 @@ const char* SkipBlanks(const char* p)
     return p;
 }
 
-/// Reads a number as the C locale writes it, after blanks and an optional '+'. Null when there is
-/// none, or it is not finite.
-template <class T>
-const char* ReadNumber(const char* p, T& value)
+/// Reads a whole number as "%d" does: after blanks, with an optional sign. Null when there is none.
+const char* ReadInt(const char* p, int32_t& value)
 {
     p = SkipBlanks(p);
     if (*p == '+' && p[1] != '-') {
         ++p;
     }
     const auto [end, error] = std::from_chars(p, p + std::strlen(p), value);
-    if (error != std::errc{}) {
-        return nullptr;
-    }
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) {
-            return nullptr;
-        }
-    }
-    return end;
+    return error == std::errc{} ? end : nullptr;
+}
+
+/// Reads a number as "%f" does: after blanks, in any of its forms, and one out of range or not
+/// finite as it comes. Null when there is none.
+const char* ReadFloat(const char* p, float& value)
+{
+    char* end = nullptr;
+    value = std::strtof(p, &end);
+    return end == p ? nullptr : end;
 }
 
 /// Null when the text has no such character.
@@ -67,7 +66,8 @@ struct Anim2D::Parser {
         LogError("Anim2D: %s create\n.....at ======>%s missing %s\n", text, p, item);
     }
 
-    /// Reads "{name count,loop,". False when it falls short.
+    /// Reads "{name count,loop": the comma after the loop key is not needed. False when it falls
+    /// short.
     bool ReadHead(char (&name)[kMaxNameLength + 1], int32_t& count, int32_t& loop)
     {
         if (*p != '{') {
@@ -83,15 +83,15 @@ struct Anim2D::Parser {
         }
         std::memcpy(name, start, end - start);
         name[end - start] = '\0';
-        const char* q = ReadNumber(end, count);
+        const char* q = ReadInt(end, count);
         if (!q || *q != ',') {
             return false;
         }
-        q = ReadNumber(q + 1, loop);
-        if (!q || *q != ',') {
+        q = ReadInt(q + 1, loop);
+        if (!q) {
             return false;
         }
-        p = q + 1;
+        p = q;
         return true;
     }
 };
@@ -209,7 +209,7 @@ bool Anim2D::Parse(const char* text, int32_t channelCount)
         parser.p = open + 1;
         const char* close = Find(parser.p, ')');
         for (int32_t channel = 0; channel < channelCount; ++channel) {
-            const char* end = ReadNumber(parser.p, record[1 + channel]);
+            const char* end = ReadFloat(parser.p, record[1 + channel]);
             const char* comma = end ? Find(end, ',') : nullptr;
             if (!comma || (close && comma > close)) {
                 parser.Missing("anim float value and','");
@@ -217,7 +217,7 @@ bool Anim2D::Parse(const char* text, int32_t channelCount)
             }
             parser.p = comma + 1;
         }
-        const char* end = ReadNumber(parser.p, record[0]);
+        const char* end = ReadFloat(parser.p, record[0]);
         if (!end) {
             parser.Missing("time float value");
             return false;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace game {
 namespace {
 
@@ -230,6 +232,15 @@ TEST_F(Anim2DTest, TheTextFormGivesNameCountsAndKeys)
     AlphaAnim2D wide;
     EXPECT_TRUE(wide.Parse("{wide 1,-1, (1,2,3,4,5,6,7,8,9,10,11,0.5)}", 11));
     EXPECT_EQ(wide.GetKey(0)[0], 0);  // the head only
+
+    // The head needs no comma after the loop key; numbers come as "%f" reads them, however big,
+    // small or unending.
+    AlphaAnim2D odd;
+    ASSERT_TRUE(odd.Parse("{odd 2,-1 , (1e40,1e-50), (-inf,0x1p2)}", 1)) << log.GetText();
+    EXPECT_EQ(odd.GetKey(0)[1], std::numeric_limits<float>::infinity());
+    EXPECT_LT(odd.GetKey(0)[0], 1e-30f);
+    EXPECT_EQ(odd.GetKey(1)[1], -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(odd.GetKey(1)[0], 4.0f);
 }
 
 TEST_F(Anim2DTest, BadTextsFailWithTheirMessages)
@@ -248,7 +259,7 @@ TEST_F(Anim2DTest, BadTextsFailWithTheirMessages)
         {"{fade 2,-1, (0,1) }", "missing ( did you forget an anim set?", 1},
         {"{fade 2,-1, (0,1), (x,1)}", "missing anim float value and','", 1},
         {"{fade 2,-1, (0,1), (1) , 3}", "missing anim float value and','", 1},
-        {"{fade 2,-1, (0,1), (1,inf)}", "missing time float value", 1},
+        {"{fade 2,-1, (0,1), (1,x)}", "missing time float value", 1},
         {"{fade 2,-1, (0,1), (1,1)", "missing }", 2},
         {"{fade 2,-1, (0,1), (1,1", nullptr, 2},  // the key is stored before its bracket is sought
     };
