@@ -6,7 +6,7 @@
 namespace game {
 
 class BaseMapCameraScriptDescriptor final
-    : public ObjectDescriptor<BaseMapCameraScript, BaseScript, AllocKind::UI> {
+    : public ObjectDescriptor<BaseMapCameraScript, BaseScript> {
 public:
     BaseMapCameraScriptDescriptor() : ObjectDescriptor("BaseMapCameraScript") {}
 
