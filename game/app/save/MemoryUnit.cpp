@@ -37,13 +37,14 @@ bool IsCardOtherThan(CardState state)
     return PollCard().value_or(state) != state;
 }
 
-/// Polls the card first, so that a card changed since the last frame is scanned again.
+/// What the last scan found while the card is known to be formatted. The card is not polled.
 std::span<const SaveSlotInfo> GetScannedSlots()
 {
-    if (PollCard() != CardState::Formatted) {
+    SaveManager* saves = GetSaveManager();
+    if (!saves || saves->GetCard().GetState() != CardState::Formatted) {
         return {};
     }
-    return GetSaveManager()->GetSlots();
+    return saves->GetSlots();
 }
 
 /// Null unless the scan found a game there.

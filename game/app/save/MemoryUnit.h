@@ -24,7 +24,8 @@ public:
     static int GetGameSpaceNeeded();
     static void Format();
 
-    // These answer from the last scan, and only while the card is formatted.
+    // These answer from the last scan, and only while the card is known to be formatted; they do
+    // not poll it.
 
     static int GetSlotIcon(int slot);
     static float GetSlotPercentDone(int slot);

@@ -373,7 +373,7 @@ TEST_F(SavingTest, TheFrontEndSeesTheSlotsOfWhateverCardIsIn)
     EXPECT_EQ(unit.Call<int>("getmostrecentgameslot"), -1);
 }
 
-TEST_F(SavingTest, TheSlotNativesFollowTheCardWithoutFrames)
+TEST_F(SavingTest, TheCardQuestionsFollowTheCardWithoutFramesAndTheSlotQuestionsWhatIsKnown)
 {
     newGame.icon = 4;
     WriteSlot(1, newGame.GetBytes());
@@ -382,21 +382,28 @@ TEST_F(SavingTest, TheSlotNativesFollowTheCardWithoutFrames)
     unit.Call("setfrontendcallbacks", 3);
     ASSERT_EQ(unit.Call<int>("getgameinstanceicon", 1), 4);
 
-    // Each question polls the card once, so that asking often enough notices the change.
+    // The card's questions poll it once each, so that asking often enough notices a change; the
+    // slots' answer from what the manager knows, however often they are asked.
     constexpr int kPatience = 1000;
-    const auto askUntil = [&](const char* native, int wanted, auto... arguments) {
+    const auto askUntil = [&](const char* native, bool wanted) {
         int asked = 0;
-        while (unit.Call<int>(native, arguments...) != wanted && asked < kPatience) {
+        while (unit.Call<bool>(native) != wanted && asked < kPatience) {
             ++asked;
         }
         return asked < kPatience;
     };
     world.PullCard();
-    EXPECT_TRUE(askUntil("getgameinstanceicon", 0, 1));
+    for (int asked = 0; asked < kPatience; ++asked) {
+        ASSERT_EQ(unit.Call<int>("getgameinstanceicon", 1), 4) << asked;
+        ASSERT_EQ(unit.Call<int>("getmostrecentgameslot"), 1) << asked;
+    }
+    EXPECT_TRUE(askUntil("ispresent", false));
+    EXPECT_EQ(unit.Call<int>("getgameinstanceicon", 1), 0);
+    EXPECT_EQ(unit.Call<int>("getmostrecentgameslot"), -1);
     world.InsertCard();
-    EXPECT_TRUE(askUntil("getmostrecentgameslot", 1));
-    world.PullCard();
-    EXPECT_TRUE(askUntil("getmostrecentgameslot", -1));
+    EXPECT_TRUE(askUntil("ispresent", true));
+    EXPECT_TRUE(askUntil("isformatted", true));
+    EXPECT_EQ(unit.Call<int>("getmostrecentgameslot"), 1);
 }
 
 TEST_F(SavingTest, TheMostRecentSlotIsTheLatestInTime)
