@@ -69,7 +69,8 @@ void AcquireUIManager(const Symbol& packageName)
     if (!s_manager) {
         return;
     }
-    // What was pressed while there was no interface is not for this one.
+    // Actions pressed while there was no interface would otherwise act on this one's first
+    // screen as if pressed on it: a Start pressed while loading would open the pause screen.
     if (UIInput::Exists()) {
         InputActionQueue& queue = UIInput::Get().GetActionQueue();
         while (!queue.IsEmpty()) {

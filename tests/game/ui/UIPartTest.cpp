@@ -414,6 +414,28 @@ TEST_F(UIPartTest, PausingAnswersWhetherTheGameWasPaused)
     EXPECT_FALSE(UIPartScript::IsGamePaused());
 }
 
+TEST_F(UIPartTest, ActionsPressedBeforeTheInterfaceStartedNeverReachIt)
+{
+    ReleaseUIManager();
+    CreateGameInputDevice();
+    CreateGameInput();
+    UIInput::Create();
+    InputActionQueue& queue = UIInput::Get().GetActionQueue();
+    queue.OnActionPressed({actions::kUp});
+    AcquireUIManager(Symbol(ScriptAssembler::kDefaultPackage));
+    UIScreenScript& screen = NewScreen("menu");
+    Manager().PushScreen(&screen);
+    Manager().Tick(0.1f);
+    EXPECT_EQ(Count(screen, "ups"), 0);
+    queue.OnActionPressed({actions::kUp});
+    Manager().Tick(0.1f);
+    EXPECT_EQ(Count(screen, "ups"), 1);
+
+    UIInput::Destroy();
+    DestroyGameInput();
+    DestroyGameInputDevice();
+}
+
 TEST_F(UIPartTest, TheFlagThatKeepsTheMapShutEndsWithItsSelectPress)
 {
     CreateGameInputDevice();
