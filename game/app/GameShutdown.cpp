@@ -77,6 +77,8 @@ void Game::EmptyWorld()
     GarbageCollector::Get().FullCollect();
     RemoveStreamEventListener(this);
     DestroyAllRegions();
+    // The forwarder and the door registry live on to the end, but their weak holds on scripts would
+    // keep the collector from closing.
     ScriptStreamEventForwarder::Destroy();
     RegionWaiterManager::Destroy();
     DoorRegistry::Destroy();

@@ -16,8 +16,9 @@ public:
 
     /// Replaces any door of that name; null leaves none.
     void Register(ScriptObject* door, const Symbol& name) { m_doors[name] = door; }
-    /// Null when there is none, or it has been collected.
-    ScriptObject* Find(const Symbol& name) const { return Lookup(m_doors, name); }
+    /// Null when there is none, or it has been collected. A name not asked for before gets an
+    /// empty entry, which a later `Register` fills.
+    ScriptObject* Find(const Symbol& name) { return m_doors[name]; }
 
 private:
     friend Singleton;

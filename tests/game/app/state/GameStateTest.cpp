@@ -218,6 +218,8 @@ TEST_F(GameStateTest, KeepsAMissionAliveButNoDoor)
     GarbageCollector::Get().FullCollect();
     EXPECT_EQ(doors.Find("gate"_sym), mission);
     EXPECT_FALSE(doors.Find("hatch"_sym) || doors.Find("unknown"_sym));
+    doors.Register(mission, "unknown"_sym);
+    EXPECT_EQ(doors.Find("unknown"_sym), mission);
 
     state.Call("stopmission");
     GarbageCollector::Get().FullCollect();
