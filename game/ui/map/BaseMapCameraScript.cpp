@@ -16,6 +16,7 @@
 #include "scene/CreatureManager.h"
 #include "scene/lighting/LightModulation.h"
 #include "script/binding/BoundDescriptor.h"
+#include "world/cells/Cell.h"
 #include "world/map/LevelMapManager.h"
 
 #include <algorithm>
@@ -61,6 +62,19 @@ const Creature* FirstPlayerCreature()
     }
     const std::span<Creature* const> players = CreatureManager::Get().GetPlayers();
     return players.empty() ? nullptr : players.front();
+}
+
+/// The creature's cell, or of its cells the first that holds its feet: one that stands in a
+/// doorway still reaches into the room that it came from, which it joined first.
+Symbol GetCellHoldingCreature(const Creature& creature)
+{
+    for (const Cell* cell : creature.GetDrawable().GetCells()) {
+        const CellBounds& bounds = cell->GetBounds();
+        if (!bounds.isEmpty && bounds.box.Contains(creature.GetPosition())) {
+            return cell->GetName();
+        }
+    }
+    return GetCellNameOfCreature(&creature);
 }
 
 }  // namespace
@@ -225,7 +239,7 @@ MapSection* BaseMapCameraScript::GetPlayerSection() const
         return nullptr;
     }
     const Creature* player = FirstPlayerCreature();
-    return player ? m_levelMap->FindSectionAt(GetCellNameOfCreature(player)) : nullptr;
+    return player ? m_levelMap->FindSectionAt(GetCellHoldingCreature(*player)) : nullptr;
 }
 
 void BaseMapCameraScript::SwapFacilityToLevelMap()
@@ -476,7 +490,8 @@ void BaseMapCameraScript::ReadInputAxes()
     m_yawInput = ApplyMapDeadZone(-input.GetAxis(MapInput::LeftRightAxisId, true));
     m_tiltInput = ApplyMapDeadZone(input.GetAxis(MapInput::UpDownAxisId, true));
     m_panSideInput = ApplyMapDeadZone(input.GetAxis(MapInput::LeftRightAxisId, false));
-    m_panInOutInput = ApplyMapDeadZone(input.GetAxis(MapInput::UpDownAxisId, false));
+    // The stick reads negative when pushed up: the pivot goes the way that the stick points.
+    m_panInOutInput = ApplyMapDeadZone(-input.GetAxis(MapInput::UpDownAxisId, false));
 }
 
 bool BaseMapCameraScript::Tick(float dt)

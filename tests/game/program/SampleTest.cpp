@@ -362,11 +362,10 @@ TEST_F(SampleTest, SelectOpensTheLevelMapWhereTheHeroIsAndClosesItAgain)
     EXPECT_GT(name, 0);
     EXPECT_LT(name, welcome / 2);
 
-    // The left stick pulled back moves the map's middle north, out of the hall towards the
-    // gallery, which is then selected; the hall shows that the hero is there. The hero stays
-    // where it is.
+    // The left stick pushed up moves the map's middle north, out of the hall towards the gallery,
+    // which is then selected; the hall shows that the hero is there. The hero stays where it is.
     const std::string panned =
-        open + std::to_string(kOpened + 3) + " ly=1\n" + std::to_string(kOpened + 11) + "\n";
+        open + std::to_string(kOpened + 3) + " ly=-1\n" + std::to_string(kOpened + 11) + "\n";
     const Visit looked = Run(kOpened + 25, "card", panned);
     const Image gallery = DecodePicture(looked.picture);
     EXPECT_GT(gallery.Count(kSelected, 12), 2000);
@@ -384,6 +383,35 @@ TEST_F(SampleTest, SelectOpensTheLevelMapWhereTheHeroIsAndClosesItAgain)
     EXPECT_LT(hall.Count(kSelected, 12), kFew);
     EXPECT_LT(hall.Count(kHeroes, 12), kFew);
     EXPECT_FALSE(on.picture == still.picture);
+}
+
+TEST_F(SampleTest, TheMapPicksTheRoomThatTheHeroHasSteppedIntoThroughItsDoor)
+{
+    // The hero stops just inside the yard's door, where it still reaches back into the court, and
+    // opens the map. The yard, the northernmost room, is picked at the map's middle, so nothing of
+    // the map shows beyond it; had the court been picked, the yard would lie beyond it in the
+    // colour of a room that the hero has been in.
+    constexpr Rgba kVisited = {76, 153, 255};
+    constexpr int kBeyond = 130;  ///< Rows above the picked room's far edge.
+    const std::string pad = R"(0
+140 ly=-1
+175 lx=1
+198 ly=-1
+203 lx=1 ly=-1
+221 ly=-1
+257
+262 select
+263
+)";
+    const Image map = DecodePicture(Run(268, "card", pad).picture);
+    int beyond = 0;
+    for (int y = 0; y < kBeyond; ++y) {
+        for (int x = 0; x < map.GetWidth(); ++x) {
+            beyond += GetColourDistance(map.At(x, y), kVisited) <= 12 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(beyond, 0);
+    EXPECT_GT(map.Count(kVisited, 12), 2000);  // the court, behind the hero
 }
 
 TEST_F(SampleTest, TheNextStartShowsThatItRemembers)
