@@ -1,11 +1,16 @@
 #include "game/ui/map/BaseMapCameraScript.h"
 
 #include "core/math/Angle.h"
+#include "game/app/flow/GameFlowBase.h"
 #include "game/app/input/GameInput.h"
 #include "game/app/input/GameInputDevice.h"
 #include "game/bindings/GameNativeTypes.h"
+#include "render/RenderDevice.h"
+#include "render/view/Viewport.h"
 #include "tests/support/game/camera/CameraScript.h"
 #include "tests/support/regions/RegionFixture.h"
+#include "tests/support/render/Mesh.h"
+#include "tests/support/world/CellGroupWriter.h"
 #include "tests/support/world/LevelMapWriter.h"
 #include "world/map/LevelMapManager.h"
 
@@ -52,6 +57,7 @@ protected:
         AsmClass& camera =
             world.scripts.Package("camera").Class("mapcamerascript", "basemapcamerascript");
         camera.Member("started", kInt).Body().Increment("started");
+        world.scripts.Package(kGameFlowPackage).Class("mapflow", "gameflowbase");
         world.scripts.Package(ScriptAssembler::kDefaultPackage);
         world.scripts.Load();
 
@@ -66,6 +72,7 @@ protected:
     ~MapCameraTest() override
     {
         BaseMapCameraScript::Release();
+        SetGameFlow(nullptr);
         GarbageCollector::Get().FullCollect();
         player.reset();
         DestroyGameInput();
@@ -73,21 +80,41 @@ protected:
         LevelMapManager::Destroy();
     }
 
+    /// Each section is the room of the cell of its name, and has a lit floor plate under its lines.
     void AddMap(const std::string& name, std::vector<std::pair<std::string, Vec4>> sections)
     {
         LevelMapWriter map(name);
         for (const auto& [section, position] : sections) {
-            MapSectionWriter writer{.name = section, .position = position};
+            MapSectionWriter writer{.name = section, .cells = {section}, .position = position};
+            writer.outline.emplace().Add(
+                {.mesh =
+                     Mesh::Grid({-kPlate, -kPlate, 0}, kAxisX * 2 * kPlate, kAxisY * 2 * kPlate)});
             writer.EdgeLoop({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
             map.Add(writer);
         }
         world.AddDiscFile(map.GetPath(), map.GetBytes());
     }
 
+    /// The game flow in the level "atrium", and a hero in the cell "east" of that map's room.
+    Creature& PutHeroInTheEast()
+    {
+        SetGameFlow(GameFlowBase::New("mapflow"_sym));
+        GetGameFlow()->SetCurrentLevelName("atrium"_sym);
+        CellGroupWriter rooms("rooms");
+        rooms.AddRoom("east", {{50, -50, 0}, {150, 50, 100}});
+        m_rooms = world.LoadGroup(rooms);
+        Creature& hero = world.Birth({.position = {100, 0, 10, 1}});
+        CreatureManager::Get().AddPlayer(hero);
+        return hero;
+    }
+
+    static constexpr float kPlate = 40;
+
     static BaseMapCameraScript& Map() { return *GetMapCameraScript(); }
 
     RegionFixture world;
     std::unique_ptr<GameplayInput> player;
+    RefPtr<CellGroup> m_rooms;
 };
 
 TEST_F(MapCameraTest, OpeningAMapHoldsThePadAndFocusesTheSection)
@@ -193,6 +220,52 @@ TEST_F(MapCameraTest, SettingsWrapClampAndHide)
     Member<float>(Map(), "maxzoom") = kMinZoom;
     Map().SetZoom(5000);
     EXPECT_EQ(Map().GetZoom(), kMaxZoom);
+}
+
+TEST_F(MapCameraTest, OpeningTheMapToTheHeroLetsATurnUnderWayGoOn)
+{
+    PutHeroInTheEast();
+    Map().OpenLevelMap("atrium"_sym, "west"_sym, {});
+    RegionFixture::RunFrame();
+    Map().RotateMapTo({0, 0, 0, 0}, 1);
+    Map().OpenMapToPlayer(false);
+    ASSERT_STREQ(Map().GetMapSectionName().GetText(), "east");
+    // One frame on, the camera has only begun to move from the west to the east.
+    RegionFixture::RunFrame();
+    const Vec4 moving = Map().GetCameraMatrix()[3];
+    for (int frame = 0; frame < 120; ++frame) {
+        RegionFixture::RunFrame();
+    }
+    EXPECT_GT(Distance(moving, Map().GetCameraMatrix()[3]), 100);
+}
+
+TEST_F(MapCameraTest, TheMapIsLitByTheGlobalModulationWhateverTheWorldLeftBehind)
+{
+    Member<NTColor>(Map(), "selectedcolor") = {1, 1, 1, 1};
+    Member<NTColor>(Map(), "othercolor") = {1, 1, 1, 1};
+    Member<float>(Map(), "vieww") = 1;
+    Member<float>(Map(), "viewh") = 1;
+    SceneFixture::PlaceCamera(kOrigin);  // the game's main view, whose axes the map camera takes
+    Map().OpenFacilityMap({0, DegreesToRadians(20), 0});
+    RegionFixture::RunFrame();
+    const auto draw = [](float worldAmbient) {
+        const Image picture = RenderFixture::RenderFrame([&] {
+            RenderDevice& device = RenderDevice::Get();
+            SceneParams clear = RenderFixture::WorldScene();
+            device.DrawScene(clear);
+            device.EndScene();
+            device.SetAmbientLight(worldAmbient, worldAmbient, worldAmbient);
+            Map().RenderMapPass(Viewport(0, 0, 1, 1, 0.001f, 0.01f));
+        });
+        int brightness = 0;
+        for (const Rgba& pixel : picture.GetPixels()) {
+            brightness += pixel.red + pixel.green + pixel.blue;
+        }
+        return brightness;
+    };
+    const int dark = draw(0);
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(dark, draw(1));
 }
 
 TEST_F(MapCameraTest, TurningTakesItsTimeOnceTheMapHasTicked)
