@@ -264,11 +264,6 @@ UIMeterValueAnim::UIMeterValueAnim(UIMeterRectScript& meter, float from, float t
     SetName(Symbol("value"));
 }
 
-UIMeterValueAnim::UIMeterValueAnim(const UIMeterValueAnim& other)
-    : Anim2D(Anim2DKind::MeterValue, other), m_meter(other.m_meter)
-{
-}
-
 UIMeterValueAnim::~UIMeterValueAnim()
 {
     if (m_meter && m_meter->m_valueAnim == this) {

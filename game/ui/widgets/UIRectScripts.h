@@ -149,7 +149,6 @@ public:
     static constexpr AllocKind kAllocKind = AllocKind::Sound;
 
     UIMeterValueAnim(UIMeterRectScript& meter, float from, float to, float time);
-    UIMeterValueAnim(const UIMeterValueAnim& other);
     ~UIMeterValueAnim();
 
     /// Writes the value reached to the meter's "value" and sends it "onupdatevalue".
