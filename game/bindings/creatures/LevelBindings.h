@@ -117,7 +117,7 @@ private:
 
 class SignalFaceScriptDescriptor final : public ObjectDescriptor<SignalFaceScript, CreatureScript> {
 public:
-    SignalFaceScriptDescriptor() : ObjectDescriptor("SignalFaceScript") {}
+    SignalFaceScriptDescriptor() : ObjectDescriptor("SignalFaceScript", "creatures") {}
 
 private:
     void Describe(Binder& bind) const override;
