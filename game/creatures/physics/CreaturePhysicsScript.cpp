@@ -412,9 +412,10 @@ bool CreaturePhysicsScript::Roll(Creature& creature)
         return true;
     }
     Upright(creature);
+    const bool held = IsHeldByCarrier();
     StopPhysics();
     creature.UpdateWorldMatrix();
-    return false;
+    return held;
 }
 
 void CreaturePhysicsScript::Recentre(Creature& creature, float newOffset)
@@ -472,7 +473,7 @@ bool CreaturePhysicsScript::StoppedMoving() const
 
 void CreaturePhysicsScript::StopPhysics()
 {
-    if (m_conveyor || m_platform) {
+    if (IsHeldByCarrier()) {
         return;
     }
     const GCPin self = this;

@@ -145,6 +145,8 @@ private:
     void CancelGravityAlong(const Vec4& normal, const Vec4& gravity);
     void FollowGround(Creature& creature, const Vec4& gravity, float dt);
     void UpdateTurning(Creature& creature, float dt);
+    /// A live conveyor or platform keeps the body running.
+    bool IsHeldByCarrier() const { return m_conveyor || m_platform; }
     /// Returns false when the roll has stopped the body.
     bool Roll(Creature& creature);
     void Upright(Creature& creature);

@@ -208,6 +208,30 @@ TEST_F(CarriedBodies, AnAttachedBodyRidesItsCarrierAndLetsGoOfItWhenDetached)
     EXPECT_EQ(Count(ball, "stops"), 1);
 }
 
+/// A carrier keeps the body from stopping, so a roll that would end it must not end the tick.
+TEST_F(CarriedBodies, ASlowRollOnACarrierGoesOnRunningTheScript)
+{
+    AsmClass& roller = world.Class("roller", "creaturephysicsscript").Member("ticks", kInt);
+    roller.Body().Label("again").Increment("ticks").Yield().Jump("again");
+    Creature& belt = BirthBelt();
+    Creature& ball = BirthBall({0, 0, 10, 1});
+    ScriptObject& physics = world.Start("roller");
+    Member<ScriptRef<ScriptObject>>(*ball.GetScriptObject(), "physics") = &physics;
+    Member<bool>(physics, "rolls") = true;
+    Member<float>(physics, "rollradius") = 10;
+    Member<float>(physics, "minrollspeed") = 1000;
+    const Probe body = world.Object(physics);
+    body.Call("setcreature", &ball);
+    body.Call("attachtoconveyor", &belt);
+    scene.RunFrame();
+    const int before = Member<int>(physics, "ticks");
+
+    constexpr int kFrames = 120;  // well past the second in which a fresh body cannot rest
+    scene.RunFrames(kFrames);
+    EXPECT_TRUE(PhysicsOf(ball).HasBody()) << "the belt holds it";
+    EXPECT_EQ(Member<int>(physics, "ticks") - before, kFrames);
+}
+
 TEST_F(CarriedBodies, ABodyWhoseCarrierDiesStopsWhereItIsOnceAtRest)
 {
     Creature& belt = BirthBelt();
