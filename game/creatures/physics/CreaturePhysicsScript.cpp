@@ -88,14 +88,15 @@ float AddImpact(float rate, float hitRate, float limit)
     return std::clamp(rate, -std::abs(limit), std::abs(limit));
 }
 
-/// Half the height of the creature's first body: how far its middle lies above its lowest point.
+/// Half the height of the creature's first body as it stands upright, in its own frame: how far its
+/// middle lies above its lowest point. It does not change as the body turns.
 float CollisionRadiusOf(const Creature& creature)
 {
     const Collideable* body = creature.GetFirstCollideable();
     if (!body) {
         return 0;
     }
-    const Box3 bounds = body->GetWorldBounds();
+    const Box3 bounds = body->GetModel().GetWorldBounds(MatrixIdentity());
     return std::max(0.0f, (bounds.max.z - bounds.min.z) / 2);
 }
 

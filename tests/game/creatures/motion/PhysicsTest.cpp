@@ -1,3 +1,4 @@
+#include "collision/Collideable.h"
 #include "game/creatures/ZubCreatureScript.h"
 #include "game/creatures/level/LevelCarriers.h"
 #include "game/creatures/level/LevelScripts.h"
@@ -30,10 +31,11 @@ protected:
         world.Class("ballphysics", "creaturephysicsscript");
     }
 
-    /// A ball at `position` with a body, tuned as a bouncy ball.
-    Creature& BirthBall(const Vec4& position)
+    /// A ball at `position` with a body, tuned as a bouncy ball; of another shape with a `model`.
+    Creature& BirthBall(const Vec4& position, Model* model = nullptr)
     {
-        Creature& ball = Birth({.position = position, .model = sphere.Get()}, "ball");
+        Creature& ball =
+            Birth({.position = position, .model = model ? model : sphere.Get()}, "ball");
         ScriptObject& physics = world.Start("ballphysics");
         const auto tune = [&](const char* name, float value) {
             Member<float>(physics, name) = value;
@@ -247,6 +249,40 @@ TEST_F(CarriedBodies, ABodyWhoseCarrierDiesStopsWhereItIsOnceAtRest)
     EXPECT_FALSE(PhysicsOf(ball).HasBody());
     EXPECT_NEAR(ball.GetPosition().x, x, 0.01f);
     EXPECT_EQ(Count(ball, "stops"), 1);
+}
+
+/// A bar of two balls, 80 long and 20 high, rolled end over end through the air about its middle:
+/// as it turns, it is lifted by the radius that it has upright less the part of it that still
+/// stands up.
+TEST_F(PhysicsBodies, RollingAboutTheCentreKeepsTheRadiusThatTheBodyHasUpright)
+{
+    constexpr float kEndRadius = 10;
+    const CollisionSphere ends[] = {{.centre = {-30, 0, 0, 1}, .radius = kEndRadius},
+                                    {.centre = {30, 0, 0, 1}, .radius = kEndRadius}};
+    const RefPtr<Model> bar = CellFixture::LoadModel(
+        "bar", {.render = MakeCube(),
+                .collision = CollisionShape().AddSphere(ends[0]).AddSphere(ends[1])});
+    const Vec4 start{0, 0, 500, 1};
+    Creature& ball = BirthBall(start, bar.Get());
+    const Box3 upright = ball.GetFirstCollideable()->GetWorldBounds();
+    const float radius = (upright.max.z - upright.min.z) / 2;
+    ASSERT_LT(radius, (upright.max.x - upright.min.x) / 2);
+    ScriptObject& physics = PhysicsObjectOf(ball);
+    Member<Vec4>(physics, "gravityaccel") = g_vecZero;
+    Member<bool>(physics, "rolls") = true;
+    Member<bool>(physics, "rollaroundcenter") = true;
+    Member<int32_t>(physics, "rollaroundsphereid") = -1;
+    Member<float>(physics, "rollradius") = kEndRadius;
+    Body(ball).Call("applyvel", Vec4{100, 0, 0, 0});
+
+    bool turnedFar = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        scene.RunFrame();
+        const float standing = std::abs(ball.GetWorldMatrix()[2].z);
+        turnedFar = turnedFar || standing < 0.5f;
+        ASSERT_NEAR(ball.GetPosition().z, start.z + radius * (1 - standing), 0.01f) << frame;
+    }
+    EXPECT_TRUE(turnedFar);
 }
 
 TEST_F(PhysicsBodies, ThePrintSwitchesAreTheirOwnBits)
