@@ -192,7 +192,7 @@ public:
     static inline auto& Send_onstoppedmoving = BodyEvents::Send_onstoppedmoving;
     static inline auto& Send_oncollide = BodyEvents::Send_oncollide;
     static inline ScriptEvent<void(int message)> Send_onintmsg;
-    /// From the creature's detectors, once for each creature that came within reach or left it.
+    /// Looked up for the creature detectors, which never report: nothing sends them.
     static inline ScriptEvent<void()> Send_oncreaturedetectorenter;
     static inline ScriptEvent<void()> Send_oncreaturedetectorexit;
     /// A signal box is known to scripts by a number.

@@ -2,7 +2,6 @@
 
 #include "core/containers/SList.h"
 #include "core/math/Vec4.h"
-#include "core/object/RefPtr.h"
 #include "core/object/WeakPtr.h"
 #include "game/Namespace.h"
 #include "scene/Creature.h"
@@ -14,19 +13,12 @@ class CreatureScript;
 
 namespace game {
 
-class CreatureDetectorPass;
-
 /// What a script's creature detector listens for: a creature, or a position, within a radius.
-/// While it listens, a pass every tenth of a second of game time lists the creatures within the
-/// radius that detectors may perceive (`DetectorVisibility`), the listening creature aside, and
-/// tells the listener's script "oncreaturedetectorenter" for each that came and
-/// "oncreaturedetectorexit" for each that left or died.
+/// Nothing evaluates detectors: the detected list stays empty, and no detector ever reports to its
+/// listener's script.
 class CreatureDetectorObject {
 public:
     enum class Mode : uint8_t { Creature, Position };
-
-    /// Seconds of game time between two passes.
-    static constexpr float kPassInterval = 0.1f;
 
     /// Joins the list of all detectors, at its end.
     CreatureDetectorObject();
@@ -34,11 +26,9 @@ public:
     CreatureDetectorObject(const CreatureDetectorObject&) = delete;
     CreatureDetectorObject& operator=(const CreatureDetectorObject&) = delete;
 
-    /// Both forget what was detected, and start the passes.
+    /// Both forget what was detected.
     void Listen(Creature* creature, float radius);
     void ListenAt(Creature* creature, const Vec4& position, float radius);
-    /// One pass. A listener that has gone or is dying detects nothing, and hears nothing.
-    void Detect();
 
     Creature* GetCreature() const { return m_creature.Get(); }
     const Vec4& GetPosition() const { return m_position; }
@@ -56,7 +46,6 @@ private:
     Mode m_mode = Mode::Creature;
     float m_radius = 0;
     WeakList<Creature, AllocKind::Game> m_detected;
-    RefPtr<CreatureDetectorPass> m_pass;
 
     CreatureDetectorObject* m_previous = nullptr;
     CreatureDetectorObject* m_next = nullptr;
