@@ -136,7 +136,7 @@ void SignalFaceScript::OnContacts(const ContactList& contacts)
 
 NodePlacer::NodePlacer(ScriptClass* scriptClass) : BaseScript(scriptClass)
 {
-    SetTimeScaleGroup(TimeGroups::Get().GetGame());
+    SetTimeScaleGroup(TimeGroups::Get().GetEdit());
 }
 
 }  // namespace game

@@ -114,7 +114,8 @@ private:
     Array<Crosser> m_crossers{AllocKind::Game};
 };
 
-/// The script of an object that places nodes; it runs in the game's time group.
+/// The script of an object that places nodes; it runs in the editor's time group, as the engine's
+/// own placers do, so pausing the game does not stop it.
 class NodePlacer : public BaseScript {
 public:
     explicit NodePlacer(ScriptClass* scriptClass);

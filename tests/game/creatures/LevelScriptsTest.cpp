@@ -1,5 +1,6 @@
 #include "game/creatures/level/LevelScripts.h"
 #include "collision/CollisionContact.h"
+#include "core/tasks/TimeGroup.h"
 #include "game/creatures/level/BaseGunkScript.h"
 #include "game/creatures/level/EmitterScripts.h"
 #include "game/creatures/senses/DetectorVisibility.h"
@@ -140,6 +141,24 @@ TEST_F(LevelScriptsTest, AWindKeepsTheSplineItsMemberNamesAndCanBeSwitchedOff)
     EXPECT_TRUE(probe.Call<bool>("isenabled"));
     probe.Call("enable", false);
     EXPECT_FALSE(gust->IsEnabled());
+}
+
+TEST_F(LevelScriptsTest, ANodePlacerRunsInTheEditorsTimeAndSoOnWhileTheGameIsPaused)
+{
+    const auto startNapper = [&](const std::string& base) -> ScriptObject& {
+        AsmClass& napper = world.Class("napping" + base, base).Member("awake", kBool);
+        napper.Body().Push(0.5).Sleep().Set("awake", true);
+        return world.Start("napping" + base);
+    };
+    ScriptObject& placer = startNapper("nodeplacer");
+    ScriptObject& ordinary = startNapper("basescript");
+    EXPECT_EQ(&static_cast<BaseScript&>(placer).GetThread()->GetTimeGroup(),
+              &TimeGroups::Get().GetEdit());
+    TimeGroups::Get().SetPaused(true);
+    world.Run(1);
+    TimeGroups::Get().SetPaused(false);
+    EXPECT_TRUE(Member<bool>(placer, "awake"));
+    EXPECT_FALSE(Member<bool>(ordinary, "awake"));
 }
 
 /// A face with a timeout of one second, crossed by the hero and another creature.
