@@ -1,5 +1,6 @@
 #include "game/creatures/motion/MotionTasks.h"
 
+#include "collision/CollisionOwner.h"
 #include "collision/CollisionQueries.h"
 #include "core/math/Quat.h"
 #include "game/app/math/GameMath.h"
@@ -51,7 +52,7 @@ void GravityTask::Update(float dt)
     CollisionHit hit;
     const bool hitWorld = CollisionRayCast(position, point, creature->GetCollisionOwner(), &hit,
                                            CollisionFlag::kSolid, ProbeMode::kSolid) &&
-                          hit.owner && !CollideableToCreature(hit.owner);
+                          hit.owner && hit.owner->GetKind() == CollisionOwnerKind::Terrain;
     if (!hitWorld) {
         m_velocity = velocity;
         creature->SetPosition(position + step);

@@ -1,4 +1,5 @@
 #include "game/creatures/motion/MotionTasks.h"
+#include "collision/CollisionSystem.h"
 #include "game/creatures/senses/DetectorVisibility.h"
 #include "tests/game/creatures/motion/MotionFixture.h"
 
@@ -140,6 +141,34 @@ TEST_F(MotionTasks, AFallBouncesUntilItRestsOffTheFloor)
     EXPECT_LT(updates, 10000);
     EXPECT_NEAR(stone.GetPosition().z, 0.1f, 1e-3f) << "resting 0.1 along the normal";
     EXPECT_LT(std::abs(task->GetVelocity().z), 1.0f);
+}
+
+/// A solid that is neither the level's geometry nor a creature.
+class Prop final : public CollisionOwner {
+public:
+    explicit Prop(const CollisionShape& shape) : m_model(shape.Build())
+    {
+        CreateCollideables(this, m_model.get(), CollideableMode::Static, "prop"_sym);
+        CollisionSystem::SetCollisionFlags(*this,
+                                           CollisionFlag::kSolid | CollisionFlag::kStaticSolid, 0);
+    }
+    ~Prop() override { DestroyCollideables(this); }
+
+    Mat44 GetPartMatrix(int16_t) const override { return {}; }
+
+private:
+    std::unique_ptr<CollisionModel> m_model;
+};
+
+TEST_F(MotionTasks, AFallBouncesOffTheLevelAlone)
+{
+    const Prop shelf(CollisionShape().AddFloor({-100, -100, 50, 1}, {100, 100, 50, 1}));
+    AddFloor();
+    Creature& stone = BirthFlyer({0, 0, 100, 1});
+    stone.SetRotation({0, 0, 0, 0});
+    const GCRootPtr<GravityTask> task = Make<GravityTask>(stone, 60.0f, 0.0f, 0.5f);
+    RunOut(*task, 1 / 60.0f);
+    EXPECT_NEAR(stone.GetPosition().z, 0.1f, 1e-3f) << "through the shelf, onto the floor";
 }
 
 TEST_F(MotionTasks, ATaskWhoseCreatureDiedIsOver)
