@@ -26,7 +26,9 @@ private:
     EffectInst* m_owner = nullptr;
 };
 
-/// Puts an effect into the cells near its bounds once the frame's effect update is over.
+/// Puts an effect into the cells near its bounds once the frame's effect update is over. The
+/// centre is read then, not when the update is queued, so that the effect is filed where it is by
+/// that time; the instance that it keeps holds the centre too.
 class EffectCellUpdateOp final : public EffectOp {
 public:
     EffectCellUpdateOp(EffectInst& instance, EffectDrawable& drawable, const Vec4& centre,
@@ -36,7 +38,7 @@ public:
 private:
     RefPtr<EffectInst> m_instance;
     EffectDrawable& m_drawable;
-    Vec4 m_centre;
+    const Vec4& m_centre;
     float m_radius;
     RenderWorld* m_world;
 };

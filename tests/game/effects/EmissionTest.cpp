@@ -1,3 +1,4 @@
+#include "core/math/Colors.h"
 #include "core/math/Scalar.h"
 #include "effects/Particle.h"
 #include "tests/game/effects/GameEffectTest.h"
@@ -312,6 +313,34 @@ TEST_F(EmissionTest, AnAutomaticBoundGrowsAndNeverShrinks)
         EXPECT_EQ(EmitterOf(*instance).GetDrawable().GetRadius(), radius);
         EXPECT_EQ(state.m_boundExtentSq, 0.0f);
     }
+}
+
+/// Two rooms side by side; the effect stops in the first, moves and starts again in the second,
+/// all before the effect system carries out what the stop asked of the cells.
+TEST_F(EmissionTest, TheCellsOfAnEffectAreThoseOfWhereItIsWhenTheyAreUpdated)
+{
+    support::CellGroupWriter lab("lab");
+    const auto dark = support::RoomStyle::Plain(ColorBlack);
+    lab.AddRoom("first", {{0, 0, 0}, {400, 400, 200}}, dark);
+    lab.AddRoom("second", {{0, 400, 0}, {400, 800, 200}}, dark);
+    const RefPtr<CellGroup> group = scene.LoadGroup(lab);
+    ASSERT_NE(group, nullptr);
+    EffectType& type = Load("lamp", Keywords().Float("effect.BoundingVolume.TBoundRadius", 10));
+    const RefPtr<GameEffectInst> lamp = Play(type, MatrixTranslation({200, 200, 100, 1}));
+    Update();
+    const EffectDrawable& drawable = EmitterOf(*lamp).GetDrawable();
+    ASSERT_EQ(drawable.GetCells().size(), 1u);
+    EXPECT_EQ(drawable.GetCells().front(), &support::CellFixture::GetCell("first"));
+
+    lamp->Stop();
+    lamp->SetMatrix(MatrixTranslation({200, 600, 100, 1}));
+    lamp->Start();
+    Update();
+    ASSERT_EQ(drawable.GetCells().size(), 1u);
+    EXPECT_EQ(drawable.GetCells().front(), &support::CellFixture::GetCell("second"));
+    scene.RunFrames(2);
+    ASSERT_EQ(drawable.GetCells().size(), 1u);
+    EXPECT_EQ(drawable.GetCells().front(), &support::CellFixture::GetCell("second"));
 }
 
 }  // namespace
