@@ -15,8 +15,11 @@ namespace game {
 namespace {
 
 constexpr char kRangeMark = '*';
-/// Numbers have at most two digits.
-constexpr int kLastRangeNumber = 99;
+/// Numbers from this on are written with two digits at least, and so are all others of the range.
+constexpr int kFirstTwoDigitNumber = 10;
+/// A range of more textures than this is damaged data, refused rather than looked up name by name
+/// for minutes.
+constexpr int64_t kMostRangeTextures = 1000;
 
 RefPtr<Pixmap> FindPixmap(const Symbol& name)
 {
@@ -67,12 +70,12 @@ void AppendPixmapRange(PixmapList& list, std::string_view piece, size_t mark)
     if (!ReadRange(piece.substr(mark + 1), first, last)) {
         return;
     }
-    if (last > kLastRangeNumber || int64_t{last} - first >= kLastRangeNumber) {
+    if (int64_t{last} - first >= kMostRangeTextures) {
         LogPrintf("Effect texture range %s names too many textures\n", String(piece).CStr());
         return;
     }
     const String prefix(piece.substr(0, mark));
-    const char* const format = last < 10 ? "%s%d" : "%s%02d";
+    const char* const format = last < kFirstTwoDigitNumber ? "%s%d" : "%s%02d";
     for (int64_t number = first; number <= last; ++number) {
         char name[256];
         std::snprintf(name, sizeof(name), format, prefix.CStr(), static_cast<int>(number));

@@ -17,11 +17,23 @@ TEST_F(ResourceListTest, TextureListsCountTheirPieces)
         const char* text;
         int32_t count;
     } cases[] = {
-        {"fx", 1},    {"fx*1-3", 3},           {"fx*1-12", 12},
-        {"a,,b", 3},  {"fx*3-1", 0},           {"fx*a-b", 0},
-        {"fx*2", 0},  {"a,fx*0-1", 3},         {"fx*1-100", 0},
-        {"", 0},      {"fx*-2147483648-5", 0}, {"fx*99999999999-1", 0},
-        {"fx*1-", 0}, {"fx*2-3", 2},           {"fx* 2- +3", 2},
+        {"fx", 1},
+        {"fx*1-3", 3},
+        {"fx*1-12", 12},
+        {"a,,b", 3},
+        {"fx*3-1", 0},
+        {"fx*a-b", 0},
+        {"fx*2", 0},
+        {"a,fx*0-1", 3},
+        {"fx*1-100", 100},
+        {"", 0},
+        {"fx*-2147483648-5", 0},
+        {"fx*99999999999-1", 0},
+        {"fx*1-", 0},
+        {"fx*2-3", 2},
+        {"fx* 2- +3", 2},
+        {"fx*1-1000", 1000},
+        {"fx*0-1000", 0},  // a longer range is taken for damaged data
     };
     for (const auto& [text, count] : cases) {
         PixmapList list;
@@ -33,7 +45,8 @@ TEST_F(ResourceListTest, TextureListsCountTheirPieces)
 TEST_F(ResourceListTest, ARangeNamesItsTexturesWithTwoDigitsFromTen)
 {
     std::vector<RefPtr<RefCounted>> loaded;
-    for (const char* name : {"fx1", "fx2", "fx3", "fx01", "fx09", "fx10", "fx12"}) {
+    for (const char* name :
+         {"fx1", "fx2", "fx3", "fx01", "fx09", "fx10", "fx12", "fx99", "fx100"}) {
         support::MemoryInput input(
             support::WritePixmap(support::TextureWriter(support::Image(2, 2, {}))));
         loaded.push_back(PixmapManager::Get().Load(input, Symbol(name)));
@@ -54,6 +67,7 @@ TEST_F(ResourceListTest, ARangeNamesItsTexturesWithTwoDigitsFromTen)
     EXPECT_EQ(twelve[8], "fx09");
     EXPECT_EQ(twelve[9], "fx10");
     EXPECT_EQ(twelve[11], "fx12");
+    EXPECT_THAT(names("fx*99-100"), testing::ElementsAre("fx99", "fx100"));
 }
 
 TEST_F(ResourceListTest, EffectListsFindLoadedEffectsOnly)
