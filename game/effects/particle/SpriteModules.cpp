@@ -382,15 +382,16 @@ void SpriteTextureAnimation::Birth(const ParticleContext& context, float birthTi
     animation.frame = 0;
     animation.direction = 1;
     const float frameRate = RandomInRange(rate);
-    // Without a rate the sprite stays as `SpriteDraw` chose it.
+    if (!initialRandom) {
+        context.DataOf<SpriteDraw>().texture = textures[0];
+    }
+    // Without a rate the frame never moves on; a negative one, whose frames would run back in time
+    // and never let the update end, is taken for none.
     if (frameRate <= 0) {
         animation.period = 0;
         return;
     }
     animation.period = 1 / frameRate;
-    if (!initialRandom) {
-        context.DataOf<SpriteDraw>().texture = textures[0];
-    }
     context.particle->GetEvents().Schedule(kIndex, birthTime + animation.period);
 }
 

@@ -252,28 +252,41 @@ TEST_F(DrawTest, ARandomFirstFrameStillCountsFromTheFirstTexture)
     }
 }
 
-TEST_F(DrawTest, WithoutAFrameRateTheSpriteKeepsItsTexture)
+/// A rate of 0 never moves the frame on, and neither does a negative one, whose frames would run
+/// back in time; the animation still starts on the first texture unless it starts at random.
+TEST_F(DrawTest, WithoutAFrameRateTheSpriteKeepsItsFirstTexture)
 {
-    const Keywords settings =
-        Sprites("white,red,green,blue")
-            .Bool("particle.SpriteTextureAnimation", true)
-            .Floats("particle.SpriteTextureAnimation.TSpriteAnimRate", {-10, -10});
-    GameEffectEmitter& emitter = Start(Load("frozen", settings));
-    for (int i = 0; i < 20; ++i) {
-        Spawn(emitter, At(0, 0, kDepth));
+    for (const float rate : {0.0f, -10.0f}) {
+        for (const bool random : {false, true}) {
+            const Keywords settings =
+                Sprites("white,red,green,blue")
+                    .Bool("particle.SpriteTextureAnimation", true)
+                    .Bool("particle.SpriteTextureAnimation.TSpriteAnimInitRandom", random)
+                    .Floats("particle.SpriteTextureAnimation.TSpriteAnimRate", {rate, rate});
+            const std::string name = "frozen" + std::to_string(rate) + (random ? "random" : "");
+            GameEffectEmitter& emitter = Start(Load(name, settings));
+            for (int i = 0; i < 20; ++i) {
+                Spawn(emitter, At(0, 0, kDepth));
+            }
+            std::vector<std::string> before;
+            for (GameParticle* particle : All(emitter)) {
+                before.push_back(TextureOf(emitter, *particle));
+                EXPECT_EQ(particle->GetEvents().GetFront(), nullptr) << rate;
+            }
+            emitter.Simulate(1);
+            std::vector<std::string> after;
+            for (GameParticle* particle : All(emitter)) {
+                after.push_back(TextureOf(emitter, *particle));
+            }
+            EXPECT_EQ(after, before) << rate;
+            const std::set<std::string> shown(before.begin(), before.end());
+            if (random) {
+                EXPECT_GT(shown.size(), 1u) << rate;
+            } else {
+                EXPECT_THAT(shown, testing::ElementsAre("white")) << rate;
+            }
+        }
     }
-    std::vector<std::string> before;
-    for (GameParticle* particle : All(emitter)) {
-        before.push_back(TextureOf(emitter, *particle));
-        EXPECT_EQ(particle->GetEvents().GetFront(), nullptr);
-    }
-    emitter.Simulate(1);
-    std::vector<std::string> after;
-    for (GameParticle* particle : All(emitter)) {
-        after.push_back(TextureOf(emitter, *particle));
-    }
-    EXPECT_EQ(after, before);
-    EXPECT_NE(std::set<std::string>(before.begin(), before.end()).size(), 1u);
 }
 
 TEST_F(DrawTest, FramesTooFastForTheClockStillLetTheUpdateEnd)
