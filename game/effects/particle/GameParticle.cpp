@@ -291,7 +291,9 @@ bool GameParticle::Step(float time, float dt)
             // Stuck at the impact: the time left only ages the particle.
             return AdvanceTimedModules(time, pass.remaining);
         }
-        if (pass.remaining <= 0 || passes == kMaxPassesPerStep) {
+        // A pass follows even over no time, as after reaching the attractor: the timed modules
+        // see it too.
+        if (passes == kMaxPassesPerStep) {
             return true;
         }
         dt = pass.remaining;

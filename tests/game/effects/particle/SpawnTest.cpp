@@ -168,6 +168,29 @@ TEST_F(SpawnTest, TheTriggerKillsBeforeItSpawns)
     EXPECT_EQ(emitter.GetParticleCount(), 2);
 }
 
+/// Reaching the attractor ends a pass with no time left, and the pass of no length that follows
+/// tests the trigger again: a moth that reaches it in a triggered step spawns twice, one that flies
+/// away once.
+TEST_F(SpawnTest, AMothThatReachesTheAttractorSpawnsAgainInThePassAfterIt)
+{
+    EffectType* spark = Load("spark", Living(10));
+    const Keywords settings = SpawningAlways(
+        Keywords().Bool("particle.Attractor", true).Bool("particle.AttractorCollide", true),
+        "TriggerSpawn", "spark", 1);
+    EffectType* moth = Load("moth", settings);
+    for (const auto& [speed, sparks] : {std::pair{20.0f, 2}, {-20.0f, 1}}) {
+        GameEffectEmitter& emitter = Start(moth);
+        emitter.GetState().m_attractorPos = At(7, 0, 0);
+        emitter.GetState().m_attractorRadius = 1;
+        Spawn(emitter, At(0, 0, 0), {speed, 0, 0, 0});
+        emitter.Simulate(0.2f);
+        ASSERT_EQ(CountOf(emitter, spark), 0);
+        emitter.GetState().m_triggered = true;
+        emitter.Simulate(0.2f);
+        EXPECT_EQ(CountOf(emitter, spark), sparks) << speed;
+    }
+}
+
 TEST_F(SpawnTest, SpawnsStopAtTheEmittersLimit)
 {
     EffectType* spark = Load("spark", Living(10));
