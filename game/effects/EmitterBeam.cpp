@@ -7,6 +7,7 @@
 #include "game/effects/EffectRandom.h"
 #include "game/effects/GameEffectEmitter.h"
 #include "render/RenderDevice.h"
+#include "render/view/View.h"
 #include "scene/script/CreatureScript.h"
 
 // The emitter's beams: a line of particles, drawn as one strip that faces the camera.
@@ -171,15 +172,12 @@ void GameEffectEmitter::LayBeam(float age)
         return AsPoint(point + across * std::cos(turn) + up * std::sin(turn));
     };
 
-    // No more particles than the type allows can be laid, whatever the segments' lengths.
+    // A segment of no length or less lays the next particle as far out or further; no more than
+    // the type's particles are laid, which also ends a beam whose segments never shorten it.
     const EffectType& type = GetType();
     for (int32_t laid = 0; length > 1 && laid < type.GetMaxParticles(); ++laid) {
         SpawnParticle(type, place(AsPoint(start + direction * length)), direction, age, 0);
-        const float segment = RandomInRange(beam.segmentLength[0], beam.segmentLength[1]);
-        if (segment <= 0) {
-            break;
-        }
-        length -= segment;
+        length -= RandomInRange(beam.segmentLength[0], beam.segmentLength[1]);
     }
     SpawnParticle(type, place(start), direction, age, 0);
 }
@@ -187,7 +185,8 @@ void GameEffectEmitter::LayBeam(float age)
 void GameEffectEmitter::DrawBeam()
 {
     const int32_t count = GetParticleCount();
-    if (!Has<BeamDraw>() || !m_beamTexture || count < 2 || !RenderDevice::Exists()) {
+    const View* mainView = GetMainView();
+    if (!Has<BeamDraw>() || !m_beamTexture || count < 2 || !RenderDevice::Exists() || !mainView) {
         return;
     }
     const uint32_t cursor = Scratchpad::GetCursor();
@@ -200,7 +199,8 @@ void GameEffectEmitter::DrawBeam()
     const float sStep = draw.textureMode == BeamDraw::TextureMode::Stretch
                             ? 1.0f / static_cast<float>(count - 1)
                             : 1.0f;
-    const Vec4 camera = RenderDevice::Get().GetCameraPosition();
+    // The main view's camera, whichever view is being drawn.
+    const Vec4 camera = mainView->GetCamera()->GetPosition();
     const auto toWorld = [this](const Particle& particle) {
         if (IsRotRelative()) {
             return MatrixTransformPoint(GetTransform(), particle.GetPosition());

@@ -1,3 +1,4 @@
+#include "core/math/Random.h"
 #include "effects/Particle.h"
 #include "game/effects/BeamHitTask.h"
 #include "scene/script/BaseCreatureScript.h"
@@ -7,6 +8,7 @@
 namespace game {
 namespace {
 
+using qelSys::Random;
 using support::kInt;
 
 using BeamTest = GameEffectTest;
@@ -36,8 +38,9 @@ TEST_F(BeamTest, LaysParticlesFromTheEndBackToTheStart)
         std::vector<float> xs;
     } cases[] = {
         {Beam(120, 50, 50), {0, 20, 70, 120}},
-        {Beam(120, 0, 0), {0, 120}},
-        {Beam(120, -5, -5), {0, 120}},
+        // Segments that never shorten the beam lay as many particles as the type allows.
+        {Beam(120, 0, 0).Int("effect.MaxParticles", 3), {120, 120, 120}},
+        {Beam(120, -5, -5).Int("effect.MaxParticles", 3), {130, 125, 120}},
         {Beam(1, 50, 50), {0}},
         {Beam(120, 50, 50).Int("effect.MaxParticles", 2), {70, 120}},
     };
@@ -55,6 +58,31 @@ TEST_F(BeamTest, LaysParticlesFromTheEndBackToTheStart)
     Advance(*instance, 0.1f);
     ASSERT_EQ(instance->GetParticleCount(), 1);
     EXPECT_EQ(instance->GetEmitter().GetFirstParticle()->GetVelocity(), (Vec4{0, 0, 1, 0}));
+}
+
+/// Segments drawn from (-20, 50): one of no length or less lays the next particle as far out or
+/// further, and the layout goes on until the beam has run down to its start.
+TEST_F(BeamTest, ASegmentOfNoLengthOrLessDoesNotEndTheLayout)
+{
+    EffectType& type = Load("wavering", Beam(120, -20, 50));
+    const RefPtr<GameEffectInst> instance = Play(type);
+    Random replay = g_random;
+    std::vector<float> xs;
+    bool drewBackwards = false;
+    for (float length = 120; length > 1;) {
+        xs.insert(xs.begin(), length);
+        const float segment = -20 + 70 * replay.NextUnit();
+        drewBackwards = drewBackwards || (segment <= 0 && length - segment > 1);
+        length -= segment;
+    }
+    xs.insert(xs.begin(), 0.0f);
+    ASSERT_TRUE(drewBackwards) << "the draws hold a segment that would have ended the layout";
+    Advance(*instance, 0.1f);
+    const std::vector<float> laid = Xs(*instance);
+    ASSERT_EQ(laid.size(), xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) {
+        EXPECT_NEAR(laid[i], xs[i], 1e-3f) << i;
+    }
 }
 
 TEST_F(BeamTest, RelaysTheBeamAtItsIntervals)
@@ -132,12 +160,18 @@ TEST_F(BeamTest, DrawsAStripThatFacesTheCamera)
     Advance(*instance, 0.1f);
     ASSERT_EQ(instance->GetParticleCount(), 5);
 
+    support::SceneFixture::PlaceCamera(kOrigin);
     const support::Image picture = support::SceneFixture::Render();
     const auto isLit = [&](int x, int y) { return picture.At(x, y).green > 100; };
     EXPECT_TRUE(isLit(256, 224)) << picture.At(256, 224);
     EXPECT_TRUE(isLit(256 - 50, 224 + 8));
     EXPECT_FALSE(isLit(256, 224 - 14)) << "beyond its width";
     EXPECT_FALSE(isLit(256 + 70, 224)) << "beyond its end";
+
+    // The main view's camera beside the beam turns the strip edge on to the view that is drawn.
+    support::SceneFixture::PlaceCamera({0, 1000, kDepth, 1});
+    const support::Image edgeOn = support::SceneFixture::Render();
+    EXPECT_LT(edgeOn.At(256 - 50, 224 + 8).green, 100) << "faces the main view's camera";
 }
 
 TEST_F(BeamTest, AHitReachesItsTargetInTheNextPass)

@@ -93,6 +93,8 @@ TEST_F(UIEffectTest, APartPlacesItsEffectAtItsPlaceDividedByItsScaleAndTurnsIt)
 TEST_F(UIEffectTest, ItDrawsItsRunningEffectWhileItIsVisible)
 {
     ASSERT_NE(m_beam, nullptr);
+    // A beam faces the main view's camera: here it stands where the interface is seen from.
+    support::SceneFixture::PlaceCamera(kOrigin);
     // The centre of the screen, one pixel to a unit: the beam runs from the centre to the right.
     UIEffectScript& part = NewPart(0.5f, 0.5f, 1, 1 / RenderFixture::kPixelDistance);
     const auto isLit = [&](const support::Image& picture) {
