@@ -6,6 +6,7 @@
 #include "game/effects/EffectModules.h"
 #include "game/effects/EffectRandom.h"
 #include "game/effects/GameEffectEmitter.h"
+#include "game/effects/PackedColour.h"
 #include "render/RenderDevice.h"
 #include "render/view/View.h"
 #include "scene/script/CreatureScript.h"
@@ -25,18 +26,6 @@ constexpr uint32_t kBeamProbeMask = 0x20;
 constexpr uint32_t kBeamProbeMode = 2;
 constexpr size_t kQuadBytes = 4 * sizeof(PrimitiveVertex);
 constexpr float kNearZero = 1e-4f;
-
-uint32_t PackChannel(float value, int shift)
-{
-    return static_cast<uint32_t>(std::clamp(FloatToInt(value * 255), 0, 255)) << shift;
-}
-
-/// A colour as the beam's vertices take it; a channel beyond 0 to 1 is held at its end.
-uint32_t PackColour(const Float4& colour)
-{
-    return PackChannel(colour[3], 24) | PackChannel(colour[0], 16) | PackChannel(colour[1], 8) |
-           PackChannel(colour[2], 0);
-}
 
 bool IsNearZero(const Vec4& v)
 {
@@ -60,7 +49,8 @@ void GameEffectEmitter::ResetBeamLook()
         }
         m_beamTexture = draw.frames[m_beamFrame];
     }
-    m_beamColour = PackColour(draw.colour);
+    const Float4& colour = draw.colour;
+    m_beamColour = PackColour(colour[0], colour[1], colour[2], colour[3]);
     m_beamWidth = RandomInRange(draw.width[0], draw.width[1]);
 }
 

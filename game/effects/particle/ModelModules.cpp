@@ -5,6 +5,7 @@
 #include "files/streams/ResourceLookup.h"
 #include "game/effects/EffectRandom.h"
 #include "game/effects/GameEffectEmitter.h"
+#include "game/effects/PackedColour.h"
 #include "game/effects/particle/EffectLevel.h"
 #include "game/effects/particle/GameParticle.h"
 #include "game/effects/particle/MotionModules.h"
@@ -44,15 +45,6 @@ float GetLifeLeft(const ParticleContext& context, float birthTime)
         return 0;
     }
     return context.DataOf<Lifetime>().deathTime - birthTime;
-}
-
-uint32_t PackColour(const Vec4& colour)
-{
-    const auto channel = [](float value) {
-        return static_cast<uint32_t>(FloatToInt(value * 255)) & 0xff;
-    };
-    return channel(colour.w) << 24 | channel(colour.x) << 16 | channel(colour.y) << 8 |
-           channel(colour.z);
 }
 
 }  // namespace

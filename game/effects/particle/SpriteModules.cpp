@@ -2,6 +2,7 @@
 
 #include "game/effects/EffectRandom.h"
 #include "game/effects/GameEffectEmitter.h"
+#include "game/effects/PackedColour.h"
 #include "game/effects/particle/EffectLevel.h"
 #include "game/effects/particle/GameParticle.h"
 #include "game/effects/particle/MotionModules.h"
@@ -34,15 +35,6 @@ const Mat44* FindCameraMatrix()
 {
     const View* view = GetMainView();
     return view ? &view->GetCamera()->GetMatrix() : nullptr;
-}
-
-uint32_t PackColour(const Vec4& colour)
-{
-    const auto channel = [](float value) {
-        return static_cast<uint32_t>(FloatToInt(value * 255)) & 0xff;
-    };
-    return channel(colour.w) << 24 | channel(colour.x) << 16 | channel(colour.y) << 8 |
-           channel(colour.z);
 }
 
 /// One copy of the sprite in a draw.

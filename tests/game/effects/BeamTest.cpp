@@ -174,6 +174,25 @@ TEST_F(BeamTest, DrawsAStripThatFacesTheCamera)
     EXPECT_LT(edgeOn.At(256 - 50, 224 + 8).green, 100) << "faces the main view's camera";
 }
 
+TEST_F(BeamTest, PacksItsColourWithEachChannelHeldInItsRange)
+{
+    const struct {
+        std::vector<float> colour;
+        uint32_t packed;
+    } cases[] = {
+        {{0, 1, 0, 1}, 0xff00ff00},
+        {{0.5f, 0.25f, 1, 0.5f}, 0x7f7f3fff},
+        {{1.01f, -0.5f, 2, 1.5f}, 0xffff00ff},
+    };
+    int index = 0;
+    for (const auto& [colour, packed] : cases) {
+        EffectType& type = Load(
+            "tinted" + std::to_string(index++),
+            Keywords().Bool("effect.BeamDraw", true).Floats("effect.BeamDraw.TBeamColor", colour));
+        EXPECT_EQ(EmitterOf(*Play(type)).GetBeamColour(), packed) << index;
+    }
+}
+
 TEST_F(BeamTest, AHitReachesItsTargetInTheNextPass)
 {
     scene.scripts.Package("creatures")

@@ -129,6 +129,32 @@ TEST_F(DrawTest, ASpriteShowsItsTextureTimesItsColour)
     EXPECT_THAT(picture.At(kCentreX + 14, kCentreY), IsColour(kBlack));
 }
 
+/// A component beyond 0 to 1 is held at its end: it neither spills into the next channel nor wraps
+/// round to near black, whether the sprite faces the camera or lies across its normal.
+TEST_F(DrawTest, ASpriteColourBeyondItsRangeIsHeldAtItsEnds)
+{
+    const struct {
+        std::vector<float> colour;
+        support::Rgba shown;
+    } cases[] = {
+        {{1.01f, 0, 0, 1}, {255, 0, 0}},
+        {{0, 1.5f, -0.5f, 1}, {0, 255, 0}},
+        {{-2, 0, 1.2f, 1.01f}, {0, 0, 255}},
+    };
+    int index = 0;
+    for (const bool oriented : {false, true}) {
+        for (const auto& [colour, shown] : cases) {
+            const Keywords settings = Sprites("white")
+                                          .Floats("particle.SpriteDraw.TSpriteColor", colour)
+                                          .Bool("particle.SpriteNormal", oriented)
+                                          .Floats("particle.SpriteNormal.TSpriteNormal", {0, 0, 1});
+            GameEffectEmitter& emitter = Start(Load("bright" + std::to_string(index++), settings));
+            Spawn(emitter, At(0, 0, kDepth));
+            EXPECT_THAT(Show(emitter).At(kCentreX, kCentreY), IsColour(shown)) << index;
+        }
+    }
+}
+
 TEST_F(DrawTest, ARelativeEffectDrawsItsParticlesWhereItIs)
 {
     GameEffectEmitter& emitter =
@@ -352,24 +378,30 @@ TEST_F(DrawTest, AngleFadeFollowsTheEffectsTurnFromTheCamera)
     }
 }
 
+/// Its colour's channels beyond their range are held at their ends, as a sprite's are.
 TEST_F(DrawTest, ALineJoinsAParticleToWhereItWasBeforeItsLastMove)
 {
-    const Keywords settings = Keywords()
-                                  .Bool("particle.LineDraw", true)
-                                  .Floats("particle.LineDraw.TLineColor", {255, 255, 0, 255});
-    GameEffectEmitter& emitter = Start(Load("streak", settings));
-    // Half a pixel up, along the middle of the row above the centre.
-    constexpr int kRow = kCentreY - 1;
-    Spawn(emitter, At(-30, 0.5f, kDepth), {300, 0, 0, 0});
-    EXPECT_THAT(Show(emitter).At(kCentreX - 30, kRow), IsColour(kBlack))
-        << "nothing before it has moved";
-    emitter.Simulate(0.2f);
-    const Image picture = Show(emitter);
-    for (const int x : {-25, 0, 25}) {
-        EXPECT_THAT(picture.At(kCentreX + x, kRow), IsColour({255, 255, 0}, 40)) << x;
+    const std::vector<float> colours[] = {{255, 255, 0, 255}, {300, 256, -20, 255}};
+    int index = 0;
+    for (const std::vector<float>& colour : colours) {
+        const Keywords settings = Keywords()
+                                      .Bool("particle.LineDraw", true)
+                                      .Floats("particle.LineDraw.TLineColor", colour);
+        GameEffectEmitter& emitter = Start(Load("streak" + std::to_string(index++), settings));
+        // Half a pixel up, along the middle of the row above the centre.
+        constexpr int kRow = kCentreY - 1;
+        Spawn(emitter, At(-30, 0.5f, kDepth), {300, 0, 0, 0});
+        EXPECT_THAT(Show(emitter).At(kCentreX - 30, kRow), IsColour(kBlack))
+            << "nothing before it has moved";
+        emitter.Simulate(0.2f);
+        const Image picture = Show(emitter);
+        for (const int x : {-25, 0, 25}) {
+            EXPECT_THAT(picture.At(kCentreX + x, kRow), IsColour({255, 255, 0}, 40))
+                << index << " " << x;
+        }
+        EXPECT_THAT(picture.At(kCentreX - 40, kRow), IsColour(kBlack));
+        EXPECT_THAT(picture.At(kCentreX + 40, kRow), IsColour(kBlack));
     }
-    EXPECT_THAT(picture.At(kCentreX - 40, kRow), IsColour(kBlack));
-    EXPECT_THAT(picture.At(kCentreX + 40, kRow), IsColour(kBlack));
 }
 
 TEST_F(DrawTest, AModelParticleDrawsItsModelAtItsScale)
