@@ -331,13 +331,6 @@ void SpriteNormal::Birth(const ParticleContext& context) const
     axes.axisV = Cross(facing, axes.axisU);
 }
 
-void SpriteTrail::ResolveResources()
-{
-    if (count > kMaxCount) {
-        RejectEffectData();
-    }
-}
-
 void SpriteTrail::Birth(const ParticleContext& context, float birthTime) const
 {
     if (delay > 0) {

@@ -193,7 +193,8 @@ struct SpriteTrailData {
 struct SpriteTrail final
     : ParticleModule<SpriteTrail, ParticleModuleId::SpriteTrail, SpriteTrailData> {
     using Data = SpriteTrailData;
-    /// One draw holds the sprite and its copies.
+    /// One draw holds the sprite and its copies: a longer trail draws this many, a count below 0
+    /// none.
     static constexpr int32_t kMaxCount = 63;
 
     static void Describe(auto& self, auto& bind)
@@ -205,9 +206,6 @@ struct SpriteTrail final
         bind("TSpriteTrailColor", "Trail color factor (0 to 1)", Float4{1, 1, 1, 0.7f},
              self.colourFactor);
     }
-
-    /// A count beyond one draw spoils the effect.
-    void ResolveResources() override;
 
     void Birth(const ParticleContext& context, float birthTime) const;
     void BeginUpdate(const ParticleContext& context) const;

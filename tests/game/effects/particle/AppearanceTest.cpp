@@ -301,17 +301,6 @@ TEST_F(AppearanceTest, ATrailFollowsTheMotionOfTheLastUpdate)
                 IsNear(Vec4{-3, 0, 0, 0}, kTolerance));
 }
 
-TEST_F(AppearanceTest, ATrailLongerThanOneDrawSpoilsTheEffect)
-{
-    const Keywords settings = Keywords(Sprites(10)).Bool("particle.SpriteTrail", true);
-    EXPECT_NE(Load("long", Keywords(settings).Int("particle.SpriteTrail.TSpriteTrailCount", 63)),
-              nullptr);
-    EXPECT_EQ(
-        Load("too long", Keywords(settings).Int("particle.SpriteTrail.TSpriteTrailCount", 64)),
-        nullptr);
-    EXPECT_NE(Load("after", settings), nullptr) << "the next type is not spoilt";
-}
-
 TEST_F(AppearanceTest, AngleFadeKeepsItsAnglesAsCosines)
 {
     EffectType* missing = Load("plain", Keywords().Bool("particle.SpriteAngleFade", true));

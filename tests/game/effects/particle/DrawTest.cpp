@@ -221,6 +221,40 @@ TEST_F(DrawTest, ATrailDrawsCopiesBehindTheMotion)
     }
 }
 
+/// One draw holds the sprite and 63 copies at most: a longer trail loads, and is cut to that; one
+/// of less than none draws the sprite alone. The copies keep the sprite's colour.
+TEST_F(DrawTest, ATrailLongerThanOneDrawIsCutToIt)
+{
+    // Copies 4 pixels apart, from the sprite at 200 back to its 63rd copy at -52.
+    constexpr int kSpacing = 4;
+    constexpr int kLongest = 63;
+    const struct {
+        int32_t count;
+        int copies;
+    } cases[] = {{100, kLongest}, {64, kLongest}, {-5, 0}};
+    for (const auto& [count, copies] : cases) {
+        const Keywords settings =
+            Sprites("white", 1)
+                .Bool("particle.SpriteTrail", true)
+                .Int("particle.SpriteTrail.TSpriteTrailCount", count)
+                .Float("particle.SpriteTrail.TSpriteTrailSpacing", 0.1f)
+                .Floats("particle.SpriteTrail.TSpriteTrailColor", {1, 1, 1, 1});
+        EffectType* type = Load("trail" + std::to_string(count), settings);
+        ASSERT_NE(type, nullptr) << count;
+        GameEffectEmitter& emitter = Start(type);
+        Spawn(emitter, At(196, 0, kDepth), {40, 0, 0, 0});
+        emitter.Simulate(0.1f);
+        const Image picture = Show(emitter);
+        for (int copy = 0; copy <= kLongest + 1; ++copy) {
+            const bool drawn = copy <= copies;
+            EXPECT_EQ(testing::Value(picture.At(kCentreX + 200 - copy * kSpacing, kCentreY),
+                                     IsColour(kBlack)),
+                      !drawn)
+                << count << " " << copy;
+        }
+    }
+}
+
 TEST_F(DrawTest, AnOrientedSpriteIsAQuadAcrossItsNormal)
 {
     const struct {
