@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 
 namespace qelNatives {
@@ -123,6 +124,23 @@ TEST_F(BaseScriptTest, ComparesObjectsAndMakesValues)
     EXPECT_EQ(Vec4(script.Call<NTColor>("color", 1, 2, 3, 4)), (Vec4{1, 2, 3, 4}));
     EXPECT_FLOAT_EQ(script.Call<float>("radtodeg", kHalfPi), 90);
     EXPECT_FLOAT_EQ(script.Call<float>("degtorad", 90), kHalfPi);
+}
+
+TEST_F(BaseScriptTest, ConvertsAnglesWithTheScriptsOwnFactorsToTheBit)
+{
+    // The scripts' factors are the floats 0x42652EE1 (57.29578) and 0x3C8EFA35 (0.017453292); the
+    // nearest float to 180 / pi is one bit below the first, and moves most results by a bit.
+    const float degreesPerRadian = std::bit_cast<float>(0x42652EE1u);
+    const float radiansPerDegree = std::bit_cast<float>(0x3C8EFA35u);
+    const Probe script = world.Object("basescript");
+    for (const float angle : {0.1f, 1.0f, kHalfPi, 2.5f, -3.0f, 100.0f}) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(script.Call<float>("radtodeg", angle)),
+                  std::bit_cast<uint32_t>(angle * degreesPerRadian))
+            << angle;
+        EXPECT_EQ(std::bit_cast<uint32_t>(script.Call<float>("degtorad", angle)),
+                  std::bit_cast<uint32_t>(angle * radiansPerDegree))
+            << angle;
+    }
 }
 
 TEST_F(BaseScriptTest, RandomNumbersCoverTheirBoundsAndDoNotSwapThem)

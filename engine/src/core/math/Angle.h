@@ -12,14 +12,19 @@ inline constexpr float kHalfPi = kPi / 2;
 inline constexpr float kTwoPi = kPi * 2;
 inline constexpr float kTurnsPerRadian = 0.159154937f;
 
+/// The factors with which angles cross into scripts and data, as those expect them: 57.29578 is one
+/// bit above the float nearest to 180 / kPi.
+inline constexpr float kRadiansPerDegree = 0.017453292f;
+inline constexpr float kDegreesPerRadian = 57.29578f;
+
 constexpr float DegreesToRadians(float degrees)
 {
-    return degrees * (kPi / 180);
+    return degrees * kRadiansPerDegree;
 }
 
 constexpr float RadiansToDegrees(float radians)
 {
-    return radians * (180 / kPi);
+    return radians * kDegreesPerRadian;
 }
 
 /// Wraps into [0, 2 pi).

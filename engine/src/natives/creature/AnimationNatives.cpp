@@ -48,22 +48,28 @@ ScriptTask* Native_playanimreel(Creature& creature, const RefPtr<AnimReel>& reel
     return WaitForAnimation(creature, {.reel = reel.Get(), .count = count});
 }
 
-ScriptTask* Native_playexternanimation(Creature& creature, const Symbol& name, Creature* source,
-                                       int count)
+/// A source that has died since the script took it leaves the named sequence to play; a value
+/// that never held a creature plays nothing.
+ScriptTask* Native_playexternanimation(Creature& creature, const Symbol& name,
+                                       const WeakPtr<Creature>& source, int count)
 {
-    return source ? WaitForAnimation(creature, {.name = name, .count = count, .source = source})
-                  : nullptr;
+    if (!source.GetHandle()) {
+        return nullptr;
+    }
+    return WaitForAnimation(creature, {.name = name, .count = count, .source = source.Get()});
 }
 
+/// A linked creature that has died since the script took it plays the sequence unlinked; a value
+/// that never held a creature plays nothing.
 ScriptTask* Native_playlinkedanimation(Creature& creature, const Symbol& name, int count,
-                                       Creature* linked, int linkedBone, int ownBone)
+                                       const WeakPtr<Creature>& linked, int linkedBone, int ownBone)
 {
-    if (!linked) {
+    if (!linked.GetHandle()) {
         return nullptr;
     }
     return WaitForAnimation(creature, {.name = name,
                                        .count = count,
-                                       .linked = linked,
+                                       .linked = linked.Get(),
                                        .linkedBone = linkedBone,
                                        .ownBone = ownBone});
 }

@@ -78,6 +78,35 @@ TEST_F(AnimationNatives, AMissingReelWaitsTenSecondsAndAnUnansweredRequestNotAtA
     EXPECT_FALSE(script.IsWaiting());
 }
 
+TEST_F(AnimationNatives, ACreatureThatHasDiedLeavesTheNamedSequenceToPlayUnlinked)
+{
+    Creature& mortal = BirthPuppet(agile, {50, 0, 0});
+    const WeakPtr<Creature> dead(&mortal);
+    mortal.Destroy();
+    world.Run(0.1f);
+    ASSERT_FALSE(dead);
+
+    const std::function<void()> plays[] = {
+        [&] { script.Call("playexternanimation", "idle", dead, 1); },
+        [&] { script.Call("playlinkedanimation", "idle", 1, dead, kHand, kRoot); },
+    };
+    for (const auto& play : plays) {
+        play();
+        world.Run(0.1f);
+        EXPECT_TRUE(script.IsWaiting() && script.Call<bool>("isanimrunning"));
+        EXPECT_TRUE(Near(puppet.GetBonePosition(kRoot), kOrigin));
+        world.Run(1);
+        EXPECT_FALSE(script.IsWaiting());
+    }
+
+    script.Call("playexternanimation", "idle", nullptr, 1);
+    world.Run(0.1f);
+    EXPECT_FALSE(script.IsWaiting());
+    script.Call("playlinkedanimation", "idle", 1, nullptr, kHand, kRoot);
+    world.Run(0.1f);
+    EXPECT_FALSE(script.IsWaiting());
+}
+
 TEST_F(AnimationNatives, StartWithoutWaitingAndSeek)
 {
     const std::function<void()> starts[] = {
