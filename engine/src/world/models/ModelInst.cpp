@@ -100,7 +100,7 @@ void ModelInst::ForcePart(int part)
 {
     m_partForced = part >= 0;
     if (m_partForced) {
-        m_currentPart = static_cast<uint8_t>(std::min(part, kMaxParts));
+        m_currentPart = static_cast<uint8_t>(part & kForcedPartMask);
     }
 }
 

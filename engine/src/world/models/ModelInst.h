@@ -36,6 +36,8 @@ class ModelInst final : public TexturedModel {
 public:
     /// An entry's further parts are not used.
     static constexpr int kMaxParts = 7;
+    /// The bits of a forced part that the instance keeps.
+    static constexpr int kForcedPartMask = 7;
     static constexpr uint16_t kDefaultId = 0xFFFF;
 
     /// Shows entry 0. Without models there are no parts, and without parts no animation.
@@ -67,7 +69,8 @@ public:
     RenderObject* GetRenderObject(int part) const;
     /// As `ModelSet::Entry` has them; empty when there are none.
     std::span<const float> GetSquaredDistances() const { return m_squaredDistances; }
-    /// Shows this part, or the last one, at any distance; a negative one ends that.
+    /// Shows the part that the low three bits name, or the last one, at any distance; a negative
+    /// one ends that.
     void ForcePart(int part);
     /// The part that was last drawn.
     int GetCurrentPart() const { return m_currentPart; }

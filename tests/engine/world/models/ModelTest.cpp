@@ -112,6 +112,8 @@ TEST_F(ModelTest, AnInstanceShowsThePartThatSuitsItsDistance)
     EXPECT_THAT(colourAt(250), IsColour(kGreen));
     inst.ForcePart(5);
     EXPECT_THAT(colourAt(50), IsColour(kGreen));
+    inst.ForcePart(8);
+    EXPECT_THAT(colourAt(250), IsColour(kRed)) << "only the low three bits count";
     inst.ForcePart(-1);
     inst.SetTextureColor(kAllTextureTracks, {0.5f, 1, 1, 1});
     EXPECT_THAT(colourAt(50), IsColour({128, 0, 0}));
