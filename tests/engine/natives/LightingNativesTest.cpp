@@ -88,6 +88,20 @@ TEST_F(LightingNatives, AGlowLightEndsWithItsGameTimeOrItsCreature)
     EXPECT_EQ(GlowAfter(0.1f), '-');
 }
 
+TEST_F(LightingNatives, AGlowLightFollowsTheBoneThatItsNameNames)
+{
+    const Symbol lamp("lamp");
+    const RefPtr<Model> lantern = scene.LoadModel(
+        "lantern",
+        {.joints = {{.id = 0}, {.id = lamp.GetIndex(), .parent = 0, .pivot = {-500, 0, 0}}}});
+    scene.Anim().LoadReel("still", ReelWriter(31));
+    AnimationDef& still = scene.Anim().LoadDef("still", {.states = {Playing("idle", {"still"})}});
+    Creature& bearer =
+        scene.Birth({.position = {500, 0, -kDistance, 1}, .model = lantern, .animation = &still});
+    lighting.Call<int>("addcreatureglowlight", &bearer, lamp, Vec4{}, kRed, 300, -1);
+    EXPECT_EQ(GlowAfter(0.1f), 'r');
+}
+
 TEST_F(LightingNatives, FlickerSwingsTheRadius)
 {
     // The wall's corners are 57 away.

@@ -33,10 +33,12 @@ NTColor Native_getgloballightmodulation()
     return NTLighting::GetGlobalLightModulation();
 }
 
-int32_t Native_addcreatureglowlight(Creature* creature, int bone, const Vec4& offset,
+/// The bone is named, and bones are known by the index of their name's symbol.
+int32_t Native_addcreatureglowlight(Creature* creature, const Symbol& bone, const Vec4& offset,
                                     const NTColor& colour, float radius, float seconds)
 {
-    return NTLighting::AddCreatureGlowLight(creature, bone, offset, colour, radius, seconds);
+    return NTLighting::AddCreatureGlowLight(creature, bone.GetIndex(), offset, colour, radius,
+                                            seconds);
 }
 
 void Native_flickerglowlight(int32_t id, float amplitude, float degreesPerSecond)

@@ -82,7 +82,10 @@ private:
 
     void Shine(float dt)
     {
-        m_flickerPhase = std::fmod(m_flickerPhase + dt * m_flickerRate, kTwoPi);
+        m_flickerPhase += dt * m_flickerRate;
+        if (m_flickerPhase > kTwoPi) {
+            m_flickerPhase -= kTwoPi;
+        }
         const Vec4 position = AsPoint(m_creature->GetBonePosition(m_bone) + m_offset);
         RenderDevice::Get().SetGlowLight(&position, m_colour.x, m_colour.y, m_colour.z,
                                          m_radius + m_flickerAmplitude * std::sin(m_flickerPhase));
