@@ -206,16 +206,40 @@ TEST_F(TextureAnimNatives, AnAddedClipPlaysOnTheCreatureThatWasSetFirst)
     EXPECT_EQ(anim.Call<int>("getnummaterialtextures", 0), 0);
 }
 
+TEST_F(TextureAnimNatives, AnEndBelowTheClipsOwnStartPlaysEveryFrame)
+{
+    // The end is held against the start as the clip gives it, before a negative start counts as 0.
+    const Probe anim = AddOwned("textureanim");
+    const struct {
+        const char* name;
+        int start, end, frame;
+    } cases[] = {{"beneath", -3, -2, 0}, {"whole", 0, -1, 3}, {"after", 2, 1, 3}};
+    for (const auto& [name, start, end, frame] : cases) {
+        anim.Call("addtextureclip", name, start, end, 0, 4, TextureAnimMode::Once);
+        anim.Call("starttextureanim", name);
+        Run(2);
+        EXPECT_EQ(GetFrame(*owner), frame) << start << " to " << end;
+    }
+}
+
 constexpr float kScrollUnit = 4096;
 
 TEST_F(TextureAnimNatives, AScrollSlidesTheOwnersTexture)
 {
-    const Probe scroll = AddOwned("texturescroll", NativeData([](ChunkWriter&) {}));
+    const Probe scroll = AddOwned("texturescroll");
     scroll.Call("scrolltexture", 2, 0.5f, 0.25f, TextureAnimMode::Once, 0);
     Run(1);
     EXPECT_NEAR(GetPart(*owner).scrollU / kScrollUnit, 0.25f, 0.01f);
     Run(2);
     EXPECT_EQ(GetPart(*owner).scrollV / kScrollUnit, 0.25f);
+}
+
+TEST_F(TextureAnimNatives, AScrollMadeFromAnInitialValueHasNoOwner)
+{
+    const Probe scroll = AddOwned("texturescroll", NativeData([](ChunkWriter&) {}));
+    scroll.Call("scrolltexture", 2, 0.5f, 0.25f, TextureAnimMode::Once, 0);
+    Run(1);
+    EXPECT_EQ(GetPart(*owner).scrollU, 0);
 }
 
 TEST_F(TextureAnimNatives, AScrollPrefersTerrainToAnyCreature)

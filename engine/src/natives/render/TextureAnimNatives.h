@@ -17,7 +17,10 @@ public:
     void SetCreature(Creature* creature) { m_creature = creature; }
 
 protected:
+    /// Takes the creature script whose data is being made, if any, as its owner.
     TextureAnimator();
+    struct Ownerless {};
+    explicit TextureAnimator(Ownerless) {}
     ~TextureAnimator();
 
     /// Null until it is first needed.
@@ -60,9 +63,19 @@ private:
     Ptr32<TextureClips> m_clips;  ///< Owned. A map does not fit into the value.
 };
 
+/// What a scroll starts out as: nothing, and a scroll made from it has no owner, so that it
+/// animates nothing.
+struct ScrollInitial {
+    static std::optional<ScrollInitial> ParseText(const char*) { return ScrollInitial(); }
+    static ScrollInitial Read(ResourceInput&) { return {}; }
+};
+
 /// Slides a texture track's coordinates.
 class NTTextureScroll : public TextureAnimator {
 public:
+    NTTextureScroll() = default;
+    explicit NTTextureScroll(const ScrollInitial&) : TextureAnimator(Ownerless()) {}
+
     /// In place of any creature. Null changes nothing.
     void SetTerrain(TerrainInstance* terrain);
     void Scroll(float period, float u, float v, TextureAnimMode mode, int32_t track);
@@ -79,7 +92,8 @@ private:
     void Describe(Binder& bind) const override;
 };
 
-class TextureScrollDescriptor final : public ValueDescriptor<NTTextureScroll, 16, 4> {
+class TextureScrollDescriptor final
+    : public ValueDescriptor<NTTextureScroll, 16, 4, ScrollInitial> {
 public:
     TextureScrollDescriptor() : ValueDescriptor("TextureScroll") {}
 

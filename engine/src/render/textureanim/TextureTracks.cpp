@@ -66,7 +66,7 @@ TextureFrameTrack::TextureFrameTrack(TextureAnimTarget target, const Symbol& nam
         m_first = m_end = 0;
     } else if (m_track != kAllTextureTracks) {
         const int32_t frames = target.GetObjectTrackFrameCount(m_track);
-        m_end = frames < m_end || m_end < m_first ? frames : m_end;
+        m_end = frames < m_end || m_end < clip.start ? frames : m_end;
     }
     m_position = static_cast<float>(m_first);
     m_shown = m_first;
