@@ -8,6 +8,8 @@ namespace qelNatives {
 
 /// What a spawner is declared with.
 struct SpawnerInit {
+    static constexpr AllocKind kAllocKind = AllocKind::Game;
+
     /// There is no text form.
     static std::optional<SpawnerInit> ParseText(const char*) { return std::nullopt; }
     static SpawnerInit Read(ResourceInput& input);

@@ -44,6 +44,17 @@ protected:
     }
 };
 
+/// The kind of memory that holds an initial value: an `Initial` may name its own in `kAllocKind`.
+template <class Initial>
+constexpr AllocKind GetInitialAllocKind()
+{
+    if constexpr (requires { Initial::kAllocKind; }) {
+        return Initial::kAllocKind;
+    } else {
+        return AllocKind::Misc;
+    }
+}
+
 /// The form in which a class keeps what one of its variables starts out as.
 template <class T>
 concept InitialValue = requires(const char* text, ResourceInput& input)
@@ -116,7 +127,7 @@ public:
         initial = nullptr;
         if constexpr (kHasInitial) {
             if (std::optional<Initial> parsed = Initial::ParseText(text)) {
-                initial = new (AllocKind::Misc) Initial(std::move(*parsed));
+                initial = new (GetInitialAllocKind<Initial>()) Initial(std::move(*parsed));
             }
             return initial != nullptr;
         }
@@ -126,7 +137,7 @@ public:
     void* ReadValue([[maybe_unused]] ResourceInput& input) override
     {
         if constexpr (kHasInitial) {
-            return new (AllocKind::Misc) Initial(Initial::Read(input));
+            return new (GetInitialAllocKind<Initial>()) Initial(Initial::Read(input));
         }
         return nullptr;
     }

@@ -54,6 +54,26 @@ TEST_F(NavigationNatives, ASetIsWalkedAndSearched)
     EXPECT_EQ(Find(set, "getclosestpointwithuserdata", kOrigin, "WaitPoint", 3), 2);
 }
 
+TEST_F(NavigationNatives, AMissingPositionFindsNoPoint)
+{
+    AsmClass& guard = ClassWith("navset", NativeName("patrol"));
+    guard.Function("closest to nowhere", "navpoint")
+        .Local("found", "navpoint")
+        .Push(0)
+        .Get(Probe::kSubject)
+        .CallOn("getpoint")
+        .Set("found")
+        .PushNull()
+        .Push("AnyNavPoint")
+        .Get(Probe::kSubject)
+        .CallOn("getclosestpoint")
+        .Set("found")
+        .Get("found")
+        .ReturnValue();
+    const Probe set = MemberOf(Birth({.region = region}, guard.name));
+    EXPECT_EQ(Call<NavPointHandle>(set.GetScript(), "closest to nowhere").GetIndex(), -1);
+}
+
 TEST_F(NavigationNatives, APointIsChangedForAllAndOutlivesItsRegionAsNoPoint)
 {
     const Probe set = DeclareSet("patrol", region);
