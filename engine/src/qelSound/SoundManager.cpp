@@ -85,6 +85,8 @@ SoundManager::SoundManager(DistanceMeasurerFactory measurerFactory)
 
 SoundManager::~SoundManager()
 {
+    // Whatever the last kills started goes too.
+    Flush();
     m_musicManager.reset();
     m_sampleLoader.reset();
     SNDSTRM_CancelAll();

@@ -34,6 +34,38 @@ public:
     float total = 0;
 };
 
+/// A sound that, killed, hands over to a new one that the manager owns, as often as it is told.
+class RelayInst final : public SoundInst {
+public:
+    explicit RelayInst(int handovers) : m_handovers(handovers) { ++s_live; }
+    ~RelayInst() override { --s_live; }
+
+    void OnParameterChanged(SoundParamCode, const SoundParams&) override {}
+    SoundDef* GetDef() const override { return nullptr; }
+    void Kill() override
+    {
+        if (m_handovers > 0) {
+            (new RelayInst(m_handovers - 1))->Activate();
+        }
+        delete this;
+    }
+    void Start() override {}
+    void Stop() override {}
+    bool IsPlaying() const override { return true; }
+
+    static inline int s_live = 0;
+
+private:
+    int m_handovers;
+};
+
+TEST_F(SoundManagerTest, AtTheEndEverySoundIsKilledEvenOneThatTheLastKillsStarted)
+{
+    (new RelayInst(3))->Activate();
+    sound.reset();
+    EXPECT_EQ(RelayInst::s_live, 0);
+}
+
 TEST_F(SoundManagerTest, GroupsCombineTheirParametersDownTheTree)
 {
     SoundGroup& leaf = Group("x/y/z");
