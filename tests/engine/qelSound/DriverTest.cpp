@@ -240,6 +240,21 @@ TEST_F(SampleTest, DamagedSamplesFailCleanly)
     EXPECT_EQ(ShowSramMap(false).GetCount(), blockCount);
 }
 
+TEST_F(SampleTest, ABadRateIsReadAndUploadedButGivesNoSample)
+{
+    const uint32_t blockCount = ShowSramMap(false).GetCount();
+    for (const int32_t rate : {500, 100'000}) {
+        MemoryInput input(WriteSample(Wave(28), {.rate = rate}));
+        const LoaderContextPtr context = SampleLoader::Get().CreateContext(input, "odd"_sym);
+        EXPECT_EQ(context->Update(), LoadStatus::Done) << rate;
+        EXPECT_FALSE(input.HasFailed()) << "the resource is not damaged";
+        EXPECT_EQ(input.GetRemaining(), 0u) << rate;
+        EXPECT_FALSE(context->Finish()) << rate;
+    }
+    EXPECT_EQ(SampleLoader::Get().FindSample("odd"_sym), nullptr);
+    EXPECT_EQ(ShowSramMap(false).GetCount(), blockCount) << "its sound memory is given back";
+}
+
 TEST_F(SampleTest, MeasuresItsFileForAPlatform)
 {
     const SoundDef* def = sound->AddTone("a/beep", 500);

@@ -49,25 +49,26 @@ private:
     {
         m_input.Align(alignof(SampleHeader));
         m_input.Read(&m_header, sizeof m_header);
-        const bool rateValid = m_header.rate >= kMinRate && m_header.rate <= kMaxRate;
-        if (!rateValid) {
-            SoundDebugPrint("SampleLoaderContext::Update(): Bad sample rate for spl: %s: %d Hz\n",
-                            m_name.GetText(), m_header.rate);
-        }
         const uint32_t size = m_input.GetRemaining();
-        return m_input.Require(rateValid && size > 0 && size <= host::kSoundMemorySize) &&
-               m_data.Resize(size);
+        return m_input.Require(size > 0 && size <= host::kSoundMemorySize) && m_data.Resize(size);
     }
 
+    /// A sample whose rate no voice can play is read and uploaded all the same, and then gives no
+    /// `Sample`.
     void Upload()
     {
-        if (SampleRecord* record =
-                SND_LoadSample(std::as_bytes(m_data.GetBytes()), m_header.priority)) {
-            m_sample = MakeRef<Sample>(AllocKind::Sound, m_name, m_header, *record);
-        } else {
-            SoundDebugPrint("Out of sound memory loading %s!\n", m_name.GetText());
-        }
+        SampleRecord* record = SND_LoadSample(std::as_bytes(m_data.GetBytes()), m_header.priority);
         m_data = {};
+        if (!record) {
+            SoundDebugPrint("Out of sound memory loading %s!\n", m_name.GetText());
+        } else if (m_header.rate < kMinRate || m_header.rate > kMaxRate) {
+            SoundDebugPrint("SampleLoaderContext::Update(): Bad sample rate for spl: %s: %d Hz\n",
+                            m_name.GetText(), m_header.rate);
+            // Its sound memory would otherwise be kept by nothing until the driver shuts down.
+            SND_FreeSample(record);
+        } else {
+            m_sample = MakeRef<Sample>(AllocKind::Sound, m_name, m_header, *record);
+        }
     }
 
     ResourceInput& m_input;
