@@ -101,6 +101,21 @@ TEST_F(StreamSoundTest, LoopsWithoutAGapAcrossRefills)
     }
 }
 
+TEST_F(StreamSoundTest, ALoopTakesARingOfTwiceItsSizeUnlessTheFirstReadTakesItWhole)
+{
+    // 20 rounds make 40,448 bytes, 6 rounds 13,568.
+    const struct {
+        size_t rounds;
+        uint32_t ring;
+    } cases[] = {{20, 0x10000}, {6, 0x20000}, {80, 0x20000}};
+    for (const auto& [rounds, ring] : cases) {
+        const std::string name = "ring" + std::to_string(rounds);
+        const SoundInstPtr stream = StartAndWait(
+            AddStream(name, WriteStream({MakeTone(700, rounds * kRound)}, {.loopStart = 0})));
+        EXPECT_EQ(freeIoMemory - host::GetFreeIoMemory(), ring) << rounds;
+    }
+}
+
 TEST_F(StreamSoundTest, LoopsBackToItsLoopStartNotItsBeginning)
 {
     Wave wave = MakeTone(300, 10 * kRound);
@@ -264,9 +279,9 @@ TEST_F(StreamSoundTest, KeepsItsFirstHalfWhenItStealsItsVoice)
 TEST_F(StreamSoundTest, TakesIoMemoryFromALessImportantStreamOrGivesUp)
 {
     const SoundInstPtr low = StartAndWait(AddLoop("low", 300, 1));
-    // Leaves room for reads, but not for another ring.
+    // Leaves room for reads, but not for another ring, which for these loops is 64 KB.
     std::vector<host::IoAddress> hog;
-    while (host::GetLargestFreeIoBlock() >= 0x20000) {
+    while (host::GetLargestFreeIoBlock() >= 0x10000) {
         hog.push_back(host::AllocIoMemory(0x4000));
     }
     const host::ConsoleCapture console;

@@ -23,6 +23,8 @@ constexpr int32_t kBufferSize = host::kStreamBufferSize;
 constexpr int32_t kHalfBuffer = kBufferSize / 2;
 constexpr int32_t kMaxRingSize = 0x20000;
 constexpr int32_t kMinRingSize = 0x8000;
+/// The header and a piece.
+constexpr int32_t kFirstReadSize = StreamHeader::kSize + kPieceSize;
 
 constexpr int32_t kBufferSamplePriority = 255;
 constexpr int32_t kVoicePriority = 256;
@@ -166,7 +168,7 @@ bool SoundStream::Open(const String& path, SoundStreamOwner& owner)
     m_fileEnd = m_file->GetSize();
     m_state = State::Priming;
     Set(kPrimePending, true);
-    Read(std::clamp(m_fileEnd, 1, StreamHeader::kSize + kPieceSize));
+    Read(std::clamp(m_fileEnd, 1, kFirstReadSize));
     return true;
 }
 
@@ -372,8 +374,10 @@ bool SoundStream::ReadHeader(host::IoAddress piece)
     m_sampleRate = header.sampleRate;
     m_loopStart = header.IsLooping() ? loopBlock * stride : StreamHeader::kNoLoop;
     m_remaining = blockCount * host::kAdpcmBlockSize;
-    // A loop reads ahead round after round, so only a file that ends can do with a smaller ring.
-    while (!IsLooping() && m_fileEnd < m_ringSize / 2 && m_ringSize > kMinRingSize) {
+    // A loop that the first read takes whole goes round in the ring until enough of it is there,
+    // which a smaller ring cannot hold; every other file fits a ring of twice its size.
+    const bool fitsSmallerRing = !IsLooping() || m_fileEnd >= kFirstReadSize;
+    while (fitsSmallerRing && m_fileEnd < m_ringSize / 2 && m_ringSize > kMinRingSize) {
         m_ringSize /= 2;
     }
     m_fileEnd = StreamHeader::kSize + blockCount * stride;
@@ -470,7 +474,7 @@ void SoundStream::Update()
     if (m_state != State::Playing) {
         return;
     }
-    if (const int32_t needed = GetDataAhead(kHalfBuffer); needed > 0 && GetBuffered() < needed) {
+    if (m_remaining >= kHalfBuffer && GetBuffered() < kHalfBuffer) {
         SoundDebugPrint("SNDSTRM: buffer underrun (%d/%d)! channel = %d\n", m_readPosition,
                         m_writePosition, m_channels[0].voice);
         return;
