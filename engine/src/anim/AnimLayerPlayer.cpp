@@ -293,11 +293,18 @@ void AnimLayerPlayer::ApplyPendingStart()
 uint8_t AnimLayerPlayer::Update(float& dt, RootMotion* motion, AnimOwner* owner)
 {
     const RefPtr<AnimLayerPlayer> keepAlive = this;
+    // A sequence that a restart started without a state holds its first pose.
+    if (!m_activeState && !m_filterDriven) {
+        return kNothingPlaying;
+    }
     if (m_enteredState && IsSequenceFinished()) {
         EnterState(m_enteredState, owner);
     }
+    if (m_filterDriven) {
+        return 0;
+    }
     if (!IsPlaying()) {
-        return m_filterDriven ? 0 : kNothingPlaying;
+        return kNothingPlaying;
     }
 
     const Turn turn(*this);

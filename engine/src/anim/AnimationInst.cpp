@@ -113,7 +113,10 @@ bool AnimationInst::PlaySeqHandle(const AnimSeqHandle& handle, AnimOwner* owner,
 void AnimationInst::RestartLayer(const AnimSequence* sequence, const AnimBlend* blend,
                                  AnimOwner* owner, int layer)
 {
-    m_filterMgr.RemoveLayerFilter(layer);
+    // Stopping a layer's state machine takes its filter, and with it the layer's player.
+    if (const RefPtr<AnimLayerPlayer> player = FindLayer(layer)) {
+        player->EnterState(nullptr, owner);
+    }
     if (sequence) {
         GetLayer(layer).StartSequence(*sequence, blend, owner);
     }

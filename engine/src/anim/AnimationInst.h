@@ -42,7 +42,7 @@ public:
     /// Null stops the layer; on the first layer that ends the program.
     bool PlaySequenceRecord(const AnimState* state, AnimOwner* owner, int layer);
     bool PlaySeqHandle(const AnimSeqHandle& handle, AnimOwner* owner, int layer);
-    /// Stops the layer, then plays the sequence, if any, once and without a state.
+    /// Stops the layer, then starts the sequence, if any, without a state: it holds its first pose.
     void RestartLayer(const AnimSequence* sequence, const AnimBlend* blend, AnimOwner* owner,
                       int layer);
 

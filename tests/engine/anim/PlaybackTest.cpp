@@ -215,12 +215,10 @@ TEST_F(Playback, ActionsReachOtherLayersAndTheNextClip)
     EXPECT_EQ(TimeOf(), 0.5f);
     EXPECT_EQ(inst->FindLayer(0)->GetClip().in, 0.375f);
     EXPECT_EQ(TimeOf(4), 0);
-    EXPECT_EQ(Step(1), 0.5f);
+    EXPECT_EQ(Step(1), 0.75f) << "the restarted layer takes none of the time";
     EXPECT_EQ(TimeOf(), 0.75f);
     EXPECT_TRUE(inst->GetLayerResult(4) & kNothingPlaying);
-    Play("idle");
-    Step(0.125f);
-    EXPECT_EQ(TimeOf(4), 0.5f) << "without a state, nothing starts the sequence again";
+    EXPECT_EQ(TimeOf(4), 0) << "without a state, the restarted sequence holds its first pose";
 }
 
 TEST_F(Playback, IgnoredRequestsChangeNothing)
