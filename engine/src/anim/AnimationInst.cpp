@@ -68,11 +68,19 @@ bool AnimationInst::PlaySequence(int stateIndex, AnimOwner* owner, int layer)
 {
     const AnimState* state = m_def->FindState(stateIndex);
     const bool stops = stateIndex == kStopLayer && layer != 0;
-    if (!IsLayer(layer) || (!state && !stops)) {
+    if (!IsLayer(layer) || (stateIndex == kStopLayer && layer == 0)) {
         return false;
     }
-    if (stops && !m_layers[layer]) {
+    if (stateIndex < 0 && !m_layers[layer]) {
         m_layerResults[layer] = 0;
+        return false;
+    }
+    if (!state && !stops) {
+        // An index that names no state enters none; the layer keeps playing its state, and with it
+        // the stream that drives that state.
+        GetLayer(layer);
+        m_layerResults[layer] = 0;
+        RefreshFlags();
         return false;
     }
     if (m_layers[layer]) {
@@ -83,7 +91,8 @@ bool AnimationInst::PlaySequence(int stateIndex, AnimOwner* owner, int layer)
 
 bool AnimationInst::PlaySequenceByName(const Symbol& name, AnimOwner* owner, int layer)
 {
-    return PlaySequence(m_def->FindStateIndex(name), owner, layer);
+    const int index = m_def->FindStateIndex(name);
+    return index != AnimationDef::kUnknownState && PlaySequence(index, owner, layer);
 }
 
 bool AnimationInst::PlaySequenceRecord(const AnimState* state, AnimOwner* owner, int layer)

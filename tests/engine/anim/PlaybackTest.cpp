@@ -221,7 +221,7 @@ TEST_F(Playback, ActionsReachOtherLayersAndTheNextClip)
     EXPECT_EQ(TimeOf(4), 0) << "without a state, the restarted sequence holds its first pose";
 }
 
-TEST_F(Playback, IgnoredRequestsChangeNothing)
+TEST_F(Playback, AnIgnoredRequestEntersNoStateAndOnlyClearsTheLayersResult)
 {
     Start({{idle}});
     inst->PlaySeqHandle(*AnimSeqHandle::FromReel(*AnimManager::Get().FindAnimReel("walk"_sym)),
@@ -229,13 +229,23 @@ TEST_F(Playback, IgnoredRequestsChangeNothing)
     EXPECT_FALSE(Play("unknown"));
     EXPECT_FALSE(Play("default"));
     EXPECT_FALSE(Play("idle", kLayerCount));
-    for (const int index : {-1, -2, 1}) {
-        EXPECT_FALSE(inst->PlaySequence(index, nullptr, 0));
+    EXPECT_FALSE(inst->PlaySequence(AnimationInst::kStopLayer, nullptr, 0));
+    for (const int index : {-1, -2}) {
         EXPECT_FALSE(inst->PlaySequence(index, nullptr, 3));
+        EXPECT_EQ(inst->FindLayer(3), nullptr) << "a stop makes no layer";
     }
-    EXPECT_EQ(inst->FindLayer(3), nullptr);
+    EXPECT_FALSE(inst->PlaySequence(1, nullptr, 3));
+    ASSERT_NE(inst->FindLayer(3), nullptr);
+    EXPECT_FALSE(inst->FindLayer(3)->IsPlaying());
+
     EXPECT_EQ(Step(1.5f), 0.5f);
     EXPECT_TRUE(Near(motion.translation, {10, 0, 0}));
+    for (const int index : {-2, 1}) {
+        ASSERT_NE(inst->GetLayerResult(3), 0);
+        EXPECT_FALSE(inst->PlaySequence(index, nullptr, 3));
+        EXPECT_EQ(inst->GetLayerResult(3), 0) << index;
+        Step(0.1f);
+    }
 }
 
 TEST_F(Playback, ABorrowedStateKeepsItsDefinitionAlive)
