@@ -126,16 +126,19 @@ TEST_F(Poses, AStateOffersItsBlendToClipsThatHaveNone)
     EXPECT_EQ(TimeOf(), -0.25f);
 }
 
-TEST_F(Poses, AKeptSnapshotServesLaterBlends)
+TEST_F(Poses, AKeptSnapshotServesTheNextBlendOnly)
 {
     const ActionSpec blend = PlayAction({.reel = "bent", .blend = BlendSpec{0.5f}});
     const auto mode = [](int value) { return CallAction(kActionSetSnapshotMode, {value}); };
     Start({{straight, Doing("keep", {mode(1), blend}), Doing("reuse", {mode(2), blend}),
-            Doing("none", {mode(0), mode(2), blend})}});
+            Doing("again", {blend}), Doing("none", {mode(0), mode(2), blend})}});
     Play("keep");
     Step(0.75f);
     Play("reuse");
     EXPECT_TRUE(Near(PositionOf(kHand), HandAt(0)));
+    Play("again");
+    Step(0);
+    EXPECT_TRUE(Near(PositionOf(kHand), HandAt(kHalfPi))) << "the first blend used it up";
     Play("none");
     Step(0);
     EXPECT_TRUE(Near(PositionOf(kHand), HandAt(kHalfPi)));

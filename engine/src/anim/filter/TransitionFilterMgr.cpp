@@ -46,7 +46,7 @@ void TransitionFilterMgr::StartTransition(AnimLayerPlayer& player, float duratio
         filter = MakeRef<TransitionFilter>(AllocKind::AnimationInst, player);
     }
     filter->Init(duration, m_snapshot);
-    if (duration > 0 && m_snapshotMode == SnapshotMode::Normal) {
+    if (duration > 0 && m_snapshotMode != SnapshotMode::Keep) {
         m_snapshot.Clear();
     }
     SetLayerFilter(filter);

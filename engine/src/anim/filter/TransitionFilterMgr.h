@@ -7,9 +7,9 @@ namespace qelAnim {
 
 /// Lets the blends of several layers start from one pose.
 enum class SnapshotMode : int32_t {
-    Normal,  ///< Each blend takes a snapshot and uses it up.
+    Normal,  ///< Each blend takes a snapshot and uses it up; so do the modes above `Reuse`.
     Keep,    ///< Each blend takes one, and it is kept.
-    Reuse,   ///< Blends start from the kept one; without one, they cut.
+    Reuse,   ///< The next blend uses up the kept one; the blends after it cut.
 };
 
 /// The part of an instance that holds each layer's filter and decides which drives each bone.
