@@ -349,7 +349,7 @@ uint8_t AnimLayerPlayer::AdvanceSequence(float& dt, RootMotion* motion, AnimOwne
     return kClipStarted | kSequenceEnded;
 }
 
-/// Returns whether the clip is over. Events come last, as they may change everything.
+/// Returns whether the clip is over. The stream and the hold hear of the new time after the events.
 bool AnimLayerPlayer::AdvanceClip(float& dt, RootMotion* motion, AnimOwner* owner)
 {
     m_clock += dt;
@@ -367,13 +367,18 @@ bool AnimLayerPlayer::AdvanceClip(float& dt, RootMotion* motion, AnimOwner* owne
     if (motion) {
         *motion = MeasureMotion(step);
     }
+    const Turn turn(*this);
+    FireEvents(step, owner);
+    // An event that took the layer over has left another clip's stream and reel in the cursor.
+    if (turn.IsOver()) {
+        return step.endsClip;
+    }
     if (AnimStream* stream = m_cursor.GetStream()) {
         stream->ReportTime(m_inst, m_time);
     }
     if (m_clip.reel && (m_inst.GetTrackMasks().flags & TrackMasks::kRootBit)) {
         m_cursor.SetHold(m_clip.reel->IsFlagSet(kRootBone.id, m_time));
     }
-    FireEvents(step, owner);
     return step.endsClip;
 }
 
