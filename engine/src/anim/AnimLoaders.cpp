@@ -57,6 +57,7 @@ RefPtr<RefCounted> AnimationLoader::Load(ResourceInput& input, const Symbol& nam
         return known;
     }
     const RefPtr<AnimationDef> definition = AnimationDef::Load(input);
+    // A damaged copy enters no name, which would keep every later, sound copy of it from loading.
     if (definition) {
         m_manager.AddAnimation(*definition, name);
     }
