@@ -117,8 +117,8 @@ RunPhase CinematicPlayer::OnStart(StartMode)
         return RunPhase::Finished;
     }
     m_data->SetPlayer(this);
+    m_animEventsOff.emplace();
     if (m_directed) {
-        m_animEventsOff.emplace();
         EnterCameraMode();
     }
     m_origin = FindOrigin(m_data->GetAnchorName());

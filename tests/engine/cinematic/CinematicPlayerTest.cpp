@@ -152,7 +152,9 @@ TEST_F(CinematicPlayback, TheManagerSkipsTheNewestDirectedCinematic)
     Manager().SkipPlaying();
     EXPECT_FALSE(older.IsRunning());
     EXPECT_TRUE(ambient.IsRunning());
-    EXPECT_TRUE(AnimEventsEnabled()) << "the game goes on around an ambient cinematic";
+    EXPECT_FALSE(AnimEventsEnabled()) << "an ambient cinematic turns them off too";
+    ambient.Stop();
+    EXPECT_TRUE(AnimEventsEnabled());
 }
 
 TEST_F(CinematicPlayback, TheCameraFollowsTheSelectedActorInTheAnchorsSpace)
