@@ -61,7 +61,8 @@ TEST_F(CinematicActors, ADoubleStandsInForALevelCreatureWhichEndsWhereItDid)
     EXPECT_FALSE(guard.HasFlag(CreatureFlag::kHidden));
     EXPECT_EQ(Member<int>(*guard.GetScriptObject(), "unlinks"), 1);
     EXPECT_TRUE(Near(guard.GetWorldMatrix()[0], kAxisY));
-    EXPECT_TRUE(Near(guard.GetPreviousPosition(), {0, 1100, 0}, 0.01f));
+    EXPECT_TRUE(Near(guard.GetPreviousPosition(), {-50, 0, 0}, 0.01f))
+        << "the next frame sees the jump as it sees any move";
     EXPECT_TRUE(Near(guard.GetFirstCollideable()->GetResolvedTransform().GetTranslation(),
                      {0, 1100, 0}, 0.01f));
 }

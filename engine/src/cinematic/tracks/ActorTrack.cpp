@@ -124,15 +124,19 @@ Creature* ActorTrack::GetReplaced() const
     return m_replaced;
 }
 
+/// A name that finds nobody leaves the reference as it was, but replaces nobody.
 void ActorTrack::Bind()
 {
-    m_replaced = m_replacedName ? FindCreatureByName(m_replacedName.ToString()) : nullptr;
+    Creature* found = m_replacedName ? FindCreatureByName(m_replacedName.ToString()) : nullptr;
+    if (found) {
+        m_replaced = found;
+    }
     SpawnDouble();
-    if (!m_double) {
+    if (found && !m_double) {
         m_replaced = nullptr;
     }
-    m_isReplacing = static_cast<bool>(m_replaced);
-    if (CreatureScript* script = CreatureScript::Of(m_replaced)) {
+    m_isReplacing = found && m_replaced;
+    if (CreatureScript* script = m_isReplacing ? CreatureScript::Of(m_replaced) : nullptr) {
         CreatureScript::Send_oncinematiclink(*script);
     }
     // The script may have stopped the cinematic.
@@ -147,7 +151,6 @@ void ActorTrack::Unbind()
         const RefPtr<Creature> replaced = m_replaced.Get();
         if (m_double) {
             replaced->SetTransform(m_double->GetPosition(), m_double->GetRotation());
-            SettleAfterJump(*replaced);
         }
         if (CreatureScript* script = CreatureScript::Of(replaced)) {
             CreatureScript::Send_oncinematicunlink(*script);
