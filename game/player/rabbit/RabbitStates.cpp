@@ -465,8 +465,8 @@ void RabbitHeliumState::Update(float dt)
     if (!body || !rabbit) {
         return;
     }
-    const bool jump = IsPlayerActionActive(PlayerInput::JumpButtonId);
-    const bool duck = IsPlayerActionActive(PlayerInput::DuckButtonId);
+    const bool jump = IsPlayerActionHeld(PlayerInput::JumpButtonId);
+    const bool duck = IsPlayerActionHeld(PlayerInput::DuckButtonId);
     const int32_t mode = jump ? kFast : duck ? kSlow : kNormal;
     struct Tuning {
         const ScriptMember<float>* accel;

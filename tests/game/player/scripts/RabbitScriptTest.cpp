@@ -93,6 +93,19 @@ protected:
     void HeroSpeed(float speed) const { player->GetBodyMass()->velocity = {speed, 0, 0, 0}; }
     void Tick() const { Rabbit().Tick(0.01f); }
 
+    /// The player global script, through which the power-ups are switched.
+    BasePlayerGlobalScript* MakeGlobals()
+    {
+        scene.scripts.Package("global").Class("playerglobalscript", "baseplayerglobalscript");
+        scene.scripts.Load();
+        CreateGlobalScripts();
+        return GetPlayerGlobals();
+    }
+    static void SetPowerup(BasePlayerGlobalScript& globals, Powerup powerup)
+    {
+        BasePlayerGlobalScript::s_powerup.Set(globals, powerup);
+    }
+
     Creature* hero = nullptr;
     Player* player = nullptr;
 };
@@ -213,14 +226,9 @@ TEST_F(RabbitScriptTest, AttachToTheHeroOrToAnotherCreatureAndLetGoOfOneThatIsGo
 TEST_F(RabbitScriptTest, ThePowerUpsTakeTheRabbitOutOfDragAndRunAndBackToRun)
 {
     ASSERT_NE(player, nullptr);
-    scene.scripts.Package("global").Class("playerglobalscript", "baseplayerglobalscript");
-    scene.scripts.Load();
-    CreateGlobalScripts();
-    BasePlayerGlobalScript* globals = GetPlayerGlobals();
+    BasePlayerGlobalScript* globals = MakeGlobals();
     ASSERT_NE(globals, nullptr);
-    const auto powerUp = [globals](Powerup powerup) {
-        BasePlayerGlobalScript::s_powerup.Set(*globals, powerup);
-    };
+    const auto powerUp = [globals](Powerup powerup) { SetPowerup(*globals, powerup); };
     using enum Powerup;
 
     Rabbit().ComputeDestFromTarget(hero, 0);
@@ -243,6 +251,35 @@ TEST_F(RabbitScriptTest, ThePowerUpsTakeTheRabbitOutOfDragAndRunAndBackToRun)
     powerUp(None);
     Tick();
     EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+    DestroyGlobalScripts();
+}
+
+TEST_F(RabbitScriptTest, UnderHeliumTheHeldButtonsChooseTheSpeedFrameAfterFrame)
+{
+    ASSERT_NE(player, nullptr);
+    BasePlayerGlobalScript* globals = MakeGlobals();
+    ASSERT_NE(globals, nullptr);
+    Tick();
+    SetPowerup(*globals, Powerup::Helium);
+    Tick();
+    ASSERT_TRUE(Rabbit().IsInState(kState<RabbitHeliumState>));
+    const struct {
+        uint16_t buttons;
+        int32_t mode;
+    } frames[] = {
+        {host::kPadCross, RabbitHeliumState::kFast},
+        {host::kPadCross, RabbitHeliumState::kFast},  // held, no longer pressed this frame
+        {host::kPadCross | host::kPadL2, RabbitHeliumState::kFast},
+        {host::kPadL2, RabbitHeliumState::kSlow},
+        {host::kPadL2, RabbitHeliumState::kSlow},
+        {0, RabbitHeliumState::kNormal},
+    };
+    for (const auto& [buttons, mode] : frames) {
+        Pad(buttons);
+        Tick();
+        EXPECT_EQ(Rabbit().GetHeliumMode(), mode) << buttons;
+        PlayerInput::Get()->GetHandlerSet().ClearActive();
+    }
     DestroyGlobalScripts();
 }
 
