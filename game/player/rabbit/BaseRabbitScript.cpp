@@ -176,7 +176,7 @@ bool BaseRabbitScript::Tick(float dt)
         return false;
     }
     m_anchor = rabbit->GetPosition();
-    m_bodyActive = false;
+    // The states add this frame's forces to the body; its step consumes them.
     GetBodyMass()->acceleration = {};
     m_conveyor->Update(dt);
     m_platform->Update(dt);
@@ -194,9 +194,6 @@ void BaseRabbitScript::StepBody(float dt)
     PointMass& body = *GetBodyMass();
     if (m_grounded) {
         body.velocity.z = 0;
-    }
-    if (!m_bodyActive) {
-        body.acceleration = {};
     }
     m_wind->Apply(m_grounded, kGravity);
     m_body->Update(dt);
@@ -428,7 +425,7 @@ RabbitStateFactory BaseRabbitScript::ChooseNextState() const
         return helium ? stay : run;
     }
     if (current == kState<RabbitHopState>) {
-        return player && player->IsHopping() && !m_state->IsDone() ? stay : run;
+        return player && player->IsHopping() ? stay : run;
     }
     if (current == kState<RabbitHyperState>) {
         return FirstWanted({{m_nitroRequested, kState<RabbitNitroState>},

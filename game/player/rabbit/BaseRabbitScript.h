@@ -126,7 +126,6 @@ public:
 
     PointMass* GetMass(int index) const { return m_masses[index]; }
     PointMass* GetBodyMass() const { return m_masses[kBodyMass]; }
-    void SetBodyActive(bool active) { m_bodyActive = active; }
     Vec4& GetAnchor() { return m_anchor; }
     TransformBlend* GetHopBlend() const { return m_hopBlend.Get(); }
     float GetHopTimeLeft() const;
@@ -238,7 +237,6 @@ private:
     int32_t m_turretBone = 0;
     bool m_cinematicLinked = false;
     bool m_grounded = false;
-    bool m_bodyActive = false;
     OwnedPtr<RabbitState> m_state;
 };
 

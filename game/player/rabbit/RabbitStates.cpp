@@ -53,7 +53,6 @@ void FollowMove(BaseRabbitScript& script, float dt)
     if (const PointMass* heroBody = player ? player->GetBodyMass() : nullptr) {
         body->drag = heroBody->drag;
     }
-    script.SetBodyActive(true);
     orbit->Update(dt, script.GetAnchor(), Rabbit::s_standFromDorskDist.Get(script),
                   DegreesToRadians(Rabbit::s_standFromDorskAngle.Get(script)));
     orbit->Steer(*body, script.GetAnchor(), GetHeroAcceleration(player));
@@ -191,9 +190,6 @@ void RabbitDeathState::OnExit()
 RabbitDragState::RabbitDragState(const RabbitTransition& transition)
     : RabbitStateBase(transition), m_values(transition)
 {
-    if (BaseRabbitScript* script = GetScript()) {
-        script->SetBodyActive(true);
-    }
 }
 
 void RabbitDragState::Update([[maybe_unused]] float dt)
@@ -256,7 +252,7 @@ RabbitHopState::RabbitHopState(const RabbitTransition& transition)
 {
 }
 
-/// A blend whose target has gone no longer runs: the hop ends.
+/// The blend is kept once it has run out, as the next hop replaces it.
 void RabbitHopState::Update(float dt)
 {
     BaseRabbitScript* script = GetScript();
@@ -265,12 +261,9 @@ void RabbitHopState::Update(float dt)
         SetDone();
         return;
     }
-    const float before = blend->GetTimeLeft();
     blend->Update(dt);
-    const float left = blend->GetTimeLeft();
-    if (left == 0 || (dt > 0 && left == before)) {
+    if (blend->GetTimeLeft() == 0) {
         SetDone();
-        script->SetHopBlend(nullptr);
     }
     if (Creature* rabbit = GetRabbit()) {
         rabbit->UpdateWorldMatrix();
@@ -498,7 +491,6 @@ void RabbitHeliumState::Update(float dt)
     if (!(m_burstTimer > tuning.burstTime->Get(*script)) && m_boostAllowed) {
         accel *= tuning.accelMult->Get(*script);
     }
-    script->SetBodyActive(true);
     body->drag = tuning.resist->Get(*script);
     body->acceleration += Vec4{0, 0, accel, 0};
 
@@ -541,7 +533,6 @@ RabbitNitroState::RabbitNitroState(const RabbitTransition& transition)
     const Vec4 away =
         hero ? Normalize(Horizontal(rabbit->GetPosition() - hero->GetPosition())) : g_vecZero;
     m_push = away * transition.pushForce;
-    script->SetBodyActive(true);
     if (PointMass* body = script->GetBodyMass()) {
         body->drag = transition.damping;
     }
@@ -572,7 +563,6 @@ void RabbitNitroState::Update(float dt)
         ClampMagnitudeInPlace(turn, m_turnRate * sideways * dt);
         VectorRotateZ(m_push, turn);
     }
-    script->SetBodyActive(true);
     body->acceleration += m_push;
     if (!VectorIsNearZero(m_push)) {
         SetYaw(*rabbit, std::atan2(m_push.y, m_push.x));

@@ -3,6 +3,7 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/heroes/PlayerScript.h"
+#include "game/player/motion/TransformBlend.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
 #include "game/player/rabbit/RabbitOrbitHelper.h"
 #include "game/player/rabbit/RabbitStates.h"
@@ -33,6 +34,8 @@ protected:
     static constexpr float kDragSpeed = 300;
     static constexpr float kDragUp = 30;
     static constexpr float kDragDown = 40;
+    static constexpr double kJumpUp = 500;
+    static constexpr double kJumpForward = 100;
     /// The hero's acceleration while no motion block is bound, and where its tune keeps it.
     static constexpr float kHeroAcceleration = 800;
     static constexpr uint32_t kTuneUnboundAcceleration = 0x8cc;
@@ -56,6 +59,8 @@ protected:
             .Set("dragspeed", kDragSpeed)
             .Set("draghysteresisup", kDragUp)
             .Set("draghysteresisdown", kDragDown);
+        scene.scripts.GetNativeClass("baserabbitscript")
+            .SetInitial("m_jumpparams", ListOf({kJumpUp, kJumpForward}));
         scene.AddClass("rabbit", {.scriptClass = "myrabbit"});
         scene.scripts.Package("creatures").Class("myhero", "playerscript");
 
@@ -186,8 +191,14 @@ TEST_F(RabbitScriptTest, AHeroJumpMakesTheRabbitJumpOnceAndItStaysUpUntilGrounde
     Tick();
     player->StartBehavior(FakeBehavior<PlayerBehaviorKind::SingleJump>::Factory(),
                           player->MakeTransition());
-    Tick();
-    Tick();
+    // Without drag, each tick of one step takes gravity's 1000 * 0.01 off the up speed.
+    Rabbit().GetBodyMass()->drag = 0;
+    const float up = static_cast<float>(kJumpUp);
+    for (const float expected : {up - 10, up - 20}) {
+        Tick();
+        EXPECT_NEAR(Rabbit().GetBodyMass()->velocity.z, expected, 1e-3f);
+    }
+    EXPECT_NEAR(Rabbit().GetBodyMass()->velocity.x, kJumpForward, 1e-3f) << "along the hero";
     EXPECT_TRUE(Rabbit().IsInState(kState<RabbitJumpState>));
     EXPECT_EQ(Count("onjumpstart"), 1);
     player->StartBehavior(FakeBehavior<PlayerBehaviorKind::Run>::Factory(),
@@ -195,6 +206,31 @@ TEST_F(RabbitScriptTest, AHeroJumpMakesTheRabbitJumpOnceAndItStaysUpUntilGrounde
     Tick();
     EXPECT_TRUE(Rabbit().IsInState(kState<RabbitJumpState>)) << "no ground yet";
     EXPECT_EQ(Count("onjumpend"), 0);
+}
+
+TEST_F(RabbitScriptTest, TheRabbitHopsForAsLongAsTheHeroAndKeepsTheBlendThatRanOut)
+{
+    ASSERT_NE(player, nullptr);
+    FakeBehavior<PlayerBehaviorKind::Hop>::Register();
+    scene.AddClass("post");
+    Creature& post = scene.Birth("post", {.position = {50, 0, 0, 1}});
+    Tick();
+    Creature& rabbit = *Chain::GetRabbitCreature();
+    Rabbit().SetHopBlend(new (AllocKind::Player)
+                             TransformBlend(rabbit, post, -1, kOrigin, g_vecZero, 0.02f));
+    player->StartBehavior(FakeBehavior<PlayerBehaviorKind::Hop>::Factory(),
+                          player->MakeTransition());
+    for (int tick = 0; tick < 4; ++tick) {
+        Tick();
+        EXPECT_TRUE(Rabbit().IsInState(kState<RabbitHopState>)) << tick;
+    }
+    ASSERT_NE(Rabbit().GetHopBlend(), nullptr);
+    EXPECT_EQ(Rabbit().GetHopTimeLeft(), 0.0f);
+
+    player->StartBehavior(FakeBehavior<PlayerBehaviorKind::Run>::Factory(),
+                          player->MakeTransition());
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
 }
 
 TEST_F(RabbitScriptTest, AttachToTheHeroOrToAnotherCreatureAndLetGoOfOneThatIsGone)
