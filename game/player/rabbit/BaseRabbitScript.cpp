@@ -273,7 +273,9 @@ RabbitTransition BaseRabbitScript::MakeTransition(RabbitStateFactory next) const
     return transition;
 }
 
-/// The hero's speed moves "followstate" between idling, running and dragging, once a tick at most.
+/// The hero's speed moves "followstate" between idling, running and dragging. Idling or running,
+/// the rabbit that follows a target is dragged once the hero is fast enough, even from idling in
+/// one tick.
 void BaseRabbitScript::UpdateFollowState()
 {
     if (!IsInState(kState<RabbitRunState>) && !IsInState(kState<RabbitDragState>)) {
@@ -288,27 +290,18 @@ void BaseRabbitScript::UpdateFollowState()
         Send(event);
         s_followState.Set(*this, state);
     };
-    switch (s_followState.Get(*this)) {
-    case kIdle:
-        if (s >= run + s_runHysteresisUp.Get(*this)) {
-            change(kRunning, Send_onstartrunning);
-        }
-        break;
-    case kRunning:
-        if (s <= run - s_runHysteresisDown.Get(*this)) {
-            change(kIdle, Send_onstartidling);
-        } else if (m_orbit && m_orbit->GetMode() == RabbitOrbitHelper::Mode::Target &&
-                   s >= drag + s_dragHysteresisUp.Get(*this)) {
-            change(kDragging, Send_onstartdragging);
-        }
-        break;
-    case kDragging:
-        if (s <= drag - s_dragHysteresisDown.Get(*this)) {
-            change(kRunning, Send_ongetup);
-        }
-        break;
-    default:
-        break;
+    const int32_t start = s_followState.Get(*this);
+    if (start == kIdle && s >= run + s_runHysteresisUp.Get(*this)) {
+        change(kRunning, Send_onstartrunning);
+    } else if (start == kRunning && s <= run - s_runHysteresisDown.Get(*this)) {
+        change(kIdle, Send_onstartidling);
+    } else if (start == kDragging && s <= drag - s_dragHysteresisDown.Get(*this)) {
+        change(kRunning, Send_ongetup);
+    }
+    if ((start == kIdle || start == kRunning) && m_orbit &&
+        m_orbit->GetMode() == RabbitOrbitHelper::Mode::Target &&
+        s >= drag + s_dragHysteresisUp.Get(*this)) {
+        change(kDragging, Send_onstartdragging);
     }
 }
 

@@ -154,6 +154,17 @@ TEST_F(RabbitScriptTest, TheHerosSpeedMovesTheFollowStateAtItsThresholds)
     Tick();
     EXPECT_EQ(FollowState(), 1);
     EXPECT_EQ(Count("ongetup"), 1);
+
+    // From idling, a hero already at the dragging speed starts the rabbit running and dragging.
+    HeroSpeed(kRunSpeed - kRunDown);
+    Tick();
+    ASSERT_EQ(FollowState(), 0);
+    const int runs = Count("onstartrunning");
+    HeroSpeed(kDragSpeed + kDragUp);
+    Tick();
+    EXPECT_EQ(FollowState(), 2);
+    EXPECT_EQ(Count("onstartrunning"), runs + 1);
+    EXPECT_EQ(Count("onstartdragging"), 2);
 }
 
 TEST_F(RabbitScriptTest, WithNoMotionBlockBoundTheRabbitRunsWithTheTunesAcceleration)
