@@ -18,7 +18,7 @@ constexpr int kMainLayer = 0;
 
 bool PlayerAnimRequester::HasEnded(uint8_t status)
 {
-    return (status & kSequenceEnded) != 0;
+    return (status & kNothingPlaying) != 0;
 }
 
 uint8_t PlayerAnimRequester::Play(int32_t state, bool force, bool once)

@@ -1,3 +1,4 @@
+#include "anim/AnimTypes.h"
 #include "core/input/InputFilters.h"
 #include "core/math/Angle.h"
 #include "game/player/motion/ButtonRateMeter.h"
@@ -105,6 +106,34 @@ TEST_F(MotionComponentsTest, AnAdvanceGivesBackOnlyTheTimeTheAnimationDidNotUse)
         float dt = 0.25f;
         requester.Advance(dt, rootMotion);
         EXPECT_EQ(dt, 0) << "root motion " << rootMotion;
+    }
+}
+
+/// "walk" lasts a second and loops itself; "onward" goes on to "walk" and so never ends itself.
+TEST_F(MotionComponentsTest, AStatePlayedOnceFinishesOnlyWhenItsLayerHasNothingMoreToPlay)
+{
+    using namespace support;
+    enum : int32_t { kWalk, kOnward, kStand };
+    scene.AddModel("walker", {.render = MakeCube(), .joints = {{0}}});
+    scene.Anim().LoadReel("walk", ReelWriter(31).Ramp(TranslationKey(0, kZ), 0, 30));
+    scene.Anim().LoadDef(
+        "walker", {.states = {Playing("walk", {"walk"}), Doing("onward", {GoToAction(kWalk)}),
+                              Playing("stand", {"walk"})}});
+    scene.AddClass("walker", {.parts = {{"walker"}}, .requiredReels = {"walk"}});
+    Creature& walker = scene.Birth("walker");
+    ASSERT_NE(walker.GetAnimInst(), nullptr);
+    PlayerAnimRequester requester(walker);
+    for (const auto& [state, ends] : {std::pair{kWalk, true}, std::pair{kOnward, false}}) {
+        requester.PlayLoop(kStand);
+        requester.Play(state, false, true);
+        float dt = 1.5f;
+        const uint8_t status = requester.Advance(dt, false);
+        EXPECT_TRUE(status & kSequenceEnded) << state;
+        EXPECT_EQ(PlayerAnimRequester::HasEnded(status), ends) << state;
+        dt = 0.1f;
+        requester.Advance(dt, false);
+        EXPECT_EQ(requester.IsPlayingOnce(), !ends) << state;
+        requester.EndOnce();
     }
 }
 
