@@ -13,14 +13,14 @@ namespace game {
 /// offset; the body's physics step reads it.
 struct PlayerMotionBlock {
     uint32_t reserved[3];
-    uint32_t massFlag;  ///< Nonzero switches the body's main mass on.
+    uint32_t verticalDrag;  ///< Nonzero lets the body's resistance slow its rising and falling too.
     uint32_t reserved2[3];
     float acceleration;
     float resistance;
     float brakeFactor;
 };
 static_assert(sizeof(PlayerMotionBlock) == 0x28);
-static_assert(offsetof(PlayerMotionBlock, massFlag) == 0x0c);
+static_assert(offsetof(PlayerMotionBlock, verticalDrag) == 0x0c);
 static_assert(offsetof(PlayerMotionBlock, acceleration) == 0x1c);
 
 /// How fast the hero turns, by its speed: the rate goes from turnRateLow at speedLow to

@@ -336,6 +336,7 @@ void Player::StepPhysics(float dt)
         resistance *= block->brakeFactor * scale(WalkerScript::s_breakMult);
     }
     body->drag = resistance;
+    body->verticalDrag = block->verticalDrag != 0;
 
     body->acceleration = body->acceleration * scale(WalkerScript::s_accelMult) + GetGravityForce();
     if (WindAttachment* wind = GetWindAttachment()) {

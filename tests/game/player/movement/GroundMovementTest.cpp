@@ -227,6 +227,29 @@ float SpeedAfterTwoSteps(Player& player)
     return body.velocity.x;
 }
 
+TEST_F(GroundMovementTest, TheMotionBlocksFlagDecidesWhetherTheResistanceSlowsARise)
+{
+    constexpr uint32_t kDragged = 0x8b0;
+    constexpr uint32_t kUndragged = 0x880;
+    HeroTune tune;
+    MotionBlock(tune, kDragged, 0, 0.5f);
+    MotionBlock(tune, kUndragged, 0, 0.5f).Int(kUndragged + 0x0c, 0);
+    Player& player = BirthStanding({0, 0, 100, 1}, tune);
+    const struct {
+        uint32_t block;
+        float rise;
+    } cases[] = {{kDragged, 50}, {kUndragged, 100}};
+    for (const auto& [block, rise] : cases) {
+        player.SetMotionBlock(player.GetTune().GetMotionBlock(block));
+        PointMass& body = *player.GetBodyMass();
+        body.velocity = {100, 0, 100, 0};
+        player.StepPhysics(Player::kMassStep);
+        EXPECT_NEAR(body.velocity.x, 50, 1e-3f) << block;
+        EXPECT_NEAR(body.velocity.z - player.GetGravityForce().z * Player::kMassStep, rise, 1e-3f)
+            << block;
+    }
+}
+
 TEST_F(GroundMovementTest, WithoutAWalkerScriptTheBodyStepIsNotScaled)
 {
     HeroTune tune;
