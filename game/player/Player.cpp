@@ -644,7 +644,7 @@ void Player::RequestLaunch(const Vec4& velocity)
         return;
     }
     SetPendingLaunch(new (AllocKind::Player) PendingLaunch{this, AsDirection(velocity)});
-    m_requests.noSpeedLimitJump = true;
+    m_state.noSpeedLimitJump = true;
 }
 
 float Player::GetAlignRemaining() const
@@ -708,7 +708,7 @@ void Player::ResetState()
     }
     s.timeSinceClimb = 100;
     s.hitReaction = HitReaction::KnockDown;
-    m_surfaceSoundName = String();
+    SetSurfaceSoundType(String());
     s.jumpGraceTimer = 0;
     s.timeAirborne = 0;
     s.headingLockYaw = 0;
@@ -739,7 +739,7 @@ void Player::ResetPosition()
     if (PlayerScript* script = PlayerScript::Of(&creature)) {
         script->SetDrivenByPlayer();
     }
-    m_surfaceSoundName = String();
+    SetSurfaceSoundType(String());
 }
 
 void Player::MarkVisitedSections()

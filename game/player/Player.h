@@ -67,7 +67,6 @@ struct PlayerRequests {
     bool tugOfWarFail = false;
     bool turret = false;
     bool zipline = false;
-    bool noSpeedLimitJump = false;
 };
 
 /// A launch into the no-speed-limit jump, made by Player::RequestLaunch and taken over by that
@@ -123,6 +122,8 @@ struct PlayerState {
     bool ladderAhead = false;
     bool brake = false;
     bool hitPending = false;
+    /// Set with the pending launch; the reset keeps it, as it is no behaviour request.
+    bool noSpeedLimitJump = false;
 
     /// The downward acceleration while not grounded.
     float gravity = 0;

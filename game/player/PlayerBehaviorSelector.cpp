@@ -194,11 +194,11 @@ PlayerBehaviorKind PlayerBehaviorSelector::Choose()
     if (holds(EdgePullup, requests.edgePullup)) {
         return EdgePullup;
     }
-    if (requests.noSpeedLimitJump && In(NoSpeedLimitJump)) {
+    if (state.noSpeedLimitJump && In(NoSpeedLimitJump)) {
         // A new launch in flight starts the jump again with its velocity.
         m_restartCurrent = true;
     }
-    if (holds(NoSpeedLimitJump, requests.noSpeedLimitJump)) {
+    if (holds(NoSpeedLimitJump, state.noSpeedLimitJump)) {
         return NoSpeedLimitJump;
     }
     const HitReaction reaction = state.hitReaction;

@@ -63,7 +63,7 @@ void PlayerJumpBase::JumpBind(const TuningData* birthValue, uint32_t animBlock, 
     Bind(AsTransition(birthValue), kTuneJumpMotion, animBlock, gravity);
     Player& player = GetPlayer();
     player.GetState().glideBlocked = false;
-    player.GetRequests().noSpeedLimitJump = false;
+    player.GetState().noSpeedLimitJump = false;
     BroadcastBehaviorCode(HeroBehaviorCode::kJumped);
 }
 

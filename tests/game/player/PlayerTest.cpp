@@ -253,7 +253,7 @@ TEST_F(PlayerTest, ANewLaunchRestartsTheJumpWithItsVelocity)
     player.Update(0.1f);
     ASSERT_TRUE(player.IsInBehavior(PlayerBehaviorKind::NoSpeedLimitJump));
     EXPECT_EQ(Launch::log.inits, 1);
-    player.GetRequests().noSpeedLimitJump = false;  // as the jump's bind does
+    player.GetState().noSpeedLimitJump = false;  // as the jump's bind does
 
     player.RequestLaunch({100, 0, 700, 0});
     player.Update(0.1f);
@@ -368,12 +368,14 @@ TEST_F(PlayerTest, ResetClearsRequestsAndGroundState)
     state.floorNormal = {0, 0, 1, 0};
     state.timeSinceClimb = 3;
     state.hitReaction = HitReaction::GetHit;
+    state.noSpeedLimitJump = true;
     player.ResetState();
     EXPECT_FALSE(player.GetRequests().grapple || player.GetRequests().zipline);
     EXPECT_FALSE(state.grounded || state.airborne || state.tugOfWarInProgress);
     EXPECT_EQ(state.floorNormal.z, 0);
     EXPECT_EQ(state.timeSinceClimb, 100);
     EXPECT_EQ(state.hitReaction, HitReaction::KnockDown);
+    EXPECT_TRUE(state.noSpeedLimitJump) << "a state flag, not a request";
 }
 
 }  // namespace

@@ -216,6 +216,19 @@ TEST_F(GroundMovementTest, TheHeroStopsDeadWhenTheStickIsReleasedAtLowSpeed)
     }
 }
 
+TEST_F(GroundMovementTest, BothResetStepsEmptyTheSurfaceSoundTypeInTheHerosScript)
+{
+    scene.scripts.Class("heroscript", "playerscript");
+    Player& player = BirthStanding({0, 0, 1, 1}, {}, "heroscript");
+    int32_t& soundType = Member<int32_t>(*hero->GetScriptObject(), "m_soundsurfacetype");
+    for (void (Player::*reset)() : {&Player::ResetState, &Player::ResetPosition}) {
+        soundType = 7;
+        (player.*reset)();
+        EXPECT_EQ(soundType, 0);
+        EXPECT_TRUE(player.GetSurfaceSoundName().IsEmpty());
+    }
+}
+
 /// The body's speed after two steps of its push from rest, v = a step (2 - drag): the drag takes
 /// its share of what the first step gave.
 float SpeedAfterTwoSteps(Player& player)
