@@ -236,13 +236,8 @@ Vec4 BaseRabbitScript::GetStickPush(float accel) const
 
 void BaseRabbitScript::UpdateState(float dt)
 {
-    const RabbitStateFactory next = ChooseNextState();
-    if (next) {
-        if (m_state) {
-            m_state->OnExit();
-        }
-        m_state.Reset();
-        m_state.Reset(next(MakeTransition(next)));
+    if (const RabbitStateFactory next = ChooseNextState()) {
+        SwapState(next);
     }
     if (m_state) {
         m_state->RunUpdate(dt);
@@ -312,16 +307,25 @@ bool BaseRabbitScript::IsInState(RabbitStateFactory factory) const
 
 void BaseRabbitScript::EnsureState(RabbitStateFactory factory)
 {
-    if (IsInState(factory)) {
+    if (m_swapping || IsInState(factory)) {
         return;
     }
     if (const RabbitStateFactory next = ChooseNextState()) {
-        if (m_state) {
-            m_state->OnExit();
-        }
-        m_state.Reset();
-        m_state.Reset(next(MakeTransition(next)));
+        SwapState(next);
     }
+}
+
+/// A choice asked for from within the old state's exit or the new one's entry, where a script's
+/// handler may call "release" or "unalign", is dropped: it would run the exit again and destroy
+/// a state that is still running, or install a state that the swap under way then destroys.
+void BaseRabbitScript::SwapState(RabbitStateFactory next)
+{
+    m_swapping = true;
+    if (m_state) {
+        m_state->OnExit();
+    }
+    m_state.Reset(next(MakeTransition(next)));
+    m_swapping = false;
 }
 
 int32_t BaseRabbitScript::GetHeliumMode()

@@ -206,6 +206,8 @@ protected:
 
 private:
     void UpdateState(float dt);
+    /// Runs the current state's exit, installs the next one and then destroys the old one.
+    void SwapState(RabbitStateFactory next);
     void UpdateFollowState();
     void StepBody(float dt);
     void HeliumBounce();
@@ -238,6 +240,7 @@ private:
     bool m_cinematicLinked = false;
     bool m_grounded = false;
     OwnedPtr<RabbitState> m_state;
+    bool m_swapping = false;
 };
 
 }  // namespace game

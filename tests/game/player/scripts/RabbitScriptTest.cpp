@@ -3,6 +3,7 @@
 #include "game/player/chain/Chain.h"
 #include "game/player/chain/ChainLink.h"
 #include "game/player/heroes/PlayerScript.h"
+#include "game/player/motion/MotionParams.h"
 #include "game/player/motion/TransformBlend.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
 #include "game/player/rabbit/RabbitOrbitHelper.h"
@@ -48,10 +49,20 @@ protected:
         scene.AddClass("chain", {.behavior = ChainLink::kBehaviorName});
         AsmClass& rabbit = scene.scripts.Package("creatures").Class("myrabbit", "baserabbitscript");
         for (const char* event : {"onstartrunning", "onstartidling", "onstartdragging", "ongetup",
-                                  "onjumpstart", "onjumpend", "onheliumnorm"}) {
+                                  "onjumpstart", "onheliumnorm", "onalignmove"}) {
             rabbit.Member(std::string("n") + event, kInt);
             rabbit.Event(event).Increment(std::string("n") + event);
         }
+        // The first jump's end asks for the rabbit's align state, from within the state's exit.
+        rabbit.Member("nonjumpend", kInt)
+            .Event("onjumpend")
+            .Increment("nonjumpend")
+            .Get("nonjumpend")
+            .Push(1)
+            .Equal()
+            .JumpIfFalse("done")
+            .Call("unalign")
+            .Label("done");
         rabbit.Body()
             .Set("runspeed", kRunSpeed)
             .Set("runhysteresisup", kRunUp)
@@ -242,6 +253,21 @@ TEST_F(RabbitScriptTest, TheRabbitHopsForAsLongAsTheHeroAndKeepsTheBlendThatRanO
                           player->MakeTransition());
     Tick();
     EXPECT_TRUE(Rabbit().IsInState(kState<RabbitRunState>));
+}
+
+TEST_F(RabbitScriptTest, AStateAskedForFromWithinAStatesExitLeavesTheSwapUnderWayAlone)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    player->StartBehavior(FakeBehavior<PlayerBehaviorKind::SingleJump>::Factory(),
+                          player->MakeTransition());
+    Tick();
+    ASSERT_TRUE(Rabbit().IsInState(kState<RabbitJumpState>));
+    Rabbit().GetAlignBlock()->remainingTime = 1;
+    Tick();
+    EXPECT_TRUE(Rabbit().IsInState(kState<RabbitAlignState>));
+    EXPECT_EQ(Count("onjumpend"), 1) << "the jump left once";
+    EXPECT_EQ(Count("onalignmove"), 1) << "the align began once";
 }
 
 TEST_F(RabbitScriptTest, AttachToTheHeroOrToAnotherCreatureAndLetGoOfOneThatIsGone)
