@@ -250,6 +250,7 @@ void Player::Update(float dt)
     m_state.frameTime = dt;
     m_state.jumpButtonActive = IsPlayerActionActive(PlayerInput::JumpButtonId);
     m_state.contextButtonActive = IsPlayerActionActive(PlayerInput::ContextButtonId);
+    m_state.grappleButtonActive = IsPlayerActionActive(PlayerInput::GrappleButtonId);
     Creature& creature = *GetCreature();
     if (DiffersInPosition(creature.GetWorldMatrix().rows[3], m_state.lastWorldPosition)) {
         MarkVisitedSections();

@@ -165,6 +165,8 @@ struct PlayerState {
     // Sampled at the start of every update.
     bool jumpButtonActive = false;
     bool contextButtonActive = false;
+    /// For the chain, which steps after the post-update has ended the input's frame.
+    bool grappleButtonActive = false;
 
     bool deathPending = false;
     bool deathStarted = false;

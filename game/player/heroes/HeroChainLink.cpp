@@ -68,7 +68,8 @@ public:
 
     bool IsGrappleActive() const override
     {
-        return IsPlayerActionActive(PlayerInput::GrappleButtonId);
+        const Player* player = GetPlayer();
+        return player && player->GetState().grappleButtonActive;
     }
 
     bool IsSmashHeld() const override { return IsPlayerActionHeld(PlayerInput::SmashButtonId); }

@@ -4,6 +4,7 @@
 #include "game/player/chain/ChainLink.h"
 #include "game/player/heroes/PlayerScript.h"
 #include "game/player/motion/MotionParams.h"
+#include "game/player/motion/SplineRegistry.h"
 #include "game/player/motion/TransformBlend.h"
 #include "game/player/rabbit/BaseRabbitScript.h"
 #include "game/player/rabbit/RabbitOrbitHelper.h"
@@ -12,6 +13,7 @@
 #include "tests/support/game/player/ChainFakes.h"
 #include "tests/support/game/player/PlayerFixture.h"
 #include "tests/support/natives/NativeWorld.h"
+#include "world/splines/Spline.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@ protected:
     static constexpr float kDragDown = 40;
     static constexpr double kJumpUp = 500;
     static constexpr double kJumpForward = 100;
+    static constexpr float kFrame = 1.0f / 60;
     /// The hero's acceleration while no motion block is bound, and where its tune keeps it.
     static constexpr float kHeroAcceleration = 800;
     static constexpr uint32_t kTuneUnboundAcceleration = 0x8cc;
@@ -268,6 +271,29 @@ TEST_F(RabbitScriptTest, AStateAskedForFromWithinAStatesExitLeavesTheSwapUnderWa
     EXPECT_TRUE(Rabbit().IsInState(kState<RabbitAlignState>));
     EXPECT_EQ(Count("onjumpend"), 1) << "the jump left once";
     EXPECT_EQ(Count("onalignmove"), 1) << "the align began once";
+}
+
+TEST_F(RabbitScriptTest, TheGrapplePressedInAFrameTakesTheChainOffItsRail)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    SplineRegistry::CreateOnce();
+    const Vec4 at = Chain::GetRabbitCreature()->GetPosition();
+    const Vec4 points[] = {at - Vec4{500, 0, 0, 0}, at + Vec4{500, 0, 0, 0}};
+    const RefPtr<Spline> pipe = new Spline(Symbol("pipe_rail"), points, points, points);
+    SplineRegistry::Get().AddRailSplines(SplineRegistry::kRailRadius);
+    player->GetSelector().SetTimeSinceZipline(10);
+    Chain::StartWhip(nullptr, 0);
+    Chain::Step(kFrame);
+    ASSERT_EQ(Chain::GetState(), ChainState::GrappledRail);
+
+    // The frame: the hero's update and post-update, then the chain.
+    Pad(host::kPadR2);
+    player->Update(kFrame);
+    player->PostUpdate(kFrame);
+    Chain::Step(kFrame);
+    EXPECT_EQ(Chain::GetState(), ChainState::Free);
+    SplineRegistry::Destroy();
 }
 
 TEST_F(RabbitScriptTest, AttachToTheHeroOrToAnotherCreatureAndLetGoOfOneThatIsGone)
