@@ -133,6 +133,8 @@ public:
     RabbitOrbitHelper* GetOrbit() const { return m_orbit.Get(); }
     RabbitAttachRecord& GetAttachRecord() { return m_attach; }
     bool IsGrounded() const { return m_grounded; }
+    /// Until the ground probe finds ground again.
+    void LeaveGround() { m_grounded = false; }
     bool IsCinematicLinked() const { return m_cinematicLinked; }
     int32_t GetTugBone() const { return m_tugBone; }
     const Vec4& GetTugOffset() const { return m_tugOffset; }

@@ -305,6 +305,8 @@ RabbitJumpState::RabbitJumpState(const RabbitTransition& transition)
         VectorRotateZ(forward, hero ? hero->GetRotation().z : 0);
         body->velocity = {forward.x, forward.y, transition.upSpeed, 0};
     }
+    // The ground that the rabbit stood on until now would take its rise away in this very tick.
+    script->LeaveGround();
     script->Send(Rabbit::Send_onjumpstart);
 }
 

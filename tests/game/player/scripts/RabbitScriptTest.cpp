@@ -233,6 +233,25 @@ TEST_F(RabbitScriptTest, AHeroJumpMakesTheRabbitJumpOnceAndItStaysUpUntilGrounde
     EXPECT_EQ(Count("onjumpend"), 0);
 }
 
+TEST_F(RabbitScriptTest, ARabbitOnTheGroundRisesAsItsJumpStarts)
+{
+    ASSERT_NE(player, nullptr);
+    Tick();
+    // A floor just above the rabbit, onto which its ground probe lifts it.
+    const Vec4 at = Chain::GetRabbitCreature()->GetPosition();
+    scene.AddScenery(
+        support::CollisionShape().AddFloor(at + Vec4{-100, -100, 1, 0}, at + Vec4{100, 100, 1, 0}));
+    Rabbit().ChainStep(0.01f);
+    ASSERT_TRUE(Rabbit().IsOnGround());
+    player->StartBehavior(FakeBehavior<PlayerBehaviorKind::SingleJump>::Factory(),
+                          player->MakeTransition());
+    Rabbit().GetBodyMass()->drag = 0;
+    Tick();
+    ASSERT_TRUE(Rabbit().IsInState(kState<RabbitJumpState>));
+    EXPECT_NEAR(Rabbit().GetBodyMass()->velocity.z, static_cast<float>(kJumpUp) - 10, 1e-3f);
+    EXPECT_FALSE(Rabbit().IsOnGround());
+}
+
 TEST_F(RabbitScriptTest, TheRabbitHopsForAsLongAsTheHeroAndKeepsTheBlendThatRanOut)
 {
     ASSERT_NE(player, nullptr);
