@@ -910,8 +910,8 @@ int32_t Chain::OnRabbitImpact(const Vec4& position, const Vec4& normal)
         GetChainPlayerLink().PlayAnimation(kSpinImpactAnimation);
         [[fallthrough]];
     case ChainState::WhipAttack:
-        // The rabbit sets out from the floor that it lies on: only what it meets on its way ends
-        // the throw.
+        // The floor that the rabbit sets out from would end every whip at once: only what it meets
+        // on its way ends the throw.
         if (normal.x == 0 && normal.y == 0 && normal.z == 1) {
             return 0;
         }
