@@ -567,6 +567,8 @@ bool BaseRabbitScript::HandleMessage(CreatureMessage& message)
         if (report.contacts) {
             for (const CollisionContact& contact : *report.contacts) {
                 const Vec4 normal = contact.other.normal;
+                // The report carries no contact point or depth: the point is taken where the
+                // rabbit's sphere meets the surface.
                 const Vec4 point = m_anchor - AsDirection(normal) * contact.self.sphere.radius;
                 Chain::OnRabbitImpact(point, normal);
                 if (IsInState(kState<RabbitNitroState>)) {
