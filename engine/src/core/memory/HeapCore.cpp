@@ -456,16 +456,19 @@ void HeapCore::FreeChunk(Chunk* chunk)
 
 void HeapCore::ExtendTop(uint32_t size)
 {
-    // Besides the top chunk that must remain, an unaligned start can cost a unit of alignment.
-    const size_t request = size_t{size} + 2 * m_alignment;
+    // The smallest chunk on top of the request is the top chunk that must remain.
+    const size_t request = size_t{size} + kMinChunkSize;
     std::byte* const oldBreak = m_break;
     std::byte* const memory = Obtain(m_breakBase ? RoundUp(request, kPageSize) : request);
     if (!memory) {
         return;
     }
     if (memory != oldBreak) {
+        // Memory that does not follow the old top also pays for aligning the top's start, and the
+        // break moves on to the end of its page.
+        const uint32_t lead = GetGap(memory + Chunk::kBlockOffset, m_alignment);
+        ObtainFollowing(lead + GetGap(m_break + lead, kPageSize));
         MoveTopTo(memory);
-        Obtain(GetGap(m_break, kPageSize));
     }
     FitTopToBreak();
 }
@@ -481,6 +484,16 @@ std::byte* HeapCore::Obtain(size_t size)
         m_peakObtained = std::max(m_peakObtained, m_obtained);
     }
     return memory;
+}
+
+/// Takes more memory for the top only if it continues the break; memory that the source gives
+/// elsewhere stays obtained but unused.
+void HeapCore::ObtainFollowing(size_t size)
+{
+    std::byte* const end = m_break;
+    if (std::byte* const memory = Obtain(size); memory && memory != end) {
+        m_break = end;
+    }
 }
 
 /// Starts a top chunk in memory that does not follow the old top. The end of the old one becomes a

@@ -86,6 +86,7 @@ private:
 
     void ExtendTop(uint32_t size);
     std::byte* Obtain(size_t size);
+    void ObtainFollowing(size_t size);
     void MoveTopTo(std::byte* memory);
     void FitTopToBreak();
 

@@ -133,6 +133,16 @@ TEST_F(HeapTest, RegionGivesPagesBackAndZeroesThemAgain)
     EXPECT_EQ(Alloc(kSize)[kSize - 1], std::byte{0});
 }
 
+TEST_F(HeapTest, GrowsTheTopByTheChunkAndOneSmallestChunkInWholePages)
+{
+    // 8,172 bytes take a chunk of 8,176, and the top chunk that must remain 16 more: two pages.
+    constexpr uint32_t kRequest = 8172;
+    const uint32_t before = heap.GetObtained();
+    ASSERT_LT(before, HeapCore::kPageSize * 2);
+    ASSERT_NE(Alloc(kRequest), nullptr);
+    EXPECT_EQ(heap.GetObtained() - before, 2 * HeapCore::kPageSize);
+}
+
 TEST_F(HeapTest, OnlyTheMainHeapLogsAFailure)
 {
     const host::ConsoleCapture console;
