@@ -9,8 +9,8 @@ namespace qelSys {
 
 namespace {
 
-/// Holds the longest of them: "-1.17549e-38" and its terminator.
-constexpr uint32_t kNumberTextSize = 16;
+/// Number text keeps at most 9 characters and its terminator; longer text loses its tail.
+constexpr uint32_t kNumberTextSize = 10;
 
 template <class T>
 constexpr const char* kFormat = std::same_as<T, float> ? "%g"
@@ -110,8 +110,9 @@ template <class T>
 void BasicMultiType<T>::ConvertFrom(void* out, const MultiType& sourceType,
                                     const void* source) const
 {
+    // A value of this same type goes through text as well.
     if constexpr (std::is_arithmetic_v<T>) {
-        if (ConvertNumber(*static_cast<T*>(out), sourceType, source)) {
+        if (&sourceType != this && ConvertNumber(*static_cast<T*>(out), sourceType, source)) {
             return;
         }
     }
