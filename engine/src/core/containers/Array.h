@@ -102,6 +102,19 @@ public:
         }
     }
 
+    /// As `Reserve`, but false, leaving the array as it was, when the block cannot be had.
+    [[nodiscard]] bool TryReserve(uint32_t capacity)
+    {
+        if (capacity > m_capacity) {
+            void* block = GetDefaultAllocator().Alloc(capacity * sizeof(T), GetKind());
+            if (!block) {
+                return false;
+            }
+            MoveInto(static_cast<T*>(block), capacity);
+        }
+        return true;
+    }
+
     /// Grows to exactly this count, if it must. New elements are value-initialised.
     void Resize(uint32_t count)
     {

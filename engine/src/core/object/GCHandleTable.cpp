@@ -1,6 +1,15 @@
 #include "core/object/GCHandleTable.h"
 
+#include "platform/kernel/Process.h"
+
 namespace qelSys {
+
+namespace {
+
+/// The game's status when the table cannot grow.
+constexpr int kTableFullStatus = 1;
+
+}  // namespace
 
 GCHandleTable::GCHandleTable()
 {
@@ -51,6 +60,9 @@ void GCHandleTable::Free(uint32_t handle)
 
 void GCHandleTable::Grow(uint32_t capacity)
 {
+    if (!m_slots.TryReserve(capacity)) {
+        host::Exit(kTableFullStatus);
+    }
     m_freeHead = GetCapacity();
     m_slots.Resize(capacity);
     for (uint32_t handle = m_freeHead; handle < capacity; ++handle) {

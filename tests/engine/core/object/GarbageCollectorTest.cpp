@@ -1,3 +1,4 @@
+#include "core/memory/Heap.h"
 #include "core/object/GCPtr.h"
 #include "core/text/Symbol.h"
 #include "platform/kernel/Console.h"
@@ -250,6 +251,26 @@ TEST_F(GarbageCollectorTest, TableAlwaysHandsOutTheLowestFreeHandle)
         }
         ASSERT_EQ(table.Allocate(object), free.extract(free.begin()).value());
     }
+}
+
+using GarbageCollectorDeathTest = GarbageCollectorTest;
+
+TEST_F(GarbageCollectorDeathTest, ATableThatCannotGrowEndsTheGameWithStatusOne)
+{
+    const auto exhaust = [] {
+        const host::ConsoleCapture muted;
+        GCObject& object = *new Node;
+        GCHandleTable table;
+        // Leaves the heap less room than the grown table needs.
+        for (size_t size = 16 << 20; size >= 1024; size /= 2) {
+            while (GetMainHeap().Alloc(size, AllocKind::Misc)) {
+            }
+        }
+        for (;;) {
+            table.Allocate(object);
+        }
+    };
+    EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1), "");
 }
 
 TEST_F(GarbageCollectorTest, RefusesToCloseOverARootedObject)
