@@ -61,11 +61,15 @@ void CameraButtonInput::Attach()
     GetGamePad()->AddListener(m_dispatcher);
 }
 
-/// The release of what is held now will not be heard.
 void CameraButtonInput::Detach()
 {
     GetGamePad()->RemoveListener(m_dispatcher);
-    m_actions.ReleaseAll();
+    // The release of what is held now will not be heard, and the action would stay held.
+    for (const Symbol& action : m_boundActions) {
+        if (m_actions.IsButtonDown(action)) {
+            m_actions.OnActionReleased({action});
+        }
+    }
     CameraInput::Detach();
 }
 

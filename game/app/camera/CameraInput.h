@@ -53,6 +53,7 @@ protected:
     void MapAction(const Symbol& control, const Symbol& action)
     {
         m_dispatcher.MapAction(control, action);
+        m_boundActions.insert(action);
     }
 
     void Attach() override;
@@ -61,6 +62,7 @@ protected:
 private:
     InputEventDispatcher m_dispatcher;
     InputHandlerSet m_actions;
+    Set<Symbol> m_boundActions;
 };
 
 /// Presses the free camera's centre action when L1 and L2 are both down, until both are up.

@@ -41,7 +41,6 @@ void MapInput::Attach()
 void MapInput::Detach()
 {
     GetGamePad()->RemoveListener(m_dispatcher);
-    m_handlers.ReleaseAll();
     m_attached = false;
 }
 

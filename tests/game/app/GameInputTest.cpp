@@ -1,4 +1,5 @@
 #include "game/app/input/GameInput.h"
+#include "game/app/camera/CameraInput.h"
 
 #include "tests/support/core/CoreFixture.h"
 
@@ -71,6 +72,22 @@ TEST_F(GameInputTest, QueuesTheActionsOfButtonCombinations)
     EXPECT_EQ(queue.DispatchNext().action, GameInputListener::SwitchCameraButtonId);
     EXPECT_EQ(queue.DispatchNext().action, GameInputListener::DebugCameraButtonId);
     EXPECT_TRUE(queue.IsEmpty());
+}
+
+TEST_F(GameInputTest, ACameraForgetsAHoldThatEndsWhileItIsDetached)
+{
+    FreeCamInput camera;
+    const InputHandlerSet& actions = camera.GetHandlerSet();
+    Hold(host::kPadL1);
+    ASSERT_TRUE(actions.IsButtonDown(FreeCamInput::FastModifierButtonId));
+
+    Context menu(InputPriority::Menu);
+    menu.Enable();
+    Hold(0);
+    menu.Disable();
+    EXPECT_FALSE(actions.IsButtonDown(FreeCamInput::FastModifierButtonId));
+    Hold(host::kPadL1);
+    EXPECT_TRUE(actions.IsButtonDown(FreeCamInput::FastModifierButtonId));
 }
 
 }  // namespace

@@ -126,13 +126,6 @@ void InputHandlerSet::ConsumeAll()
     }
 }
 
-void InputHandlerSet::ReleaseAll()
-{
-    for (const Symbol& action : Set<Symbol>(m_held)) {
-        OnActionReleased({action});
-    }
-}
-
 void InputHandlerSet::Reset()
 {
     ConsumeAll();

@@ -87,8 +87,6 @@ public:
     void ConsumeAll();
     /// `ConsumeAll`, and nothing counts as held any more.
     void Reset();
-    /// Acts as if every held action were let go.
-    void ReleaseAll();
     void ClearActive() { m_active.clear(); }
 
     void OnActionPressed(const InputEvent& event) override;
