@@ -195,6 +195,7 @@ void Scheduler::RunDeferred()
 {
     for (SchedulerEntry* entry : m_deferredLinked) {
         if (entry->owner) {
+            // An ordinary run: a callback that fired just before must not lend it its own step.
             m_step = m_frameTime;
             RunThread(*entry);
         }

@@ -22,7 +22,11 @@ struct Probe final : Thread {
     TimeGroup& GetTimeGroup() const override { return group ? *group : Thread::GetTimeGroup(); }
     RunPhase OnStart(StartMode) override { return phase; }
     void OnStop() override { onStop(); }
-    void PostUpdate() override { trace += static_cast<char>(std::toupper(letter)); }
+    void PostUpdate() override
+    {
+        trace += static_cast<char>(std::toupper(letter));
+        onPostUpdate();
+    }
     void OnUnlink(Thread&) override { ++unlinks; }
     bool Update(float dt) override
     {
@@ -39,6 +43,7 @@ struct Probe final : Thread {
     TimeGroup* group = nullptr;
     bool wantsPostUpdate = false;
     std::function<void()> onUpdate = [] {};
+    std::function<void()> onPostUpdate = [] {};
     std::function<void()> onStop = [] {};
     std::vector<float> steps;
     int unlinks = 0;
@@ -217,6 +222,20 @@ TEST_F(SchedulerTest, LinkedThreadsFollowInTheSameFrame)
     onDemand.Reset();
     EXPECT_EQ(a->unlinks, 3);
     EXPECT_EQ(Frame(), "abc|pe");
+}
+
+TEST_F(SchedulerTest, ADeferredLinkedRunTakesTheFramesTimeAfterACallbackFired)
+{
+    const auto a = Start('a');
+    const auto post = Start('p', RunPhase::PostUpdate);
+    a->Link(*post);
+    a->wantsPostUpdate = true;
+    const RefPtr<Alarm> alarm = new Alarm;
+    a->onPostUpdate = [&] { alarm->ScheduleIn(groups.GetUI(), kFrameTime / 4); };
+    EXPECT_EQ(Frame(), "a|Ap");
+    ASSERT_EQ(alarm->steps.size(), 1u);
+    EXPECT_FLOAT_EQ(alarm->steps[0], kFrameTime * 3 / 4);
+    EXPECT_EQ(post->steps, std::vector{kFrameTime});
 }
 
 TEST_F(SchedulerTest, StopAllCatchesWhatStoppingStarts)
