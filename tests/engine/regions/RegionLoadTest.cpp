@@ -154,8 +154,8 @@ TEST_F(RegionLoadTest, ABadBundleFailsTheLoadAndLeavesNothingBehind)
     damaged.Add(RegionLoader::kTag, "vault", ChunkWriter().U32(1));
 
     const host::ConsoleCapture complaints;
-    const std::optional<Bytes> files[] = {std::nullopt,         bundle.GetBytes(),  truncated,
-                                          groupless.GetBytes(), damaged.GetBytes(), Bytes(40, 7)};
+    const std::optional<Bytes> files[] = {std::nullopt, bundle.GetBytes(), groupless.GetBytes(),
+                                          damaged.GetBytes(), Bytes(40, 7)};
     for (const std::optional<Bytes>& file : files) {
         SCOPED_TRACE(&file - files);
         if (file) {
@@ -173,6 +173,11 @@ TEST_F(RegionLoadTest, ABadBundleFailsTheLoadAndLeavesNothingBehind)
     AddDiscFile(vault.GetBundlePath(), whole.GetBytes());
     EXPECT_NE(LoadRegion("vault"), nullptr);
     EXPECT_THAT(GetQueuedRegions(), IsEmpty());
+
+    // A bundle cut short in its last resource ends there, and what came before it is whole.
+    DumpRegion("vault");
+    AddDiscFile(vault.GetBundlePath(), truncated);
+    EXPECT_NE(LoadRegion("vault"), nullptr);
 }
 
 TEST_F(RegionLoadTest, ANameCannotLeadOffTheDisc)

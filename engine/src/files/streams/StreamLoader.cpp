@@ -143,14 +143,16 @@ bool StreamLoader::ReadHeader()
     if (!m_input->IsBuffered(kFileHeaderLead) || m_input->IsSourceBroken()) {
         return false;
     }
-    m_input->Require(m_input->GetRemaining() >= kFileHeaderLead);
-    const ChunkHeader header = m_input->EnterChunk();
+    ChunkHeader header;
+    header.Read(*m_input);
     if (header.tag != kBigfileTag || m_input->HasFailed()) {
         return Fail("Invalid file header");
     }
     if (header.version != kBigfileVersion) {
         return Fail("Invalid file version");
     }
+    // A size beyond the end of the file is cut to what the file holds.
+    m_input->PushLimit(header.PayloadSize());
     m_symbolReader.emplace(m_fileSymbols, *m_input);
     return Enter(State::Symbols);
 }
@@ -161,7 +163,12 @@ bool StreamLoader::ReadSymbols()
         return m_symbolReader->Run(kZeroTicks);
     }
     m_symbolReader.reset();
-    return m_input->HasFailed() ? Fail("Invalid symbol table") : Enter(State::NextResource);
+    if (m_input->HasFailed() && !m_input->IsSourceBroken()) {
+        ReportDamagedSymbols();
+    }
+    // The resources that need no missing symbol may still load.
+    m_input->ClearFailure();
+    return Enter(State::NextResource);
 }
 
 bool StreamLoader::BeginResource()
@@ -265,6 +272,12 @@ bool StreamLoader::Fail(const char* reason)
         .Printf("*** Error loading chunk file %s: %s\n", m_path.CStr(), reason);
     m_state = State::Failed;
     return false;
+}
+
+void StreamLoader::ReportDamagedSymbols() const
+{
+    LogChannel(Channel::RsrcMgr)
+        .Printf("*** Damaged symbol table in chunk file %s\n", m_path.CStr());
 }
 
 void StreamLoader::ReportDamagedResource() const

@@ -80,6 +80,7 @@ private:
 
     bool Enter(State state);
     bool Fail(const char* reason);
+    void ReportDamagedSymbols() const;
     void ReportDamagedResource() const;
 
     String m_path;

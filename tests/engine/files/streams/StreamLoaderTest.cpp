@@ -164,9 +164,9 @@ TEST_F(StreamLoaderTest, NamesWhatIsWrongWithAFile)
         uint8_t value;
         const char* reason;
     } cases[] = {
-        {105, 7, 's', "Invalid file header"},         {105, kVersionAt, 0, "Invalid file version"},
-        {20, kFileSizeAt, 20, "Invalid file header"}, {104, 0, 'q', "Invalid file header"},
-        {105, 32, 9, "Invalid symbol table"},
+        {105, 7, 's', "Invalid file header"},
+        {105, kVersionAt, 0, "Invalid file version"},
+        {12, kFileSizeAt, 12, "Invalid file header"},
     };
     for (const auto& [size, position, value, reason] : cases) {
         Bytes bytes = GetSmallBundle();
@@ -182,12 +182,39 @@ TEST_F(StreamLoaderTest, NamesWhatIsWrongWithAFile)
 TEST_F(StreamLoaderTest, SizesAreCutToTheirEnclosingChunk)
 {
     const std::pair<size_t, uint8_t> cases[] = {
-        {kResourceSizeAt, 8}, {kResourceSizeAt, 200}, {kPayloadSizeAt, 200}};
+        {kFileSizeAt, 200}, {kResourceSizeAt, 8}, {kResourceSizeAt, 200}, {kPayloadSizeAt, 200}};
     for (const auto& [position, size] : cases) {
         Bytes bytes = GetSmallBundle();
         bytes[position] = size;
         EXPECT_THAT(GetTitles(StreamBytes(bytes)), ElementsAre("hi=yes")) << position;
     }
+
+    // A file shorter than its outer chunk ends where it ends, with the resource that it cuts.
+    Bytes cut = GetSmallBundle();
+    cut.pop_back();
+    console.Clear();
+    const auto loaded = StreamBytes(cut);
+    ASSERT_TRUE(loaded);
+    EXPECT_THAT(GetTitles(loaded), ElementsAre());
+    EXPECT_EQ(console.GetText(),
+              "RsrcMgr : *** Damaged resource note 'hi' in chunk file bytes.bg2\n");
+}
+
+TEST_F(StreamLoaderTest, ADamagedSymbolTableIsNamedButFailsNothing)
+{
+    constexpr size_t kSymbolCountAt = 32;
+    Bytes miscounted = GetSmallBundle();
+    miscounted[kSymbolCountAt] = 9;
+    EXPECT_THAT(GetTitles(StreamBytes(miscounted)), ElementsAre("hi=yes"));
+
+    Bytes cut = GetSmallBundle();
+    cut.resize(20);
+    cut[kFileSizeAt] = 20;
+    const auto loaded = StreamBytes(cut);
+    ASSERT_TRUE(loaded);
+    EXPECT_THAT(GetTitles(loaded), ElementsAre());
+    EXPECT_EQ(console.GetText(), "RsrcMgr : *** Damaged symbol table in chunk file bytes.bg2\n"
+                                 "RsrcMgr : *** Damaged symbol table in chunk file bytes.bg2\n");
 }
 
 TEST_F(StreamLoaderTest, ADamagedResourceIsNamedAndLeftOut)
