@@ -32,7 +32,8 @@ std::unique_ptr<StreamLoader> StreamManager::OpenBigfile(const String& name)
 
 bool StreamManager::Update()
 {
-    // One that its opener steps can have taken the buffer while an older one was still opening.
+    // One that its opener steps can have taken the buffer while an older one was still opening:
+    // stepping only the older one, which waits for that buffer, would hang a caller that loops.
     for (StreamLoader* stream : m_streams) {
         if (stream->GetState() != StreamLoader::State::Open) {
             return stream->Update();

@@ -137,6 +137,29 @@ TEST_F(StreamLoaderTest, LoadsFromFileAndArchiveOverSlowAndShortReads)
     }
 }
 
+TEST_F(StreamLoaderTest, TheManagerStepsAStreamThatTookTheBufferBeforeAnOlderOneOpened)
+{
+    AddDiscFile("loose.bg2", GetSmallBundle());
+    ASSERT_TRUE(OpenArchive(ArchiveWriter().Add("packed", GetSmallBundle()).GetBytes()));
+    Faults().discDelay = 5;
+    const auto older = StreamManager::Get().OpenBigfile("loose.bg2");
+    const auto newer = StreamManager::Get().OpenBigfile("packed.bg2");
+    ASSERT_TRUE(older && newer);
+    // Its opener steps it, and the manager does not step the older one meanwhile.
+    constexpr int kEnoughUpdates = 1000;
+    for (int i = 0; i < kEnoughUpdates && newer->GetState() == StreamLoader::State::Open; ++i) {
+        newer->Update();
+    }
+    ASSERT_EQ(older->GetState(), StreamLoader::State::Open);
+    ASSERT_NE(newer->GetState(), StreamLoader::State::Open);
+
+    for (int i = 0; i < kEnoughUpdates && !older->IsFinished(); ++i) {
+        StreamManager::Get().Update();
+    }
+    EXPECT_THAT(GetTitles(newer->GetResourceList()), ElementsAre("hi=yes"));
+    EXPECT_THAT(GetTitles(older->GetResourceList()), ElementsAre("hi=yes"));
+}
+
 TEST_F(StreamLoaderTest, AReadErrorAnywhereFailsTheStream)
 {
     const Bytes bundle = GetLargeBundle().GetBytes();
