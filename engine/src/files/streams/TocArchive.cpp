@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kFormatMarker = 1;
 constexpr int32_t kMaxTextLength = 1023;
 constexpr uint32_t kAllLocales = ~0u;
-constexpr uint32_t kMaxLocaleTags = 32;
+constexpr uint32_t kLocaleBits = 32;
 
 /// One entry of the archive, seen as a file. Reads are in whole sectors, so they may pass its end.
 class EntryWindow final : public AsyncFile {
@@ -213,15 +213,18 @@ bool TocArchive::ReadToc(File& file)
     return reader.IsSound();
 }
 
-/// Reads the locale tags, the last of which is bit 0, and returns the bit of our locale.
+/// Reads the locale tags, the last of which is bit 0, and returns the bit of our locale. Only the
+/// last 32 tags have a bit: our locale among the earlier ones wants every entry, as one that is not
+/// among the tags does.
 uint32_t TocArchive::ReadLocaleMask(TocReader& reader) const
 {
     uint32_t mask = kAllLocales;
+    bool found = false;
     uint32_t tagsLeft = reader.ReadCount();
-    reader.Require(tagsLeft <= kMaxLocaleTags);
     while (reader.IsSound() && tagsLeft-- > 0) {
-        if (reader.ReadText() == m_locale.GetText() && mask == kAllLocales) {
-            mask = 1u << tagsLeft;
+        if (reader.ReadText() == m_locale.GetText() && !found) {
+            found = true;
+            mask = tagsLeft < kLocaleBits ? 1u << tagsLeft : kAllLocales;
         }
     }
     return mask;

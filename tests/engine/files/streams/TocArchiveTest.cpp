@@ -58,6 +58,30 @@ TEST_F(TocArchiveTest, AnUnknownLocaleKeepsEveryEntry)
     EXPECT_TRUE(archive->Contains("a") && archive->Contains("b"));
 }
 
+TEST_F(TocArchiveTest, OnlyTheLast32LocalesHaveABit)
+{
+    constexpr int kLocales = 34;
+    ArchiveWriter writer;
+    for (int i = 0; i < kLocales; ++i) {
+        writer.Add("e" + std::to_string(i), {1}, "null", "l" + std::to_string(i));
+    }
+    AddDiscFile("packed.arc", writer.GetBytes());
+    const struct {
+        const char* locale;
+        bool hasThird, hasLast;
+    } cases[] = {
+        {"l33", false, true},
+        {"l2", true, false},
+        {"l1", true, true},  // Without a bit it wants every entry.
+    };
+    for (const auto& [locale, hasThird, hasLast] : cases) {
+        const auto archive = TocArchive::Open("packed.arc"_sym, Symbol(locale));
+        ASSERT_TRUE(archive) << locale;
+        EXPECT_EQ(archive->Contains("e2"), hasThird) << locale;
+        EXPECT_EQ(archive->Contains("e33"), hasLast) << locale;
+    }
+}
+
 TEST_F(TocArchiveTest, AnArchiveCutShortIsKeptAndSaysHowManyEntriesItLacks)
 {
     const host::ConsoleCapture console;
