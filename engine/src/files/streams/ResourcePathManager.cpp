@@ -87,6 +87,17 @@ bool RemovePrefix(String& path, const String& prefix)
     return found;
 }
 
+/// Returns the text from the path's last "." on, which may take in folders, and cuts it off; ""
+/// when there is no ".".
+String CutFromLastDot(String& path)
+{
+    const uint32_t mark = path.FindLastOfCStr(".");
+    if (mark == String::kNone) {
+        return {};
+    }
+    return std::exchange(path, path.Substr(0, mark)).Substr(mark);
+}
+
 /// Returns the extension of the path's last component, with its "."; "" when it has none.
 String CutExtension(String& path)
 {
@@ -219,7 +230,7 @@ String ResourcePathManager::ShortenPath(const String& path) const
     const auto removeFolder = [&](const Symbol& folder) {
         return folder && RemovePrefix(shortened, SymbolConcat(folder, "/"));
     };
-    if (const KindRecord* kind = FindRecord(CutExtension(shortened))) {
+    if (const KindRecord* kind = FindRecord(CutFromLastDot(shortened))) {
         removeFolder(kind->folder);
         return shortened;
     }

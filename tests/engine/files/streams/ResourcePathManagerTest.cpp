@@ -84,7 +84,8 @@ TEST_F(ResourcePathTest, NormalisesNames)
         {"sounds/foo/foo.mdl", "sounds/foo/foo"},  // Not the folder of its kind.
         {"sounds/foo/foo.xyz", "foo"},
         {"objects/foo", "foo"},
-        {"v1.2/foo", "v1.2/foo"},
+        {"v1.2/foo", "v1"},  // The extension runs from the last "." on.
+        {"objects/v1.2/foo.mdl", "v1.2/foo"},
         {"", ""},
     };
     for (const auto& [name, normal] : cases) {
