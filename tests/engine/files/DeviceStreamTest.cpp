@@ -95,6 +95,18 @@ TEST(SectorStream, AsksForWholeGranulesAndClosesAtTheEnd)
     EXPECT_FALSE(stream.Start(ring, sizeof(ring)));
 }
 
+TEST(SectorStream, AFileThatFillsTheRingClosesOnceTheConsumerMovesOn)
+{
+    FakeDisk disk{MakePattern(4096)};
+    uint8_t ring[4096];
+    SectorStream stream(FakeFile::Open(disk));
+    stream.Start(ring, sizeof(ring));
+    EXPECT_EQ(stream.GetStatus(), Status::WaitingForRoom);
+    stream.SetReadPosition(2048);
+    EXPECT_EQ(stream.GetStatus(), Status::Closed);
+    EXPECT_EQ(disk.reads, (Reads{{0, 4096}}));
+}
+
 TEST(SectorStream, ResumesWhenSmallStepsEnterAnotherGranule)
 {
     FakeDisk disk{MakePattern(20'000)};
@@ -119,8 +131,9 @@ TEST(SectorStream, DoesNotFetchWhatIsSkipped)
     EXPECT_EQ(disk.cancels, 1);
     EXPECT_EQ(stream.GetStatus(), Status::Reading);
     EXPECT_EQ(stream.GetStatus(), Status::WaitingForRoom);
+    // Without a read in flight the stream goes on where it was.
     stream.SetReadPosition(30 * 2048 + 5);
-    EXPECT_EQ(disk.reads, (Reads{{0, 4096}, {10 * 2048, 4096}, {30 * 2048, 4096}}));
+    EXPECT_EQ(disk.reads, (Reads{{0, 4096}, {10 * 2048, 4096}, {12 * 2048, 4096}}));
 }
 
 TEST(StreamInput, AFileShorterThanItClaimsBreaksTheSource)

@@ -55,18 +55,17 @@ void SectorStream::SetReadPosition(int32_t position)
     if (granuleStart == RoundDown(std::exchange(m_consumer, position), m_granule)) {
         return;
     }
-    if (m_inFlight != 0) {
-        if (position - m_delivered < m_inFlight) {
-            return;
-        }
-        m_request->Cancel();
-        m_inFlight = 0;
-    }
-    // What the consumer has skipped is not fetched.
-    m_delivered = std::max(m_delivered, granuleStart);
     if (m_status == Status::WaitingForRoom) {
         IssueRead();
+        return;
     }
+    if (m_inFlight == 0 || position - m_delivered < m_inFlight) {
+        return;
+    }
+    // The consumer has skipped past the read in flight: what it skipped is not fetched.
+    m_request->Cancel();
+    m_inFlight = 0;
+    m_delivered = std::max(m_delivered, granuleStart);
 }
 
 void SectorStream::Close()
@@ -117,7 +116,7 @@ void SectorStream::PollRead()
         m_delivered += std::min(count, m_size - m_delivered);
     }
     m_request.reset();
-    if (m_delivered < m_size && GetRoom() < m_granule) {
+    if (GetRoom() < m_granule) {
         m_status = Status::WaitingForRoom;
     } else {
         IssueRead();
