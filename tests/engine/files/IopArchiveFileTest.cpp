@@ -86,6 +86,25 @@ TEST_F(SoundStreamFile, EntriesShareTheArchiveButCancelApart)
     EXPECT_EQ(delivered, (Deliveries{std::string(1, 0), "none", "ack"}));
 }
 
+TEST_F(SoundStreamFile, GivesBackOnlyTheBuffersItWasGiven)
+{
+    OpenPackedArchive();
+    IopFile::Init();
+    const int32_t handle = IopFile::GetHandle();
+    const int32_t before = host::StreamFileRead(handle, 0, 0, kSectorSize);
+    auto file = GetDisc().OpenArchive("soundstreams/packed.str");
+    Read(*file, 0, 4);
+    file.reset();
+    EXPECT_EQ(delivered, Deliveries{"none"});
+
+    // The server still has the read that the file abandoned, and finishes it when asked.
+    const int32_t abandoned = before + 1;
+    const host::IoAddress buffer = host::StreamFileGetBuffer(handle, abandoned);
+    EXPECT_NE(buffer, 0u);
+    host::StreamFileFreeBuffer(handle, abandoned, buffer);
+    host::StreamFileFreeBuffer(handle, before, host::StreamFileGetBuffer(handle, before));
+}
+
 TEST_F(SoundStreamFile, ReadsThatTheServerRejectsEndWithACancel)
 {
     OpenPackedArchive();  // But not for the server.

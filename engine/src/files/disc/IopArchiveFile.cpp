@@ -100,7 +100,9 @@ void IopArchiveFile::Deliver(host::IoAddress buffer)
     const PendingRead read = m_pending.front();
     m_pending.pop_front();
     read.callback(buffer, read.size, read.user);
-    iopFreeReadBuffer(m_handle, read.id, buffer);
+    if (buffer != 0) {
+        iopFreeReadBuffer(m_handle, read.id, buffer);
+    }
 }
 
 }  // namespace qelFile
