@@ -62,12 +62,15 @@ TEST_F(ConfigurationTest, TheLogGoesToTheFileThatItNames)
     Run(R"(symbol "LogFile" = "log.txt";)");
     EXPECT_THAT(ReadFile(folder / "log.txt"), HasSubstr("DemandLoad() failed"));
 
-    // A device in front of the name is where the file goes, not a part of its name.
+    // The name is one on the host, even where it begins with a device's: nothing routes it.
     Run(R"(symbol "LogFile" = "host:vantorel.log";)");
-    EXPECT_THAT(ReadFile(folder / "vantorel.log"), HasSubstr("DemandLoad() failed"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "vantorel.log"));
+    int logs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path().filename().string().find(':'), std::string::npos) << entry.path();
+        logs += entry.path().filename().string().starts_with("host:") &&
+                ReadFile(entry.path()).find("DemandLoad() failed") != std::string::npos;
     }
+    EXPECT_EQ(logs, 1);
 }
 
 TEST_F(ConfigurationTest, AFrameRateLimitHoldsFramesBack)

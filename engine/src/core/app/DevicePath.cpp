@@ -11,7 +11,6 @@ constexpr uint32_t kMaxBase = 8;
 constexpr uint32_t kMaxExtension = 3;
 constexpr uint32_t kShortStem = 6;
 constexpr uint32_t kDrivePrefixLength = 3;
-constexpr uint32_t kMinDeviceName = 2;
 constexpr int kModuleFailureStatus = -1;
 
 bool g_usingCD = true;
@@ -76,33 +75,8 @@ const char* GetBinDirectory()
     return g_usingCD ? "/vantorel/bin/" : "bin/";
 }
 
-namespace {
-
-/// The length of a device name and its ':' at the start of a path, such as "host:" or "host0:"; 0
-/// when there is none. One letter before the ':' is a drive, which stays on the root's device.
-uint32_t GetDevicePrefixLength(const String& path)
-{
-    uint32_t length = 0;
-    const auto isNameCharacter = [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-    };
-    while (length < path.GetLength() && isNameCharacter(path[length])) {
-        ++length;
-    }
-    const bool named = length >= kMinDeviceName && length < path.GetLength() && path[length] == ':';
-    return named ? length + 1 : 0;
-}
-
-}  // namespace
-
 String MakeDevicePath(const String& root, const String& path, bool shorten)
 {
-    // A path that names its device is on that device, in place of the root's.
-    if (const uint32_t deviceLength = GetDevicePrefixLength(path); deviceLength != 0) {
-        String device = path.Substr(0, deviceLength);
-        device.ToLower();
-        return MakeDevicePath(device, path.Substr(deviceLength), shorten);
-    }
     if (!g_usingCD) {
         String hostPath = path;
         hostPath.ReplaceChar('\\', '/');

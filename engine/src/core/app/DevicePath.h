@@ -18,8 +18,8 @@ const char* GetDeviceRoot();
 const char* GetBinDirectory();
 
 /// On disc, "cdrom0:" and "data/game.ini" give "cdrom0:\DATA\GAME.INI;1", with 8.3 names if
-/// `shorten` is set. Otherwise the path only gets '/' for its separators. A path that begins with a
-/// device name, as "host:log.txt" does, is on that device in place of the root's.
+/// `shorten` is set. Otherwise the path only gets '/' for its separators. The path is always on
+/// the root's device, even where it begins with a device name of its own.
 String MakeDevicePath(const String& root, const String& path, bool shorten);
 
 /// Gives each name of a disc path the 8.3 form under which the disc was mastered.

@@ -38,22 +38,22 @@ TEST(DevicePath, HostPathsOnlyGetSlashes)
     SetUsingCD(true);
 }
 
-TEST(DevicePath, APathThatNamesADeviceIsOnIt)
+TEST(DevicePath, APathIsOnTheRootsDeviceWhateverItNames)
 {
     const struct {
         bool onDisc;
-        const char *path, *expected;
+        const char *root, *path, *expected;
     } cases[] = {
-        {true, "host:vantorel.log", R"(host:\VANTOREL.LOG;1)"},
-        {true, "HOST0:logs/longername.log", R"(host0:\LOGS\LONGER~1.LOG;1)"},
-        {true, "D:/x.bin", R"(cdrom0:X.BIN;1)"},
-        {true, ":x.bin", R"(cdrom0:\:X.BIN;1)"},
-        {true, "a-b:x.bin", R"(cdrom0:\A-B:X.BIN;1)"},
-        {false, "host:logs\\a.log", "host:logs/a.log"},
+        {true, "host:", "vantorel.log", R"(host:\VANTOREL.LOG;1)"},
+        {false, "host:", "logs\\a.log", "host:logs/a.log"},
+        {true, "cdrom0:", "host0:x.bin", R"(cdrom0:\HOST0:X.BIN;1)"},
+        {false, "host0:~/", "host:a.log", "host0:~/host:a.log"},
+        {true, "cdrom0:", "D:/x.bin", R"(cdrom0:X.BIN;1)"},
+        {true, "cdrom0:", ":x.bin", R"(cdrom0:\:X.BIN;1)"},
     };
-    for (const auto& [onDisc, path, expected] : cases) {
+    for (const auto& [onDisc, root, path, expected] : cases) {
         SetUsingCD(onDisc);
-        EXPECT_EQ(MakeDevicePath(GetDeviceRoot(), path, true).View(), expected) << path;
+        EXPECT_EQ(MakeDevicePath(root, path, true).View(), expected) << path;
     }
     SetUsingCD(true);
 }
