@@ -127,6 +127,18 @@ TEST_F(Card, PullingAndInsertingReplaceTheDeviceAndDetachItsMounts)
     EXPECT_TRUE(GetCard().CreateDirectory(kSaves)->Exists("slot"));
 }
 
+TEST_F(Card, OnlyLeavingTheFormattedStateDetachesTheMounts)
+{
+    const RefPtr<StorageDevice> device = &GetCard();
+    const RefPtr<FileMount> saves = MountSaves();
+    ASSERT_TRUE(device->Unformat());
+    EXPECT_TRUE(PollCards());  // Retires the device, which was no longer formatted.
+    ASSERT_TRUE(device->Format());
+    fs::create_directories(GetSlotPath().parent_path());
+    support::WriteFile(GetSlotPath(), "new");
+    EXPECT_TRUE(saves->Exists("slot"));
+}
+
 TEST_F(Card, FormattingAndUnformattingEmptyTheCard)
 {
     MountSaves();

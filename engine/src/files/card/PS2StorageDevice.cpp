@@ -108,7 +108,9 @@ bool PS2StorageDevice::DeleteDirectory(const WString& name)
 
 void PS2StorageDevice::SetState(State state)
 {
-    UnmountAll();
+    if (m_state == State::Formatted) {
+        UnmountAll();
+    }
     m_state = state;
 }
 
