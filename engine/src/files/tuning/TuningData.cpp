@@ -5,7 +5,6 @@
 namespace qelResource {
 namespace {
 
-constexpr uint32_t kFixupSize = 2 * sizeof(uint32_t);
 /// A kind and the terminator of a name.
 constexpr uint32_t kMinReferenceSize = sizeof(uint32_t) + 1;
 
@@ -28,13 +27,17 @@ TuningData::~TuningData()
     GetDefaultAllocator().Free(m_block);
 }
 
-bool TuningData::Read(ResourceInput& input)
+void TuningData::Read(ResourceInput& input)
 {
     assert(!m_block && m_references.IsEmpty());
+    const bool wasSound = !input.HasFailed();
     ReadBlock(input);
     ReadFixups(input);
     ReadReferences(input);
-    return !input.HasFailed();
+    // What the payload cut short has been left out, and the reader may go on after it.
+    if (wasSound) {
+        input.ClearFailure();
+    }
 }
 
 const char* TuningData::GetText(Ptr32<const char> text) const
@@ -43,23 +46,32 @@ const char* TuningData::GetText(Ptr32<const char> text) const
     return room > 0 && std::memchr(text, '\0', room) ? text.Get() : nullptr;
 }
 
+/// A size beyond the payload takes what the payload still holds.
 void TuningData::ReadBlock(ResourceInput& input)
 {
-    const uint32_t size = input.ReadCount(1);
-    if (size > 0) {
-        m_block = static_cast<uint8_t*>(GetDefaultAllocator().Alloc(size, AllocKind::GGCommon));
-        if (input.Require(m_block != nullptr)) {
-            m_blockSize = input.Read(m_block, size);
-        }
+    const uint32_t size = std::min(input.ReadU32(), input.GetRemaining());
+    if (size == 0) {
+        return;
+    }
+    m_block = static_cast<uint8_t*>(GetDefaultAllocator().Alloc(size, AllocKind::GGCommon));
+    if (m_block) {
+        m_blockSize = input.Read(m_block, size);
+    } else {
+        input.Skip(size);
     }
 }
 
-/// A fixup that does not lie inside the block is skipped.
+/// A fixup that does not lie inside the block is skipped, and so is one that the payload cuts
+/// short, with all that would follow it.
 void TuningData::ReadFixups(ResourceInput& input)
 {
-    for (uint32_t left = input.ReadCount(kFixupSize); left > 0; --left) {
+    const bool wasSound = !input.HasFailed();
+    for (uint32_t left = input.ReadU32(); left > 0 && input.GetRemaining() > 0; --left) {
         const uint32_t offset = input.ReadU32();
         const uint32_t target = input.ReadU32();
+        if (wasSound && input.HasFailed()) {
+            return;
+        }
         if (size_t{offset} + sizeof(uint32_t) <= m_blockSize && target < m_blockSize) {
             const uint32_t address = AddressToWord(m_block + target);
             std::memcpy(m_block + offset, &address, sizeof(address));
@@ -67,14 +79,16 @@ void TuningData::ReadFixups(ResourceInput& input)
     }
 }
 
+/// A reference that the payload cuts short is left out, as one that is not found is.
 void TuningData::ReadReferences(ResourceInput& input)
 {
-    const uint32_t count = input.ReadCount(kMinReferenceSize);
-    m_references.Reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
+    const bool wasSound = !input.HasFailed();
+    uint32_t left = input.ReadU32();
+    m_references.Reserve(std::min(left, input.GetRemaining() / kMinReferenceSize));
+    for (; left > 0 && input.GetRemaining() > 0; --left) {
         const uint32_t kind = input.ReadU32();
         const String name = input.ReadString();
-        if (input.HasFailed()) {
+        if (wasSound && input.HasFailed()) {
             return;
         }
         if (RefPtr<RefCounted> resource = FindReference(kind, name)) {
@@ -92,7 +106,10 @@ uint32_t TuningData::GetBytesFrom(uint32_t address) const
 RefPtr<TuningData> ReadPropertyBlock(ResourceInput& input)
 {
     RefPtr<TuningData> data = MakeRef<TuningData>(AllocKind::Region);
-    return data && data->Read(input) ? data : nullptr;
+    if (data) {
+        data->Read(input);
+    }
+    return data;
 }
 
 RefPtr<TuningData> WrapTuningBlock(void* block)

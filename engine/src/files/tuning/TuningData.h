@@ -40,8 +40,8 @@ public:
     TuningData(const TuningData&) = delete;
     TuningData& operator=(const TuningData&) = delete;
 
-    /// Fills an empty object. False when the payload is damaged.
-    bool Read(ResourceInput& input);
+    /// Fills an empty object. Of a damaged payload it keeps what it could read whole.
+    void Read(ResourceInput& input);
 
     /// Aligned to 16; null when it is empty.
     void* GetBlock() const { return m_block; }

@@ -50,7 +50,10 @@ RefPtr<RefCounted> TuningRegistry::Load(ResourceInput& input, const Symbol& name
     }
     const RefPtr<TuningData> data =
         MakeRef<NamedTuningData>(AllocKind::CreatureFactories, *this, name);
-    return data && data->Read(input) ? data : nullptr;
+    if (data) {
+        data->Read(input);
+    }
+    return data;
 }
 
 TuningData* TuningRegistry::Find(const Symbol& name)

@@ -72,6 +72,44 @@ TEST_F(TuningDataTest, ReadsAPayloadSpelledOutInBytes)
     EXPECT_TRUE(data->GetArray(values, 4).empty());
 }
 
+TEST_F(TuningDataTest, ADamagedPayloadLosesOnlyWhatIsDamaged)
+{
+    // A block of 14 bytes and 2 of padding, one fixup, and one reference: 45 bytes.
+    const Bytes whole = WriteParameters("title").GetPayload().GetBytes();
+    ASSERT_EQ(whole.size(), 45u);
+    const struct {
+        size_t size;
+        uint32_t blockSize;
+        const char* title;
+        uint32_t references;
+    } cases[] = {
+        {45, 14, "title", 1},
+        {44, 14, "title", 0},  // The reference's name is cut short.
+        {28, 14, nullptr, 0},  // So is the fixup, which points the title at its text.
+        {10, 6, nullptr, 0},   // And the block.
+    };
+    for (const auto& [size, blockSize, title, references] : cases) {
+        MemoryInput input(Bytes(whole.begin(), whole.begin() + size));
+        const RefPtr<TuningData> data = ReadPropertyBlock(input);
+        ASSERT_TRUE(data) << size;
+        EXPECT_EQ(data->GetBlockSize(), blockSize) << size;
+        EXPECT_STREQ(GetTitle(*data), title) << size;
+        EXPECT_EQ(data->GetReferences().GetCount(), references) << size;
+    }
+
+    Bytes miscounted = whole;
+    constexpr size_t kReferenceCountAt = 32;
+    miscounted[kReferenceCountAt + 3] = 0x7F;
+    MemoryInput input(miscounted);
+    EXPECT_EQ(ReadPropertyBlock(input)->GetReferences().GetCount(), 1u);
+
+    ChunkWriter cut;
+    cut.Raw(std::span(whole).first(whole.size() - 1));
+    const auto loaded = Stream(BundleWriter().Add("tunedata", "cut", cut));
+    ASSERT_EQ(loaded->GetResources().GetCount(), 1u);
+    EXPECT_STREQ(GetTitle(static_cast<TuningData&>(*loaded->GetResources()[0])), "title");
+}
+
 TEST_F(TuningDataTest, EachLoaderKnowsANameWhileSomethingHoldsIt)
 {
     auto loaded = Stream(BundleWriter()
@@ -120,7 +158,8 @@ TEST_F(TuningDataTest, SurvivesDamage)
 {
     ExpectLoaderSurvivesDamage(
         TuningDataLoader::Get(), WriteParameters("title").GetPayload(),
-        [](RefCounted& data) { String{GetTitle(static_cast<TuningData&>(data))}; });
+        [](RefCounted& data) { String{GetTitle(static_cast<TuningData&>(data))}; },
+        Truncation::MayLoad);
 
     ChunkWriter out;
     ActorRecordWriter{.name = "bob", .className = "guard", .properties = WriteParameters("own")}
