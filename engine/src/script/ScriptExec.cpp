@@ -162,21 +162,34 @@ void ScriptExec::Spawn(void* self, const ScriptMethod& method)
                                                 ScriptExec(*static_cast<ScriptObject*>(self),
                                                            method, count, arguments);
     m_topFrame->PopOperands(count);
-    StartChild(child);
+    if (!child) {
+        return;
+    }
+    // A latent native's task has its first update before it joins the children; a script child
+    // joins them first.
+    if (method.IsNative()) {
+        child->Update(0.0f);
+        LinkChild(*child);
+    } else {
+        StartChild(*child);
+    }
 }
 
 void ScriptExec::SpawnBlock()
 {
-    StartChild(new (AllocKind::ScriptInst) ScriptExec(*m_topFrame));
+    StartChild(*new (AllocKind::ScriptInst) ScriptExec(*m_topFrame));
 }
 
-void ScriptExec::StartChild(ScriptTask* child)
+void ScriptExec::LinkChild(ScriptTask& child)
 {
-    if (child) {
-        m_children.PushFront(child);
-        WriteBarrier(child);
-        child->Update(0.0f);
-    }
+    m_children.PushFront(&child);
+    WriteBarrier(&child);
+}
+
+void ScriptExec::StartChild(ScriptTask& child)
+{
+    LinkChild(child);
+    child.Update(0.0f);
 }
 
 void ScriptExec::DestroyFrames()

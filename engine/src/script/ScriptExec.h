@@ -98,7 +98,9 @@ private:
     /// Runs the top frame. False when the thread yields; true when the frame ends or calls.
     bool Interpret();
 
-    void StartChild(ScriptTask* child);
+    void LinkChild(ScriptTask& child);
+    /// Links the child, then gives it its first update.
+    void StartChild(ScriptTask& child);
     void PushFrame(ScriptFrame* frame) { frame->SetCaller(std::exchange(m_topFrame, frame)); }
     void DestroyFrames();
     void EndFrame(ScriptFrame* frame);

@@ -334,6 +334,40 @@ TEST_F(ThreadTest, OperandsParkedAcrossAYieldKeepTheirObjects)
     EXPECT_EQ(rabbit->GetTypeName(), Symbol("Script: rabbit"));
 }
 
+/// Is over after its first update, which runs `onUpdate`.
+class OneUpdateTask final : public ScriptTask {
+public:
+    explicit OneUpdateTask(std::function<void()> onUpdate) : m_onUpdate(std::move(onUpdate)) {}
+
+    bool IsRunning() const override { return static_cast<bool>(m_onUpdate); }
+    void Update(float) override { std::exchange(m_onUpdate, nullptr)(); }
+    void Abort() override {}
+
+private:
+    std::function<void()> m_onUpdate;
+};
+
+TEST_F(ThreadTest, ALatentNativesTaskIsUpdatedOnceBeforeItIsLinked)
+{
+    auto* prober = new TestDescriptor("prober");
+    prober->latents["probe"] = [](void* self, int, const ScriptWord*,
+                                  const ScriptMethod*) -> ScriptTask* {
+        return new OneUpdateTask([self] { s_hook(*static_cast<ScriptObject*>(self)); });
+    };
+    ScriptManager::Get().RegisterNativeType(prober);
+    world.Class("prober").Latent("probe", {});
+    world.Class("probing", "prober").Body().Start("probe");
+    int updates = 0;
+    bool linked = true;
+    s_hook = [&](ScriptObject& object) {
+        ++updates;
+        linked = static_cast<const ScriptExec*>(object.GetStateThread())->HasChildren();
+    };
+    world.Start("probing");
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(linked);
+}
+
 // A native's arguments are the caller's operands still, while the native runs.
 TEST_F(ThreadTest, ANativeThatCollectsKeepsItsArguments)
 {
