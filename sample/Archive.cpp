@@ -29,6 +29,7 @@ void AddInterfaceResources(BundleWriter& bundle)
                                              "WAY OUT BEYOND THE COURT."},
                                  {"welcomeback", "BACK AT THE CHECKPOINT. THE WAY OUT IS AT THE "
                                                  "FAR END OF THE YARD."},
+                                 {"runagain", "NO LIVES LEFT. THE RUN STARTS AGAIN FROM THE HALL."},
                                  {"complete", "YOU HAVE FOUND THE WAY OUT. WELL DONE!"},
                                  {"mission", "MISSION: FIND THE WAY OUT"},
                                  {"resume", "RESUME"},

@@ -87,7 +87,6 @@ constexpr Blow kBlows[] = {
 };
 
 constexpr double kHealth = 100;
-constexpr int kLives = 3;
 
 }  // namespace
 
@@ -108,7 +107,7 @@ void SetHeroFightSettings(const NativePackages& natives)
     natives.GetNativeClass("baseplayerglobalscript")
         .SetInitial("maxhealth", kHealth)
         .SetInitial("health", kHealth)
-        .SetInitial("lives", kLives);
+        .SetInitial("lives", kHeroLives);
 }
 
 // The listings keep one statement of the script to a line.

@@ -30,6 +30,9 @@ std::string GetAttackStateName(const AttackState& state);
 /// takes the foes' blows.
 inline constexpr uint32_t kRabbitStrikingSphere = 1;
 
+/// The lives that the hero has when a run begins.
+inline constexpr int kHeroLives = 3;
+
 /// The hero's health and lives, and its aim.
 void SetHeroFightSettings(const NativePackages& natives);
 /// The hero's aim table, and the hit data of its spin.

@@ -1,6 +1,7 @@
 #include "game/app/camera/CameraTypes.h"
 #include "game/app/state/GlobalScriptClasses.h"
 #include "sample/Cinematic.h"
+#include "sample/HeroFight.h"
 #include "sample/Movie.h"
 #include "sample/art/Sounds.h"
 #include "sample/places/Plan.h"
@@ -19,6 +20,8 @@ constexpr Vec4 kHeroAside = {48, 0, 0};
 /// The interface's texts that greet the visitor, and one who comes back to the checkpoint.
 constexpr const char* kWelcome = "welcome";
 constexpr const char* kWelcomeBack = "welcomeback";
+/// The interface's text when the last life is lost and the run starts again.
+constexpr const char* kRunAgain = "runagain";
 /// A region index of the saved game that names no region: no checkpoint has been reached.
 constexpr int kNoRegion = -1;
 /// The flow's states besides the first, which plays the movie.
@@ -28,6 +31,10 @@ constexpr const char* kRespawnState = "respawning";
 constexpr const char* kFinishingState = "finishing";
 /// A finished level is the whole of the sample.
 constexpr double kAllDone = 100;
+/// Seconds for the hall's cells to load when the hero comes back there from afar, and for the hero
+/// to come back and the camera with it.
+constexpr double kHallCellsSeconds = 1;
+constexpr double kRespawnSeconds = 3;
 /// How long the farewell shows before the front end comes back.
 constexpr double kFarewellSeconds = 3;
 
@@ -110,7 +117,8 @@ void AssembleCountVisit(AsmClass& flow)
 }
 
 /// Where the heroes come back to: the checkpoint of the saved game, when the front end's menu
-/// continued one that has reached it. The hero respawns there too. A checkpoint stands by the door
+/// continued one that has reached it. The hero comes back there after a death; after the last
+/// life's, the run starts again from the hall, as a new one does. A checkpoint stands by the door
 /// that the hero came in by, facing on, and the camera behind the hero stands beyond that door, in
 /// the region before: all doors lead north, and the level lists its regions from the south.
 void AssembleResumePoint(AsmClass& flow)
@@ -130,7 +138,7 @@ void AssembleResumePoint(AsmClass& flow)
         .Get("player").Field("resumez").Get("resumeat").CallOn("setz")
         .Get("player").Field("resumeheading").Get("resumefacing").CallOn("setz")
         .Get("resumeat").Get("resumefacing").Get("resumeregion").Get("state").CallOn("setplayercheckpointlocation")
-        .Get("resumeat").Get("resumefacing").Get("resumeregion").Get("state").CallOn("setplayerrespawnlocation")
+        .Get("inhall").Get("northward").Push(kAbbey).Get("state").CallOn("setplayerrespawnlocation")
         .Push(true).ReturnValue()
         .Label("none")
         .Push(false).ReturnValue();
@@ -167,8 +175,9 @@ void AssembleMusic(AsmClass& flow)
         .Get("music").CallOn("startsound");
 }
 
-/// The level from its start: the hall, where the cinematic greets the visitor, and where the hero
-/// comes back after a death until it reaches the checkpoint.
+/// The level from its start: the hall, where the cinematic greets the visitor, where the hero
+/// comes back after a death until it reaches the checkpoint, and where a run that has lost its
+/// last life starts again.
 void AssembleBeginning(AsmClass& flow)
 {
     flow.Sequence("begin")
@@ -241,8 +250,9 @@ void AssembleFrontEnd(AsmClass& flow)
 }
 
 /// The front end asks for the level, the pause menu for the front end, and the way out for the
-/// level's end. A dead hero comes back at its respawn point once the region there has loaded: the
-/// checkpoint, or else the hall's entrance.
+/// level's end. A dead hero comes back once the region there has loaded: at the checkpoint, or
+/// else the hall's entrance. The last life's death has taken the checkpoint back to the hall: the
+/// run starts again there, with its lives, and the interface says so.
 void AssembleRequests(AsmClass& flow)
 {
     flow.Event("onlevelrequest", {{"level", kSymbol}})
@@ -274,7 +284,22 @@ void AssembleRequests(AsmClass& flow)
         .Call("setplayerinheaven", {false})
         .GoTo(kFrontEndState);
     flow.State(kRespawnState).Body()
+        .Local("player", "playerglobalscript")
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Set("player")
         .Get("resumeregion").Push(false).Call("blockloadregion")
+        .Get("player").Field("lives").Push(0).Equal().JumpIfFalse("checkpoint")
+        // The hall's cells, which the camera far away does not ask for, load before the hero stands
+        // there, and stay until the camera has followed it.
+        .Get("resumeat").Call("addpostocelloverrides")
+        .Sleep(kHallCellsSeconds)
+        .Get("resumeat").Get("resumefacing").Call("placeplayer")
+        .Call("donewaitingforload")
+        .Get("player").FieldRef("lives").Push(kHeroLives).Store()
+        .Push(kRunAgain).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
+        .Sleep(kRespawnSeconds)
+        .Call("cleanorigincellarrayoverrides")
+        .Return()
+        .Label("checkpoint")
         .Get("resumeat").Get("resumefacing").Call("placeplayer")
         .Call("donewaitingforload");
 }
@@ -340,7 +365,6 @@ void AssemblePlayerGlobals(ScriptAssembler& scripts)
     // clang-format off
     player.Function("savecheckpoint", kVoid, {{"at", "position"}, {"facing", "rotation"}, {"region", kSymbol}})
         .Get("at").Get("facing").Get("region").Get("state").CallOn("setplayercheckpointlocation")
-        .Get("at").Get("facing").Get("region").Get("state").CallOn("setplayerrespawnlocation")
         .Get("checkpointregion").Set("resumeregion")
         .Get("at").CallOn("getx").Set("resumex")
         .Get("at").CallOn("gety").Set("resumey")

@@ -21,10 +21,11 @@ constexpr int kPanelStep = 1;
 /// in the world, and the motes are made to that space.
 constexpr double kEmblemScale = 0.006;
 constexpr double kMotesScale = 1;
-/// The hero's health, of a full bar, and the seconds the bar takes to fill.
-constexpr double kHealth = 75;
-constexpr double kFullHealth = 100;
+/// Seconds that the hero's bar takes to fill as the level starts, and to follow a change.
 constexpr double kFillTime = 2;
+constexpr double kChangeTime = 0.3;
+/// What the game tells the interface of when the hero's health or lives change.
+constexpr const char* kPlayerTopic = "player";
 /// The mission's clock counts down from two minutes.
 constexpr double kMissionTime = 120;
 /// Seconds that the message of the level's start stays up.
@@ -46,7 +47,7 @@ constexpr double kRoomNameY = 0.12;
 // The listings keep one statement of the script to a line.
 // clang-format off
 
-/// The hero's health: the bar fills to its share as the level starts.
+/// The hero's health, of its most, on a bar that moves to each new value over `time` seconds.
 void AssembleHealthBar(ScriptAssembler& scripts)
 {
     AsmClass& bar = Widget(scripts, "hudbar", "uimeterrectscript")
@@ -54,10 +55,11 @@ void AssembleHealthBar(ScriptAssembler& scripts)
         .Member("full", "color", Colour(0.85f, 0.15f, 0.2f, 1))
         .Member("rim", "color", Colour(1, 1, 1, 1));
     Place(bar.Function("setup"), 0.04, 0.04, 0.3, 0.045)
-        .Set("units", kFullHealth)
         .Get("empty").Set("startcolor").Get("full").Set("endcolor")
-        .Get("rim").Set("borderlinecolor")
-        .Push(kHealth).Push(kFillTime).Call("animatevalueto");
+        .Get("rim").Set("borderlinecolor");
+    bar.Function("show", kVoid, {{"player", "playerglobalscript"}, {"time", kFloat}})
+        .Get("player").Field("maxhealth").Set("units")
+        .Get("player").Field("health").Get("time").Call("animatevalueto");
 }
 
 /// The mission of the visit: a line that names it and its clock, counting down.
@@ -105,20 +107,23 @@ void AssembleMessageBox(ScriptAssembler& scripts)
         .Push(true).Call("setvisible");
 }
 
-/// The hero's bar, the count of visits and the mission at the edges, and the message of the
-/// level's start; Start opens the pause screen. The count follows the card's news.
+/// The hero's bar and lives, the count of visits and the mission at the edges, and the message of
+/// the level's start; Start opens the pause screen. The bar and the lives follow the hero, and the
+/// count the card's news.
 void AssembleHudScreen(ScriptAssembler& scripts)
 {
     AsmClass& hud = scripts.Class(kHudScreen, "uiscreenscript")
         .Member("state", "gamestate")
         .Member("words", "stringmanipulator")
         .Member("bar", "hudbar")
+        .Member("lives", "hudtext")
         .Member("visits", "hudtext")
         .Member("mission", "hudmission")
         .Member("message", "hudmessage");
     hud.Function("isscreen", kBool).Push(true).ReturnValue();
     AsmCode& build = hud.Function("build");
     AddPart(build, "bar", "hudbar").Get("bar").CallOn("setup");
+    AddPart(build, "lives", "hudtext").Push(kFillTime).Call("showhero");
     AddPart(build, "visits", "hudtext").Call("countvisits");
     AddPart(build, "message", "hudmessage").Get("message").CallOn("build");
     PushBack(build, "message", kPanelStep);
@@ -128,9 +133,22 @@ void AssembleHudScreen(ScriptAssembler& scripts)
         .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Field("visits")
         .Get("words").CallOn("inttostring").Get("words").CallOn("concat")
         .Push(0.96).Push(0.04).Push(1).Push(true).Get("visits").CallOn("setup");
-    // The map camera has opened a map, or the card has news: the visit has been counted and saved.
-    // A message that shows gives way to the map, whose screen writes where it stood.
+    hud.Function("showhero", kVoid, {{"time", kFloat}})
+        .Local("player", "playerglobalscript")
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Set("player")
+        .Get("player").Get("time").Get("bar").CallOn("show")
+        .Push("LIVES ")
+        .Get("player").Field("lives")
+        .Get("words").CallOn("inttostring").Get("words").CallOn("concat")
+        .Push(0.38).Push(0.04).Push(-1).Push(true).Get("lives").CallOn("setup");
+    // The hero's health or lives have changed, the map camera has opened a map, or the card has
+    // news: the visit has been counted and saved. A message that shows gives way to the map, whose
+    // screen writes where it stood.
     hud.Event("updatestate", {{"topic", kSymbol}})
+        .Get("topic").Push(kPlayerTopic).Equal().JumpIfFalse("map")
+        .Push(kChangeTime).Call("showhero")
+        .Return()
+        .Label("map")
         .Get("topic").Push(kMapTopic).Equal().JumpIfFalse("card")
         .Call("getmapcamera").CallOn("ismapopen").JumpIfFalse("card")
         .Push(false).Get("message").CallOn("setvisible")

@@ -53,11 +53,39 @@ std::string WhipTheLookout()
 }
 /// Standing still at the checkpoint, the hero takes the brutes' blows until its health is gone.
 constexpr int kDeathAndBack = 1100;
+/// From the checkpoint, a step towards the brutes now and again, the first a little after the hero
+/// stops there and the others once it has come back: the hero is beaten down to a sixth of its
+/// health by the first of these frames, and has lost all three of its lives and come back in the
+/// hall by the second, while the interface says that the run starts again.
+constexpr int kBeatenDown = 600;
+constexpr int kRunAgain = 2160;
+std::string DieThreeTimes()
+{
+    std::string pad = StopAtTheCheckpoint();
+    for (const int frame : {262, 782, 1302, 1822}) {
+        pad += std::to_string(frame) + " ly=-1\n" + std::to_string(frame + 8) + "\n";
+    }
+    return pad;
+}
+/// Where the level begins, and the hero starts again once its lives are gone.
+constexpr Vec4 kInTheHall = {48, 130, 0};
+/// The HUD's bar of the hero's health, in pixels: its inside, and a row across it.
+constexpr int kBarLeft = 22, kBarRight = 173, kBarRow = 28;
+/// Where the HUD writes the hero's lives.
+constexpr int kLivesLeft = 190, kLivesRight = 300, kLivesTop = 12, kLivesBottom = 40;
 /// The yard's door, and its far wall.
 constexpr float kYardSouth = 3456;
 constexpr float kYardNorth = 4416;
 /// Where the checkpoint puts the hero.
 constexpr Vec4 kCheckpoint = {1408, 3566, 0};
+
+/// The share of the picture that is the hall's crimson carpet.
+double MeasureCarpet(const Image& picture)
+{
+    const auto isCrimson = [](Rgba pixel) { return pixel.red > 50 && pixel.red > 3 * pixel.green; };
+    return double(std::ranges::count_if(picture.GetPixels(), isCrimson)) /
+           picture.GetPixels().size();
+}
 
 /// Where the log says the hero entered each of its behaviours, in order.
 std::vector<Vec4> FindHeroPlaces(const std::string& log)
@@ -74,6 +102,29 @@ std::vector<Vec4> FindHeroPlaces(const std::string& log)
         }
     }
     return places;
+}
+
+/// The share of the HUD's bar that is filled.
+double MeasureBar(const Image& picture)
+{
+    const auto isFilled = [](Rgba pixel) { return pixel.red > 80 && pixel.red > 3 * pixel.green; };
+    int filled = 0;
+    for (int x = kBarLeft; x < kBarRight; ++x) {
+        filled += isFilled(picture.At(x, kBarRow)) ? 1 : 0;
+    }
+    return double(filled) / (kBarRight - kBarLeft);
+}
+
+/// Which pixels of the HUD's lives are its text's.
+std::vector<bool> ReadLives(const Image& picture)
+{
+    std::vector<bool> ink;
+    for (int y = kLivesTop; y < kLivesBottom; ++y) {
+        for (int x = kLivesLeft; x < kLivesRight; ++x) {
+            ink.push_back(IsInk(picture.At(x, y)));
+        }
+    }
+    return ink;
 }
 
 using SampleFightTest = SampleVisit;
@@ -197,6 +248,67 @@ TEST_F(SampleFightTest, TheHeroThatDiesComesBackAtTheCheckpointWithALifeLess)
     EXPECT_NEAR(back->y, kCheckpoint.y, 1);
     EXPECT_NE(log.find("player: Run at", respawn), log.npos);
     ASSERT_FALSE(places.empty());
+
+    // The HUD shows the life less: its lives read otherwise than they did in the yard at first.
+    const std::vector<bool> lives = ReadLives(DecodePicture(visit.picture));
+    EXPECT_GT(std::ranges::count(lives, true), 50);
+    EXPECT_NE(lives, ReadLives(DecodePicture(Run(kInTheYard, "first", kTourToTheYard).picture)));
+}
+
+TEST_F(SampleFightTest, TheHudsBarFallsWithTheHerosHealth)
+{
+    const Visit visit = Run(kBeatenDown, "card", DieThreeTimes());
+    const auto health = FindHealth(visit.result.output);
+    ASSERT_GE(health.size(), 5u) << visit.result.output;
+    const HeroHealth& now = health.back();
+    ASSERT_GT(now.value, 0);
+    ASSERT_LT(now.value, now.maximum / 2);
+    EXPECT_NEAR(MeasureBar(DecodePicture(visit.picture)), now.value / now.maximum, 0.03);
+
+    // Whole, the bar is full.
+    EXPECT_GT(MeasureBar(DecodePicture(Run(kInTheYard, "whole", kTourToTheYard).picture)), 0.97);
+}
+
+TEST_F(SampleFightTest, TheLastLifesDeathStartsTheRunAgainFromTheHall)
+{
+    recordSound = false;
+    const Visit visit = Run(kRunAgain, "card", DieThreeTimes());
+    const std::string& log = visit.result.output;
+    EXPECT_EQ(visit.result.status, 0);
+
+    // A life goes with each death, down to none.
+    std::vector<int> livesAtDeath;
+    for (const HeroHealth& change : FindHealth(log)) {
+        if (change.value == 0) {
+            livesAtDeath.push_back(change.lives);
+        }
+    }
+    EXPECT_EQ(livesAtDeath, (std::vector<int>{2, 1, 0})) << log;
+
+    // The hero comes back at the checkpoint twice, and after the last life's death in the hall.
+    std::vector<Vec4> respawns;
+    const std::string prefix = "player: Respawn at ";
+    for (size_t at = log.find(prefix); at != log.npos; at = log.find(prefix, at + 1)) {
+        Vec4 point;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + prefix.size(), "(%f, %f, %f)", &point.x, &point.y,
+                              &point.z),
+                  3);
+        respawns.push_back(point);
+    }
+    ASSERT_EQ(respawns.size(), 3u) << log;
+    for (size_t i = 0; i < respawns.size(); ++i) {
+        const Vec4& expected = i + 1 < respawns.size() ? kCheckpoint : kInTheHall;
+        EXPECT_NEAR(respawns[i].x, expected.x, 1) << i;
+        EXPECT_NEAR(respawns[i].y, expected.y, 1) << i;
+    }
+
+    // The hall stands about the hero, the interface says that the run starts again, and the lives
+    // read as they did at first.
+    const Image picture = DecodePicture(visit.picture);
+    EXPECT_GT(MeasureCarpet(picture), 0.05);
+    EXPECT_GT(CountInk(picture, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom), 500);
+    EXPECT_EQ(ReadLives(picture),
+              ReadLives(DecodePicture(Run(kInTheYard, "first", kTourToTheYard).picture)));
 }
 
 TEST_F(SampleFightTest, TheSameFightPlaysTheSameWayTwice)

@@ -244,13 +244,13 @@ constexpr float kMarkX = 0.34f, kResumeY = 0.345f, kOptionsY = 0.41f;
 TEST_F(SampleTest, TheHudShowsTheBarTheCountTheMissionAndItsClockAndAWrappedWelcome)
 {
     const Image roaming = DecodePicture(Run(kAtEntrance + 5, "card", "0\n").picture);
-    // The bar of 0.3 at 0.04 is filled to three quarters, in crimson.
+    // The bar of 0.3 at 0.04 is filled with the hero's whole health, in crimson.
     int filled = 0;
     for (int x = 21; x < 174; ++x) {
         const Rgba pixel = roaming.At(x, 28);
         filled += pixel.red > 80 && pixel.red > 3 * pixel.green;
     }
-    EXPECT_NEAR(filled, 0.75f * 0.3f * kScreenWidth, 4);
+    EXPECT_NEAR(filled, 0.3f * kScreenWidth, 4);
 
     // The welcome wraps into lines, each centred on the screen.
     const std::vector<InkLine> welcome =

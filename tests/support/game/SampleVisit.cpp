@@ -125,18 +125,22 @@ SampleVisit::SampleVisit(Start start)
 Visit SampleVisit::Run(int frames, const std::string& card, const std::string& pad, int idleSeconds)
 {
     WriteFile(folder / "visit.pad", pad);
-    std::vector<std::string> arguments = {"--headless",   "--disc",    disc,
-                                          "--card",       card,        "--pad",
-                                          "visit.pad",    "--frames",  std::to_string(frames),
-                                          "--screenshot", "visit.png", "--audio",
-                                          "visit.wav",    "--"};
+    std::vector<std::string> arguments = {"--headless",   "--disc",   disc,
+                                          "--card",       card,       "--pad",
+                                          "visit.pad",    "--frames", std::to_string(frames),
+                                          "--screenshot", "visit.png"};
+    if (recordSound) {
+        arguments.insert(arguments.end(), {"--audio", "visit.wav"});
+    }
+    arguments.push_back("--");
     // What the launcher passes; the fourth is the idle time-out.
     for (const int value : {0, 0, 0, idleSeconds, 0, 0, 0, 0, 0}) {
         arguments.push_back(std::to_string(value));
     }
     const GameResult result = GameProcess(folder, arguments).Wait();
     EXPECT_EQ(result.errors, "");
-    return {result, ReadFile(folder / "visit.png"), ReadFile(folder / "visit.wav")};
+    return {result, ReadFile(folder / "visit.png"),
+            recordSound ? ReadFile(folder / "visit.wav") : std::string()};
 }
 
 std::string SampleVisit::ReadSave(const std::string& card) const

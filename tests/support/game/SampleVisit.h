@@ -72,6 +72,9 @@ protected:
     /// The saved game on the card `card`, empty when there is none.
     std::string ReadSave(const std::string& card) const;
 
+    /// Whether a visit records what was mixed; a long one's sound would not fit in the heap.
+    bool recordSound = true;
+
     TempStorage storage;
     std::filesystem::path disc = storage.GetDiscFolder();
     std::filesystem::path folder = storage.GetHostFolder();
