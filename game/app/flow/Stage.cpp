@@ -28,9 +28,12 @@ constexpr CameraManager::Mode kCameraModes[] = {CameraManager::kChase, CameraMan
 /// Enough for the device to let go of all that the level's last frame used.
 constexpr int kEmptyFrameCount = 5;
 
+/// A frame without cells takes no fog, as the cell renderer's do: the scene's clear would
+/// otherwise show the device's default fog colour, a full blue, before the front end.
 void DrawEmptyFrame(RenderDevice& device)
 {
     SceneParams scene{.mode = SceneMode::Clear};
+    device.SetFog({});
     ResetViewCounter();
     device.BeginFrame();
     device.DrawScene(scene);

@@ -163,6 +163,23 @@ TEST_F(SamplePlaythroughTest, TheMenuOffersANewGameAndOnlyThenAGameToContinue)
     EXPECT_EQ(Run(kAtTheMenu + 10, "card", "0\n86 down\n88\n90 cross\n92\n").result.status, 4);
 }
 
+TEST_F(SamplePlaythroughTest, TheFramesBetweenTheMovieAndTheMenuAreBlack)
+{
+    // The movie ends after its 72nd picture, or after the 12th when Start skips it at the 11th; the
+    // front end then clears the screen for a few frames before the menu comes in.
+    constexpr Rgba kBlack = {0, 0, 0};
+    const struct {
+        const char* pad;
+        int firstFrame;
+    } cases[] = {{"0\n", 73}, {"0\n11 start\n12\n", 13}};
+    for (const auto& [pad, firstFrame] : cases) {
+        for (int frame = firstFrame; frame < firstFrame + 3; ++frame) {
+            const Image picture = DecodePicture(Run(frame, "card", pad).picture);
+            EXPECT_EQ(picture.Count(kBlack), kScreenWidth * kScreenHeight) << frame;
+        }
+    }
+}
+
 TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
 {
     Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");
