@@ -304,14 +304,29 @@ void AssembleRequests(AsmClass& flow)
         .Call("donewaitingforload");
 }
 
-/// Bars above and below the picture while the cinematic plays.
+/// Bars above and below the picture while the cinematic plays. Start skips it, as Cross does: the
+/// interface asks for that.
 void AssembleCinematic(AsmClass& flow)
 {
     flow.Function("cinematic")
         .Push(kLetterboxFade).Push(0.0).Push(0.0).Push(0.0).Push(1.0)
         .Push(kLetterboxBar).Push(kLetterboxBar).Get("render").CallOn("drawletterbox")
+        .Start("skiponrequest")
         .Get("arrival").WaitOn("play")
         .Get("render").CallOn("stopletterbox");
+    flow.Function("skiponrequest")
+        .Local("player", "playerglobalscript")
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Set("player")
+        .Get("player").FieldRef("skipcinematic").Push(false).Store()
+        .Label("frame")
+        .Yield()
+        .Get("player").Field("skipcinematic").JumpIfFalse("playing")
+        .Get("player").FieldRef("skipcinematic").Push(false).Store()
+        .Get("arrival").CallOn("skip")
+        .Label("playing")
+        .Get("arrival").CallOn("isplaying").JumpIfFalse("end")
+        .Jump("frame")
+        .Label("end");
 }
 
 // clang-format on
@@ -361,7 +376,9 @@ void AssemblePlayerGlobals(ScriptAssembler& scripts)
                            .Persistent("resumez", kFloat)
                            .Persistent("resumeheading", kFloat)
                            .Member("state", "gamestate")
-                           .Member("card", "memoryunit");
+                           .Member("card", "memoryunit")
+                           // The interface's request that the flow skip the cinematic.
+                           .Member("skipcinematic", kBool);
     // clang-format off
     player.Function("savecheckpoint", kVoid, {{"at", "position"}, {"facing", "rotation"}, {"region", kSymbol}})
         .Get("at").Get("facing").Get("region").Get("state").CallOn("setplayercheckpointlocation")

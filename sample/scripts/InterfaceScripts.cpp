@@ -159,7 +159,7 @@ void AssembleHudScreen(ScriptAssembler& scripts)
         .Label("card")
         .Call("countvisits");
     hud.Function("showmessage", kVoid, {{"key", kSymbol}}).Get("key").Get("message").CallOn("open");
-    // Not while a cinematic plays: Start pauses that by itself.
+    // Not while a cinematic plays: Start skips that.
     Claim(hud.Event("startbutton")
         .Call("iscinematicplaying").Not().JumpIfFalse("end")
         .Push(kPauseScreen).Get("uimanager").CallOn("getscreen")
@@ -341,6 +341,7 @@ void AssembleMapScreen(ScriptAssembler& scripts)
 void AssembleManager(ScriptAssembler& scripts)
 {
     AsmClass& manager = scripts.Class(kInterfaceManager, "uimanagerscript")
+        .Member("state", "gamestate")
         .Member("hud", kHudScreen)
         .Member("pause", kPauseScreen)
         .Member("options", kOptionsScreen)
@@ -365,7 +366,18 @@ void AssembleManager(ScriptAssembler& scripts)
         .Get("pause").CallOn("build")
         .Get("options").CallOn("build")
         .Get("map").CallOn("build")
-        .Get("hud").Call("pushscreen");
+        .Get("hud").Call("pushscreen")
+        .Start("watchcinematic");
+    // Start pauses a cinematic by itself, which draws no screen: the picture would just stop. The
+    // interface lets the game go on at once and asks the flow to skip the cinematic, as Cross does.
+    manager.Function("watchcinematic")
+        .Label("frame")
+        .Yield()
+        .Get("hud").CallOn("iscinematicplaying").JumpIfFalse("frame")
+        .Get("hud").CallOn("isgamepaused").JumpIfFalse("frame")
+        .Push(false).Get("hud").CallOn("pausegame").Pop()
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").FieldRef("skipcinematic").Push(true).Store()
+        .Jump("frame");
     manager.Event("opentextmessagebox", {{"key", kSymbol}, {"x", kFloat}, {"count", kInt}, {"flag", kBool}, {"y", kFloat}})
         .Get("key").Get("hud").CallOn("showmessage");
 }

@@ -186,6 +186,28 @@ TEST_F(SampleTest, TheCinematicHasBarsAndDuskFalls)
     EXPECT_GT(dusk.red, dusk.blue + 20) << dusk;
 }
 
+TEST_F(SampleTest, StartDuringTheCinematicSkipsItAsCrossDoes)
+{
+    // Pressed a few frames into the cinematic, each ends it: the hero has the pad and the HUD
+    // welcomes the visitor while the cinematic would still play, and the picture goes on.
+    constexpr int kPressed = kInCinematic + 4;
+    constexpr int kSoonAfter = kPressed + 20;
+    const struct {
+        const char* button;
+        bool skips;
+    } cases[] = {{"", false}, {"cross", true}, {"start", true}};
+    for (const auto& [button, skips] : cases) {
+        const std::string pad = "0\n" + std::to_string(kPressed) + " " + button + "\n" +
+                                std::to_string(kPressed + 1) + "\n";
+        const Visit soon = Run(kSoonAfter, "card", pad);
+        const Image picture = DecodePicture(soon.picture);
+        const int welcome =
+            CountInk(picture, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom);
+        EXPECT_EQ(welcome > 500, skips) << button << ": " << welcome;
+        EXPECT_FALSE(Run(kSoonAfter + 5, "card", pad).picture == soon.picture) << button;
+    }
+}
+
 /// A run of rows with ink between two columns, and the ink's leftmost and rightmost columns.
 struct InkLine {
     int top = 0, bottom = 0, left = kScreenWidth, right = -1;
