@@ -211,7 +211,8 @@ void AssemblePauseScreen(ScriptAssembler& scripts)
         .Member("mark", "hudbox")
         .Member("emblem", "hudemblem")
         .Member("motes", "hudmotes")
-        .Member("chosen", "color", Colour(1, 0.85f, 0.3f, 1));
+        .Member("chosen", "color", Colour(1, 0.85f, 0.3f, 1))
+        .Member("black", "color", Colour(0, 0, 0, 1));
     pause.Function("isscreen", kBool).Push(true).ReturnValue();
     AsmCode& build = pause.Function("build");
     AddPart(build, "panel", "hudpanel").Push(0.3).Push(0.25).Push(0.4).Push(0.5).Get("panel").CallOn("setup");
@@ -248,8 +249,17 @@ void AssemblePauseScreen(ScriptAssembler& scripts)
         .Push(kOptionsScreen).Get("uimanager").CallOn("getscreen")
         .Get("uimanager").CallOn("pushscreen").Return()
         .Label("quit")
+        .Call("blackout")
         .Push(false).Call("pausegame").Pop()
         .Call("levelrequest", {kFrontEndLevel});
+    // Until the front end's menu comes in, the level's last frames are hidden, and so are the HUD
+    // and the choices.
+    AsmCode& blackout = pause.Function("blackout")
+        .Set("drawpreviousscreen", false)
+        .Get("black").Set("shadecolor");
+    for (const char* part : {"panel", "menu", "mark", "emblem", "motes"}) {
+        blackout.Push(false).Get(part).CallOn("setvisible");
+    }
 }
 
 /// The volume on a slider; left and right move it, OK and Triangle go back.
@@ -352,9 +362,11 @@ void AssembleManager(ScriptAssembler& scripts)
     FillScreen(body, "pause", kPauseScreen, kPauseDepth);
     FillScreen(body, "options", kOptionsScreen, kOptionsDepth);
     FillScreen(body, "map", kMapScreen, kMapDepth);
+    // The pause screen shades the game under the HUD; the options shade it alone, in place of the
+    // pause screen, whose choices would show through their panel.
+    body.Get("pause").FieldRef("drawpreviousscreen").Push(true).Store();
     for (const char* screen : {"pause", "options"}) {
-        body.Get(screen).FieldRef("drawpreviousscreen").Push(true).Store()
-            .Get(screen).FieldRef("shadebackground").Push(true).Store();
+        body.Get(screen).FieldRef("shadebackground").Push(true).Store();
     }
     // The map itself is the map screen's background.
     body.Get("map").FieldRef("drawpreviousscreen").Push(true).Store();

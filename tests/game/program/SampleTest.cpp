@@ -338,6 +338,16 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
     const Image turned = DecodePicture(Run(kAtEntrance + 22, "card", options).picture);
     EXPECT_LE(GetColourDistance(At(turned, 0.3f, 0.55f), kKnob), 6);
     EXPECT_GT(GetColourDistance(At(turned, 0.7f, 0.55f), kKnob), 40);
+    // The options are drawn alone: the pause screen's emblem, below their panel, does not show
+    // through its shade.
+    const auto isGold = [](Rgba pixel) { return pixel.red > 90 && pixel.red > 3 * pixel.blue; };
+    int gold = 0;
+    for (int y = 0.655f * kScreenHeight; y < 0.705f * kScreenHeight; ++y) {
+        for (int x = 0.465f * kScreenWidth; x < 0.535f * kScreenWidth; ++x) {
+            gold += isGold(turned.At(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(gold, 0);
 
     const std::string back = options + "162 cross\n164\n166 up\n168\n170 cross\n172\n";
     const std::string untouched = "0\n141 start\n143\n170 start\n172\n";
@@ -349,6 +359,15 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
     const Visit left = Run(kAtEntrance + 40, "card", quit);
     EXPECT_EQ(left.result.status, 0);
     EXPECT_THAT(left.result.output, HasSubstr("#begin bpackage: frontend"));
+    // It goes there straight: from the frame after the choice, the screen is black until the
+    // front end's menu comes in.
+    constexpr int kChosen = 152, kMenuIn = 162;
+    constexpr Rgba kBlack = {0, 0, 0};
+    for (int frame = kChosen + 1; frame < kMenuIn; frame += 2) {
+        EXPECT_EQ(DecodePicture(Run(frame, "card", quit).picture).Count(kBlack),
+                  kScreenWidth * kScreenHeight)
+            << frame;
+    }
     EXPECT_THAT(Run(kAtEntrance + 40, "card", untouched).result.output,
                 Not(HasSubstr("#begin bpackage: frontend")));
 }
