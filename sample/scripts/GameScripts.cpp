@@ -187,6 +187,7 @@ void AssembleBeginning(AsmClass& flow)
         .Call("setregionloadpriority", {true})
         .Start("startprediction")
         .Call("playmusic")
+        .Call("setcanpause", {true})
         .Wait("cinematic")
         .Call("setregionloadpriority", {false})
         .Call("handover", {kWelcome});
@@ -205,10 +206,14 @@ void AssembleResumption(AsmClass& flow)
         .Call("handover", {kWelcomeBack});
 }
 
-/// After the movie, the front end's menu; with a start region given, the level at once.
+/// After the movie, the front end's menu; with a start region given, the level at once. The game
+/// may be paused, which the launcher's idle time-out and the reset buttons wait for, from the boot
+/// on: whenever the visitor may act, but while a level is cleared away or loaded, and during the
+/// farewell.
 void AssembleStart(AsmClass& flow)
 {
     flow.Body()
+        .Call("setcanpause", {true})
         .Wait("playmovie", {kMovieName})
         .Call("getargsstartregion").Push("").Equal().JumpIfFalse("direct")
         .GoTo(kFrontEndState).Return()
@@ -220,6 +225,7 @@ void AssembleStart(AsmClass& flow)
 void AssemblePlaying(AsmClass& flow)
 {
     flow.State(kPlayingState).Body()
+        .Call("setcanpause", {false})
         .Set("uimanagername", kInterfaceManager)
         .Wait("loadui", {kInterfacePackage})
         .Call("countvisit")
@@ -246,6 +252,7 @@ void AssembleFrontEnd(AsmClass& flow)
         .Get("limbo").Wait("unloadregion", {true})
         .Set("uimanagername", kFrontEndManager)
         .Wait("loadui", {kFrontEndPackage})
+        .Call("setcanpause", {true})
         .Call("playmusic");
 }
 

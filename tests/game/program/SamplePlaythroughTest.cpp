@@ -180,6 +180,18 @@ TEST_F(SamplePlaythroughTest, TheFramesBetweenTheMovieAndTheMenuAreBlack)
     }
 }
 
+TEST_F(SamplePlaythroughTest, TheMenuLeftAloneOrResetLeavesForTheLauncher)
+{
+    // The menu has the pad from a few frames before it has faded in; three seconds later, the
+    // idle time-out ends the game, and the reset buttons do so at once.
+    constexpr int kIdleSeconds = 3;
+    constexpr int kFramesASecond = 10;
+    const int timedOut = kAtTheMenu + kIdleSeconds * kFramesASecond;
+    EXPECT_EQ(Run(timedOut, "card", "0\n", kIdleSeconds).result.status, 2);
+    EXPECT_EQ(Run(timedOut, "card", "0\n", 0).result.status, 0);
+    EXPECT_EQ(Run(kAtTheMenu + 2, "card", "0\n88 start select\n").result.status, 5);
+}
+
 TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
 {
     Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");

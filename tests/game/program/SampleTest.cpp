@@ -600,6 +600,12 @@ TEST_F(SampleTest, LeavesForTheLauncherWhenResetOrLeftAlone)
 {
     EXPECT_EQ(Run(kInGallery, "card", "0\n140 start select\n").result.status, 5);
     EXPECT_EQ(Run(kInGallery, "card", "0\n", 1).result.status, 2);
+
+    // In the cinematic as well, before the hero has the pad: the reset buttons, or three seconds
+    // without a press once the stick has been let go as the movie ended.
+    constexpr int kCinematicEnds = 131;
+    EXPECT_EQ(Run(kCinematicEnds, "card", "0\n80 start select\n").result.status, 5);
+    EXPECT_EQ(Run(kCinematicEnds, "card", "0 lx=1\n74\n", 3).result.status, 2);
 }
 
 TEST_F(SampleTest, SkipButtonsEndTheMovieOnceTenPicturesAreShown)
