@@ -221,11 +221,17 @@ void AssembleStart(AsmClass& flow)
         .GoTo(kPlayingState);
 }
 
-/// The level's interface, the visit counted, and the heroes where the level begins or resumes.
+/// The level's interface, the visit counted, and the heroes where the level begins or resumes. The
+/// card keeps neither the hero's health nor its lives: a game begun or continued has them whole,
+/// whatever the last one left.
 void AssemblePlaying(AsmClass& flow)
 {
     flow.State(kPlayingState).Body()
+        .Local("player", "playerglobalscript")
         .Call("setcanpause", {false})
+        .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").Set("player")
+        .Get("player").FieldRef("health").Get("player").Field("maxhealth").Store()
+        .Get("player").FieldRef("lives").Push(kHeroLives).Store()
         .Set("uimanagername", kInterfaceManager)
         .Wait("loadui", {kInterfacePackage})
         .Call("countvisit")

@@ -69,10 +69,6 @@ std::string DieThreeTimes()
 }
 /// Where the level begins, and the hero starts again once its lives are gone.
 constexpr Vec4 kInTheHall = {48, 130, 0};
-/// The HUD's bar of the hero's health, in pixels: its inside, and a row across it.
-constexpr int kBarLeft = 22, kBarRight = 173, kBarRow = 28;
-/// Where the HUD writes the hero's lives.
-constexpr int kLivesLeft = 190, kLivesRight = 300, kLivesTop = 12, kLivesBottom = 40;
 /// The yard's door, and its far wall.
 constexpr float kYardSouth = 3456;
 constexpr float kYardNorth = 4416;
@@ -102,29 +98,6 @@ std::vector<Vec4> FindHeroPlaces(const std::string& log)
         }
     }
     return places;
-}
-
-/// The share of the HUD's bar that is filled.
-double MeasureBar(const Image& picture)
-{
-    const auto isFilled = [](Rgba pixel) { return pixel.red > 80 && pixel.red > 3 * pixel.green; };
-    int filled = 0;
-    for (int x = kBarLeft; x < kBarRight; ++x) {
-        filled += isFilled(picture.At(x, kBarRow)) ? 1 : 0;
-    }
-    return double(filled) / (kBarRight - kBarLeft);
-}
-
-/// Which pixels of the HUD's lives are its text's.
-std::vector<bool> ReadLives(const Image& picture)
-{
-    std::vector<bool> ink;
-    for (int y = kLivesTop; y < kLivesBottom; ++y) {
-        for (int x = kLivesLeft; x < kLivesRight; ++x) {
-            ink.push_back(IsInk(picture.At(x, y)));
-        }
-    }
-    return ink;
 }
 
 using SampleFightTest = SampleVisit;
@@ -263,10 +236,11 @@ TEST_F(SampleFightTest, TheHudsBarFallsWithTheHerosHealth)
     const HeroHealth& now = health.back();
     ASSERT_GT(now.value, 0);
     ASSERT_LT(now.value, now.maximum / 2);
-    EXPECT_NEAR(MeasureBar(DecodePicture(visit.picture)), now.value / now.maximum, 0.03);
+    EXPECT_NEAR(MeasureHealthBar(DecodePicture(visit.picture)), now.value / now.maximum, 0.03);
 
     // Whole, the bar is full.
-    EXPECT_GT(MeasureBar(DecodePicture(Run(kInTheYard, "whole", kTourToTheYard).picture)), 0.97);
+    EXPECT_GT(MeasureHealthBar(DecodePicture(Run(kInTheYard, "whole", kTourToTheYard).picture)),
+              0.97);
 }
 
 TEST_F(SampleFightTest, TheLastLifesDeathStartsTheRunAgainFromTheHall)

@@ -319,6 +319,29 @@ void SamplePlaythroughTest::ExpectTheWayOutsFarewellAndBell(const std::string& p
     EXPECT_GT(bell, 10 * quiet);
 }
 
+TEST_F(SamplePlaythroughTest, ANewGameAfterALostLifeHasAllItsLivesAndHealth)
+{
+    // A life lost in the yard; back at the checkpoint, quit from the pause menu, and begin a new
+    // game, whose cinematic is skipped.
+    const std::string pad = std::string(kToTheCheckpoint) +
+                            "280 ly=-1\n288\n"
+                            "800 start\n802\n805 down\n807\n808 down\n809\n811 cross\n813\n"
+                            "840 up\n842\n845 cross\n847\n880 cross\n882\n";
+    constexpr int kInTheNewGame = 930;
+    const Visit visit = Run(kInTheNewGame, "card", pad);
+    const std::vector<HeroHealth> health = FindHealth(visit.result.output);
+    ASSERT_FALSE(health.empty()) << visit.result.output;
+    EXPECT_EQ(health.back().lives, kLives - 1);
+    ExpectInOrder(visit.result.output,
+                  {"player: Respawn at", "#begin bpackage: frontend", "#begin Creature: greeter"});
+
+    // The HUD shows the bar whole and the lives as the first game had them before the fight.
+    const Image picture = DecodePicture(visit.picture);
+    EXPECT_GT(MeasureHealthBar(picture), 0.97);
+    EXPECT_EQ(ReadLives(picture),
+              ReadLives(DecodePicture(Run(kInTheCourt, "first", kToTheCheckpoint).picture)));
+}
+
 TEST_F(SamplePlaythroughTest, TheLevelLeftFromThePauseMenuIsContinuedInTheSameRun)
 {
     // A new game; quit from the pause menu to the front end, continue, and run up the hall.

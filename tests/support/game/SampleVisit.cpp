@@ -84,6 +84,35 @@ int CountInk(const Image& picture, int x0, int x1, int y0, int y1)
     return ink;
 }
 
+namespace {
+
+/// The HUD's bar, in pixels: its inside, and a row across it; and where the HUD writes the lives.
+constexpr int kBarLeft = 22, kBarRight = 173, kBarRow = 28;
+constexpr int kLivesLeft = 190, kLivesRight = 300, kLivesTop = 12, kLivesBottom = 40;
+
+}  // namespace
+
+double MeasureHealthBar(const Image& picture)
+{
+    const auto isFilled = [](Rgba pixel) { return pixel.red > 80 && pixel.red > 3 * pixel.green; };
+    int filled = 0;
+    for (int x = kBarLeft; x < kBarRight; ++x) {
+        filled += isFilled(picture.At(x, kBarRow)) ? 1 : 0;
+    }
+    return double(filled) / (kBarRight - kBarLeft);
+}
+
+std::vector<bool> ReadLives(const Image& picture)
+{
+    std::vector<bool> ink;
+    for (int y = kLivesTop; y < kLivesBottom; ++y) {
+        for (int x = kLivesLeft; x < kLivesRight; ++x) {
+            ink.push_back(IsInk(picture.At(x, y)));
+        }
+    }
+    return ink;
+}
+
 std::optional<Vec4> FindPlayerEvent(const std::string& log, const std::string& event)
 {
     const std::string prefix = "player: " + event + " at (";

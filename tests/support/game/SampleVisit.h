@@ -38,6 +38,11 @@ bool IsInk(Rgba pixel);
 /// The interface's white text between two columns and two rows.
 int CountInk(const Image& picture, int x0, int x1, int y0, int y1);
 
+/// The share of the HUD's bar of the hero's health that is filled.
+double MeasureHealthBar(const Image& picture);
+/// Which pixels of the HUD's count of the hero's lives are its text's.
+std::vector<bool> ReadLives(const Image& picture);
+
 /// Where the log first says that the hero did that, in its line "player: `event` at (x, y, z)".
 /// None when it does not say.
 std::optional<Vec4> FindPlayerEvent(const std::string& log, const std::string& event);
