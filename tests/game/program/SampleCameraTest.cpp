@@ -50,5 +50,25 @@ TEST_F(SampleCameraTest, TheChaseCameraComesToRestInSightOfTheHeroAndNotBehindTh
     EXPECT_GT(CountCoatInTheMiddle(DecodePicture(visit.picture)), 2000);
 }
 
+TEST_F(SampleCameraTest, TheRightSticksUpAndDownTiltTheViewAboveTheFloorWithTheHeroInSight)
+{
+    // In the hall, once the hero has the pad: the stick held up or down for two seconds, which
+    // takes the camera as far as it goes either way.
+    constexpr int kAfterward = 175;
+    const std::string untouched = Run(kAfterward, "card", "0\n").picture;
+    std::vector<std::string> pictures;
+    for (const char* stick : {"ry=-1", "ry=1"}) {
+        const std::string pad = std::string("0\n140 ") + stick + "\n160\n";
+        const Visit visit = Run(kAfterward, "card", pad);
+        const Image picture = DecodePicture(visit.picture);
+        // The carpet is seen from above, and the hero on it.
+        EXPECT_GT(MeasureCarpet(picture), 0.05) << stick;
+        EXPECT_GT(CountCoatInTheMiddle(picture), 2000) << stick;
+        EXPECT_FALSE(visit.picture == untouched) << stick;
+        pictures.push_back(visit.picture);
+    }
+    EXPECT_FALSE(pictures[0] == pictures[1]);
+}
+
 }  // namespace
 }  // namespace support

@@ -75,14 +75,6 @@ constexpr float kYardNorth = 4416;
 /// Where the checkpoint puts the hero.
 constexpr Vec4 kCheckpoint = {1408, 3566, 0};
 
-/// The share of the picture that is the hall's crimson carpet.
-double MeasureCarpet(const Image& picture)
-{
-    const auto isCrimson = [](Rgba pixel) { return pixel.red > 50 && pixel.red > 3 * pixel.green; };
-    return double(std::ranges::count_if(picture.GetPixels(), isCrimson)) /
-           picture.GetPixels().size();
-}
-
 /// Where the log says the hero entered each of its behaviours, in order.
 std::vector<Vec4> FindHeroPlaces(const std::string& log)
 {

@@ -38,14 +38,6 @@ constexpr const char* kTour = R"(0
 253
 )";
 
-/// The share of the picture that is crimson.
-double MeasureCarpet(const Image& picture)
-{
-    const auto isCrimson = [](Rgba pixel) { return pixel.red > 50 && pixel.red > 3 * pixel.green; };
-    return double(std::ranges::count_if(picture.GetPixels(), isCrimson)) /
-           picture.GetPixels().size();
-}
-
 /// The real program on the sample disc; a visit follows the tour unless told otherwise.
 class SampleTest : public SampleVisit {
 protected:

@@ -92,6 +92,13 @@ constexpr int kLivesLeft = 190, kLivesRight = 300, kLivesTop = 12, kLivesBottom 
 
 }  // namespace
 
+double MeasureCarpet(const Image& picture)
+{
+    const auto isCrimson = [](Rgba pixel) { return pixel.red > 50 && pixel.red > 3 * pixel.green; };
+    return double(std::ranges::count_if(picture.GetPixels(), isCrimson)) /
+           picture.GetPixels().size();
+}
+
 double MeasureHealthBar(const Image& picture)
 {
     const auto isFilled = [](Rgba pixel) { return pixel.red > 80 && pixel.red > 3 * pixel.green; };

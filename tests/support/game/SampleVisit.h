@@ -38,6 +38,8 @@ bool IsInk(Rgba pixel);
 /// The interface's white text between two columns and two rows.
 int CountInk(const Image& picture, int x0, int x1, int y0, int y1);
 
+/// The share of the picture that is crimson, as the hall's carpet is.
+double MeasureCarpet(const Image& picture);
 /// The share of the HUD's bar of the hero's health that is filled.
 double MeasureHealthBar(const Image& picture);
 /// Which pixels of the HUD's count of the hero's lives are its text's.
