@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -48,13 +50,24 @@ fs::path GetDefaultDisc()
     return fs::read_symlink("/proc/self/exe", ignored).parent_path() / "disc";
 }
 
+/// The user's home: $HOME, or else the password database's, as other programs take it; the
+/// working folder only when neither names one.
+fs::path GetHomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
+        return user->pw_dir;
+    }
+    return ".";
+}
+
 fs::path GetDefaultCard()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path data = dataHome && fs::path(dataHome).is_absolute()
-                              ? dataHome
-                              : fs::path(home ? home : ".") / ".local/share";
+    const fs::path data =
+        dataHome && fs::path(dataHome).is_absolute() ? dataHome : GetHomeFolder() / ".local/share";
     return data / "vantorel";
 }
 
