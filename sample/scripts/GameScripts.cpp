@@ -20,6 +20,8 @@ constexpr Vec4 kHeroAside = {48, 0, 0};
 /// The interface's texts that greet the visitor, and one who comes back to the checkpoint.
 constexpr const char* kWelcome = "welcome";
 constexpr const char* kWelcomeBack = "welcomeback";
+/// What the interface is told of when the hero's health or lives change.
+constexpr const char* kPlayerTopic = "player";
 /// The interface's text when the last life is lost and the run starts again.
 constexpr const char* kRunAgain = "runagain";
 /// A region index of the saved game that names no region: no checkpoint has been reached.
@@ -313,6 +315,7 @@ void AssembleRequests(AsmClass& flow)
         .Get("resumeat").Get("resumefacing").Call("placeplayer")
         .Call("donewaitingforload")
         .Get("player").FieldRef("lives").Push(kHeroLives).Store()
+        .Call("updateui", {kPlayerTopic})
         .Push(kRunAgain).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
         .Sleep(kRespawnSeconds)
         .Call("cleanorigincellarrayoverrides")
