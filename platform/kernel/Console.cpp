@@ -9,6 +9,7 @@ namespace {
 
 std::string* g_capture = nullptr;
 bool g_outputFailed = false;
+constexpr char kDelete = '\x7f';
 
 }  // namespace
 
@@ -25,9 +26,23 @@ void WriteConsole(std::string_view text)
     }
 }
 
+/// Text from files and command lines may hold any byte: control characters, a NUL among them, are
+/// shown escaped, so that the message is whole and stays on its one line.
 void TellUser(std::string_view text)
 {
-    std::fprintf(stderr, "vantorel: %.*s\n", static_cast<int>(text.size()), text.data());
+    const HostHeapScope hostHeap;
+    std::string line = "vantorel: ";
+    for (const char ch : text) {
+        if (static_cast<unsigned char>(ch) < ' ' || ch == kDelete) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(ch));
+            line += escaped;
+        } else {
+            line += ch;
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void TellOutputFailed(std::string_view text)

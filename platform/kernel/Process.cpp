@@ -40,6 +40,12 @@ void QuitOnSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void IgnoreOutputSignals()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+}
+
 void AddExitHandler(ExitHandler handler)
 {
     if (std::ranges::find(g_exitHandlers, handler) != g_exitHandlers.end()) {

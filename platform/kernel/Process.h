@@ -14,6 +14,10 @@ bool IsQuitRequested();
 /// Makes Ctrl-C and a termination signal request a quit; a second one ends the process at once.
 void QuitOnSignals();
 
+/// Makes a full disk, a file-size limit or a reader that has gone away fail the write that meets
+/// them, to be told as such, rather than kill the process.
+void IgnoreOutputSignals();
+
 /// Registers work that must be done however the program ends, such as finishing an output file.
 /// Handlers run once, the last added first; adding one twice does nothing.
 using ExitHandler = void (*)();

@@ -107,8 +107,13 @@ bool ReadLine(std::streambuf& file, std::string& line)
 /// Reads a pad script a line at a time, so that an endless one is refused early.
 std::optional<std::string> ReadPadScript(const fs::path& path, std::string& error)
 {
+    // Anything else, such as a pipe that nobody writes to, could keep the start waiting for ever.
+    if (std::error_code ignored; fs::exists(path, ignored) && !fs::is_regular_file(path, ignored)) {
+        error = "cannot read the pad script " + path.string() + ": it is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
-    if (std::error_code ignored; !file || fs::is_directory(path, ignored)) {
+    if (!file) {
         error = "cannot read the pad script " + path.string();
         return std::nullopt;
     }
@@ -150,16 +155,24 @@ bool SetUpPad(const Options& options, std::string& error)
     return true;
 }
 
-bool SetUpAudioFile(const Options& options, std::string& error)
+/// Every output is checked before any is made, so that a refused start leaves them all as they
+/// were.
+bool CheckOutputs(const Options& options, std::string& error)
 {
-    if (options.audio.empty()) {
-        return true;
+    return (options.audio.empty() || CheckWavFile(options.audio, error)) &&
+           (options.screenshot.empty() || CheckScreenshotTarget(options.screenshot, error));
+}
+
+bool OpenOutputs(const Options& options, std::string& error)
+{
+    if (!options.audio.empty()) {
+        std::unique_ptr<SoundOutput> file = CreateWavFile(options.audio, error);
+        if (!file) {
+            return false;
+        }
+        SetSoundOutput(std::move(file));
     }
-    std::unique_ptr<SoundOutput> file = CreateWavFile(options.audio, error);
-    if (!file) {
-        return false;
-    }
-    SetSoundOutput(std::move(file));
+    WriteScreenshotAtExit();
     return true;
 }
 
@@ -172,11 +185,22 @@ int CannotStart(const std::string& error)
 /// Said once the game is sure to start, so that a refused start makes no folder.
 void WarnOfAnUnwritableCard(const Options& options)
 {
-    if (!CanWriteCard(0)) {
-        const fs::path cards = options.card.empty() ? GetDefaultCard() : options.card;
+    if (CanWriteCard(0)) {
+        return;
+    }
+    const fs::path cards = options.card.empty() ? GetDefaultCard() : options.card;
+    const std::vector<std::string> folders = ListWritableCardFolders(0);
+    if (folders.empty()) {
         TellUser("the memory card at " + cards.string() +
                  " cannot be written: nothing will be saved");
+        return;
     }
+    std::string names;
+    for (const std::string& folder : folders) {
+        names += (names.empty() ? "" : ", ") + folder;
+    }
+    TellUser("the memory card at " + cards.string() + " can be written only in " + names +
+             ": what is saved there is kept, and nothing else can be saved");
 }
 
 int RunGame(const Options& options, GameMain gameMain, const std::function<void()>& serve)
@@ -197,13 +221,8 @@ int RunGame(const Options& options, GameMain gameMain, const std::function<void(
         serve);
 }
 
-int RunGameInWindow(const Options& options, GameMain gameMain)
+int RunGameInWindow(const Options& options, Window& window, GameMain gameMain)
 {
-    std::string error;
-    const std::unique_ptr<Window> window = Window::Open(error);
-    if (!window) {
-        return CannotStart(error);
-    }
     std::optional<PadDevices> pads;
     if (options.padScript.empty()) {
         pads.emplace();
@@ -213,7 +232,7 @@ int RunGameInWindow(const Options& options, GameMain gameMain)
     }
     SetClockMode(ClockMode::Real);
     return RunGame(options, gameMain, [&] {
-        window->Update();
+        window.Update();
         if (pads) {
             pads->Update();
         }
@@ -224,6 +243,7 @@ int RunGameInWindow(const Options& options, GameMain gameMain)
 
 int Launch(int argc, const char* const* argv, GameMain gameMain)
 {
+    IgnoreOutputSignals();
     std::string error;
     const std::optional<Options> options = Options::Parse({argv + 1, argv + argc}, error);
     if (!options) {
@@ -237,14 +257,17 @@ int Launch(int argc, const char* const* argv, GameMain gameMain)
         return CannotStart("too many game arguments");
     }
     if (!SetUpStorage(*options, error) || !SetUpPad(*options, error) ||
-        !SetUpAudioFile(*options, error)) {
+        !CheckOutputs(*options, error)) {
         return CannotStart(error);
     }
-    if (!options->screenshot.empty() && !WriteScreenshotAtExit(options->screenshot, error)) {
+    std::unique_ptr<Window> window;
+    if (!options->headless && !(window = Window::Open(error))) {
         return CannotStart(error);
     }
-    return options->headless ? RunGame(*options, gameMain, {})
-                             : RunGameInWindow(*options, gameMain);
+    if (!OpenOutputs(*options, error)) {
+        return CannotStart(error);
+    }
+    return window ? RunGameInWindow(*options, *window, gameMain) : RunGame(*options, gameMain, {});
 }
 
 }  // namespace host

@@ -20,7 +20,12 @@ public:
 /// The machine's default audio device. Without one, says so on the console and returns null.
 std::unique_ptr<SoundOutput> OpenAudioDevice();
 
-/// A WAV file, which is replaced. Null, with the reason in `error`, when it cannot be made.
+/// Whether `CreateWavFile` could replace what is at the path; makes nothing. On failure `error`
+/// says why.
+bool CheckWavFile(const std::string& path, std::string& error);
+
+/// A WAV file, which is replaced when the output ends. Null, with the reason in `error`, when it
+/// cannot be made.
 std::unique_ptr<SoundOutput> CreateWavFile(const std::string& path, std::string& error);
 
 }  // namespace host

@@ -1,9 +1,9 @@
 #include "platform/kernel/Console.h"
 #include "platform/kernel/GameThread.h"
+#include "platform/kernel/OutputFile.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundRegisters.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,22 +39,30 @@ std::string DescribeFailure(const std::string& path, const char* reason)
 }
 
 /// Writes without a buffer of its own, so that it knows how much of the sound reached the file.
-/// The header then counts exactly the whole frames that did, and a frame cut short is cut off.
+/// The header then counts exactly the whole frames that did, and a frame cut short is cut off. The
+/// sound that was written takes the target's place when the output ends, unless even its header
+/// cannot be.
 class WavFile final : public SoundOutput {
 public:
-    WavFile(int file, std::string path) : m_file(file), m_path(std::move(path)) {}
+    WavFile(OutputDraft draft, std::string path)
+        : m_draft(std::move(draft)), m_file(m_draft.GetDescriptor()), m_path(std::move(path))
+    {
+    }
 
     ~WavFile() override
     {
+        if (m_refused) {
+            return;  // The draft goes, and the target stays as it was.
+        }
         if (m_failed) {
             // Cuts off a frame that was written in part, if any.
             (void)ftruncate(m_file, sizeof m_header + m_header.dataSize);
         }
+        std::string reason;
         if (pwrite(m_file, &m_header, sizeof m_header, 0) != sizeof m_header) {
             Fail(std::strerror(errno));
-        }
-        if (close(m_file) != 0) {
-            Fail(std::strerror(errno));
+        } else if (!m_draft.Commit(reason)) {
+            Fail(reason.c_str());
         }
     }
 
@@ -63,7 +71,7 @@ public:
     {
         if (Put(&m_header, sizeof m_header) != sizeof m_header) {
             error = DescribeFailure(m_path, std::strerror(errno));
-            m_failed = true;  // The refusal says it all.
+            m_refused = true;  // The refusal says it all.
             return false;
         }
         return true;
@@ -121,23 +129,38 @@ private:
                          " seconds)");
     }
 
+    OutputDraft m_draft;
     int m_file;
     std::string m_path;
     WavHeader m_header;
     bool m_failed = false;
+    bool m_refused = false;
 };
 
 }  // namespace
 
+bool CheckWavFile(const std::string& path, std::string& error)
+{
+    const HostHeapScope hostHeap;
+    std::string reason;
+    if (!CheckOutputTarget(path, reason)) {
+        error = DescribeFailure(path, reason.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<SoundOutput> CreateWavFile(const std::string& path, std::string& error)
 {
     const HostHeapScope hostHeap;
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) {
-        error = DescribeFailure(path, std::strerror(errno));
+    std::string reason;
+    const std::optional<std::filesystem::path> target = CheckOutputTarget(path, reason);
+    std::optional<OutputDraft> draft = target ? OutputDraft::Create(*target, reason) : std::nullopt;
+    if (!draft) {
+        error = DescribeFailure(path, reason.c_str());
         return nullptr;
     }
-    auto wav = std::make_unique<WavFile>(file, path);
+    auto wav = std::make_unique<WavFile>(std::move(*draft), path);
     if (!wav->Start(error)) {
         return nullptr;
     }

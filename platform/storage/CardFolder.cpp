@@ -1,10 +1,13 @@
 #include "platform/storage/CardFolder.h"
 
+#include "platform/kernel/Console.h"
 #include "platform/storage/Calendar.h"
 #include "platform/storage/HostDescriptor.h"
 #include "platform/storage/StorageFaults.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -20,6 +23,8 @@ constexpr int64_t kDirectoryKilobytes = 1;
 constexpr const char* kUnformattedMark = ".unformatted";
 /// Where a file is written before it takes its name.
 constexpr const char* kDraftName = ".draft";
+constexpr const char* kCardIsFull = "the memory card is full";
+constexpr const char* kNoCardName = "it is no name for a file of the card, or it is a link";
 
 /// What is at a path, without following a link.
 struct Node {
@@ -92,17 +97,37 @@ CardResult SyncDirectory(const fs::path& path)
     return directory && fsync(directory.Get()) == 0 ? kCardOk : kCardDenied;
 }
 
-bool WriteDurably(const fs::path& path, std::span<const std::byte> contents)
+/// The system's words for the last error, or `otherwise` when it gave none.
+std::string DescribeError(const char* otherwise)
+{
+    return errno != 0 ? std::strerror(errno) : otherwise;
+}
+
+/// Empty when the file holds the contents, on the machine's disk; otherwise why not.
+std::string WriteDurably(const fs::path& path, std::span<const std::byte> contents)
 {
     const auto size = static_cast<int32_t>(contents.size());
     const timespec now{GetCalendarTime(), 0};
     const timespec times[] = {now, now};
+    errno = 0;
     const auto file = HostDescriptor::OpenPlainFile(path, O_WRONLY | O_CREAT | O_TRUNC);
-    if (!file || file.WriteAt(0, contents.data(), size) != size) {
-        return false;
+    if (!file) {
+        return DescribeError("it is not a plain file");
+    }
+    if (file.WriteAt(0, contents.data(), size) != size) {
+        return DescribeError("the write was cut short");
     }
     futimens(file.Get(), times);
-    return fsync(file.Get()) == 0;
+    return fsync(file.Get()) == 0 ? "" : DescribeError("it could not be synced");
+}
+
+/// Whether a new file can be written in the directory.
+bool TakesFilesIn(const fs::path& directory)
+{
+    const fs::path draft = directory / kDraftName;
+    const bool written = WriteDurably(draft, {}).empty();
+    unlink(draft.c_str());
+    return written;
 }
 
 }  // namespace
@@ -131,7 +156,7 @@ CardResult CardFolder::Erase(bool formatted) const
     if (formatted) {
         fs::remove(m_folder / kUnformattedMark, error);
     } else {
-        WriteDurably(m_folder / kUnformattedMark, {});
+        (void)WriteDurably(m_folder / kUnformattedMark, {});
     }
     return IsFormatted() == formatted ? SyncDirectory(m_folder) : kCardDenied;
 }
@@ -173,12 +198,20 @@ CardResult CardFolder::List(std::string_view pattern, std::vector<CardEntry>& en
 CardResult CardFolder::MakeDirectory(std::string_view path) const
 {
     if (GetFreeKilobytes() < kDirectoryKilobytes) {
-        return kCardFull;
+        return TellNotSaved(path, kCardFull, kCardIsFull);
     }
     const fs::path directory = Locate(path);
+    if (directory.empty()) {
+        return TellNotSaved(path, kCardDenied, kNoCardName);
+    }
     std::error_code error;
-    return fs::create_directory(directory, error) ? SyncDirectory(directory.parent_path())
-                                                  : kCardDenied;
+    if (fs::create_directory(directory, error)) {
+        return SyncDirectory(directory.parent_path());
+    }
+    if (error || !Node(directory).IsDirectory()) {
+        return TellNotSaved(path, kCardDenied, error ? error.message() : "it is not a folder");
+    }
+    return kCardDenied;
 }
 
 CardResult CardFolder::Delete(std::string_view path) const
@@ -215,14 +248,21 @@ CardResult CardFolder::Load(std::string_view path, std::vector<std::byte>& conte
 CardResult CardFolder::CheckWritable(std::string_view path) const
 {
     const fs::path file = Locate(path);
-    if (file.empty() || Node(file).IsDirectory()) {
-        return kCardDenied;
+    if (file.empty()) {
+        return TellNotSaved(path, kCardDenied, kNoCardName);
     }
-    std::error_code error;
-    if (!fs::is_directory(file.parent_path(), error)) {
-        return kCardNoEntry;
+    if (const Node node(file); node.exists && !node.IsFile()) {
+        return TellNotSaved(path, kCardDenied, "it is there and is not a plain file");
     }
-    return access(file.parent_path().c_str(), W_OK | X_OK) == 0 ? kCardOk : kCardDenied;
+    if (const Node folder(file.parent_path()); !folder.IsDirectory()) {
+        return TellNotSaved(path, kCardNoEntry,
+                            folder.exists ? "its folder is not a folder"
+                                          : "its folder is not there");
+    }
+    if (access(file.parent_path().c_str(), W_OK | X_OK) != 0) {
+        return TellNotSaved(path, kCardDenied, std::strerror(errno));
+    }
+    return kCardOk;
 }
 
 CardResult CardFolder::StoreDraft(std::string_view path, std::span<const std::byte> contents) const
@@ -231,9 +271,9 @@ CardResult CardFolder::StoreDraft(std::string_view path, std::span<const std::by
         return result;
     }
     const fs::path draft = Locate(path).parent_path() / kDraftName;
-    if (!WriteDurably(draft, contents)) {
+    if (const std::string reason = WriteDurably(draft, contents); !reason.empty()) {
         unlink(draft.c_str());
-        return kCardDenied;
+        return TellNotSaved(path, kCardDenied, reason);
     }
     return kCardOk;
 }
@@ -247,10 +287,16 @@ void CardFolder::DropDraft(std::string_view path) const
 
 bool CardFolder::TakesFiles() const
 {
-    const fs::path draft = m_folder / kDraftName;
-    const bool written = Prepare() && WriteDurably(draft, {});
-    unlink(draft.c_str());
-    return written;
+    return Prepare() && TakesFilesIn(m_folder);
+}
+
+std::vector<std::string> CardFolder::ListWritableFolders() const
+{
+    std::vector<std::string> names = ListCardNames(m_folder);
+    std::erase_if(names, [&](const std::string& name) {
+        return !Node(m_folder / name).IsDirectory() || !TakesFilesIn(m_folder / name);
+    });
+    return names;
 }
 
 CardResult CardFolder::Store(std::string_view path, std::span<const std::byte> contents) const
@@ -259,15 +305,32 @@ CardResult CardFolder::Store(std::string_view path, std::span<const std::byte> c
         return result;
     }
     if (!HasRoomFor(path, std::ssize(contents))) {
-        return kCardFull;
+        return TellFull(path);
     }
     const fs::path file = Locate(path);
     const fs::path draft = file.parent_path() / kDraftName;
-    if (!WriteDurably(draft, contents) || rename(draft.c_str(), file.c_str()) != 0) {
+    std::string reason = WriteDurably(draft, contents);
+    if (reason.empty() && rename(draft.c_str(), file.c_str()) != 0) {
+        reason = std::strerror(errno);
+    }
+    if (!reason.empty()) {
         unlink(draft.c_str());
-        return kCardDenied;
+        return TellNotSaved(path, kCardDenied, reason);
     }
     return SyncDirectory(file.parent_path());
+}
+
+CardResult CardFolder::TellFull(std::string_view path) const
+{
+    return TellNotSaved(path, kCardFull, kCardIsFull);
+}
+
+CardResult CardFolder::TellNotSaved(std::string_view path, CardResult result,
+                                    std::string_view reason) const
+{
+    path.remove_prefix(path.starts_with('/') ? 1 : 0);
+    TellUser("cannot save " + (m_folder / path).string() + ": " + std::string(reason));
+    return result;
 }
 
 fs::path CardFolder::Locate(std::string_view path) const

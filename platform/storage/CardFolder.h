@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -42,6 +43,14 @@ public:
 
     /// Whether the folder is there, or can be made, and takes new files.
     bool TakesFiles() const;
+    /// The card's directories that take new files.
+    std::vector<std::string> ListWritableFolders() const;
+
+    /// Tells the user that the file could not be saved, and why; returns `result`.
+    CardResult TellNotSaved(std::string_view path, CardResult result,
+                            std::string_view reason) const;
+    /// Refuses a file that would not fit.
+    CardResult TellFull(std::string_view path) const;
 
 private:
     /// Empty when a name cannot be on a card, or is that of a link.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -27,10 +28,11 @@ struct Device {
     bool writable;
 };
 
+/// The disc is read-only to the game, whichever of its names a path uses.
 constexpr Device kDevices[] = {
     {"cdrom0:", GetDiscFolder, false},
-    {"host0:~", GetDiscFolder, true},
-    {"host0:", GetDiscFolder, true},
+    {"host0:~", GetDiscFolder, false},
+    {"host0:", GetDiscFolder, false},
     {"host:", GetHostFolder, true},
 };
 
@@ -155,6 +157,22 @@ fs::path Confine(const fs::path& file, const fs::path& folder)
     return inside ? realFile : fs::path();
 }
 
+/// Whether the file, with its links followed, lies on the disc.
+bool IsOnDisc(const fs::path& file)
+{
+    return !GetDiscFolder().empty() && !file.empty() && !Confine(file, GetDiscFolder()).empty();
+}
+
+/// Says once for each path that it was not opened for writing.
+void TellDiscNotWritten(std::string_view devicePath)
+{
+    static std::set<std::string, std::less<>> told;
+    if (told.insert(std::string(devicePath)).second) {
+        TellUser("cannot write " + std::string(devicePath) +
+                 ": it would be on the game disc, which is read-only");
+    }
+}
+
 int ToHostFlags(uint32_t flags)
 {
     const int access = !(flags & kOpenWrite) ? O_RDONLY : (flags & kOpenRead) ? O_RDWR : O_WRONLY;
@@ -168,7 +186,11 @@ HostDescriptor OpenDeviceFile(std::string_view devicePath, uint32_t flags)
     const HostHeapScope hostHeap;
     const auto device = std::ranges::find_if(
         kDevices, [&](const Device& known) { return devicePath.starts_with(known.prefix); });
-    if (device == std::end(kDevices) || (flags != kOpenRead && !device->writable)) {
+    if (device == std::end(kDevices)) {
+        return {};
+    }
+    if (flags != kOpenRead && !device->writable) {
+        TellDiscNotWritten(devicePath);
         return {};
     }
 
@@ -187,6 +209,10 @@ HostDescriptor OpenDeviceFile(std::string_view devicePath, uint32_t flags)
     }
     const fs::path folder = device->getFolder();
     const fs::path file = Confine(FindFile(folder, folder, names, rule), folder);
+    if (flags != kOpenRead && IsOnDisc(file)) {
+        TellDiscNotWritten(devicePath);
+        return {};
+    }
     return HostDescriptor::OpenPlainFile(file, ToHostFlags(flags));
 }
 

@@ -304,7 +304,7 @@ bool CardWrite(int32_t descriptor, const void* buffer, int32_t size)
         }
         const int64_t newSize = std::max<int64_t>(file.GetSize(), int64_t{file.position} + size);
         if (!g_ports[file.port].card->HasRoomFor(file.path, newSize)) {
-            return kCardFull;
+            return g_ports[file.port].card->TellFull(file.path);
         }
         file.contents.resize(newSize);
         std::copy_n(static_cast<const std::byte*>(buffer), size,
@@ -340,6 +340,15 @@ bool CanWriteCard(int port)
     assert(IsPort(port, 0));
     const HostHeapScope hostHeap;
     return g_ports[port].card && g_ports[port].card->TakesFiles();
+}
+
+std::vector<std::string> ListWritableCardFolders(int port)
+{
+    assert(IsPort(port, 0));
+    const HostHeapScope hostHeap;
+    return g_ports[port].card && g_ports[port].card->Prepare()
+               ? g_ports[port].card->ListWritableFolders()
+               : std::vector<std::string>();
 }
 
 int CountOpenCardFiles()

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The memory-card library. It runs one command at a time: each command call returns whether it was
 // accepted, and PollCardCommand later gives its result. Game thread only.
@@ -89,5 +91,8 @@ int CountOpenCardFiles();
 
 /// Whether the card's folder is there, or can be made, and takes new files. Makes the folder.
 bool CanWriteCard(int port);
+/// The card's directories that take new files, which they may do when the card's own folder does
+/// not.
+std::vector<std::string> ListWritableCardFolders(int port);
 
 }  // namespace host

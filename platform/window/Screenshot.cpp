@@ -3,11 +3,10 @@
 #include "platform/kernel/Console.h"
 #include "platform/kernel/Frames.h"
 #include "platform/kernel/GameThread.h"
+#include "platform/kernel/OutputFile.h"
 #include "platform/kernel/Process.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,13 +24,10 @@ constexpr uint32_t kBlankWidth = 512;
 constexpr uint32_t kBlankHeight = 448;
 constexpr uint32_t kChannels = 3;
 
-/// The file is written into a draft of ours beside the target, which then takes the target's place:
-/// a write that fails leaves the target as it was.
+/// The file is made only as the program ends, beside its target, whose place it then takes: a run
+/// that fails or is cut short leaves the target as it was, and no file of ours beside it.
 struct PendingScreenshot {
     fs::path target;
-    fs::path draft;
-    /// The draft, open.
-    std::FILE* file = nullptr;
     /// What the screen showed when the last frame ended, once it has.
     std::optional<Picture> picture;
 };
@@ -64,8 +60,10 @@ bool WritePng(const Picture& picture, std::FILE* file, std::string& reason)
     for (auto next = bytes.begin(); const uint32_t& pixel : picture.pixels) {
         next = std::copy_n(reinterpret_cast<const uint8_t*>(&pixel), kChannels, next);
     }
+    errno = 0;
     if (!png_image_write_to_stdio(&image, file, false, bytes.data(), 0, nullptr)) {
-        reason = image.message;
+        // The library's own words do not say why a write failed; the system's do.
+        reason = errno != 0 ? std::strerror(errno) : image.message;
         return false;
     }
     if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
@@ -75,47 +73,40 @@ bool WritePng(const Picture& picture, std::FILE* file, std::string& reason)
     return true;
 }
 
+/// Writes the picture into the draft, which stays open for its commit.
+bool WriteDraft(const Picture& picture, const OutputDraft& draft, std::string& reason)
+{
+    const int descriptor = dup(draft.GetDescriptor());
+    std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (!file) {
+        reason = std::strerror(errno);
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return false;
+    }
+    bool written = WritePng(picture, file, reason);
+    if (std::fclose(file) != 0 && written) {
+        reason = std::strerror(errno);
+        written = false;
+    }
+    return written;
+}
+
 void WriteLastPicture()
 {
     const HostHeapScope hostHeap;
     PendingScreenshot& pending = *g_pending;
     std::string reason;
-    bool written =
-        WritePng(pending.picture ? *pending.picture : GetDisplayedPicture(), pending.file, reason);
-    if (std::fclose(std::exchange(pending.file, nullptr)) != 0 && written) {
-        reason = std::strerror(errno);
-        written = false;
-    }
-    if (written && std::rename(pending.draft.c_str(), pending.target.c_str()) != 0) {
-        reason = std::strerror(errno);
-        written = false;
-    }
+    std::optional<OutputDraft> draft = OutputDraft::Create(pending.target, reason);
+    const bool written =
+        draft &&
+        WriteDraft(pending.picture ? *pending.picture : GetDisplayedPicture(), *draft, reason) &&
+        draft->Commit(reason);
     if (!written) {
-        std::remove(pending.draft.c_str());
         TellOutputFailed(DescribeFailure(pending.target, reason.c_str()));
     }
     g_pending.reset();
-}
-
-/// Makes a draft that is new, so that it is ours to remove, with the mode that a new target would
-/// have.
-std::FILE* MakeDraft(const fs::path& target, fs::path& draft)
-{
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        return nullptr;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    draft = name;
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (!file) {
-        close(descriptor);
-    }
-    return file;
 }
 
 }  // namespace
@@ -136,30 +127,25 @@ bool WriteScreenshot(const Picture& picture, const std::filesystem::path& path, 
     return true;
 }
 
-bool WriteScreenshotAtExit(const std::filesystem::path& path, std::string& error)
+bool CheckScreenshotTarget(const std::filesystem::path& path, std::string& error)
 {
     const HostHeapScope hostHeap;
-    std::error_code ignored;
-    if (fs::exists(fs::symlink_status(path, ignored)) &&
-        !fs::is_regular_file(fs::status(path, ignored))) {
-        error = DescribeFailure(path, "it is there and is not a regular file");
+    std::string reason;
+    const std::optional<fs::path> target = CheckOutputTarget(path, reason);
+    if (!target) {
+        error = DescribeFailure(path, reason.c_str());
         return false;
     }
-    // A link keeps pointing where it did.
-    const fs::path target = fs::is_symlink(path, ignored) ? fs::canonical(path, ignored) : path;
-    PendingScreenshot pending{.target = target.empty() ? path : target};
-    pending.file = MakeDraft(path, pending.draft);
-    if (!pending.file) {
-        error = DescribeFailure(path, std::strerror(errno));
-        if (!pending.draft.empty()) {
-            std::remove(pending.draft.c_str());
-        }
-        return false;
-    }
-    g_pending = std::move(pending);
-    SetLastFrameListener(KeepLastFrame);
-    AddExitHandler(WriteLastPicture);
+    g_pending = PendingScreenshot{.target = *target};
     return true;
+}
+
+void WriteScreenshotAtExit()
+{
+    if (g_pending) {
+        SetLastFrameListener(KeepLastFrame);
+        AddExitHandler(WriteLastPicture);
+    }
 }
 
 }  // namespace host

@@ -11,8 +11,11 @@ namespace host {
 /// On failure `error` says why.
 bool WriteScreenshot(const Picture& picture, const std::filesystem::path& path, std::string& error);
 
-/// Has what the screen shows written when the program ends. Writes the file once now, so that a
-/// bad path is known before the game runs.
-bool WriteScreenshotAtExit(const std::filesystem::path& path, std::string& error);
+/// Takes the path for `WriteScreenshotAtExit`, when a picture could replace what is there, and
+/// makes nothing yet. On failure `error` says why.
+bool CheckScreenshotTarget(const std::filesystem::path& path, std::string& error);
+
+/// Has what the screen shows written to the checked path when the program ends, if there is one.
+void WriteScreenshotAtExit();
 
 }  // namespace host

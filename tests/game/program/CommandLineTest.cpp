@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -51,8 +52,13 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
 {
     WriteFile(folder / "bad.pad", "1 start\n2 jump\n");
     WriteFile(folder / "long.pad", "1 start\n2" + std::string(5000, ' ') + "\n");
+    WriteFile(folder / "nul.pad", std::string("1 st\0art\n", 9));
+    mkfifo((folder / "pipe.pad").c_str(), 0600);
     fs::create_directory(folder / "folder.png");
     fs::create_symlink("/dev/full", folder / "full.wav");
+    WriteFile(folder / "keep.wav", "the old sound");
+    WriteFile(folder / "locked.png", "the old picture");
+    fs::permissions(folder / "locked.png", fs::perms::owner_read);
     const struct {
         std::vector<std::string> arguments;
         const char* message;
@@ -67,7 +73,9 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
         {{"--headless", "--pad", "bad.pad"}, "bad.pad: line 2: \"jump\""},
         {{"--headless", "--audio", "nowhere/out.wav"}, "cannot write sound to nowhere/out.wav"},
         {{"--frames", "1"}, "no display"},
-        {{"--headless", "--pad", "/dev/zero"}, "/dev/zero: line 1 is longer than 4096 characters"},
+        {{"--headless", "--pad", "/dev/zero"}, "/dev/zero: it is not a regular file"},
+        {{"--headless", "--pad", "pipe.pad"}, "pipe.pad: it is not a regular file"},
+        {{"--headless", "--pad", "nul.pad"}, "nul.pad: line 1: \"st\\x00art\""},
         {{"--headless", "--pad", "long.pad"}, "long.pad: line 2 is longer than 4096 characters"},
         {{"--headless", "--screenshot", "x.jpg"},
          "--screenshot writes PNG: x.jpg must end in .png"},
@@ -78,6 +86,11 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
         {{"--headless", "--screenshot", "folder.png"}, "it is there and is not a regular file"},
         {{"--headless", "--screenshot", "/dev/null/x.png"}, "cannot write the screenshot"},
         {{"--headless", "--audio", "full.wav"}, "cannot write sound to full.wav"},
+        {{"--headless", "--audio", "keep.wav", "--screenshot", "no/dir/x.png"},
+         "cannot write the screenshot no/dir/x.png: No such file or directory"},
+        {{"--headless", "--screenshot", "locked.png"},
+         "cannot write the screenshot locked.png: it is read-only"},
+        {{"--audio", "keep.wav"}, "no display"},
     };
     for (const auto& [arguments, message] : cases) {
         const GameResult result = Run(arguments);
@@ -96,6 +109,8 @@ TEST_F(CommandLineTest, SaysInOneLineWhyItCannotStart)
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
     EXPECT_TRUE(fs::is_symlink(folder / "full.wav"));
+    EXPECT_EQ(ReadFile(folder / "keep.wav"), "the old sound");
+    EXPECT_EQ(ReadFile(folder / "locked.png"), "the old picture");
     // Any case of the extension will do, and what follows "--" is the game's.
     EXPECT_EQ(
         Run({"--headless", "--frames", "2", "--screenshot", "A.PNG", "--", "--frames", "--frames"})
@@ -138,13 +153,13 @@ TEST_F(CommandLineTest, AnOutputThatFailsIsTrueToWhatItHoldsAndEndsWithAnError)
         GameProcess(
             folder,
             {"--headless", "--frames", "60", "--audio", "out.wav", "--screenshot", "shot.png"},
-            {"sh", "-c",
-             "ulimit -f " + std::to_string(kLimitBlocks) + "; trap '' XFSZ; exec \"$0\" \"$@\""})
+            {"sh", "-c", "ulimit -f " + std::to_string(kLimitBlocks) + "; exec \"$0\" \"$@\""})
             .Wait();
     EXPECT_EQ(result.status, 74);
     EXPECT_THAT(result.output, Not(HasSubstr("cannot write")));
     EXPECT_THAT(result.errors, HasSubstr("vantorel: cannot write sound to out.wav"));
-    EXPECT_THAT(result.errors, HasSubstr("vantorel: cannot write the screenshot shot.png"));
+    EXPECT_THAT(result.errors,
+                HasSubstr("vantorel: cannot write the screenshot shot.png: File too large"));
     EXPECT_EQ(std::ranges::count(result.errors, '\n'), 2) << result.errors;
 
     const std::string wav = ReadFile(folder / "out.wav");
@@ -160,6 +175,22 @@ TEST_F(CommandLineTest, AnOutputThatFailsIsTrueToWhatItHoldsAndEndsWithAnError)
     EXPECT_EQ(ReadFile(folder / "shot.png"), "the old picture");
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".shot")) << entry.path();
+    }
+}
+
+TEST_F(CommandLineTest, AReaderThatGoesAwayEndsNeitherTheGameNorItsOutputs)
+{
+    // The shell keeps the game's status, as the pipe's status is the reader's.
+    const GameResult result =
+        GameProcess(folder, {"--headless", "--frames", "60", "--screenshot", "s.png"},
+                    {"sh", "-c", "{ \"$0\" \"$@\"; echo $? >status; } | head -c 1 >/dev/null"})
+            .Wait();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(ReadFile(folder / "status"), "0\n");
+    EXPECT_EQ(result.errors, "");
+    EXPECT_GT(ReadFile(folder / "s.png").size(), 24u);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 namespace support {
 namespace {
 
@@ -173,6 +175,110 @@ TEST_F(GameFlowProgramTest, ASaveIsDoneOnlyWhenItIsOnTheCard)
     std::filesystem::create_directories(slot / ".draft");
     EXPECT_EQ(Run(240, "0\n", 1).status, 0);
     EXPECT_FALSE(std::filesystem::exists(slot / "game00.dat"));
+}
+
+/// Whatever keeps a save from the card, it is told in one line that names the file and the cause,
+/// and the log says that the game was not saved; the save that was there stays whole.
+TEST_F(GameFlowProgramTest, ASaveThatFailsIsToldAndKeepsTheEarlierOne)
+{
+    AddFlow()
+        .Get("hall")
+        .Push(false)
+        .Wait("loadregion")
+        .Push(0)
+        .Push(0)
+        .Get("card")
+        .CallOn("savefirstgame")
+        .Pop()
+        .Push(0)
+        .Get("card")
+        .CallOn("savegame");
+    WriteDisc();
+    namespace fs = std::filesystem;
+    const fs::path card = folder / "card/card0";
+    const fs::path directory = card / "dorsksave";
+    ASSERT_EQ(Run(30).errors, "");
+    const std::string earlier = ReadFile(directory / "game00.dat");
+    ASSERT_FALSE(earlier.empty());
+
+    const struct {
+        const char* description;
+        void (*damage)(const fs::path& directory);
+        const char* file;
+        const char* cause;
+        bool keepsEarlier;
+    } cases[] = {
+        {"the draft is a folder",
+         [](const fs::path& directory) { fs::create_directory(directory / ".draft"); },
+         "dorsksave/dorsksave", "Is a directory", true},
+        {"the save is a folder",
+         [](const fs::path& directory) {
+             fs::remove(directory / "game00.dat");
+             fs::create_directory(directory / "game00.dat");
+         },
+         "dorsksave/game00.dat", "it is there and is not a plain file", false},
+        {"the save is a link",
+         [](const fs::path& directory) {
+             const fs::path kept = directory.parent_path().parent_path().parent_path() / "kept";
+             fs::rename(directory / "game00.dat", kept);
+             fs::create_symlink(kept, directory / "game00.dat");
+         },
+         "dorsksave/game00.dat", "it is no name for a file of the card, or it is a link", false},
+        {"the save's folder is a file",
+         [](const fs::path& directory) {
+             fs::remove_all(directory);
+             WriteFile(directory, "");
+         },
+         "dorsksave/game00.dat", "its folder is not a folder", false},
+    };
+    for (const auto& [description, damage, file, cause, keepsEarlier] : cases) {
+        fs::remove_all(folder / "card");
+        ASSERT_EQ(Run(30).errors, "");
+        damage(directory);
+        const GameResult result = Run(30);
+        EXPECT_EQ(result.status, 0) << description;
+        EXPECT_THAT(result.errors, testing::HasSubstr("vantorel: cannot save " +
+                                                      (card / file).string() + ": " + cause))
+            << description;
+        EXPECT_THAT(result.errors, testing::Not(testing::HasSubstr("nothing will be saved")));
+        EXPECT_THAT(result.output,
+                    testing::HasSubstr("ERROR: The game could not be saved to 'game00.dat'"))
+            << description;
+        if (keepsEarlier) {
+            EXPECT_EQ(ReadFile(directory / "game00.dat"), earlier) << description;
+        }
+    }
+    EXPECT_EQ(ReadFile(folder / "kept"), earlier);
+}
+
+/// A card whose own folder is read-only may still take saves in a folder that is not.
+TEST_F(GameFlowProgramTest, ACardWritableOnlyInItsSaveFolderSaysWhatWillBeSaved)
+{
+    AddFlow()
+        .Get("hall")
+        .Push(false)
+        .Wait("loadregion")
+        .Push(0)
+        .Push(0)
+        .Get("card")
+        .CallOn("savefirstgame")
+        .Pop();
+    WriteDisc();
+    namespace fs = std::filesystem;
+    const fs::path card = folder / "card/card0";
+    ASSERT_EQ(Run(30).errors, "");
+    fs::remove(card / "dorsksave/game00.dat");
+    fs::permissions(card, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(card.c_str(), W_OK) == 0) {
+        fs::permissions(card, fs::perms::owner_all);
+        GTEST_SKIP() << "the superuser writes where it likes";
+    }
+    const GameResult result = Run(30);
+    fs::permissions(card, fs::perms::owner_all);
+    EXPECT_EQ(result.errors, "vantorel: the memory card at " + (folder / "card").string() +
+                                 " can be written only in dorsksave: what is saved there is "
+                                 "kept, and nothing else can be saved\n");
+    EXPECT_TRUE(fs::exists(card / "dorsksave/game00.dat"));
 }
 
 TEST_F(GameFlowProgramTest, IdlingAndTheResetButtonsCountOnlyWhileTheGameCanPause)

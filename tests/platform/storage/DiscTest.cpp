@@ -97,6 +97,30 @@ TEST_F(Disc, NoPathLeavesItsFolder)
     EXPECT_LT(FileOpen("host:made", kCreate), 0);
 }
 
+TEST_F(Disc, NoNameOpensAFileOfTheDiscForWriting)
+{
+    namespace fs = std::filesystem;
+    AddDiscFile("vantorel/save.icn", "icon");
+    // The host folder holds the disc, as when the game is started beside it.
+    SetHostFolder(GetDiscFolder().parent_path().native());
+    const std::string disc = GetDiscFolder().filename().string();
+    for (const std::string& path : std::vector<std::string>{
+             "host0:vantorel/save.icn", "host0:~/VANTOREL/SAVE.ICN",
+             "cdrom0:\\VANTOREL\\SAVE.ICN;1", "host:" + disc + "/vantorel/save.icn",
+             "host:./" + disc + "/vantorel/new.log"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_LT(FileOpen(path, kCreate), 0) << path;
+        EXPECT_LT(FileOpen(path, kOpenWrite | kOpenCreate), 0) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "vantorel: cannot write " + path +
+                      ": it would be on the game disc, which is read-only\n");
+    }
+    EXPECT_EQ(support::ReadFile(GetDiscFolder() / "vantorel/save.icn"), "icon");
+    EXPECT_FALSE(fs::exists(GetDiscFolder() / "vantorel/new.log"));
+    EXPECT_EQ(Read("host0:vantorel/save.icn"), "icon");
+    EXPECT_EQ(FileClose(FileOpen("host:beside.log", kCreate)), 0);
+}
+
 TEST_F(Disc, IsADvdWhileItsFolderExists)
 {
     EXPECT_EQ(GetDiscType(), DiscType::Dvd);

@@ -104,7 +104,7 @@ TEST(Screenshot, HoldsThePicturesPixelsOrSaysWhyNot)
     EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(WriteScreenshotAtExit(path / "absent.png", error));
+    EXPECT_FALSE(CheckScreenshotTarget(path / "absent.png", error));
     EXPECT_NE(error.find("absent.png"), std::string::npos);
 }
 
