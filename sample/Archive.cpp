@@ -40,6 +40,7 @@ void AddInterfaceResources(BundleWriter& bundle)
                                  {"newgame", "NEW GAME"},
                                  {"continue", "CONTINUE"},
                                  {"unreadable", "THE SAVED GAME CANNOT BE READ"},
+                                 {"unsaved", "THE GAME COULD NOT BE SAVED"},
                                  {"choose", "UP DOWN OR W S: MOVE - CROSS OR K: CHOOSE"},
                                  {"volume", "VOLUME"},
                                  {"maphint", "SQUARE J: FACILITY - SELECT BACKSPACE: CLOSE"},

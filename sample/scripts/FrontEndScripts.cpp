@@ -145,6 +145,9 @@ void AssembleTitleScreen(ScriptAssembler& scripts)
         .Get("menu").FieldRef("choice").Push(kNewGame).Store()
         .Get("menu").CallOn("dimcontinue")
         .Get("menu").CallOn("placemark");
+    title.Function("showsavetrouble")
+        .Push("unsaved").Push(0.5).Push(0.8).Push(0).Push(false).Get("trouble").CallOn("setup")
+        .Push(true).Get("trouble").CallOn("setvisible");
     // The pad goes back to the hero.
     title.Function("play")
         .Get("uimanager").CallOn("losefocus")
@@ -170,7 +173,8 @@ void AssembleManager(ScriptAssembler& scripts)
     AsmClass& manager = scripts.Class(kFrontEndManager, "uimanagerscript")
         .Member("title", kTitleScreen);
     manager.Event("reportmufileerror", {{"saving", kBool}})
-        .Get("saving").JumpIfFalse("loading").Return()
+        .Get("saving").JumpIfFalse("loading")
+        .Get("title").CallOn("showsavetrouble").Return()
         .Label("loading")
         .Get("title").CallOn("showcardtrouble");
     AsmCode& body = manager.Body().New(kTitleScreen).Set("title");

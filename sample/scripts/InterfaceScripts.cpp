@@ -390,6 +390,11 @@ void AssembleManager(ScriptAssembler& scripts)
         .Push(false).Get("hud").CallOn("pausegame").Pop()
         .Get("state").CallOn("getplayerglobals").Cast("playerglobalscript").FieldRef("skipcinematic").Push(true).Store()
         .Jump("frame");
+    // A save that fails is told; a load's failure is the front end's to tell.
+    manager.Event("reportmufileerror", {{"saving", kBool}})
+        .Get("saving").JumpIfFalse("loading")
+        .Push("unsaved").Get("hud").CallOn("showmessage")
+        .Label("loading");
     manager.Event("opentextmessagebox", {{"key", kSymbol}, {"x", kFloat}, {"count", kInt}, {"flag", kBool}, {"y", kFloat}})
         .Get("key").Get("hud").CallOn("showmessage");
 }

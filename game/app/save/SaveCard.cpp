@@ -1,6 +1,7 @@
 #include "game/app/save/SaveCard.h"
 
 #include "core/config/Settings.h"
+#include "core/log/Log.h"
 #include "files/FileSystem.h"
 #include "game/app/save/SaveFormat.h"
 
@@ -23,7 +24,11 @@ bool CopyIcon(FileMount& directory)
     const Symbol key(kIconFileName);
     const String path(Settings::Get().GetSymbol(key, key));
     const auto icon = FileSystem::GetDefaultMount()->OpenFile(path, OpenMode::Read);
-    return !icon || directory.CopyFile(kIconFileName, icon.get());
+    if (!icon) {
+        LogPrintf("The save icon '%s' is missing: the card's saves have none.\n", path.CStr());
+        return true;
+    }
+    return directory.CopyFile(kIconFileName, icon.get());
 }
 
 }  // namespace

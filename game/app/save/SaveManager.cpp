@@ -103,6 +103,7 @@ bool SaveManager::LoadNewGameTemplate()
     const String path(Settings::Get().GetSymbol(key, key));
     const auto file = FileSystem::GetDefaultMount()->OpenFile(path, OpenMode::Read);
     if (!file) {
+        LogPrintf("ERROR: The new game '%s' is missing: no game can be saved.\n", path.CStr());
         return false;
     }
     const int32_t size = std::max(file->GetSize(), 0);
@@ -213,13 +214,15 @@ bool SaveManager::BeginSave(int slot)
         return false;
     }
     if (!OpenDirectory() || !StartWriting(slot)) {
-        ReportMemoryCardError(CardOperation::Save);
+        ReportSaveFailure(slot);
         return false;
     }
     ShowMemoryCardActivity(true);
     return true;
 }
 
+/// Unlike a later save, the first one reports nothing when it cannot start; but a new game that is
+/// never saved must not pass unheard, so its failure is reported as any failed save's is.
 bool SaveManager::SaveFirst(int slot)
 {
     if (!CanSave(slot)) {
@@ -227,9 +230,21 @@ bool SaveManager::SaveFirst(int slot)
     }
     if (!m_card.CreateDirectory()) {
         m_error = Error::NoCard;
+        ReportSaveFailure(slot);
         return false;
     }
-    return StartWriting(slot);
+    if (!StartWriting(slot)) {
+        ReportSaveFailure(slot);
+        return false;
+    }
+    return true;
+}
+
+void SaveManager::ReportSaveFailure(int slot)
+{
+    LogPrintf("ERROR: The game could not be saved to '%s' on the memory card.\n",
+              SaveCard::GetSlotFileName(slot).CStr());
+    ReportMemoryCardError(CardOperation::Save);
 }
 
 bool SaveManager::OpenDirectory()
@@ -353,8 +368,10 @@ void SaveManager::EndTransfer(Error error)
     } else if (error == Error::OpenFailed) {
         return;  // An empty slot is the caller's news.
     }
-    if (error != Error::None) {
-        ReportMemoryCardError(saving ? CardOperation::Save : CardOperation::Load);
+    if (error != Error::None && saving) {
+        ReportSaveFailure(m_slot);
+    } else if (error != Error::None) {
+        ReportMemoryCardError(CardOperation::Load);
     }
     UpdateUI(topics::kMemoryUnit);
 }

@@ -81,6 +81,8 @@ private:
     bool OpenDirectory();
     bool OpenSlot(int slot, OpenMode mode);
     bool StartWriting(int slot);
+    /// Logs that the slot was not saved, and tells the interface.
+    void ReportSaveFailure(int slot);
     void OnOpened();
     void OnMoved(bool complete);
     void EndTransfer(Error error);
