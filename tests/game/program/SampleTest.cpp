@@ -642,6 +642,26 @@ TEST_F(SampleTest, AStickHeldWhenTheHeroIsHandedOverActsAtOnce)
     }
 }
 
+TEST_F(SampleTest, AMissingFileOfTheSavesOrOfTheMapIsNamed)
+{
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"vantorel/newgame.dat", "ERROR: The new game 'vantorel/newgame.dat' is missing"},
+        {"vantorel/save.icn", "The save icon 'vantorel/save.icn' is missing"},
+        {"vantorel/map/vantorel.mp2", "The level map 'vantorel/map/vantorel.mp2' is missing"},
+    };
+    for (const auto& [file, line] : cases) {
+        const std::string kept = ReadFile(disc / file);
+        fs::remove(disc / file);
+        const Visit visit = Run(kInCinematic, std::string("without ") + file, "0\n");
+        EXPECT_EQ(visit.result.status, 0) << file;
+        EXPECT_THAT(visit.result.output, HasSubstr(line)) << file;
+        WriteFile(disc / file, kept);
+    }
+}
+
 TEST_F(SampleTest, BytesAfterTheEndOfASavedGameAreDropped)
 {
     Run(kAtEntrance, "clean");
