@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,15 +232,28 @@ CardResult CardFolder::Delete(std::string_view path) const
     return fs::remove(target, error) ? SyncDirectory(target.parent_path()) : kCardDenied;
 }
 
-CardResult CardFolder::Load(std::string_view path, std::vector<std::byte>& contents) const
+CardResult CardFolder::Load(std::string_view path, std::vector<std::byte>& contents,
+                            bool& unreadable) const
 {
+    unreadable = false;
     const auto file = HostDescriptor::OpenPlainFile(Locate(path), O_RDONLY);
     if (!file) {
         return kCardNoEntry;
     }
     const int32_t size = file.GetSize();
-    if (size < 0 || ToKilobytes(size) > kCardKilobytes) {
+    if (size < 0) {
         return kCardDenied;
+    }
+    if (ToKilobytes(size) > kCardKilobytes) {
+        path.remove_prefix(path.starts_with('/') ? 1 : 0);
+        // Listings and loads open it again and again.
+        static std::set<fs::path> told;
+        if (told.insert(m_folder / path).second) {
+            TellUser("cannot load " + (m_folder / path).string() +
+                     ": it is larger than a memory card holds");
+        }
+        unreadable = true;
+        return kCardOk;
     }
     contents.resize(size);
     return file.ReadAt(0, contents.data(), size) == size ? kCardOk : kCardDenied;

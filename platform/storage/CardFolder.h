@@ -30,7 +30,10 @@ public:
     CardResult MakeDirectory(std::string_view path) const;
     CardResult Delete(std::string_view path) const;
 
-    CardResult Load(std::string_view path, std::vector<std::byte>& contents) const;
+    /// A file that no card could hold is there but cannot be read: it loads as nothing, with
+    /// `unreadable` set.
+    CardResult Load(std::string_view path, std::vector<std::byte>& contents,
+                    bool& unreadable) const;
     /// Whether the name is good for a file, and its directory is there.
     CardResult CheckWritable(std::string_view path) const;
     /// Replaces the file whole or not at all, and has it on the machine's disk before returning.

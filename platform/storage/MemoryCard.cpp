@@ -259,10 +259,15 @@ bool CardOpen(int port, int slot, std::string_view path, uint32_t flags)
             return kCardTooManyFiles;
         }
         OpenFile file{port, name, flags != kOpenRead};
+        bool unreadable = false;
         const CardResult result =
-            file.writing ? card.CheckWritable(name) : card.Load(name, file.contents);
+            file.writing ? card.CheckWritable(name) : card.Load(name, file.contents, unreadable);
         if (result != kCardOk) {
             return result;
+        }
+        // It is there, as a listing shows, so it opens; but nothing can be read of it.
+        if (unreadable) {
+            file.error = kCardDenied;
         }
         *free = std::move(file);
         return static_cast<int32_t>(free - g_files.begin());

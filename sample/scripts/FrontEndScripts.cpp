@@ -39,8 +39,8 @@ void AssembleStep(AsmClass& menu, const char* event, int step, int pastContinue)
         .Call("placemark"));
 }
 
-/// The three choices in a column. "Continue" is dim, and skipped, without a saved game; with one,
-/// it is chosen first.
+/// The three choices in a column. "Continue" is dim, and skipped, without a saved game that can be
+/// read; with one, it is chosen first.
 void AssembleMenu(ScriptAssembler& scripts)
 {
     AsmClass& menu = scripts.Class("frontmenu", "uimenuscript")
@@ -69,6 +69,15 @@ void AssembleMenu(ScriptAssembler& scripts)
         .Push("continue").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
     AddPart(build, "entry", "fronttext").Push("quit").Push(0.0).Push(0.0).Push(-1).Push(false).Get("entry").CallOn("setup");
     build.Call("buildprim").Call("placemark");
+    // A saved game that cannot be read is never offered: the card's game is tried at once, and the
+    // template is taken back for a new one. The file stays until a new game is saved over it.
+    build.Get("saved").JumpIfFalse("checked")
+        .Push(kSaveSlot).Get("card").CallOn("loadgame").JumpIfFalse("refused")
+        .Get("card").CallOn("resettonewgame").Jump("checked")
+        .Label("refused")
+        .Set("saved", false).Set("choice", kNewGame)
+        .Call("dimcontinue").Call("placemark")
+        .Label("checked");
     menu.Function("dimcontinue")
         .Push(kContinue).Call("getsubpartat").Cast("fronttext").FieldRef("textcolor").Get("dim").Store()
         .Push(kContinue).Call("getsubpartat").CallOn("buildprim");
@@ -125,6 +134,12 @@ void AssembleTitleScreen(ScriptAssembler& scripts)
     AddPart(build, "mark", "frontbox").Push(0.36).Push(0.0).Push(0.02).Push(0.036).Get("chosen").Get("mark").CallOn("setup");
     AddPart(build, "menu", "frontmenu").Get("menu").FieldRef("mark").Get("mark").Store()
         .Get("menu").CallOn("build");
+    // The menu has refused the card's game.
+    build.Push(kSaveSlot).Get("card").CallOn("hasgameinstance").JumpIfFalse("whole")
+        .Get("menu").Field("saved").JumpIfFalse("refused").Jump("whole")
+        .Label("refused")
+        .Push(true).Get("trouble").CallOn("setvisible")
+        .Label("whole");
     AddPart(build, "emblem", "frontemblem")
         .Get("emblem").FieldRef("x").Push(0.5).Store()
         .Get("emblem").FieldRef("y").Push(0.42).Store()

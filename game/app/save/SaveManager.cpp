@@ -432,8 +432,19 @@ bool LoadGameFromSlot(int slot)
     if (slot < 0) {
         return true;
     }
-    return s_manager && s_manager->BeginLoad(slot) &&
-           s_manager->FinishTransfer() == SaveManager::Error::None && s_manager->ApplyGame();
+    if (!s_manager || !s_manager->BeginLoad(slot) ||
+        s_manager->FinishTransfer() != SaveManager::Error::None) {
+        return false;
+    }
+    // A game that was read whole but does not fit the scripts is refused as a damaged one is, not
+    // left to look like no game at all.
+    if (!s_manager->ApplyGame()) {
+        LogPrintf("ERROR: The saved game '%s' does not fit this game's scripts.\n",
+                  SaveCard::GetSlotFileName(slot).CStr());
+        ReportMemoryCardError(CardOperation::Load);
+        return false;
+    }
+    return true;
 }
 
 void SaveGameToSlot(int slot)

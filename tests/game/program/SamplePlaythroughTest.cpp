@@ -192,28 +192,62 @@ TEST_F(SamplePlaythroughTest, TheMenuLeftAloneOrResetLeavesForTheLauncher)
     EXPECT_EQ(Run(kAtTheMenu + 2, "card", "0\n88 start select\n").result.status, 5);
 }
 
+/// The save with the word at `at` replaced, and the check word of its global block mended.
+std::string WithGlobalWord(std::string save, size_t at, uint32_t word)
+{
+    const size_t offset = ReadWord(save, kChunkTableOffset);
+    const size_t checked = ReadWord(save, kChunkTableOffset + 4) - sizeof(uint32_t);
+    std::memcpy(save.data() + at, &word, sizeof word);
+    const uint32_t check = Crc32(save.data() + offset, checked);
+    std::memcpy(save.data() + offset + checked, &check, sizeof check);
+    return save;
+}
+
 TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
 {
     Run(kAtTheMenu + 10, "card", "0\n88 cross\n90\n");
-    std::string save = ReadSave("card");
+    const std::string save = ReadSave("card");
     ASSERT_FALSE(save.empty());
-    save[save.size() / 2] ^= 0x40;
-    PutSave("damaged", save);
+    std::string flipped = save;
+    flipped[save.size() / 2] ^= 0x40;
+    constexpr size_t kPackageIdOffset = 104;
+    constexpr uint32_t kNoSuchPackage = 1000;
+    const struct {
+        const char* card;
+        std::string save;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        {"flipped", flipped, "The saved game 'game00.dat' is damaged.", ""},
+        {"alien", WithGlobalWord(save, kPackageIdOffset, kNoSuchPackage),
+         "The saved game 'game00.dat' does not fit this game's scripts.", ""},
+        {"huge", save + std::string(9 << 20, 'Z'), "",
+         "/card0/dorsksave/game00.dat: it is larger than a memory card holds\n"},
+    };
+    for (const auto& [card, damaged, output, errors] : cases) {
+        PutSave(card, damaged);
+        // As the menu comes up the card's game is tried; it cannot be read, and the menu says so
+        // in red, dims "continue" and marks "new game". So it does on every start, and the file
+        // stays the player's.
+        expectedErrors = errors;
+        for (int start = 0; start < 2; ++start) {
+            const Visit refused = Run(kAtTheMenu, card, "0\n");
+            EXPECT_THAT(refused.result.output, HasSubstr(output)) << card;
+            EXPECT_THAT(refused.result.output, Not(HasSubstr("#begin region: abbey"))) << card;
+            const Image menu = DecodePicture(refused.picture);
+            constexpr Rgba kWarning = {255, 115, 89};
+            EXPECT_GT(menu.Count(kWarning, 30), 500) << card;
+            EXPECT_EQ(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 0)
+                << card;
+            EXPECT_TRUE(ReadSave(card) == damaged) << card;
+        }
+    }
 
-    // "Continue" is chosen first; the game cannot be read, and the menu says so in red, dims
-    // "continue" and marks "new game".
-    const Visit refused = Run(kAtTheMenu + 10, "damaged", "0\n90 cross\n92\n");
-    EXPECT_THAT(refused.result.output, HasSubstr("The saved game 'game00.dat' is damaged."));
-    EXPECT_THAT(refused.result.output, Not(HasSubstr("#begin region: abbey")));
-    const Image menu = DecodePicture(refused.picture);
-    constexpr Rgba kWarning = {255, 115, 89};
-    EXPECT_GT(menu.Count(kWarning, 30), 500);
-    EXPECT_EQ(CountInk(menu, kMenuLeft, kMenuRight, kContinueTop, kContinueBottom), 0);
-
-    // Cross again begins a new game, which replaces the damaged one.
-    const Visit renewed = Run(kAtTheMenu + 20, "damaged", "0\n90 cross\n92\n96 cross\n98\n");
+    // Cross begins a new game, which replaces the damaged one.
+    expectedErrors = "";
+    const Visit renewed = Run(kAtTheMenu + 10, "flipped", "0\n90 cross\n92\n");
     EXPECT_THAT(renewed.result.output, HasSubstr("#begin region: abbey"));
-    EXPECT_EQ(ReadHeroInts(ReadSave("damaged")), (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(ReadHeroInts(ReadSave("flipped")), (std::vector<int32_t>{1, -1}));
 }
 
 TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeatsExactly)

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <complex>
 #include <cstdio>
 #include <numbers>
@@ -174,7 +175,9 @@ Visit SampleVisit::Run(int frames, const std::string& card, const std::string& p
         arguments.push_back(std::to_string(value));
     }
     const GameResult result = GameProcess(folder, arguments).Wait();
-    EXPECT_EQ(result.errors, "");
+    EXPECT_TRUE(result.errors.ends_with(expectedErrors) &&
+                std::ranges::count(result.errors, '\n') == std::ranges::count(expectedErrors, '\n'))
+        << result.errors;
     return {result, ReadFile(folder / "visit.png"),
             recordSound ? ReadFile(folder / "visit.wav") : std::string()};
 }

@@ -83,6 +83,8 @@ protected:
     bool recordSound = true;
 
     TempStorage storage;
+    /// What a run must say on its standard error; its end will do.
+    std::string expectedErrors;
     std::filesystem::path disc = storage.GetDiscFolder();
     std::filesystem::path folder = storage.GetHostFolder();
 };
