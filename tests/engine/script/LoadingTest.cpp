@@ -342,7 +342,11 @@ TEST_F(LoadingTest, NativeValuesMustMatchTheirDescriptor)
     world.ValueClass("bigger", 8, 4);
     ScriptManager::Get().RegisterNativeType(
         new NativeTypeDescriptor(SymbolPair("test"_sym), SymbolPair("bigger"_sym), 4, 4, 0));
-    EXPECT_EXIT(world.Load(), testing::ExitedWithCode(255), "");
+    // Scripts that disagree with the engine end the game, with a line that names them.
+    EXPECT_EXIT(
+        world.Load(), testing::ExitedWithCode(65),
+        "vantorel: the script package '[a-z]+' is damaged, in .*: its class 'bigger' gives "
+        "the native type an alignment of 4 and a size of 8, where the engine's has 4 and 4");
 }
 
 TEST_F(LoadingTest, ClassesAreSoughtBreadthFirst)

@@ -7,6 +7,8 @@
 #include "files/streams/StreamManager.h"
 #include "files/streams/TocArchive.h"
 
+#include <utility>
+
 namespace qelResource {
 namespace {
 
@@ -22,6 +24,21 @@ constexpr uint32_t kResourceHeaderLead = 4096;
 constexpr int kOuterDepth = 1;
 
 constinit bool s_streamBufferInUse = false;
+constinit const StreamLoader* s_current = nullptr;
+
+/// Makes a stream the current one while its loader runs.
+class CurrentStream {
+public:
+    explicit CurrentStream(const StreamLoader& stream) : m_outer(std::exchange(s_current, &stream))
+    {
+    }
+    ~CurrentStream() { s_current = m_outer; }
+    CurrentStream(const CurrentStream&) = delete;
+    CurrentStream& operator=(const CurrentStream&) = delete;
+
+private:
+    const StreamLoader* m_outer;
+};
 
 bool IsWantedLocale(const Symbol& locale)
 {
@@ -182,11 +199,20 @@ bool StreamLoader::BeginResource()
     }
 
     // A size that is out of range is only cut to the outer chunk: the resource may yet be whole.
+    m_resourceOffset = m_input->GetPosition();
     ChunkHeader header;
     header.Read(*m_input);
+    const int64_t claimed = header.PayloadSize();
+    const int64_t room = m_input->GetRemaining();
+    m_resourceOverrun = claimed > room ? static_cast<uint32_t>(claimed - room) : 0;
     m_input->PushLimit(header.PayloadSize());
     m_resourceTag = header.tag;
     m_resourceName = m_input->ReadSymbol();
+    if (m_resourceOverrun > 0) {
+        LogChannel(Channel::RsrcMgr)
+            .Printf("*** Damaged resource %s: its size runs %u bytes past its file, and is cut\n",
+                    DescribeResource().CStr(), m_resourceOverrun);
+    }
     if (!IsWantedLocale(m_input->ReadSymbol())) {
         return EndResource();
     }
@@ -214,7 +240,13 @@ bool StreamLoader::CreateContext()
     m_diagnostics.CountResource(m_resourceTag, m_resourceName, m_input->GetRemaining());
 
     ResourceLoader* loader = m_manager->FindLoader(m_resourceTag);
+    if (!loader && !m_input->HasFailed()) {
+        LogChannel(Channel::RsrcMgr)
+            .Printf("*** Skipped resource %s: no loader reads its type\n",
+                    DescribeResource().CStr());
+    }
     if (loader && !m_input->HasFailed()) {
+        const CurrentStream current(*this);
         m_diagnostics.TraceBegin();
         m_diagnostics.BeginCall();
         m_context = loader->CreateContext(*m_input, m_resourceName);
@@ -225,6 +257,7 @@ bool StreamLoader::CreateContext()
 
 bool StreamLoader::UpdateContext()
 {
+    const CurrentStream current(*this);
     m_diagnostics.BeginCall();
     const LoadStatus status = m_context->Update();
     m_diagnostics.SetBlocked(status == LoadStatus::Blocked);
@@ -282,9 +315,24 @@ void StreamLoader::ReportDamagedSymbols() const
 
 void StreamLoader::ReportDamagedResource() const
 {
-    LogChannel(Channel::RsrcMgr)
-        .Printf("*** Damaged resource %.8s '%s' in chunk file %s\n", m_resourceTag.GetChars(),
-                m_resourceName.GetText(), m_path.CStr());
+    LogChannel(Channel::RsrcMgr).Printf("*** Damaged resource %s\n", DescribeResource().CStr());
+}
+
+const StreamLoader* StreamLoader::GetCurrent()
+{
+    return s_current;
+}
+
+String StreamLoader::DescribeResource() const
+{
+    constexpr int32_t kMaxDescription = 512;
+    const TocArchive* archive = m_manager ? m_manager->GetArchive() : nullptr;
+    String description;
+    description.Format(kMaxDescription, "%.8s '%s' at offset %u of chunk file %s%s%s",
+                       m_resourceTag.GetChars(), m_resourceName.GetText(), m_resourceOffset,
+                       m_path.CStr(), archive ? " in the archive " : "",
+                       archive ? archive->GetPath().CStr() : "");
+    return description;
 }
 
 }  // namespace qelResource

@@ -61,6 +61,12 @@ public:
     bool IsFinished() const { return m_state >= State::Done; }
     bool HasFailed() const { return m_state == State::Failed; }
     const String& GetPath() const { return m_path; }
+    /// The stream whose loader is at work at this moment, if any: a loader that meets damage asks
+    /// it where the damage lies.
+    static const StreamLoader* GetCurrent();
+    /// The resource being read: its tag, name and offset, the chunk file and the archive, in words
+    /// for a log line.
+    String DescribeResource() const;
     /// That of the resource being loaded; null between resources.
     ResourceLoaderContext* GetContext() const { return m_context.get(); }
     /// What has been finished so far. The opener takes it before deleting the stream.
@@ -93,6 +99,10 @@ private:
     SymbolTable m_resourceSymbols;
     ChunkTag m_resourceTag;
     Symbol m_resourceName;
+    /// Of the resource's header, from the start of the stream.
+    uint32_t m_resourceOffset = 0;
+    /// Bytes that its header claims beyond the end of its file.
+    uint32_t m_resourceOverrun = 0;
 
     std::unique_ptr<DataStream> m_stream;  ///< Until the input takes it over.
     std::unique_ptr<StreamInput> m_input;

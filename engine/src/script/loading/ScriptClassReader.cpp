@@ -2,6 +2,8 @@
 
 #include "core/log/Log.h"
 #include "files/resource/ResourceInput.h"
+#include "files/streams/StreamLoader.h"
+#include "platform/kernel/Console.h"
 #include "platform/kernel/Process.h"
 #include "script/NativeTypeDescriptor.h"
 #include "script/ScriptGroup.h"
@@ -10,13 +12,16 @@
 #include "script/ScriptPackage.h"
 #include "script/loading/ScriptGroupFormat.h"
 
+#include <cstdio>
+
 namespace qelScript {
 namespace {
 
 using Kind = ScriptTypeKind;
 
 constexpr uint32_t kSmallestRecord = sizeof(uint16_t);
-constexpr int kInconsistentNativeStatus = -1;
+/// Scripts that disagree with the engine cannot run; the launcher hears of it as of damaged data.
+constexpr int kDamagedScriptsStatus = 65;
 
 }  // namespace
 
@@ -72,8 +77,26 @@ void ScriptClassReader::CheckNativeLayout()
         LogPrintf("FATAL ERROR: Native type '%s' has inconsistent alignment/size!!!  "
                   "A crash is inevitable.\n",
                   m_class.GetName().display.GetText());
-        host::Exit(kInconsistentNativeStatus);
+        ReportDamagedPackage(descriptor, alignment, size);
+        host::Exit(kDamagedScriptsStatus);
     }
+}
+
+/// Names, for the user, the package, its file and the class that the engine cannot run.
+void ScriptClassReader::ReportDamagedPackage(const NativeTypeDescriptor* descriptor,
+                                             uint32_t alignment, uint32_t size) const
+{
+    const StreamLoader* stream = StreamLoader::GetCurrent();
+    const String where = stream ? stream->DescribeResource() : String("its scripts");
+    char line[1024];
+    std::snprintf(line, sizeof line,
+                  "the script package '%s' is damaged, in %s: its class '%s' gives the native type "
+                  "an alignment of %u and a size of %u, where the engine's has %u and %u",
+                  m_class.GetGroup()->GetPackage().GetName().GetText(), where.CStr(),
+                  m_class.GetName().display.GetText(), alignment, size,
+                  static_cast<uint32_t>(descriptor->GetAlignment()),
+                  static_cast<uint32_t>(descriptor->GetSize()));
+    host::TellUser(line);
 }
 
 void ScriptClassReader::ReadStateName(SymbolPair& name)

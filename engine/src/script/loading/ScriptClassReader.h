@@ -8,6 +8,8 @@ class ResourceInput;
 
 namespace qelScript {
 
+class NativeTypeDescriptor;
+
 /// Fills a declared class from its load record, and files it in its package. What the record names
 /// stays unresolved until the class is linked. Damage fails the input.
 class ScriptClassReader {
@@ -21,6 +23,8 @@ public:
 
 private:
     void CheckNativeLayout();
+    void ReportDamagedPackage(const NativeTypeDescriptor* descriptor, uint32_t alignment,
+                              uint32_t size) const;
     void ReadStateName(SymbolPair& name);
     void ReadEnum(ScriptEnumDecl& decl);
     void ReadStruct(ScriptStructDecl& decl);
