@@ -208,7 +208,7 @@ bool StreamLoader::BeginResource()
     m_input->PushLimit(header.PayloadSize());
     m_resourceTag = header.tag;
     m_resourceName = m_input->ReadSymbol();
-    if (m_resourceOverrun > 0) {
+    if (m_resourceOverrun > 0 && !m_input->IsSourceBroken()) {
         LogChannel(Channel::RsrcMgr)
             .Printf("*** Damaged resource %s: its size runs %u bytes past its file, and is cut\n",
                     DescribeResource().CStr(), m_resourceOverrun);

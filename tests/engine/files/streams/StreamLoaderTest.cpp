@@ -104,7 +104,7 @@ TEST_F(StreamLoaderTest, ReadsABundleSpelledOutInBytes)
     EXPECT_EQ(console.GetText(), "");
 }
 
-TEST_F(StreamLoaderTest, SkipsOtherLocalesAndUnknownTypesSilently)
+TEST_F(StreamLoaderTest, SkipsOtherLocalesSilentlyAndNamesATypeWithoutALoader)
 {
     const auto loaded = Stream(BundleWriter()
                                    .Add("note", "all", WriteNote("x"))
@@ -112,6 +112,10 @@ TEST_F(StreamLoaderTest, SkipsOtherLocalesAndUnknownTypesSilently)
                                    .Add("notebook", "other", WriteNote("y"))
                                    .Add("note", "hello", WriteNote("hello"), "english"));
     EXPECT_THAT(GetTitles(loaded), ElementsAre("all=x", "hello=hello"));
+    // A tag that no loader reads is most likely a damaged one.
+    EXPECT_EQ(console.GetText(), "RsrcMgr : *** Skipped resource notebook 'other' at offset 216 of "
+                                 "chunk file streamed.bg2: no loader reads its type\n");
+    console.Clear();
     EXPECT_TRUE(Stream(BundleWriter())->GetResources().IsEmpty());
     EXPECT_EQ(console.GetText(), "");
 }
@@ -167,8 +171,11 @@ TEST_F(StreamLoaderTest, AReadErrorAnywhereFailsTheStream)
         console.Clear();
         Faults().failReadsFrom = position;
         EXPECT_FALSE(StreamBytes(bundle)) << position;
-        EXPECT_EQ(console.GetText(),
-                  "RsrcMgr : *** Error loading chunk file bytes.bg2: Unable to read file\n");
+        // Data that could not be read is not damaged.
+        EXPECT_TRUE(console.GetText().ends_with(
+            "RsrcMgr : *** Error loading chunk file bytes.bg2: Unable to read file\n"))
+            << console.GetText();
+        EXPECT_THAT(console.GetText(), testing::Not(HasSubstr("Damaged")));
     }
 }
 
@@ -209,7 +216,14 @@ TEST_F(StreamLoaderTest, SizesAreCutToTheirEnclosingChunk)
     for (const auto& [position, size] : cases) {
         Bytes bytes = GetSmallBundle();
         bytes[position] = size;
+        console.Clear();
         EXPECT_THAT(GetTitles(StreamBytes(bytes)), ElementsAre("hi=yes")) << position;
+        // The resource's chunk would end 200 - 61 bytes past the file's, which the cut names.
+        if (position == kResourceSizeAt && size == 200) {
+            EXPECT_EQ(console.GetText(),
+                      "RsrcMgr : *** Damaged resource note 'hi' at offset 44 of chunk file "
+                      "bytes.bg2: its size runs 139 bytes past its file, and is cut\n");
+        }
     }
 
     // A file shorter than its outer chunk ends where it ends, with the resource that it cuts.
@@ -247,7 +261,8 @@ TEST_F(StreamLoaderTest, ADamagedResourceIsNamedAndLeftOut)
                                    .Add("note", "whole", WriteNote("y")));
     EXPECT_THAT(GetTitles(loaded), ElementsAre("whole=y"));
     EXPECT_EQ(console.GetText(),
-              "RsrcMgr : *** Damaged resource note 'torn' in chunk file streamed.bg2\n");
+              "RsrcMgr : *** Damaged resource note 'torn' at offset 60 of chunk file "
+              "streamed.bg2\n");
 }
 
 TEST_F(StreamLoaderTest, SurvivesDamage)
