@@ -250,6 +250,27 @@ TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
     EXPECT_EQ(ReadHeroInts(ReadSave("flipped")), (std::vector<int32_t>{1, -1}));
 }
 
+TEST_F(SamplePlaythroughTest, ASaveThatFailsIsToldOnTheHud)
+{
+    constexpr int kAtTheCheckpoint = 285;
+    const Image saved = DecodePicture(Run(kAtTheCheckpoint, "card", kToTheCheckpoint).picture);
+    EXPECT_EQ(CountInk(saved, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom), 0);
+
+    // Nothing can be written in the save's folder: the new game's save, the visit's and the
+    // checkpoint's each fail, and the last is told while the HUD is up.
+    fs::create_directories(folder / "full/card0/dorsksave/.draft");
+    const std::string line =
+        "vantorel: cannot save full/card0/dorsksave/game00.dat: Is a directory\n";
+    expectedErrors = line + line + line;
+    const Visit unsaved = Run(kAtTheCheckpoint, "full", kToTheCheckpoint);
+    EXPECT_EQ(CountOccurrences(unsaved.result.output,
+                               "ERROR: The game could not be saved to 'game00.dat'"),
+              3);
+    const Image told = DecodePicture(unsaved.picture);
+    EXPECT_GT(CountInk(told, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom), 200);
+    EXPECT_TRUE(ReadSave("full").empty());
+}
+
 TEST_F(SamplePlaythroughTest, PlaysFromBootToTheWayOutAndBackToTheMenuAndRepeatsExactly)
 {
     const std::string pad = Playthrough();
