@@ -249,6 +249,12 @@ TEST_F(DamagedDiscTest, ALineNamesEachDamagedOrMissingFile)
     ASSERT_NE(movieEnd, std::string::npos);
     std::string movieWithoutEnd = wholeArchive;
     movieWithoutEnd[movieEnd + 3] = 0;
+    // A byte of coded picture data turned into its complement, well into the movie.
+    const size_t movieStart = wholeArchive.find(std::string("\0\0\1\xba", 4));
+    ASSERT_LT(movieStart, movieEnd);
+    std::string movieWithDamage = wholeArchive;
+    const size_t damagedByte = movieStart + (movieEnd - movieStart) * 3 / 10;
+    movieWithDamage[damagedByte] = static_cast<char>(~movieWithDamage[damagedByte]);
 
     const std::vector<Damage> damages = {
         {archive, std::nullopt, "The archive file 'vantorel/data.arc' is missing."},
@@ -259,6 +265,7 @@ TEST_F(DamagedDiscTest, ALineNamesEachDamagedOrMissingFile)
         {archive, wholeArchive.substr(0, movieEnd - 5000),
          "The movie 'movies/title.pss' is cut short."},
         {archive, movieWithoutEnd, "The movie 'movies/title.pss' is cut short."},
+        {archive, movieWithDamage, "The movie 'movies/title.pss' is damaged: "},
         {settings, wholeSettings.substr(0, wholeSettings.size() / 2),
          "The settings file 'vantorel/game.ini' ends inside its table."},
         {settings, "", "The settings file 'vantorel/game.ini' holds no table."},

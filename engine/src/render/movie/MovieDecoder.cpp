@@ -97,6 +97,10 @@ bool MovieDecoder::DecodePicture()
         PrintMovieError("sceMpegGetPicture() decode error");
         break;
     case Decoded:
+        if (result.error) {
+            m_firstDamagedPicture =
+                m_damagedPictureCount++ == 0 ? m_pictureCount : m_firstDamagedPicture;
+        }
         ++m_pictureCount;
         if (!ShouldDrop(result.presentationStamp)) {
             m_display.Commit(result.width, result.height);

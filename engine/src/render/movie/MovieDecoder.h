@@ -32,6 +32,10 @@ public:
     /// Whether it has stopped decoding, and all that it decoded has been shown.
     bool HasEnded() const { return m_state == State::Ended; }
     int GetPictureCount() const { return m_pictureCount; }
+    /// Pictures that the decoder could only partly make out, and the number of the first of them
+    /// (counted from 0; -1 when there is none).
+    int GetDamagedPictureCount() const { return m_damagedPictureCount; }
+    int GetFirstDamagedPicture() const { return m_firstDamagedPicture; }
 
 private:
     bool DecodePicture();
@@ -46,6 +50,8 @@ private:
     State m_state = State::Running;
     bool m_finishedDecoding = false;
     int m_pictureCount = 0;
+    int m_damagedPictureCount = 0;
+    int m_firstDamagedPicture = -1;
 };
 
 }  // namespace qelMovie

@@ -41,6 +41,7 @@ public:
     uint16_t Run();
     /// Whether the player skipped it or the program was asked to quit.
     bool WasCutOff() const { return m_skipped || host::IsQuitRequested(); }
+    const MovieDecoder& GetDecoder() const { return m_decoder; }
 
 private:
     bool IsOver() const { return m_decoder.HasEnded() || host::IsQuitRequested(); }
@@ -137,6 +138,10 @@ uint16_t Decode(MovieReader& reader, const MovieBuffers& buffers, int audioChann
     ConsolePrintf("terminating\n");
     if (!playback.WasCutOff() && reader.IsCutShort()) {
         LogPrintf("The movie '%s' is cut short.\n", path.CStr());
+    }
+    if (const MovieDecoder& decoder = playback.GetDecoder(); decoder.GetDamagedPictureCount() > 0) {
+        LogPrintf("The movie '%s' is damaged: %d of its pictures, from picture %d on.\n",
+                  path.CStr(), decoder.GetDamagedPictureCount(), decoder.GetFirstDamagedPicture());
     }
     return buttons;
 }
