@@ -222,7 +222,8 @@ TEST_F(SamplePlaythroughTest, ASavedGameThatCannotBeReadIsOfferedNoMore)
         {"alien", WithGlobalWord(save, kPackageIdOffset, kNoSuchPackage),
          "The saved game 'game00.dat' does not fit this game's scripts.", ""},
         {"huge", save + std::string(9 << 20, 'Z'), "",
-         "/card0/dorsksave/game00.dat: it is larger than a memory card holds\n"},
+         "vantorel: cannot load huge/card0/dorsksave/game00.dat: it is larger than a memory card "
+         "holds\n"},
     };
     for (const auto& [card, damaged, output, errors] : cases) {
         PutSave(card, damaged);

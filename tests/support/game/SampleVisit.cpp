@@ -4,7 +4,6 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <complex>
 #include <cstdio>
 #include <numbers>
@@ -175,9 +174,7 @@ Visit SampleVisit::Run(int frames, const std::string& card, const std::string& p
         arguments.push_back(std::to_string(value));
     }
     const GameResult result = GameProcess(folder, arguments).Wait();
-    EXPECT_TRUE(result.errors.ends_with(expectedErrors) &&
-                std::ranges::count(result.errors, '\n') == std::ranges::count(expectedErrors, '\n'))
-        << result.errors;
+    EXPECT_EQ(result.errors, expectedErrors);
     return {result, ReadFile(folder / "visit.png"),
             recordSound ? ReadFile(folder / "visit.wav") : std::string()};
 }

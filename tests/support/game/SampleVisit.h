@@ -83,7 +83,7 @@ protected:
     bool recordSound = true;
 
     TempStorage storage;
-    /// What a run must say on its standard error; its end will do.
+    /// What a run must say on its standard error.
     std::string expectedErrors;
     std::filesystem::path disc = storage.GetDiscFolder();
     std::filesystem::path folder = storage.GetHostFolder();
