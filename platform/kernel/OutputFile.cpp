@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,42 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The drafts that a process ending at once must not leave behind: a screenshot and a sound file at
+/// most, and room to spare.
+constexpr int kDraftSlots = 4;
+constexpr size_t kMaxDraftPath = 4096;
+
+struct DraftSlot {
+    std::atomic<bool> used = false;
+    char path[kMaxDraftPath] = {};
+};
+
+DraftSlot g_drafts[kDraftSlots];
+
+/// -1 when every slot is taken, or the path is too long for one.
+int RegisterDraft(const fs::path& draft)
+{
+    if (draft.native().size() >= kMaxDraftPath) {
+        return -1;
+    }
+    for (int slot = 0; slot < kDraftSlots; ++slot) {
+        if (!g_drafts[slot].used.load()) {
+            draft.native().copy(g_drafts[slot].path, kMaxDraftPath - 1);
+            g_drafts[slot].path[draft.native().size()] = '\0';
+            g_drafts[slot].used.store(true);
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void ForgetDraft(int slot)
+{
+    if (slot >= 0) {
+        g_drafts[slot].used.store(false);
+    }
+}
 
 fs::path GetFolder(const fs::path& file)
 {
@@ -67,15 +104,28 @@ std::optional<OutputDraft> OutputDraft::Create(const fs::path& target, std::stri
     return OutputDraft(target, name, descriptor);
 }
 
+void RemoveDrafts()
+{
+    for (DraftSlot& slot : g_drafts) {
+        if (slot.used.exchange(false)) {
+            unlink(slot.path);
+        }
+    }
+}
+
 OutputDraft::OutputDraft(fs::path target, fs::path draft, int descriptor)
-    : m_target(std::move(target)), m_draft(std::move(draft)), m_descriptor(descriptor)
+    : m_target(std::move(target)),
+      m_draft(std::move(draft)),
+      m_descriptor(descriptor),
+      m_slot(RegisterDraft(m_draft))
 {
 }
 
 OutputDraft::OutputDraft(OutputDraft&& other) noexcept
     : m_target(std::move(other.m_target)),
       m_draft(std::exchange(other.m_draft, {})),
-      m_descriptor(std::exchange(other.m_descriptor, -1))
+      m_descriptor(std::exchange(other.m_descriptor, -1)),
+      m_slot(std::exchange(other.m_slot, -1))
 {
 }
 
@@ -84,6 +134,7 @@ OutputDraft::~OutputDraft()
     if (m_descriptor >= 0) {
         close(m_descriptor);
     }
+    ForgetDraft(m_slot);
     if (!m_draft.empty()) {
         unlink(m_draft.c_str());
     }
@@ -99,6 +150,8 @@ bool OutputDraft::Commit(std::string& reason)
         reason = std::strerror(synced ? errno : syncError);
         return false;
     }
+    // Once it has the target's name, it is no draft to remove.
+    ForgetDraft(std::exchange(m_slot, -1));
     if (std::rename(m_draft.c_str(), m_target.c_str()) != 0) {
         reason = std::strerror(errno);
         return false;

@@ -16,7 +16,12 @@ namespace host {
 std::optional<std::filesystem::path> CheckOutputTarget(const std::filesystem::path& path,
                                                        std::string& reason);
 
-/// A file being written beside its target. Destroying one that was not committed removes it.
+/// Removes every draft that has not been committed. Safe in a signal handler, for a process that is
+/// to end at once.
+void RemoveDrafts();
+
+/// A file being written beside its target. Destroying one that was not committed removes it, and
+/// so does `RemoveDrafts`.
 class OutputDraft {
 public:
     /// Makes a new file beside `target` (the result of `CheckOutputTarget`), with the mode that a
@@ -41,6 +46,8 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_draft;
     int m_descriptor;
+    /// Where `RemoveDrafts` finds it; -1 when it has no place there.
+    int m_slot;
 };
 
 }  // namespace host

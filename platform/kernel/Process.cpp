@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Console.h"
 #include "platform/kernel/GameThread.h"
+#include "platform/kernel/OutputFile.h"
 
 #include <signal.h>
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cassert>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ranges>
@@ -18,6 +20,16 @@ namespace {
 
 std::atomic<bool> g_quitRequested = false;
 std::array<ExitHandler, 8> g_exitHandlers{};
+std::atomic<int> g_signalsTaken = 0;
+
+/// A second signal ends the process at once, as the signal would have, but with no draft of an
+/// output left behind.
+void EndAtOnce(int signal)
+{
+    RemoveDrafts();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 }  // namespace
 
@@ -34,8 +46,15 @@ bool IsQuitRequested()
 void QuitOnSignals()
 {
     struct sigaction action = {};
-    action.sa_handler = [](int) { RequestQuit(); };
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    // Any thread may take either signal, so they are counted rather than handled in turn.
+    action.sa_handler = [](int signal) {
+        if (g_signalsTaken.fetch_add(1) == 0) {
+            RequestQuit();
+        } else {
+            EndAtOnce(signal);
+        }
+    };
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -215,6 +215,22 @@ TEST_F(CommandLineTest, AnInterruptShutsDownInGoodOrder)
     EXPECT_EQ(game.Wait().status, 0);
 }
 
+TEST_F(CommandLineTest, ASecondSignalEndsTheGameAtOnceAndLeavesNoDraft)
+{
+    WriteFile(folder / "out.wav", "the old sound");
+    GameProcess game(folder, {"--headless", "--audio", "out.wav", "--screenshot", "s.png"});
+    ASSERT_TRUE(game.WaitForOutput("Memory Summary"));
+    game.Signal(SIGINT);
+    game.Signal(SIGTERM);
+    // Either may be the second, for any thread of the game may take either.
+    EXPECT_THAT(game.Wait().status, testing::AnyOf(128 + SIGINT, 128 + SIGTERM));
+    EXPECT_EQ(ReadFile(folder / "out.wav"), "the old sound");
+    EXPECT_FALSE(fs::exists(folder / "s.png"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
 TEST_F(CommandLineTest, RunsInAWindowWithAPadScript)
 {
     // Square skips the movie once it has shown ten pictures, so the last picture is the game's,
