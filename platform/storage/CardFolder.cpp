@@ -25,7 +25,6 @@ constexpr const char* kUnformattedMark = ".unformatted";
 /// Where a file is written before it takes its name.
 constexpr const char* kDraftName = ".draft";
 constexpr const char* kCardIsFull = "the memory card is full";
-constexpr const char* kNoCardName = "it is no name for a file of the card, or it is a link";
 
 /// What is at a path, without following a link.
 struct Node {
@@ -203,7 +202,7 @@ CardResult CardFolder::MakeDirectory(std::string_view path) const
     }
     const fs::path directory = Locate(path);
     if (directory.empty()) {
-        return TellNotSaved(path, kCardDenied, kNoCardName);
+        return TellNotSaved(path, kCardDenied, DescribeUnlocatable(path));
     }
     std::error_code error;
     if (fs::create_directory(directory, error)) {
@@ -263,7 +262,7 @@ CardResult CardFolder::CheckWritable(std::string_view path) const
 {
     const fs::path file = Locate(path);
     if (file.empty()) {
-        return TellNotSaved(path, kCardDenied, kNoCardName);
+        return TellNotSaved(path, kCardDenied, DescribeUnlocatable(path));
     }
     if (const Node node(file); node.exists && !node.IsFile()) {
         return TellNotSaved(path, kCardDenied, "it is there and is not a plain file");
@@ -345,6 +344,21 @@ CardResult CardFolder::TellNotSaved(std::string_view path, CardResult result,
     path.remove_prefix(path.starts_with('/') ? 1 : 0);
     TellUser("cannot save " + (m_folder / path).string() + ": " + std::string(reason));
     return result;
+}
+
+std::string CardFolder::DescribeUnlocatable(std::string_view path) const
+{
+    path.remove_prefix(path.starts_with('/') ? 1 : 0);
+    fs::path location = m_folder;
+    while (!path.empty()) {
+        const std::string_view name = path.substr(0, path.find('/'));
+        path.remove_prefix(std::min(name.size() + 1, path.size()));
+        location /= name;
+        if (IsCardName(name) && S_ISLNK(Node(location).info.st_mode)) {
+            return std::string(name) + " is a link, which a card does not have";
+        }
+    }
+    return "it is no name for a file of the card";
 }
 
 fs::path CardFolder::Locate(std::string_view path) const

@@ -58,6 +58,8 @@ public:
 private:
     /// Empty when a name cannot be on a card, or is that of a link.
     std::filesystem::path Locate(std::string_view path) const;
+    /// Why `Locate` found nothing.
+    std::string DescribeUnlocatable(std::string_view path) const;
 
     std::filesystem::path m_folder;
 };

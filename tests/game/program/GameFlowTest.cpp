@@ -223,7 +223,7 @@ TEST_F(GameFlowProgramTest, ASaveThatFailsIsToldAndKeepsTheEarlierOne)
              fs::rename(directory / "game00.dat", kept);
              fs::create_symlink(kept, directory / "game00.dat");
          },
-         "dorsksave/game00.dat", "it is no name for a file of the card, or it is a link", false},
+         "dorsksave/game00.dat", "game00.dat is a link, which a card does not have", false},
         {"the save's folder is a file",
          [](const fs::path& directory) {
              fs::remove_all(directory);
