@@ -642,7 +642,7 @@ TEST_F(SampleTest, AStickHeldWhenTheHeroIsHandedOverActsAtOnce)
     }
 }
 
-TEST_F(SampleTest, AMissingFileOfTheSavesOrOfTheMapIsNamed)
+TEST_F(SampleTest, AMissingFileOfTheSavesIsNamed)
 {
     const struct {
         const char* file;
@@ -650,7 +650,6 @@ TEST_F(SampleTest, AMissingFileOfTheSavesOrOfTheMapIsNamed)
     } cases[] = {
         {"vantorel/newgame.dat", "ERROR: The new game 'vantorel/newgame.dat' is missing"},
         {"vantorel/save.icn", "The save icon 'vantorel/save.icn' is missing"},
-        {"vantorel/map/vantorel.mp2", "The level map 'vantorel/map/vantorel.mp2' is missing"},
     };
     for (const auto& [file, line] : cases) {
         const std::string kept = ReadFile(disc / file);

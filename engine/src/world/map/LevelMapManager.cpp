@@ -16,7 +16,6 @@ RefPtr<LevelMap> ReadMap(const Symbol& name)
     const String path = "vantorel/map/" + SymbolConcat(name, ".mp2");
     const auto input = FileSystem::GetDefaultMount()->LoadToInput(path, kReadBufferSize);
     if (!input) {
-        LogChannel(Channel::RsrcMgr).Printf("The level map '%s' is missing\n", path.CStr());
         return nullptr;
     }
     RefPtr<LevelMap> map = LevelMap::ReadFile(*input);
