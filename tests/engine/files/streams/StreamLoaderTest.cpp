@@ -234,7 +234,9 @@ TEST_F(StreamLoaderTest, SizesAreCutToTheirEnclosingChunk)
     ASSERT_TRUE(loaded);
     EXPECT_THAT(GetTitles(loaded), ElementsAre());
     EXPECT_EQ(console.GetText(),
-              "RsrcMgr : *** Damaged resource note 'hi' in chunk file bytes.bg2\n");
+              "RsrcMgr : *** Damaged resource note 'hi' at offset 44 of chunk file bytes.bg2: its "
+              "size runs 1 bytes past its file, and is cut\n"
+              "RsrcMgr : *** Damaged resource note 'hi' at offset 44 of chunk file bytes.bg2\n");
 }
 
 TEST_F(StreamLoaderTest, ADamagedSymbolTableIsNamedButFailsNothing)
