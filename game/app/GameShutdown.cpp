@@ -77,8 +77,8 @@ void Game::EmptyWorld()
     GarbageCollector::Get().FullCollect();
     RemoveStreamEventListener(this);
     DestroyAllRegions();
-    // The forwarder and the door registry live on to the end, but their weak holds on scripts would
-    // keep the collector from closing.
+    // Nothing else ends the forwarder and the door registry: they go here, with the world, because
+    // their weak holds on scripts would keep the collector from closing.
     ScriptStreamEventForwarder::Destroy();
     RegionWaiterManager::Destroy();
     DoorRegistry::Destroy();

@@ -145,7 +145,7 @@ private:
 class UIMeterValueAnim final : public Anim2D {
 public:
     static constexpr float kLastKeyDuration = 0.01f;
-    /// The kind that the memory reports have always counted these moves under.
+    /// The memory reports count these moves under kind 44, which the engine's list names Sound.
     static constexpr AllocKind kAllocKind = AllocKind::Sound;
 
     UIMeterValueAnim(UIMeterRectScript& meter, float from, float to, float time);
