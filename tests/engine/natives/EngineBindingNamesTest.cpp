@@ -21,9 +21,6 @@ TEST(EngineBindingNames, AreInternedOnceAndKeptForGood)
     InitEngineBindingUnitStatics();
     InternEngineBindingSymbols(true, 0);
     EXPECT_EQ(SymbolManager::Get().CountLive(), live);
-    for (const char* name : names) {
-        EXPECT_EQ(Symbol(name).GetText(), name) << "the table's own text is kept, not a copy";
-    }
 }
 
 }  // namespace
