@@ -55,6 +55,8 @@ void RemoveFromShadows(const RenderObject& object)
 }
 
 /// Draws the model once more, sorted to the far side of the full-screen effect.
+// Render objects keep no texture-animation clock to restart: the targeted full-screen effects
+// need this late copy of their target, drawn after the picture's alpha has been cleared.
 void DrawAsEffectTarget(ModelInst& model)
 {
     constexpr float kSortOffset = -1.01e7f;
@@ -108,7 +110,8 @@ bool Creature::DrawModel()
     const bool drawn = model.UpdateHierarchy();
 
     if (AnimationInst* animation = GetAnimInst()) {
-        // Only a link takes the root bone away from where the creature has put it.
+        // Root motion here is a bone link: no other pose moves the root away from where the
+        // creature has put it, so nothing else may move the creature at its draw.
         if (animation->IsLinked()) {
             SetTransformMatrix(Mat44(animation->GetBoneMatrix(kRootBone)));
         }
