@@ -86,6 +86,8 @@ void CreatureManager::SetPlayerCreature(Creature* creature)
     if (creature) {
         creature->SetCurrentRegion(nullptr);
     }
+    // This is the last hold on the player that matters: the game flow's "destroyplayer" and a new
+    // player rely on the one let go leaving the world, not staying in it without a player role.
     if (replaced && replaced != creature) {
         replaced->Destroy();
     }
