@@ -113,6 +113,27 @@ TEST_F(CreatureTest, ATimedComponentSetByItsTypeWakesTheThread)
     EXPECT_NE(creature.GetComponent<HighlightComponent>(), nullptr);
 }
 
+TEST_F(CreatureTest, AComponentKeepsItsPlaceWhenReplacedOrCleared)
+{
+    struct Marker final : CreatureComponent {
+        Marker(std::string& deaths, char name) : deaths(deaths), name(name) {}
+        ~Marker() override { deaths += name; }
+        std::string& deaths;
+        char name;
+    };
+    std::string deaths;
+    Creature& creature = Birth();
+    creature.SetComponent(ComponentKind::Player, MakeComponent<Marker>(deaths, 'a'));
+    creature.SetComponent(ComponentKind::Detector, MakeComponent<Marker>(deaths, 'b'));
+    creature.SetComponent(ComponentKind::Player, nullptr);
+    EXPECT_EQ(creature.GetComponent(ComponentKind::Player), nullptr);
+    creature.SetComponent(ComponentKind::Player, MakeComponent<Marker>(deaths, 'c'));
+
+    // Components die in the order of their entries.
+    creature.Destroy();
+    EXPECT_EQ(deaths, "acb");
+}
+
 TEST_F(CreatureTest, FarAwayAndOutOfSightItIsSkippedAfterItsFirstUpdate)
 {
     PlaceCamera(kOrigin);

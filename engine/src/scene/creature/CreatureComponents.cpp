@@ -37,16 +37,20 @@ CreatureComponent* Creature::GetComponent(ComponentKind kind) const
 
 void Creature::SetComponent(ComponentKind kind, ComponentPtr component)
 {
-    RemoveComponent(kind);
-    if (component) {
+    SetFlag(GetPresenceFlag(kind), component != nullptr);
+    ComponentEntry* entry = std::ranges::find(m_components, kind, &ComponentEntry::kind);
+    if (entry == m_components.end()) {
         AddComponent(kind, std::move(component));
+        return;
     }
+    // The entry keeps its place, even for none; the one before dies once it is out of the table.
+    const ComponentPtr replaced = std::exchange(entry->component, std::move(component));
 }
 
 void Creature::AddComponent(ComponentKind kind, ComponentPtr component)
 {
+    SetFlag(GetPresenceFlag(kind), component != nullptr);
     m_components.PushBack({kind, std::move(component)});
-    SetFlag(GetPresenceFlag(kind), true);
 }
 
 ComponentPtr Creature::RemoveComponent(ComponentKind kind)
