@@ -1,6 +1,7 @@
 #include "collision/CollisionSystem.h"
 #include "core/config/Settings.h"
 #include "files/tuning/TuningData.h"
+#include "platform/kernel/Console.h"
 #include "scene/classes/EtpList.h"
 #include "scene/script/BaseCreatureScript.h"
 #include "tests/engine/scene/SceneTest.h"
@@ -67,6 +68,32 @@ TEST_F(CreatureClassTest, DoesNotLoadWithoutWhatItNeeds)
         EXPECT_EQ(FindCreatureFactory(name.c_str()), nullptr) << name;
     }
     EXPECT_EQ(BirthCreature("unknown"), nullptr);
+}
+
+TEST_F(CreatureClassTest, AClassThatIsNotFoundIsAskedForTwice)
+{
+    const host::ConsoleCapture console;
+    EXPECT_EQ(BirthCreature("unknown"), nullptr);
+    const std::string_view failure = "ResourceType etpdata, ResourceName unknown\n";
+    const std::string& text = console.GetText();
+    const size_t first = text.find(failure);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find(failure, first + 1), std::string::npos);
+}
+
+TEST_F(CreatureClassTest, ABirthReadsTheTraceSettingOnlyOnce)
+{
+    host::ConsoleCapture console;
+    AddClass("imp");
+    Birth("imp");
+    const bool traced = console.Contains("#begin Creature: birthed imp");
+    const int32_t setting = Settings::Get().GetInt("verbosetrace"_sym, 0);
+    Settings::Get().SetInt("verbosetrace"_sym, traced ? 0 : 1);
+    console.Clear();
+    Birth("imp");
+    EXPECT_EQ(console.Contains("#begin Creature: birthed imp"), traced);
+    EXPECT_EQ(console.Contains("#end Creature: birthed imp"), traced);
+    Settings::Get().SetInt("verbosetrace"_sym, setting);
 }
 
 TEST_F(CreatureClassTest, AnUnknownBehaviourPreventsBirthsButAnUnknownScriptDoesNot)

@@ -34,11 +34,17 @@ Registry& GetRegistry()
     return registry;
 }
 
-/// Brackets a birth in the log, if the settings ask for that.
+/// Each kind of birth reads it at its first, and keeps to that answer.
+bool IsVerboseTraceOn()
+{
+    return Settings::Get().GetInt("verbosetrace"_sym, 0) == 1;
+}
+
+/// Brackets a birth in the log when `on`.
 class BirthTrace {
 public:
-    BirthTrace(const char* prefix, const String& name)
-        : m_prefix(prefix), m_name(name), m_on(Settings::Get().GetInt("verbosetrace"_sym, 0) == 1)
+    BirthTrace(bool on, const char* prefix, const String& name)
+        : m_prefix(prefix), m_name(name), m_on(on)
     {
         Print("begin");
     }
@@ -169,7 +175,8 @@ bool CreatureFactory::LoadAnimation()
 
 Creature* CreatureFactory::CreateCreature(const CreatureBirth& birth, TuningData* introData)
 {
-    const BirthTrace trace("", birth.name);
+    static const bool traced = IsVerboseTraceOn();
+    const BirthTrace trace(traced, "", birth.name);
     const bool lacksBehavior = !m_behaviorFactory && !GetProperties().behaviorName.IsEmpty();
     return lacksBehavior ? nullptr : Creature::Create(birth, this, introData);
 }
@@ -240,7 +247,11 @@ void RemoveCreatureFactories()
 
 Creature* BirthCreature(const String& className, CreatureBirth birth, const Symbol& introDataName)
 {
-    const RefPtr<CreatureFactory> factory = FindCreatureFactory(className);
+    // A class that is not found is asked for once more.
+    RefPtr<CreatureFactory> factory = FindCreatureFactory(className);
+    if (!factory) {
+        factory = FindCreatureFactory(className);
+    }
     if (!factory) {
         return nullptr;
     }
@@ -254,7 +265,8 @@ Creature* CreateCreatureFromEntity(CreatureFactory& factory, const EntityRecord&
                                    CreatureRegion& region, Model* modelOverride,
                                    std::span<const RefPtr<AnimReel>> extraReels)
 {
-    const BirthTrace trace("class ", entity.className);
+    static const bool traced = IsVerboseTraceOn();
+    const BirthTrace trace(traced, "class ", entity.className);
     const ActorData& actor = *entity.actor;
     CreatureBirth birth{
         .position = actor.position,
