@@ -219,9 +219,9 @@ PolyWalker::Probe PolyWalker::SweepProbe(const Vec4& direction, float distance,
 PolyWalker::StepOutcome PolyWalker::Step(const Vec4& direction, float& distance, Corridor& corridor,
                                          uint32_t probeMode)
 {
-    for (int iteration = 0; distance > 0.0f; ++iteration) {
+    for (int iteration = 1; distance > 0.0f; ++iteration) {
         const float length = Length(direction);
-        if (iteration == kMaxIterations || length == 0.0f ||
+        if (length == 0.0f ||
             std::abs(Dot(direction, GetFaceNormal())) / length > kMostAlongNormal) {
             return {StepResult::Failed};
         }
@@ -251,7 +251,14 @@ PolyWalker::StepOutcome PolyWalker::Step(const Vec4& direction, float& distance,
                 return {result, probe.normal, probe.blocker};
             }
         }
-        take(ray.result == Probe::kOnNewFace ? ray : follows ? walk : sweep);
+        const Probe& next = ray.result == Probe::kOnNewFace ? ray : follows ? walk : sweep;
+        take(next);
+        if (next.result == Probe::kClear) {
+            return {StepResult::Arrived};
+        }
+        if (iteration == kMaxIterations) {
+            return {StepResult::Failed};
+        }
     }
     return {StepResult::Arrived};
 }

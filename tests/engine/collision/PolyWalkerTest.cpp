@@ -141,5 +141,29 @@ TEST_F(PolyWalkerTest, NamesTheCreatureInItsWay)
     EXPECT_EQ(blocker, guard.GetCreature());
 }
 
+TEST_F(PolyWalkerTest, GivesUpAtTheThirtyFirstFaceEvenWhenItArrivesThere)
+{
+    // A strip of faces 10 wide, whose edges cross the line y = 5 every 5 units.
+    constexpr float kWidth = 10;
+    CollisionShape strip;
+    for (float x = 1000; x < 1400; x += kWidth) {
+        strip.AddTriangle({x, 0, 0}, {x + kWidth, 0, 0}, {x, kWidth, 0})
+            .AddTriangle({x + kWidth, 0, 0}, {x + kWidth, kWidth, 0}, {x, kWidth, 0});
+    }
+    const StageBody ground(strip, CollideableMode::Static);
+    const Vec4 from{1001, 5, 0, 1};
+    const struct {
+        float distance;
+        size_t points;
+    } cases[] = {
+        {149, 1 + 30},      // Arrives on the thirtieth edge.
+        {154, 1 + 31 + 1},  // Arrives on the thirty-first: given up, and the end is added again.
+    };
+    for (const auto& [distance, points] : cases) {
+        EXPECT_EQ(Walk(from, kAxisX, distance), from + kAxisX * distance) << distance;
+        EXPECT_EQ(corridor.GetCount(), points) << distance;
+    }
+}
+
 }  // namespace
 }  // namespace qelScene
