@@ -94,6 +94,9 @@ void DynamicCollideable::ClampSleep()
     }
 }
 
+// The sweeps look along the lifted velocity, and only the first advance after a contact takes the
+// gap: a gap solved afresh on every advance, off the path that was swept, sinks a fast body into
+// a wall that it slides along.
 void DynamicCollideable::Advance(float time, const Vec4* impactNormal)
 {
     const bool keepsGap = (std::exchange(m_hasNewContact, false) || impactNormal) &&
