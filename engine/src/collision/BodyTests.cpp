@@ -101,6 +101,8 @@ private:
                                                            impact.normal * sphere.radius);
         impact.normal = MatrixTransformDirection(frame, impact.normal);
         impact.a = {.body = &m_mover, .sphere = &sphere, .allowance = Dot(turning, impact.normal)};
+        // Each side's turning counts along its own plane's normal, which is -n for the body that is
+        // hit: along n a turning body would make room for itself only when it is the one tested.
         impact.b.allowance = -Dot(GetTurningVelocity(m_target, touch, m_interval), impact.normal);
         return true;
     }

@@ -114,6 +114,35 @@ TEST_F(CollisionStepTest, ATurningArmIsPushedOffTheWall)
     EXPECT_FALSE(arm.solidContacts.empty());
 }
 
+TEST_F(CollisionStepTest, ATurningBodyIsPushedOffABallWhetherItIsMadeOfSpheresOrOfFaces)
+{
+    // Each shows the ball a surface 5 beyond it that turns towards it at 6 units a frame. The one
+    // of spheres turns faster than the ball and is tested as the first body, the one of faces as
+    // the second: either way its turning is its own to make room for.
+    const struct {
+        const char* what;
+        CollisionShape shape;
+        Vec4 ball;
+    } paddles[] = {
+        {"spheres", CollisionShape().AddSphere({{0, 60, 50}, 5}), {-20, 60, 50}},
+        {"faces",
+         CollisionShape().AddQuad({0, 0, 20}, {0, 0, 80}, {0, 80, 80}, {0, 80, 20}),
+         {-15, 60, 50}},
+    };
+    for (const auto& [what, shape, start] : paddles) {
+        StageBody paddle(shape, CollideableMode::Mover);
+        paddle.motion.angularVelocity = {0, 0, 0.1f};
+        StageBody ball(start, 10);
+        ball.motion.velocity = {0.5f, 0, 0};
+        for (int frame = 0; frame < 6; ++frame) {
+            collision.Step();
+        }
+        EXPECT_FALSE(ball.solidContacts.empty()) << what;
+        EXPECT_GT(paddle.GetPosition().x, 10) << what;
+        EXPECT_NEAR(ball.GetPosition().x, start.x, 1) << what;
+    }
+}
+
 TEST_F(CollisionStepTest, AttacksAreReportedToBothAndStopNothing)
 {
     StageBody fist({-50, 0, 50}, 5, GeometryKind::kAttack);
