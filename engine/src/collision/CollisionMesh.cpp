@@ -44,6 +44,8 @@ void ReadRecords(ResourceInput& input, Array<Record>& records)
 
 }  // namespace
 
+// Each edge is judged alone, and with a margin: products of the corners' cross products lose a
+// point on the edge that two faces share to both of them.
 bool Triangle::ContainsProjection(const Vec4& point, const Vec4& normal) const
 {
     constexpr float kTolerance = 0.001f;

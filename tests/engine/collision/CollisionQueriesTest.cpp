@@ -115,6 +115,30 @@ TEST_F(CollisionQueriesTest, RaysAgreeWithABruteForceSearch)
     EXPECT_GT(hits, 50);
 }
 
+TEST_F(CollisionQueriesTest, ARayAtTheSeamOfTwoFacesHitsOneOfThem)
+{
+    CollisionFixture collision;
+    Mat44 matrix = AxisAngleToMatrix(Normalize(Vec4{1, 2, 3}), 0.7f);
+    matrix.SetTranslation({31.7f, -12.3f, 5.1f});
+    const StageBody floor(CollisionShape().AddFloor({-100, -100, 0}, {100, 100, 0}),
+                          CollideableMode::Static, matrix);
+    const Vec4 up = MatrixTransformDirection(matrix, kAxisZ);
+    int misses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        // Somewhere on the diagonal that the two faces share, whichever way it runs.
+        const float along = Random(95);
+        const Vec4 local = i % 2 ? Vec4{along, along, 0, 1} : Vec4{along, -along, 0, 1};
+        const Vec4 target = MatrixTransformPoint(matrix, local);
+        const Vec4 start = target + up * 50 + RandomVector(10);
+        Vec4 end = start + (target - start) * 2;
+        misses += !CollisionRayCast(start, end, nullptr, nullptr, Flag::kSolid, ProbeMode::kSolid);
+        Vec4 sphereEnd = start + (target - start) * 2;
+        misses += !CollisionSweepSphere(start, sphereEnd, nullptr, nullptr, Flag::kSolid,
+                                        ProbeMode::kSolid, 5);
+    }
+    EXPECT_EQ(misses, 0);
+}
+
 TEST_F(CollisionQueriesTest, SpheresAgreeWithABruteForceSearch)
 {
     MakeRandomScene();
