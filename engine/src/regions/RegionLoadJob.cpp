@@ -111,8 +111,9 @@ RegionLoadJob::State RegionLoadJob::OpenBundle()
 RegionLoadJob::State RegionLoadJob::CloseBundle()
 {
     const std::unique_ptr<StreamLoader> stream = std::move(m_stream);
+    // A bundle that fails part way has still filed what came before: the region may be among it.
     m_bundle = stream->GetResourceList();
-    return stream->HasFailed() ? State::Outcome : State::Database;
+    return State::Database;
 }
 
 RegionLoadJob::State RegionLoadJob::TakeDatabase()

@@ -180,6 +180,29 @@ TEST_F(RegionLoadTest, ABadBundleFailsTheLoadAndLeavesNothingBehind)
     EXPECT_NE(LoadRegion("vault"), nullptr);
 }
 
+TEST_F(RegionLoadTest, ABundleThatBreaksAfterTheRegionCostsOnlyWhatComesLater)
+{
+    constexpr size_t kFillerSize = 2 << 20;
+    constexpr size_t kBreakBeforeEnd = 100'000;
+    AddReporterClass(bundle, "rat");
+    vault.Actor("rat", "rat");
+    vault.Actor("cat", "cat");
+    vault.AddTo(bundle);
+    bundle.Add("filler", "filler", ChunkWriter().Raw(Bytes(kFillerSize)));
+    AddReporterClass(bundle, "cat");
+    const Bytes bytes = bundle.GetBytes();
+    AddDiscFile(vault.GetBundlePath(), bytes);
+
+    const host::ConsoleCapture complaints;
+    Faults().failReadsFrom = static_cast<int32_t>(bytes.size() - kBreakBeforeEnd);
+    EXPECT_NE(LoadRegion("vault"), nullptr);
+    Faults() = {};
+    EXPECT_TRUE(complaints.Contains("Unable to read file"));
+    EXPECT_THAT(GetQueuedRegions(), IsEmpty());
+    EXPECT_NE(Find("rat"), nullptr);
+    EXPECT_EQ(Find("cat"), nullptr);
+}
+
 TEST_F(RegionLoadTest, ANameCannotLeadOffTheDisc)
 {
     const std::string name = "../../host/vault";
