@@ -50,6 +50,8 @@ public:
     uint32_t GetRenderDataVersion() const { return m_renderDataVersion; }
 
     /// Listeners are told in the order in which they were added, and must not add others then.
+    // A list, not one listener that each new one replaces: every creature or attachment that
+    // wears the model must get its render objects back when the model does.
     void AddListener(RefPtr<ModelListener> listener);
 
     // The active placements of a cell group's model, which need its render data.
