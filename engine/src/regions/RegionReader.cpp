@@ -25,9 +25,6 @@ bool RegionReader::Read()
     case State::Chunks:
         ReadChunk();
         break;
-    case State::Actors:
-        ReadActor();
-        break;
     case State::Done:
         break;
     }
@@ -59,12 +56,8 @@ void RegionReader::ReadChunk()
 
     const ChunkTag tag = m_input.EnterChunk().tag;
     if (tag == "entities") {
-        m_input.ReadU16();
-        m_actorsLeft = m_input.ReadS16();
-        m_state = State::Actors;
-        return;
-    }
-    if (tag == "packages") {
+        ReadActors();
+    } else if (tag == "packages") {
         ReadPackage();
     } else if (tag == "cellgrup") {
         ReadCellGroupNames();
@@ -96,22 +89,18 @@ void RegionReader::ReadCellGroupNames()
     }
 }
 
-void RegionReader::ReadActor()
+void RegionReader::ReadActors()
 {
-    if (m_actorsLeft <= 0) {
-        m_input.PopLimit();
-        m_state = State::Chunks;
-        return;
-    }
-    --m_actorsLeft;
-
-    ActorData data;
-    EntityRecord record;
-    record.actor = &data;
-    if (ReadActorRecord(record, m_input)) {
-        record.actorName.ToLower();
-        record.className.ToLower();
-        m_region.AddActor(record);
+    m_input.ReadU16();
+    for (int left = m_input.ReadS16(); left > 0 && !m_input.HasFailed(); --left) {
+        ActorData data;
+        EntityRecord record;
+        record.actor = &data;
+        if (ReadActorRecord(record, m_input)) {
+            record.actorName.ToLower();
+            record.className.ToLower();
+            m_region.AddActor(record);
+        }
     }
 }
 

@@ -8,7 +8,7 @@ class ResourceInput;
 
 namespace qelScene {
 
-/// Fills a region's database from its file (".rdb"), one chunk or one actor at a time.
+/// Fills a region's database from its file (".rdb"), one whole chunk at a time.
 class RegionReader {
 public:
     RegionReader(RegionDBase& region, ResourceInput& input) : m_region(region), m_input(input) {}
@@ -17,20 +17,19 @@ public:
     bool Read();
 
 private:
-    enum class State { Header, Chunks, Actors, Done };
+    enum class State { Header, Chunks, Done };
 
     void ReadHeader();
     void ReadChunk();
     void ReadPackage();
     void ReadCellGroupNames();
-    void ReadActor();
+    void ReadActors();
     /// One of the file's own symbols, as opposed to those that come with the resource.
     String ReadRegionSymbol();
 
     RegionDBase& m_region;
     ResourceInput& m_input;
     State m_state = State::Header;
-    int m_actorsLeft = 0;
 };
 
 }  // namespace qelScene

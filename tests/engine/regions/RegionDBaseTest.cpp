@@ -151,6 +151,22 @@ TEST_F(RegionDBaseTest, TheLoaderWaitsForTheWholeFileAndKeepsTheFirstOfAName)
     EXPECT_EQ(RegionLoader::Get().Take("vault"), nullptr);
 }
 
+TEST_F(RegionDBaseTest, ReadsAWholeChunkOfActorsInOneSlice)
+{
+    // Far more than a slice of one record each would let through.
+    constexpr int kActors = 3000;
+    for (int i = 0; i < kActors; ++i) {
+        vault.Actor("rat", ("rat" + std::to_string(i)).c_str());
+    }
+    MemoryInput input(vault.GetPayload());
+    const LoaderContextPtr context = RegionLoader::Get().CreateContext(input, "vault"_sym);
+    EXPECT_EQ(context->Update(), LoadStatus::Done);
+    context->Finish();
+    Array<EntityRecord> actors;
+    RegionLoader::Get().Take("vault")->CollectActors(actors);
+    EXPECT_EQ(actors.GetCount(), uint32_t{kActors});
+}
+
 TEST_F(RegionDBaseTest, SurvivesDamage)
 {
     vault.Package("vault", {"door"}).CellGroup("hall").NavSet({"patrol", false, {{}}});
