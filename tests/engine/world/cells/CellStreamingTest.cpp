@@ -296,6 +296,16 @@ TEST_F(CellStreamingTest, TerrainModelsSurviveDamage)
     });
 }
 
+TEST(TerrainModelRegistry, ReadsTheDataThatItParksInOneStep)
+{
+    CellFixture fixture(false);
+    MemoryInput input(WriteTerrainModel("lab", 3, *MakeCube(ColorRed).render));
+    const LoaderContextPtr context = TerrainModelRegistry::Get().CreateContext(input, kEmptySymbol);
+    EXPECT_EQ(context->Update(), LoadStatus::Done);
+    EXPECT_NE(context->Finish(), nullptr);
+    EXPECT_NE(TerrainModelRegistry::Get().FindParked("lab"_sym, 3), nullptr);
+}
+
 TEST(TerrainModelRegistry, ParksDataUntilTheyAreTakenOver)
 {
     CellFixture fixture(false);

@@ -46,12 +46,25 @@ private:
     State RunStep()
     {
         if (m_state == State::Header) {
-            return ReadHeader() ? State::Block : State::Done;
+            if (!ReadHeader()) {
+                return State::Done;
+            }
+            // Only data that go straight into their model come in slices; these are read now.
+            if (!m_model) {
+                m_data.ReadBlock(m_input);
+                return ReadTextures();
+            }
+            return State::Block;
         }
         if (m_state == State::Block) {
             m_data.ReadBlock(m_input, std::clamp(m_input.GetAvailable(), 1u, kLargestCopy));
             return m_data.GetBytesLeft() > 0 ? State::Block : State::Textures;
         }
+        return ReadTextures();
+    }
+
+    State ReadTextures()
+    {
         m_data.ReadTextureNames(m_input, TerrainModelRegistry::kMaxTextures);
         if (m_input.Require(m_data.HasBlock())) {
             Deliver(m_data.Build());
