@@ -125,6 +125,28 @@ TEST_F(CellGroupTest, WaitsForItsDataAndCanBeAbandoned)
     EXPECT_EQ(SplineManager::Get().GetCount(), 0);
 }
 
+TEST_F(CellGroupTest, ReadsItsOriginsAndOtherSmallRecordsAtOnce)
+{
+    // Far more than a slice of one record each would let through.
+    constexpr int kMany = 3000;
+    const auto countSteps = [](int origins) {
+        CellGroupWriter lab("lab" + std::to_string(origins));
+        lab.AddCell("hall", RoomBox(0));
+        for (int i = 0; i < origins; ++i) {
+            lab.AddOrigin("spot" + std::to_string(i), {float(i), 0, 0});
+        }
+        MemoryInput input(lab.Payload());
+        const LoaderContextPtr context =
+            CellManager::Get().CreateContext(input, Symbol(lab.GetName().c_str()));
+        int steps = 1;
+        while (context->Update() != LoadStatus::Done) {
+            ++steps;
+        }
+        return steps;
+    };
+    EXPECT_EQ(countSteps(kMany), countSteps(1));
+}
+
 TEST_F(CellGroupTest, SkipsAnotherFormatWithoutCallingItDamaged)
 {
     MemoryInput input(ChunkWriter().U16(0).U16(2).U32(1));

@@ -96,16 +96,12 @@ CellGroupLoaderContext::State CellGroupLoaderContext::RunStep()
     return State::Done;
 }
 
-CellGroupLoaderContext::RecordReader CellGroupLoaderContext::FindRecordReader(const ChunkTag& tag)
+namespace {
+
+template <class Reader, size_t kCount>
+Reader FindReader(const std::pair<ChunkTag, Reader> (&readers)[kCount], const ChunkTag& tag)
 {
-    using Self = CellGroupLoaderContext;
-    static constexpr std::pair<ChunkTag, RecordReader> kReaders[] = {
-        {"cellmdls", &Self::ReadModel},    {"cellanim", &Self::ReadReel},
-        {"cellinst", &Self::ReadInstance}, {"cellcams", &Self::ReadCamera},
-        {"cellight", &Self::ReadLight},    {"cellmark", &Self::ReadMarker},
-        {"cellorgn", &Self::ReadOrigin},   {"cellspln", &Self::ReadSpline},
-    };
-    for (const auto& [known, reader] : kReaders) {
+    for (const auto& [known, reader] : readers) {
         if (known == tag) {
             return reader;
         }
@@ -113,15 +109,41 @@ CellGroupLoaderContext::RecordReader CellGroupLoaderContext::FindRecordReader(co
     return nullptr;
 }
 
+}  // namespace
+
+CellGroupLoaderContext::RecordReader CellGroupLoaderContext::FindSlicedReader(const ChunkTag& tag)
+{
+    using Self = CellGroupLoaderContext;
+    static constexpr std::pair<ChunkTag, RecordReader> kReaders[] = {
+        {"cellmdls", &Self::ReadModel},
+        {"cellanim", &Self::ReadReel},
+        {"cellinst", &Self::ReadInstance},
+    };
+    return FindReader(kReaders, tag);
+}
+
+CellGroupLoaderContext::RecordReader CellGroupLoaderContext::FindWholeReader(const ChunkTag& tag)
+{
+    using Self = CellGroupLoaderContext;
+    static constexpr std::pair<ChunkTag, RecordReader> kReaders[] = {
+        {"cellcams", &Self::ReadCamera}, {"cellight", &Self::ReadLight},
+        {"cellmark", &Self::ReadMarker}, {"cellorgn", &Self::ReadOrigin},
+        {"cellspln", &Self::ReadSpline},
+    };
+    return FindReader(kReaders, tag);
+}
+
 CellGroupLoaderContext::State CellGroupLoaderContext::BeginChunk()
 {
     const ChunkTag tag = m_input.EnterChunk().tag;
-    m_readRecord = FindRecordReader(tag);
+    m_readRecord = FindSlicedReader(tag);
     if (m_readRecord) {
         m_recordsLeft = m_input.ReadCount(sizeof(uint32_t));
         return State::ReadRecords;
     }
-    if (tag == "cells") {
+    if (const RecordReader readRecord = FindWholeReader(tag)) {
+        ReadAllRecords(readRecord);
+    } else if (tag == "cells") {
         ReadCells(m_cellRecords, m_input);
     } else if (tag == "attrs") {
         ReadAttributes();
@@ -130,6 +152,15 @@ CellGroupLoaderContext::State CellGroupLoaderContext::BeginChunk()
     }
     m_input.PopLimit();
     return State::BeginChunk;
+}
+
+void CellGroupLoaderContext::ReadAllRecords(RecordReader readRecord)
+{
+    for (uint32_t left = m_input.ReadCount(sizeof(uint32_t)); left > 0; --left) {
+        if (!(this->*readRecord)() || m_input.HasFailed()) {
+            return;
+        }
+    }
 }
 
 CellGroupLoaderContext::State CellGroupLoaderContext::ReadRecords()

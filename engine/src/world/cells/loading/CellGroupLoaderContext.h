@@ -26,11 +26,14 @@ private:
     /// Adds one record to the group. False for an unknown version, whose length is unknown too.
     using RecordReader = bool (CellGroupLoaderContext::*)();
 
-    static RecordReader FindRecordReader(const ChunkTag& tag);
+    /// Readers of records that come in slices, and of those read all at once.
+    static RecordReader FindSlicedReader(const ChunkTag& tag);
+    static RecordReader FindWholeReader(const ChunkTag& tag);
 
     State RunStep();
     State BeginChunk();
     State ReadRecords();
+    void ReadAllRecords(RecordReader readRecord);
     void ReadAttributes();
     void ReadBSP();
 
