@@ -26,8 +26,8 @@ ThreadPtr Displace(const ThreadPtr& current, Kind wanted)
 {
     const String& name = current->GetRegionName();
     const ThreadPtr older = Lookup(g_superseded, name);
-    current->Cancel();
     if (!older) {
+        current->Cancel();
         if (current->IsRunning()) {
             MoveRequest(name, g_current, g_superseded);
         }
@@ -57,7 +57,8 @@ ThreadPtr StartRegionThread(const String& name, Kind kind)
     if (current && current->GetKind() == kind) {
         return current;
     }
-    // A request that is about to be refused leaves the running ones as they are.
+    // A request that is about to be refused leaves the running ones as they are: a locked region
+    // keeps the load that brings it in.
     if (!IsRegionLocked(name)) {
         if (ThreadPtr revived = current ? Displace(current, kind) : nullptr) {
             return revived;

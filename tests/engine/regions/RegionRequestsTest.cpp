@@ -82,6 +82,7 @@ TEST_F(RegionRequestsTest, ALoadWaitsForADumpWhichALaterRequestRevives)
     const auto load = RequestRegionLoad("vault");
     EXPECT_EQ(RequestRegionDump("vault"), dump);
     EXPECT_FALSE(load->IsRunning());
+    EXPECT_EQ(load->GetResult(), Result::Ok) << "stopped, not cancelled";
     RunUntilStopped(dump);
     EXPECT_THAT(events.Take(), ElementsAre("dumping vault", "dumped vault"));
 }
