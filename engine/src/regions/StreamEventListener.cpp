@@ -8,17 +8,29 @@ namespace qelScene {
 
 namespace {
 
-List<StreamEventListener*> g_listeners;
+using Listeners = List<StreamEventListener*>;
 
-/// Listeners run script code, which may add and remove any of them.
+/// A notification under way: the entry that it calls next. Listeners may start another.
+struct Walk {
+    Listeners::iterator next;
+    Walk* outer;
+};
+
+Listeners g_listeners;
+Walk* g_walks = nullptr;
+
+/// Walks the live list, taking the next entry before each call, so that a listener added meanwhile
+/// is told as well.
 template <class Event, class Argument>
 void Notify(Event event, Argument& argument)
 {
-    for (StreamEventListener* listener : List<StreamEventListener*>(g_listeners)) {
-        if (IsStreamEventListener(listener)) {
-            (listener->*event)(argument);
-        }
+    Walk walk{g_listeners.begin(), g_walks};
+    g_walks = &walk;
+    while (walk.next != g_listeners.end()) {
+        StreamEventListener* listener = *walk.next++;
+        (listener->*event)(argument);
     }
+    g_walks = walk.outer;
 }
 
 }  // namespace
@@ -30,7 +42,19 @@ void AddStreamEventListener(StreamEventListener* listener)
 
 void RemoveStreamEventListener(StreamEventListener* listener)
 {
-    g_listeners.remove(listener);
+    for (auto entry = g_listeners.begin(); entry != g_listeners.end();) {
+        if (*entry != listener) {
+            ++entry;
+            continue;
+        }
+        // Script code may remove, or destroy, a listener that a walk is about to call.
+        for (Walk* walk = g_walks; walk; walk = walk->outer) {
+            if (walk->next == entry) {
+                ++walk->next;
+            }
+        }
+        entry = g_listeners.erase(entry);
+    }
 }
 
 bool IsStreamEventListener(const StreamEventListener* listener)

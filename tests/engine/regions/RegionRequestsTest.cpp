@@ -123,6 +123,19 @@ TEST_F(RegionRequestsTest, ListenersMayLeaveAndMakeRequests)
     EXPECT_EQ(LoadRegion("vault"), nullptr);
 }
 
+TEST_F(RegionRequestsTest, AListenerAddedDuringANotificationIsToldToo)
+{
+    std::optional<StreamEventLog> late;
+    events.onLine = [&](const std::string& line) {
+        if (line == "loaded vault" && !late) {
+            late.emplace();
+        }
+    };
+    const StreamEventLog last;
+    LoadRegion("vault");
+    EXPECT_THAT(late->Take(), ElementsAre("loaded vault"));
+}
+
 TEST_F(RegionRequestsTest, RandomRequestsEndAsTheLastAcceptedOnesAsked)
 {
     InstallPlain("yard", {"c", "d"}, 1);
