@@ -24,6 +24,9 @@ public:
     virtual LoadStatus Update() = 0;
     /// Called once, after `Update` said `Done`. Null when the resource could not be loaded.
     virtual RefPtr<RefCounted> Finish() = 0;
+    /// Asked before its stream is dropped half way: false while it is still busy and cannot let go,
+    /// and is to be asked again later.
+    virtual bool Cancel() { return true; }
 };
 
 using LoaderContextPtr = std::unique_ptr<ResourceLoaderContext>;

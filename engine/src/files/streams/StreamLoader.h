@@ -69,6 +69,8 @@ public:
     String DescribeResource() const;
     /// That of the resource being loaded; null between resources.
     ResourceLoaderContext* GetContext() const { return m_context.get(); }
+    /// Asks the context of the resource being loaded to let go; false while it is still busy.
+    bool CancelContext() const { return !m_context || m_context->Cancel(); }
     /// What has been finished so far. The opener takes it before deleting the stream.
     const RefPtr<BigfileResourceList>& GetResourceList() const { return m_resources; }
 

@@ -73,6 +73,9 @@ bool CellStreamer::Step()
     case Stage::Activate:
         return ActivateContents();
     case Stage::CloseBundle:
+        if (m_stream && !m_stream->CancelContext()) {
+            return true;
+        }
         m_stream.reset();
         return Enter(m_state, Stage::DropUnclaimed);
     case Stage::DropUnclaimed:

@@ -190,6 +190,46 @@ TEST_F(CellStreamingTest, ALoadCanBeTurnedRoundAtAnyStepAndBackAgain)
     }
 }
 
+TEST_F(CellStreamingTest, ADumpWaitsUntilTheResourceBeingLoadedLetsGo)
+{
+    /// Its resources never finish, and let go at the third time of asking.
+    struct Holdup final : ResourceLoader {
+        struct Context final : ResourceLoaderContext {
+            explicit Context(Holdup& owner) : owner(owner) { owner.loading = true; }
+            ~Context() override { owner.loading = false; }
+            LoadStatus Update() override { return LoadStatus::Blocked; }
+            RefPtr<RefCounted> Finish() override { return nullptr; }
+            bool Cancel() override { return ++owner.cancels == 3; }
+            Holdup& owner;
+        };
+        Holdup() : ResourceLoader("holdup") {}
+        LoaderContextPtr CreateContext(ResourceInput&, const Symbol&) override
+        {
+            return MakeLoaderContext<Context>(AllocKind::Misc, *this);
+        }
+        bool loading = false;
+        int cancels = 0;
+    } holdup;
+    const RefPtr<CellGroup> lab = LoadGroup(writer);
+    const BundleWriter bundle = BundleWriter().Add("holdup", "late", ChunkWriter().U32(0));
+    OpenArchive(ArchiveWriter().Add("lab_hall", bundle.GetBytes()).GetBytes());
+    Cell& hall = GetCell("hall");
+    hall.RequestLoad();
+    while (!holdup.loading && hall.GetState() == CellState::Loading) {
+        hall.Stream();
+    }
+    ASSERT_TRUE(holdup.loading);
+
+    hall.RequestDump();
+    hall.Stream();
+    hall.Stream();
+    EXPECT_TRUE(holdup.loading) << "still busy after two refusals";
+    Settle(hall);
+    EXPECT_EQ(holdup.cancels, 3);
+    EXPECT_FALSE(holdup.loading);
+    EXPECT_EQ(hall.GetState(), CellState::Absent);
+}
+
 TEST_F(CellStreamingTest, ACellWhoseBundleIsMissingOrDamagedStillBecomesResident)
 {
     const RefPtr<CellGroup> lab = LoadGroup(writer);
