@@ -448,6 +448,10 @@ void EvaluateBoneTree(const Bone* first, AnimationInst& inst)
 {
     for (const Bone* bone = first; bone; bone = bone->nextSibling) {
         inst.GetBoneMatrix(bone->ref);
+        // A whole generation is computed before the walk goes down; it then finds them cached.
+        for (const Bone* child = bone->firstChild; child; child = child->nextSibling) {
+            inst.GetBoneMatrix(child->ref);
+        }
         EvaluateBoneTree(bone->firstChild, inst);
     }
 }
