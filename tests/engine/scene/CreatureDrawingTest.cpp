@@ -1,6 +1,8 @@
 #include "anim/AnimationInst.h"
 #include "core/math/Colors.h"
 #include "core/time/FrameNumber.h"
+#include "render/screen/FSFXEffects.h"
+#include "render/view/RenderWorld.h"
 #include "scene/CellLookup.h"
 #include "scene/components/FadeComponent.h"
 #include "scene/components/LightingComponent.h"
@@ -9,6 +11,7 @@
 #include "tests/engine/scene/SceneTest.h"
 #include "world/cells/CellGroup.h"
 #include "world/cells/CellLight.h"
+#include "world/cells/visibility/CellRenderer.h"
 #include "world/models/Shadow.h"
 
 namespace qelScene {
@@ -278,6 +281,25 @@ TEST_F(DrawingTest, OneThatRidesOnAnothersBoneIsLeftWhereItIsDrawn)
     rider.GetAnimInst()->LinkToBone(*mount.GetAnimInst(), kHead, 0);
     Render();
     EXPECT_TRUE(Near(rider.GetPosition(), mount.GetBonePosition(kHead), 0.01f));
+}
+
+TEST_F(DrawingTest, TheTargetOfAFullScreenEffectIsDrawnAgainForTheEffectToSpread)
+{
+    AddFigureClass();
+    Creature& creature = Birth("figure", {.position = kInView});
+    StartFSFXShadow(&creature, {.strength = 0.35f, .vertexBrightness = 0.5f});
+    ASSERT_TRUE(creature.HasFlag(CreatureFlag::kFSFXTarget));
+    const auto countUnlit = [] {
+        return support::RenderFixture::Render([] {
+                   GetMainRenderWorld()->DrawFallbackList(NextVisibilityFrame());
+                   GetMainRenderWorld()->UpdateFullScreenEffect();
+               })
+            .Count({});
+    };
+    const int spread = countUnlit();
+    creature.SetFlag(CreatureFlag::kFSFXTarget, false);
+    EXPECT_LT(spread, countUnlit()) << "only the copy drawn for the effect is spread";
+    SetActiveFSFX(nullptr);
 }
 
 TEST_F(DrawingTest, ALinkedCreatureDropsItsRenderObjectsWithItsModel)
