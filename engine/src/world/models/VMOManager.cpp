@@ -129,8 +129,10 @@ bool VMOManager::Remove(const RenderObject* object, int channel)
         return false;
     }
     entry->object = nullptr;
+    // The manager itself is never destroyed: once no entry is in use it gives its array back,
+    // which would otherwise stay taken from the heap for good.
     if (std::ranges::none_of(m_entries, &Entry::object)) {
-        m_entries = Array<Entry>(AllocKind::QelScene);  // The manager itself is never destroyed.
+        m_entries = Array<Entry>(AllocKind::QelScene);
     }
     return true;
 }
