@@ -2,6 +2,8 @@
 
 #include "files/resource/ResourceInput.h"
 
+#include <cmath>
+
 namespace qelScene {
 namespace {
 
@@ -44,15 +46,12 @@ void ReadRecords(ResourceInput& input, Array<Record>& records)
 
 }  // namespace
 
-// Each edge is judged alone, and with a margin: products of the corners' cross products lose a
-// point on the edge that two faces share to both of them.
+// Each edge is judged alone: products of the corners' cross products lose a point on the edge that
+// two faces share to both of them. A negative zero counts as outside.
 bool Triangle::ContainsProjection(const Vec4& point, const Vec4& normal) const
 {
-    constexpr float kTolerance = 0.001f;
     for (int i = 0; i < 3; ++i) {
-        const Vec4 edge = GetEdge(i);
-        const float inwards = Dot(Cross(edge, point - corners[i]), normal);
-        if (inwards < 0.0f && Square(inwards) > Square(kTolerance) * LengthSquared(edge)) {
+        if (std::signbit(Dot(Cross(GetEdge(i), point - corners[i]), normal))) {
             return false;
         }
     }

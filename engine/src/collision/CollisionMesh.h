@@ -20,8 +20,7 @@ struct Triangle {
     /// Zero for a triangle without area.
     Vec4 ComputeNormal() const { return Normalize(Cross(GetEdge(0), corners[2] - corners[0])); }
     Vec4 GetEdge(int edge) const { return corners[Next(edge)] - corners[edge]; }
-    /// Whether the point lies over or under the triangle, or within a hair of that, so that nothing
-    /// slips between neighbours.
+    /// Whether the point lies over or under the triangle, its edges included.
     bool ContainsProjection(const Vec4& point, const Vec4& normal) const;
 
     std::array<Vec4, 3> corners;

@@ -115,28 +115,43 @@ TEST_F(CollisionQueriesTest, RaysAgreeWithABruteForceSearch)
     EXPECT_GT(hits, 50);
 }
 
-TEST_F(CollisionQueriesTest, ARayAtTheSeamOfTwoFacesHitsOneOfThem)
+TEST_F(CollisionQueriesTest, AProbeAtTheSeamOfTwoFacesHitsOneOfThem)
 {
     CollisionFixture collision;
     Mat44 matrix = AxisAngleToMatrix(Normalize(Vec4{1, 2, 3}), 0.7f);
     matrix.SetTranslation({31.7f, -12.3f, 5.1f});
-    const StageBody floor(CollisionShape().AddFloor({-100, -100, 0}, {100, 100, 0}),
-                          CollideableMode::Static, matrix);
+    // Along x + y = 0: two faces that share the seam, and on the other side of a face's whole edge
+    // two that meet half way along it, at a corner of theirs that only lies on it.
+    const Vec4 a{-100, 100, 0}, b{100, -100, 0}, middle{0, 0, 0};
+    const struct {
+        const char* what;
+        CollisionShape shape;
+    } seams[] = {
+        {"shared",
+         CollisionShape().AddTriangle(a, b, {100, 100, 0}).AddTriangle(b, a, {-100, -100, 0})},
+        {"half way", CollisionShape()
+                         .AddTriangle(a, b, {100, 100, 0})
+                         .AddTriangle(b, middle, {0, -100, 0})
+                         .AddTriangle(middle, a, {-100, 0, 0})
+                         .AddTriangle(middle, {-100, 0, 0}, {0, -100, 0})},
+    };
     const Vec4 up = MatrixTransformDirection(matrix, kAxisZ);
-    int misses = 0;
-    for (int i = 0; i < 2000; ++i) {
-        // Somewhere on the diagonal that the two faces share, whichever way it runs.
-        const float along = Random(95);
-        const Vec4 local = i % 2 ? Vec4{along, along, 0, 1} : Vec4{along, -along, 0, 1};
-        const Vec4 target = MatrixTransformPoint(matrix, local);
-        const Vec4 start = target + up * 50 + RandomVector(10);
-        Vec4 end = start + (target - start) * 2;
-        misses += !CollisionRayCast(start, end, nullptr, nullptr, Flag::kSolid, ProbeMode::kSolid);
-        Vec4 sphereEnd = start + (target - start) * 2;
-        misses += !CollisionSweepSphere(start, sphereEnd, nullptr, nullptr, Flag::kSolid,
-                                        ProbeMode::kSolid, 5);
+    for (const auto& [what, shape] : seams) {
+        const StageBody floor(shape, CollideableMode::Static, matrix);
+        int misses = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const float along = Random(95);
+            const Vec4 target = MatrixTransformPoint(matrix, {along, -along, 0, 1});
+            const Vec4 start = target + up * 50 + RandomVector(10);
+            Vec4 end = start + (target - start) * 2;
+            misses +=
+                !CollisionRayCast(start, end, nullptr, nullptr, Flag::kSolid, ProbeMode::kSolid);
+            Vec4 sphereEnd = start + (target - start) * 2;
+            misses += !CollisionSweepSphere(start, sphereEnd, nullptr, nullptr, Flag::kSolid,
+                                            ProbeMode::kSolid, 5);
+        }
+        EXPECT_EQ(misses, 0) << what;
     }
-    EXPECT_EQ(misses, 0);
 }
 
 TEST_F(CollisionQueriesTest, SpheresAgreeWithABruteForceSearch)
