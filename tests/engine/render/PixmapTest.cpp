@@ -2,8 +2,11 @@
 #include "render/pixmap/TextEscapes.h"
 
 #include "core/debug/DebugRegistry.h"
+#include "core/memory/Heap.h"
 #include "files/streams/StreamManager.h"
 #include "platform/kernel/Console.h"
+#include "render/texture/ImageTexture.h"
+#include "tests/support/core/LeakCheck.h"
 #include "tests/support/files/Damage.h"
 #include "tests/support/files/TuningWriter.h"
 #include "tests/support/render/PixmapWriter.h"
@@ -18,6 +21,37 @@ using namespace support;
 
 constexpr Rgba kRed{255, 0, 0};
 constexpr Rgba kBlue{0, 0, 255};
+
+/// Holds all that the main heap can give, but for a spare block of `spare` bytes, while it lives.
+class FullHeap {
+public:
+    explicit FullHeap(size_t spare)
+    {
+        HeapAllocator& heap = GetMainHeap();
+        void* reserve = spare ? heap.Alloc(spare, AllocKind::Misc) : nullptr;
+        for (size_t size = heap.GetCapacity(); size > 0 && m_count < m_blocks.size();) {
+            if (void* block = heap.Alloc(size, AllocKind::Misc)) {
+                m_blocks[m_count++] = block;
+            } else {
+                size /= 2;
+            }
+        }
+        EXPECT_LT(m_count, m_blocks.size());
+        heap.Free(reserve);
+    }
+    ~FullHeap()
+    {
+        for (void* block : std::span(m_blocks).first(m_count)) {
+            GetMainHeap().Free(block);
+        }
+    }
+    FullHeap(const FullHeap&) = delete;
+    FullHeap& operator=(const FullHeap&) = delete;
+
+private:
+    std::array<void*, 1024> m_blocks{};
+    size_t m_count = 0;
+};
 
 class Pixmaps : public testing::Test {
 protected:
@@ -110,6 +144,24 @@ TEST_F(Pixmaps, AreFoundByEitherSlashOrReplacedByTheDefault)
     EXPECT_STREQ(name.GetText(), "ui/map");
     newer = nullptr;
     EXPECT_EQ(manager.GetPixmap(name), fallback);
+}
+
+TEST_F(Pixmaps, AreNotMadeWithoutMemoryForTheirTextureOrThemselves)
+{
+    const Bytes image = TextureWriter(Image(8, 8)).Write();
+    for (const size_t spare : {size_t{0}, sizeof(ImageTexture)}) {
+        ExpectNoLeaks([&] {
+            const std::span<std::byte> block = RenderFixture::CopyToRenderMemory(image);
+            {
+                const FullHeap full(spare);
+                EXPECT_FALSE(
+                    Pixmap::Create(block.data(), 8, 8, "scarce"_sym, &PixmapManager::Get()))
+                    << spare;
+            }
+            EXPECT_FALSE(PixmapManager::Get().Find("scarce"_sym));
+        });
+    }
+    EXPECT_THAT(log.GetText(), testing::HasSubstr("ERROR: Out of memory"));
 }
 
 TEST_F(Pixmaps, AreListedInTheirTable)

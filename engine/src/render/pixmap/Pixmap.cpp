@@ -120,8 +120,17 @@ private:
 RefPtr<Pixmap> Pixmap::Create(void* imageBlock, uint32_t width, uint32_t height, const Symbol& name,
                               PixmapManager* manager)
 {
+    // Out of memory, there is no pixmap: one without a texture or a half-made one would be
+    // dereferenced when drawn, registered or destroyed.
     Texture* texture = RenderDevice::Get().CreateTexture(imageBlock);
+    if (!texture) {
+        return nullptr;
+    }
     RefPtr<Pixmap> pixmap = new (AllocKind::Texture) Pixmap(texture, width, height, name);
+    if (!pixmap) {
+        delete texture;  // no frame can have drawn it yet
+        return nullptr;
+    }
     if (manager) {
         manager->Register(*pixmap);
     }

@@ -17,7 +17,7 @@ class Texture;
 class Pixmap final : public RefCounted {
 public:
     /// Takes over a sound image block in render memory. With a manager, the pixmap takes the place
-    /// of any other of that name there.
+    /// of any other of that name there. Null when memory runs out, the block then freed.
     static RefPtr<Pixmap> Create(void* imageBlock, uint32_t width, uint32_t height,
                                  const Symbol& name, PixmapManager* manager);
     ~Pixmap() override;
