@@ -1,4 +1,5 @@
 #include "render/texture/ImageTexture.h"
+#include "render/texture/RenderTarget.h"
 #include "tests/engine/render/RenderTest.h"
 #include "tests/support/files/Damage.h"
 
@@ -54,6 +55,22 @@ TEST_F(TextureTest, ReadsABlockSpelledOutInWords)
     ExpectQuadrants(Render([&] { Draw(MakeSquare(0, 0, 50, kDistance, kWhite), 0, texture); }), 0,
                     0, 25);
     texture->Release();
+}
+
+TEST_F(TextureTest, ARenderTargetSamplesWholeBufferColumnsOfItsWidth)
+{
+    constexpr uint64_t kTcc = uint64_t{1} << 34;
+    EXPECT_EQ(RenderTarget(128, 64, host::gs::PixelFormat::Colour32, 0).GetData().tex0,
+              2u << 14 | uint64_t{7} << 26 | uint64_t{6} << 30 | kTcc);
+    const struct {
+        uint32_t width, bufferWidth;
+    } cases[] = {{32, 1}, {64, 1}, {96, 1}, {160, 2}, {512, 8}};
+    for (const auto& [width, bufferWidth] : cases) {
+        const RenderTarget target(width, 64, host::gs::PixelFormat::Colour32, 0);
+        EXPECT_EQ(host::gs::FromBits<host::gs::Tex0>(target.GetData().tex0).bufferWidth,
+                  bufferWidth)
+            << width;
+    }
 }
 
 TEST_F(TextureTest, FollowsPerspective)

@@ -3,6 +3,8 @@
 #include "render/device/GsMemory.h"
 #include "render/device/GsStates.h"
 
+#include <algorithm>
+
 namespace qelRender {
 
 using namespace host;
@@ -15,7 +17,7 @@ ImageBlock DescribeTarget(uint32_t width, uint32_t height, gs::PixelFormat forma
     const auto log2 = [](uint32_t size) -> uint32_t {
         return std::countr_zero(std::bit_ceil(size));
     };
-    const gs::Tex0 tex0{.bufferWidth = RoundUp(width, gs::kBufferWidthUnit) / gs::kBufferWidthUnit,
+    const gs::Tex0 tex0{.bufferWidth = std::max(1u, width / gs::kBufferWidthUnit),
                         .format = format,
                         .widthLog2 = log2(width),
                         .heightLog2 = log2(height),
