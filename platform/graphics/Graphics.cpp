@@ -257,6 +257,11 @@ void SetPictureListener(PictureListener listener)
     g_pictureListener = listener;
 }
 
+void SetStateWriteListener(StateWriteListener listener)
+{
+    GetHardware().synthesizer.SetStateListener(listener);
+}
+
 void ReadGsImage(const GsRectangle& rectangle, std::span<uint32_t> pixels)
 {
     const HostHeapScope hostHeap;

@@ -102,6 +102,11 @@ const Picture& GetDisplayedPicture();
 using PictureListener = void (*)(const Picture& picture);
 void SetPictureListener(PictureListener listener);
 
+/// For tests: hears every write of a register that holds drawing state (not vertices, nor
+/// transfers) as the GS takes it, with the bits that the GS ignores; null for nobody.
+using StateWriteListener = void (*)(gs::Register address, uint64_t bits);
+void SetStateWriteListener(StateWriteListener listener);
+
 // GS memory
 
 /// A rectangle of a buffer of 32-bit pixels.

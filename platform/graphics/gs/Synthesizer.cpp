@@ -60,6 +60,9 @@ bool Synthesizer::WriteTransferRegister(Register address, uint64_t bits)
 /// TEXFLUSH needs nothing more than any of these: a new state looks at its texture afresh.
 void Synthesizer::WriteStateRegister(Register address, uint64_t bits)
 {
+    if (m_stateListener) {
+        m_stateListener(address, bits);
+    }
     m_drawer.DropState();
     uint32_t number = uint32_t(address);
     Store(number, bits, m_registers.texAlpha, m_registers.fogColour, m_registers.colourClamp);

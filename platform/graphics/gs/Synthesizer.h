@@ -21,6 +21,12 @@ public:
 
     Drawer& GetDrawer() { return m_drawer; }
 
+    /// Hears every write of a drawing-state register, with all of its bits; null for nobody.
+    void SetStateListener(void (*listener)(Register address, uint64_t bits))
+    {
+        m_stateListener = listener;
+    }
+
 private:
     bool WriteVertexRegister(Register address, uint64_t bits);
     bool WriteTransferRegister(Register address, uint64_t bits);
@@ -41,6 +47,7 @@ private:
     ImageTransfer m_transfer;
 
     Drawer m_drawer;
+    void (*m_stateListener)(Register address, uint64_t bits) = nullptr;
 };
 
 }  // namespace host::gs

@@ -86,7 +86,8 @@ constexpr uint64_t ToBits(const T& value)
         if constexpr (std::is_same_v<Field, float>) {
             bits |= uint64_t{std::bit_cast<uint32_t>(field)} << first;
         } else {
-            bits |= (static_cast<uint64_t>(field) & ((uint64_t{1} << width) - 1)) << first;
+            const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+            bits |= (static_cast<uint64_t>(field) & mask) << first;
         }
     });
     return bits;
@@ -108,6 +109,15 @@ constexpr T FromBits(uint64_t bits)
     });
     return value;
 }
+
+/// A register's value as data gives it, bits that the GS ignores and all.
+template <Register Address>
+struct WholeValue {
+    static constexpr Register kAddress = Address;
+    uint64_t bits = 0;
+
+    static constexpr void Layout(auto& self, auto field) { field(self.bits, 0, 64); }
+};
 
 enum class PrimType : uint32_t { Line = 1, Triangle = 3, TriangleStrip, TriangleFan, Sprite };
 
