@@ -3,6 +3,7 @@
 #include "platform/kernel/Console.h"
 #include "tests/engine/render/RenderTest.h"
 #include "tests/support/core/LeakCheck.h"
+#include "tests/support/render/RegisterWrites.h"
 
 namespace qelRender {
 namespace {
@@ -132,6 +133,22 @@ TEST_F(DisplayTest, SuspendWaitsForTheHardwareAndThenLeavesItAlone)
     EXPECT_THAT(DrawNextField(), IsColour(kGreen, 0));
     EXPECT_THAT(At(Render([] { Draw(MakeSquare(0, 0, 9, kDistance, kBlue)); }), 0, 0),
                 IsColour(kBlue));
+}
+
+TEST_F(DisplayTest, TheResetAndEachFrameStartWithTestsThatPassEveryPixel)
+{
+    // The depth test on and passing all; the alpha test off, with its function set to pass all.
+    constexpr uint64_t kPassEveryPixel = 0x30002;
+    const support::RegisterWrites writes;
+    Device().Suspend();
+    Device().Resume();
+    EXPECT_THAT(writes.Of(host::gs::Register::Test), testing::ElementsAre(kPassEveryPixel));
+
+    SubmitFrame(1, 0, 0);
+    WaitFields(1);
+    const std::vector<uint64_t> tests = writes.Of(host::gs::Register::Test);
+    ASSERT_GT(tests.size(), 1u);
+    EXPECT_EQ(tests[1], kPassEveryPixel);
 }
 
 TEST_F(DisplayTest, CapturesTheBackBufferAsOpaqueWords)

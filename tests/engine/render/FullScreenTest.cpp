@@ -4,6 +4,7 @@
 #include "platform/kernel/Clock.h"
 #include "render/view/RenderWorld.h"
 #include "render/view/View.h"
+#include "tests/support/render/RegisterWrites.h"
 #include "tests/support/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,42 @@ TEST_F(Pass, CanDrawThePreviousPicture)
     RenderWithEffect();
     answers[Source] = int32_t(FullScreenSource::Display);
     EXPECT_THAT(At(Render(false), 0.3f, 0.8f), ComesFrom(0.3f, 0.8f));
+}
+
+TEST_F(Pass, CopiesAndDrawsWithItsOwnFilterAndAccumulatesPassingEveryPixel)
+{
+    using host::gs::Register;
+    // Bilinear, with a level-of-detail offset of -15.5 in sixteen bits.
+    constexpr uint64_t kPassFilter = 0xff08'0000'0060;
+    // Copies pass every pixel by depth; the accumulation also sets the alpha test's function so.
+    // The grid here has the default depth test, which passes all; the pass ends with its own.
+    constexpr uint64_t kCopyTest = 0x30000, kAccumulationTest = 0x30002, kGridTest = 0x30000,
+                       kTestAfterPass = 0x3001d;
+    answers[Source] = int32_t(FullScreenSource::Feedback);
+    support::RegisterWrites writes;
+    // The depth and alpha tests of the pass's own copies and grid, in order.
+    const auto getPassTests = [&] {
+        std::vector<uint64_t> tests;
+        bool inPass = false;
+        for (const auto& [address, bits] : writes.GetAll()) {
+            inPass = inPass || (address == Register::Tex1 && bits == kPassFilter);
+            if (inPass && address == Register::Test) {
+                tests.push_back(bits);
+                inPass = bits != kTestAfterPass;
+            }
+        }
+        return tests;
+    };
+
+    Render();
+    EXPECT_EQ(std::ranges::count(writes.Of(Register::Tex1), kPassFilter), 2) << "copy and grid";
+    EXPECT_THAT(getPassTests(), testing::ElementsAre(kCopyTest, kGridTest, kTestAfterPass));
+
+    writes.Clear();
+    Render();
+    EXPECT_EQ(std::ranges::count(writes.Of(Register::Tex1), kPassFilter), 2)
+        << "grid and accumulation";
+    EXPECT_THAT(getPassTests(), testing::ElementsAre(kAccumulationTest, kTestAfterPass));
 }
 
 TEST_F(FullScreen, DistortRipplesInItsShapeWithinItsRadius)

@@ -32,8 +32,8 @@ void ResetHardware()
     PacketWriter out(packet);
     out.SetRegisters(gs::Frame{.bufferWidth = kSize / gs::kBufferWidthUnit},
                      gs::PrimModeControl{true}, gs::ScanMask{},
-                     gs::Scissor{.right = kSize - 1, .bottom = kSize - 1},
-                     GetGsTest(TestMode::None), gs::XyOffset{kOrigin, kOrigin},
+                     gs::Scissor{.right = kSize - 1, .bottom = kSize - 1}, kPassEveryPixelTest,
+                     gs::XyOffset{kOrigin, kOrigin},
                      gs::ZBuffer{.format = gs::PixelFormat::Depth32, .readOnly = true});
     out.Write(GifTag::Packed(1, {.type = gs::PrimType::Sprite},
                              {GifRegister::Rgbaq, GifRegister::Xyz, GifRegister::Xyz}),
@@ -57,8 +57,8 @@ void WriteCopyState(PacketWriter& out)
                      gs::ZBuffer{.format = gs::PixelFormat::Depth24, .readOnly = true},
                      gs::Scissor{.right = kScreenWidth - 1, .bottom = kDisplayHeight - 1},
                      gs::PrimModeControl{true}, gs::Dither{}, gs::ScanMask{},
-                     GetGsAlpha(BlendMode::Alpha), GetGsTest(TestMode::None), picture,
-                     kBilinearFilter, gs::Clamp{});
+                     GetGsAlpha(BlendMode::Alpha), kPassEveryPixelTest, picture, kBilinearFilter,
+                     gs::Clamp{});
 }
 
 /// Each line of the field is the mean of two of the picture. The colour is filled in later.

@@ -38,6 +38,12 @@ inline constexpr host::gs::Test kSceneStartTest{.alphaTest = host::gs::AlphaTest
                                                 .testsDepth = true,
                                                 .depthTest = host::gs::DepthTest::GreaterOrEqual};
 
+/// The depth test on, and it and the alpha test passing every pixel. The alpha test's function
+/// is written although the test is off.
+inline constexpr host::gs::Test kPassEveryPixelTest{.alphaTest = host::gs::AlphaTest::Always,
+                                                    .testsDepth = true,
+                                                    .depthTest = host::gs::DepthTest::Always};
+
 constexpr host::gs::Test GetGsTest(TestMode mode)
 {
     using namespace host::gs;

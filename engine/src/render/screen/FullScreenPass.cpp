@@ -35,6 +35,9 @@ constexpr gs::ZBuffer kDepthUnwritten{kDepthBufferPage, gs::PixelFormat::Depth24
 constexpr gs::TexAlpha kOpaqueTexels{gs::kFullIntensity, gs::kFullIntensity};
 constexpr gs::Alpha kAlphaBlend = GetGsAlpha(BlendMode::Alpha);
 constexpr gs::Test kNoTests = GetGsTest(TestMode::None);
+/// Bilinear both ways, with a level-of-detail offset of -15.5 in sixteen bits, the top four of
+/// which the GS ignores.
+constexpr gs::WholeValue<gs::Register::Tex1> kPassFilter{0xff08'0000'0060};
 /// What a pass leaves behind: any pixel with an alpha above 1 is drawn.
 constexpr gs::Test kTestAfterPass{.testsAlpha = true,
                                   .alphaTest = gs::AlphaTest::Greater,
@@ -153,8 +156,8 @@ void WriteCopy(PacketWriter& writer, const Settings& settings, const SourceImage
     gs::Tex0 backBuffer = kBackBufferTexture;
     backBuffer.format = settings.format;
     writer.SetRegisters(gs::TexFlush{}, kOpaqueTexels, ClampToRows(kScreenHeight), kAlphaBlend,
-                        kBilinearFilter, backBuffer, gs::Frame{image.page, image.GetBufferWidth()},
-                        kNoTests, kDepthUnwritten, gs::Dither{});
+                        kPassFilter, backBuffer, gs::Frame{image.page, image.GetBufferWidth()},
+                        blended ? kPassEveryPixelTest : kNoTests, kDepthUnwritten, gs::Dither{});
 
     // A pixel of a smaller copy samples between texels, to take their mean. The copy's last line
     // would lie beyond the image, at the start of GS memory, and is left out.
@@ -189,7 +192,7 @@ void WriteGridState(PacketWriter& writer, const Settings& settings, const Source
     gs::ZBuffer depth = kDepthUnwritten;
     depth.readOnly = !settings.writesDepth;
     writer.SetRegisters(kBackBuffer, settings.test, depth, gs::TexFlush{}, kOpaqueTexels,
-                        ClampToRows(image.height), settings.blend, kBilinearFilter, texture,
+                        ClampToRows(image.height), settings.blend, kPassFilter, texture,
                         gs::Dither{});
 }
 
