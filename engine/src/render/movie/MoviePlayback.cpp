@@ -64,6 +64,9 @@ uint16_t Playback::Run()
         RunPass();
     }
     ConsolePrintf("End %d\n", static_cast<int>(m_decoder.GetState()));
+    if (m_skipped) {
+        m_audio.Reset();
+    }
     Drain();
 
     m_display.Stop();
@@ -80,6 +83,8 @@ void Playback::Drain()
         RunPass();
     }
     ConsolePrintf("Waiting to flush\n");
+    // Until the decoder has ended, not merely until it is idle with an empty ring: by then its
+    // last pictures are still waiting to be shown, and would be lost.
     while (!IsOver()) {
         RunPass();
     }
@@ -148,13 +153,12 @@ uint16_t Decode(MovieReader& reader, const MovieBuffers& buffers, int audioChann
 
 }  // namespace
 
-std::optional<uint16_t> RunMovie(DataStream& stream, HeapAllocator& heap, int audioChannel,
-                                 const String& path)
+uint16_t RunMovie(DataStream& stream, HeapAllocator& heap, int audioChannel, const String& path)
 {
     const MovieBuffers buffers(heap);
     if (!buffers.IsComplete()) {
         ConsolePrintf("Not enough memory to run movie player\n");
-        return std::nullopt;
+        return 0;
     }
     MovieReader reader(stream, buffers.Get(MovieBuffers::kReadRing));
     SetUpMovieScreen();

@@ -48,7 +48,7 @@ MovieResult MoviePlayer::PlayFile(const String& path)
         return MovieResult::Interrupted;
     }
     SoundManager::Get().StopForMovie();
-    const std::optional<uint16_t> buttons = RunMovie(*stream, *m_heap, m_audioChannel, path);
+    const uint16_t buttons = RunMovie(*stream, *m_heap, m_audioChannel, path);
     SoundManager::Get().StopForMovie();
     return buttons == 0 ? MovieResult::Finished : MovieResult::Interrupted;
 }

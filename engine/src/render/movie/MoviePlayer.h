@@ -7,6 +7,7 @@
 namespace qelMovie {
 
 enum class MovieResult : int32_t {
+    /// It ran to its end, or there was not the memory to play it.
     Finished = 0,
     /// It could not be played, or a button was down when it stopped.
     Interrupted = 2,

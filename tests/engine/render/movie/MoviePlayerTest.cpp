@@ -287,7 +287,8 @@ TEST_F(MovieTest, ComesFromTheArchiveAloneWhenThereIsOne)
 TEST_F(MovieTest, ReportsMissingBuffers)
 {
     void* const squatter = heap->Alloc(100'000, AllocKind::Misc);
-    EXPECT_EQ(Play(NumberedMovie(3).GetBytes()), Interrupted);
+    EXPECT_EQ(Play(NumberedMovie(3).GetBytes()), Finished);
+    EXPECT_TRUE(frames.empty());
     EXPECT_TRUE(console.Contains("Not enough memory to run movie player\n"));
     heap->Free(squatter);
 }
