@@ -112,7 +112,7 @@ bool MovieDecoder::DecodePicture()
 
 bool MovieDecoder::ShouldDrop(int64_t stamp) const
 {
-    if (stamp == host::TimeStamps::kNone || !m_audio.IsPlaying()) {
+    if (stamp == host::TimeStamps::kNone) {
         return false;
     }
     const auto video = static_cast<int>(stamp / kStampsPerFrame);

@@ -137,7 +137,7 @@ TEST_F(MovieTest, ShowsEveryPictureInOrderWithinAFrameOfItsSound)
         EXPECT_EQ(Play(NumberedMovie().AddAudio(Tones(type)).GetBytes()), Finished);
         ASSERT_EQ(frames, FirstFrames(kFrameCount)) << console.GetText();
         EXPECT_EQ(host::GetFrameNumber() - countedBefore, kFrameCount);
-        EXPECT_FALSE(console.Contains("BEHIND")) << console.GetText();
+        EXPECT_FALSE(console.Contains("DROPPING")) << console.GetText();
 
         const auto bursts = heard.left.FindBursts();
         ASSERT_EQ(bursts.size(), 1u);
@@ -183,6 +183,9 @@ TEST_F(MovieTest, PlaysWithoutSoundWhenThereIsNoneToPlay)
     for (const Bytes& movie : movies) {
         EXPECT_EQ(Play(movie), Finished);
         ASSERT_EQ(frames, FirstFrames(kFrameCount));
+        // Sound that never plays stays at its start.
+        EXPECT_TRUE(console.Contains("AUD 0 BEHIND 3, WAITING\n"));
+        EXPECT_FALSE(console.Contains("DROPPING"));
         EXPECT_NEAR(times.back() - times.front(), (kFrameCount - 1) * kFramePeriod, 0.001f);
         EXPECT_TRUE(heard.IsSilent());
     }

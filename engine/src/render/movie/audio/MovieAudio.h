@@ -41,8 +41,6 @@ public:
     int GetPosition() const override { return m_state ? m_state->GetPosition() : 0; }
     bool IsReady() const override { return m_ready; }
 
-    bool IsPlaying() const { return m_status == Status::Playing; }
-
 private:
     enum class Status { ReadingHeader, Preparing, Playing, Failed };
 
