@@ -71,6 +71,8 @@ void AdpcmChannel::TakeUnit(ByteRing& source)
     }
 }
 
+// The voice loops over its ring: sound that runs dry, cut short or starved, would otherwise be
+// heard again from what the ring still holds until the movie ends.
 void AdpcmChannel::PadWithSilence()
 {
     while (GetEnd() - m_played < kLeastBacklog) {

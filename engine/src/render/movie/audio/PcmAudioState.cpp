@@ -76,6 +76,8 @@ void PcmAudioState::TrackPlayPosition()
     m_sent = std::max(m_sent, m_played);
 }
 
+// The transfer loops over its ring: sound that runs dry, cut short or starved, would otherwise be
+// heard again from what the ring still holds until the movie ends.
 void PcmAudioState::PadWithSilence()
 {
     while (m_sent - m_played < kLeastBacklog && !IsFull()) {
