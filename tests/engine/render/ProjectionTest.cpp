@@ -55,6 +55,21 @@ TEST_F(ProjectionTest, ShadowsFallWhereTheLightThrowsThemAndFadeWithDistance)
     EXPECT_THAT(At(picture, 0, -150), IsColour(kRed));
 }
 
+TEST_F(ProjectionTest, AShadowIsCastWhateverTheScreenShows)
+{
+    // The casters draw with the second context, whose depth buffer would be the screen's memory.
+    Device().SetFog({.red = 1, .green = 1, .blue = 1});
+    Render([] {});
+    Device().SetFog({});
+    const Image picture = Render([&] {
+        m_floor->Draw(Place());
+        DrawShadowAt(0, 1, 1e6f);
+        m_floor->DrawShadowReceiver(Place());
+    });
+    EXPECT_THAT(At(picture, 40, 40), IsColour(kBlack));
+    EXPECT_THAT(At(picture, -40, -40), IsColour(kWhite));
+}
+
 TEST_F(ProjectionTest, AShadowHoldsOnAFloorSeenAtAShallowAngle)
 {
     SceneParams params = WorldScene();

@@ -20,7 +20,8 @@ constexpr RenderState MakeKey(BlendMode blend)
     return {.clamp = true, .blend = blend, .test = TestMode::DepthReadOnly, .disturbsState = true};
 }
 
-/// The second context has no depth buffer to test against.
+/// Without a depth test: the second context's depth buffer is the screen's memory, and testing the
+/// casters against the picture there would take the shadow away.
 gs::Test GetCasterTest(const ShadowVolume& volume)
 {
     return {.testsAlpha = true,
