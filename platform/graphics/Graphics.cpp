@@ -246,6 +246,11 @@ Field GetField()
     return GetVerticalBlankCount() % 2 ? Field::Odd : Field::Even;
 }
 
+Field GetDisplayedField()
+{
+    return Field::Odd;
+}
+
 const Picture& GetDisplayedPicture()
 {
     const HostHeapScope hostHeap;

@@ -84,9 +84,10 @@ enum class Field { Even, Odd };
 /// Alternates with each vertical blank. For pacing.
 Field GetField();
 
-/// The field for which to offset what is drawn. As both are shown at once, it never changes; so
-/// the picture stands still, and a frame list stays the same when it is sent again.
-inline constexpr Field kDrawingField = Field::Odd;
+/// The field that the display shows, as the GS's status register tells it, and for which what is
+/// drawn is offset. As both are shown at once, it never changes; so the picture stands still, and a
+/// frame list stays the same when it is sent again.
+Field GetDisplayedField();
 
 /// Pixels row by row from the top, as bytes red, green, blue and one that means nothing.
 struct Picture {

@@ -215,7 +215,7 @@ void Display::OnVerticalBlank()
     }
     m_vifBusy = m_gifBusy = true;
     m_missedCount = 0;
-    m_shown->KickVif(kDrawingField);
+    m_shown->KickVif(GetDisplayedField());
 }
 
 void Display::OnMissedVerticalBlank()
