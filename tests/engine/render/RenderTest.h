@@ -34,10 +34,11 @@ protected:
 
     static PS2RenderDevice& Device() { return PS2RenderDevice::Get(); }
 
-    /// Ends the open frame and has it drawn, then puts an empty one on show in its place, so that
-    /// what it used can be deleted at once.
+    /// Ends the open scene and frame and has it drawn, then puts an empty one on show in its place,
+    /// so that what it used can be deleted at once.
     static void ShowAndForgetFrame()
     {
+        Device().EndScene();
         Device().EndFrame();
         Device().BeginFrame();
         Device().EndFrame();

@@ -185,15 +185,19 @@ TEST_F(SceneTest, ScenesOfTheirOwnBecomeTextures)
 
         Device().DrawScene(screen);
         Draw(MakeSquare(0, 0, 500, kDistance, kGreen));
+        Device().EndScene();
         RenderTarget* first = Device().DrawScene(small);
         Draw(MakeSquare(0, 0, 256, kDistance, kWhite), Material::kOpaque, quadrants);
+        Device().EndScene();
         RenderTarget* second = Device().DrawScene(copy);
+        Device().EndScene();
         EXPECT_EQ(first->GetGsBlock(), 0x2800u);
         EXPECT_EQ(second->GetGsBlock(), 0x2800u + 2 * 2 * 32);
 
         Device().DrawScene(screen);
         Draw(MakeSquare(-100, 0, 50, kDistance, kWhite), Material::kOpaque, first);
         Draw(MakeSquare(100, 0, 50, kDistance, kWhite), Material::kOpaque, second);
+        Device().EndScene();
     });
     // A target's first row is its top, where an image's is its bottom.
     EXPECT_THAT(At(picture, -125, -25), IsColour(kRed));
@@ -210,13 +214,16 @@ TEST_F(SceneTest, TheDepthBufferCanBeCopiedAsColours)
     const Image picture = RenderFrame([&] {
         Device().DrawScene(params);
         Device().DrawQuads2D(nullptr, left.data(), 1, Material::kOpaque);
+        Device().EndScene();
         params.mode = SceneMode::CopyDepthBuffer;
         params.ownTarget = true;
         params.width = params.height = 64;
         RenderTarget* depths = Device().DrawScene(params);
+        Device().EndScene();
         params = WorldScene();
         Device().DrawScene(params);
         Draw(MakeSquare(0, 0, 50, kDistance, kWhite), Material::kClamp, depths);
+        Device().EndScene();
     });
     // The target shows the picture's middle, where the quad ends.
     EXPECT_NEAR(At(picture, -25, 0).blue, 0x7f, 8);

@@ -147,6 +147,7 @@ TEST_F(RenderWorldTest, TheViewDrawsWhatIsDueOfTheFallbackListInOrder)
             SceneParams params = MakeSceneParams(viewport, camera, SceneMode::Clear);
             RenderDevice::Get().DrawScene(params);
             world.DrawFallbackList(5);
+            RenderDevice::Get().EndScene();
         });
     RenderFrame([] { PlainView().Render(); });
     SetCellRenderer(nullptr);

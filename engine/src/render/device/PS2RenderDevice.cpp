@@ -66,7 +66,7 @@ void PS2RenderDevice::BeginFrame()
 
 bool PS2RenderDevice::EndFrame()
 {
-    EndScene();
+    assert(!m_scene);
     if (!m_display.Submit(*std::exchange(m_list, nullptr))) {
         return false;
     }
@@ -78,9 +78,7 @@ bool PS2RenderDevice::EndFrame()
 
 RenderTarget* PS2RenderDevice::DrawScene(SceneParams& params)
 {
-    assert(m_list);
-    EndScene();
-
+    assert(m_list && !m_scene);
     RenderTarget* target = ChooseTarget(params);
     m_view.Set(params, m_lighting.GetFog());
     m_target.Begin(*m_list, params, m_lighting.GetFogColour());
