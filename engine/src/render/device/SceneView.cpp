@@ -61,6 +61,8 @@ Mat44 SceneView::SetPerspective(const Window& viewport)
     const float reachY = std::tan(m_params.fov / 2);
     const float reachX = reachY * m_params.aspect;
 
+    // The whole field of view, which the matrix halves itself: given half, sprites, which are
+    // sized by this matrix, would come out over twice the size of a quad in their place.
     m_projection = MatrixPerspective(m_params.fov, m_params.aspect, near, far);
     m_viewToClip = {{{SafeDivide(viewport.reachX, reachX), 0, 0, 0},
                      {0, SafeDivide(-viewport.reachY, reachY), 0, 0},
