@@ -5,6 +5,7 @@
 #include "core/memory/Heap.h"
 #include "files/streams/StreamManager.h"
 #include "platform/kernel/Console.h"
+#include "render/RenderMemory.h"
 #include "render/texture/ImageTexture.h"
 #include "tests/support/core/LeakCheck.h"
 #include "tests/support/files/Damage.h"
@@ -116,7 +117,9 @@ TEST_F(Pixmaps, LoadAsTheirBytesArrive)
     const RefPtr<RefCounted> loaded = context->Finish();
     const RefPtr<Pixmap> pixmap = PixmapManager::Get().GetPixmap("tiles"_sym);
     ASSERT_EQ(pixmap.Get(), loaded.Get());
-    EXPECT_GE(PixmapManager::Get().QueryResource(pixmap), int32_t(payload.GetSize()) - 12);
+    // The image block, and 20 and 28 bytes for the texture and the pixmap.
+    EXPECT_EQ(PixmapManager::Get().QueryResource(pixmap),
+              int32_t(RenderBlockSize(&pixmap->GetTexture()->GetData()) + 20 + 28));
     const Image picture = Show(*pixmap);
     EXPECT_THAT(picture.At(128, 112), IsColour(kRed));
     EXPECT_THAT(picture.At(384, 112), IsColour(kBlue));

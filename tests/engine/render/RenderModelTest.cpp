@@ -1,4 +1,5 @@
 #include "platform/kernel/Console.h"
+#include "render/RenderMemory.h"
 #include "tests/engine/render/RenderTest.h"
 #include "tests/support/files/Damage.h"
 
@@ -67,6 +68,15 @@ TEST_F(RenderModelTest, DrawsABlockSpelledOutInWords)
     EXPECT_EQ(model->GetRenderFlags(), 0u);
     EXPECT_EQ(model->GetBoneCount(), 0);
     EXPECT_EQ(model->GetTexture(0), Device().GetDefaultTexture());
+}
+
+TEST_F(RenderModelTest, CountTheirBlocksAndFixedSizesAsTheirMemory)
+{
+    const std::span<std::byte> block = CopyToRenderMemory(WriteTriangle());
+    const uint32_t blockSize = RenderBlockSize(block.data());
+    const std::unique_ptr<RenderModel> model(Device().CreateRenderModel(block, {}, nullptr));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetMemoryUsage(), blockSize + 16);
 }
 
 TEST_F(RenderModelTest, SharesAnotherModelsPacket)

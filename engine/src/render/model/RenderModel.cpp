@@ -174,7 +174,8 @@ void RenderModel::Release()
 
 uint32_t RenderModel::GetMemoryUsage() const
 {
-    return sizeof(*this) + RenderBlockSize(m_data.get());
+    constexpr uint32_t kReportedSize = 16;
+    return RenderBlockSize(m_data.get()) + kReportedSize;
 }
 
 const ModelHeader& RenderModel::GetData() const

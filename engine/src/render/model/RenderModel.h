@@ -29,6 +29,7 @@ public:
     /// Deletes the model once no frame list can refer to it.
     void Release();
 
+    /// In bytes: its block's, and a fixed size for the object itself, as memory reports count it.
     uint32_t GetMemoryUsage() const;
     const ModelHeader& GetData() const;
     /// The bounding sphere in model space. Always true.

@@ -75,7 +75,8 @@ std::span<const float> RenderObject::GetChannelValues() const
 
 uint32_t RenderObject::GetMemoryUsage() const
 {
-    return sizeof(*this) + RenderBlockSize(m_block.get());
+    constexpr uint32_t kReportedSize = 28;
+    return RenderBlockSize(m_block.get()) + kReportedSize;
 }
 
 template <class Visitor>

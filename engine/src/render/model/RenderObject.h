@@ -30,6 +30,7 @@ public:
     void Destroy() { delete this; }
 
     const RenderModel* GetModel() const { return m_model; }
+    /// In bytes: its block's, and a fixed size for the object itself, as memory reports count it.
     uint32_t GetMemoryUsage() const;
 
     void SetTextureScroll(int track, int group, float u, float v);

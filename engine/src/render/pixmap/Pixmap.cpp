@@ -144,7 +144,8 @@ Pixmap::~Pixmap()
 
 uint32_t Pixmap::GetMemoryUsage() const
 {
-    return m_texture->GetMemoryUsage() + sizeof(Pixmap);
+    constexpr uint32_t kReportedSize = 28;
+    return m_texture->GetMemoryUsage() + kReportedSize;
 }
 
 void Pixmap::OnLastRelease()

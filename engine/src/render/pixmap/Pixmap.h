@@ -26,6 +26,7 @@ public:
     uint32_t GetHeight() const { return m_height; }
     const Symbol& GetName() const { return m_name; }
     Texture* GetTexture() const { return m_texture; }
+    /// In bytes: its texture's, and a fixed size for the object itself, as memory reports count it.
     uint32_t GetMemoryUsage() const;
 
 private:

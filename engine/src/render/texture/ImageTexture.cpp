@@ -60,7 +60,8 @@ ImageTexture* ImageTexture::CreateWhite()
 
 uint32_t ImageTexture::GetMemoryUsage() const
 {
-    return sizeof(*this) + RenderBlockSize(m_block.get());
+    constexpr uint32_t kReportedSize = 20;
+    return RenderBlockSize(m_block.get()) + kReportedSize;
 }
 
 uint32_t ImageTexture::GetFirstLevel(float depth) const

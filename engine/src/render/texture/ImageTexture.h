@@ -13,6 +13,7 @@ public:
     /// The texture of whatever has none.
     static ImageTexture* CreateWhite();
 
+    /// In bytes: its block's, and a fixed size for the object itself, as memory reports count it.
     uint32_t GetMemoryUsage() const override;
     void Upload(FrameList& list, float depth) const override;
 
