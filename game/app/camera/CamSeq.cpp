@@ -109,10 +109,12 @@ void CamSeq::StartBlend(float duration)
 void CamSeq::Present(float dt, bool blend)
 {
     Mat44 matrix = GetMainView()->GetAxisConversion() * m_matrix;
-    if (blend && m_blend.IsRunning()) {
+    const bool isBlending = blend && m_blend.IsRunning();
+    if (isBlending) {
         ApplyBlend(dt, matrix);
     }
-    if (IsFollow() || IsSpline()) {
+    // A spline camera that does not blend is placed by its position and angles alone.
+    if (IsFollow() || (IsSpline() && isBlending)) {
         ApplyJitter(dt, matrix[3]);
     }
     GetMainView()->SetCameraMatrix(matrix);

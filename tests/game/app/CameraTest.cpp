@@ -364,14 +364,17 @@ TEST_F(CameraTest, WhenNoPresetIsLeftTheDefaultIsSelectedOutOfCombat)
     EXPECT_FALSE(Script().HasFlaggedPreset());
 }
 
+/// A straight rail along x, at the height 0.
+RefPtr<Spline> MakeRail(const char* name, float y)
+{
+    const Vec4 points[] = {{-900, y, 0, 1}, {900, y, 0, 1}};
+    const Vec4 in[] = {points[0], {300, y, 0, 1}}, out[] = {{-300, y, 0, 1}, points[1]};
+    return MakeRef<Spline>(AllocKind::Misc, Symbol(name), points, in, out);
+}
+
 TEST_F(CameraTest, TheSplineCameraRidesTheRailThatSuitsTheView)
 {
-    const auto makeRail = [](const char* name, float y) {
-        const Vec4 points[] = {{-900, y, 0, 1}, {900, y, 0, 1}};
-        const Vec4 in[] = {points[0], {300, y, 0, 1}}, out[] = {{-300, y, 0, 1}, points[1]};
-        return MakeRef<Spline>(AllocKind::Misc, Symbol(name), points, in, out);
-    };
-    const RefPtr<Spline> rails[] = {makeRail("north", 500), makeRail("south", -500)};
+    const RefPtr<Spline> rails[] = {MakeRail("north", 500), MakeRail("south", -500)};
     hero.creature->SetTransform(kOrigin, {0, 0, 1});
     StartChasing();
 
@@ -386,6 +389,18 @@ TEST_F(CameraTest, TheSplineCameraRidesTheRailThatSuitsTheView)
 
     Run(2, {.buttons = host::kPadTriangle});
     EXPECT_EQ(Script().GetCamMode(), CamMode::Chase);
+}
+
+TEST_F(CameraTest, ASplineCameraThatDoesNotBlendDoesNotShake)
+{
+    const RefPtr<Spline> rails[] = {MakeRail("north", 500), MakeRail("south", -500)};
+    StartChasing();
+    Script().PushSplinePreset("rail"_sym, /*forCombat=*/false);
+    Run(3);
+    ASSERT_EQ(Script().GetCamMode(), CamMode::Spline);
+    Script().StartNamedJitter("quake"_sym);
+    Run(15);
+    EXPECT_NEAR(Eye().z, 0, 0.01f);
 }
 
 TEST_F(CameraTest, ASplineCameraWithoutItsRailDoesNothing)
