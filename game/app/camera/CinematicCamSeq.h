@@ -14,6 +14,8 @@ public:
 
     void Update(float) override {}
     bool AllowsAutoCombat() const override { return false; }
+    /// Gives the input back when it is stopped rather than when it is destroyed, which the
+    /// collector does when it comes to it: frames later, or while a newer cinematic holds it.
     void Abort() override
     {
         if (IsRunning()) {
