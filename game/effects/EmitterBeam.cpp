@@ -175,6 +175,7 @@ void GameEffectEmitter::LayBeam(float age)
 void GameEffectEmitter::DrawBeam()
 {
     const int32_t count = GetParticleCount();
+    // The strip faces the main view's camera: without a main view there is none to face.
     const View* mainView = GetMainView();
     if (!Has<BeamDraw>() || !m_beamTexture || count < 2 || !RenderDevice::Exists() || !mainView) {
         return;

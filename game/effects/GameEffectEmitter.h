@@ -28,7 +28,8 @@ private:
 
 /// Puts an effect into the cells near its bounds once the frame's effect update is over. The
 /// centre is read then, not when the update is queued, so that the effect is filed where it is by
-/// that time; the instance that it keeps holds the centre too.
+/// that time. The drawable and the centre belong to the instance's emitter, which lives as long as
+/// the instance that the operation keeps.
 class EffectCellUpdateOp final : public EffectOp {
 public:
     EffectCellUpdateOp(EffectInst& instance, EffectDrawable& drawable, const Vec4& centre,
