@@ -1,4 +1,3 @@
-#include "collision/CollisionQueries.h"
 #include "collision/CollisionSystem.h"
 #include "core/math/Quat.h"
 #include "game/app/math/GameMath.h"
@@ -647,47 +646,9 @@ void RelaxIfRabbit(const ChainData& chain)
     }
 }
 
-/// The chain moves the rabbit after the collision step, which therefore never sees its strikes:
-/// while its striking sphere is on, the sphere is swept along the rabbit's move of this pass, and
-/// the first creature that it meets takes the hit, as from a contact.
-void StrikeAlong(ChainData& chain, const Vec4& before)
-{
-    using enum ChainState;
-    const ChainState state = chain.state;
-    if (state != Spin && state != OverheadAttack && state != AirSmash && state != Juggle &&
-        state != WhipAttack) {
-        return;
-    }
-    Creature* rabbit = RabbitOf(chain);
-    const Creature* player = Player(chain);
-    Vec4 centre;
-    const CollisionSphere* striking =
-        rabbit ? rabbit->GetCollisionPart(kStrikingPart, centre) : nullptr;
-    if (!striking || !player || rabbit->GetCollisionPartBit(kStrikingPart)) {
-        return;
-    }
-    const Vec4 start = AsPoint(before + (centre - rabbit->GetPosition()));
-    if (VectorIsNearZero(centre - start)) {
-        return;
-    }
-    CollisionHit hit;
-    Vec4 end = centre;
-    if (!CollisionSweepSphere(start, end, player->GetCollisionOwner(), &hit,
-                              CollisionFlag::kDynamic, ProbeMode::kSolid, striking->radius)) {
-        return;
-    }
-    const RefPtr<Creature> struck = CollideableToCreature(hit.owner);
-    // A rabbit without a script of its own strikes for the hero, as the spin does.
-    ZubCreatureScript* script = ZubCreatureScript::Of(rabbit);
-    if (!script) {
-        script = ZubCreatureScript::Of(player);
-    }
-    if (struck && script && script->CanHit(struck.Get(), hit)) {
-        script->DeliverHit(*struck, hit);
-    }
-}
+}  // namespace
 
-void RunStatePasses(ChainData& chain, float dt)
+void RunChainPasses(ChainData& chain, float dt)
 {
     switch (chain.state) {
     case ChainState::Free:
@@ -763,20 +724,6 @@ void RunStatePasses(ChainData& chain, float dt)
         break;
     }
     Chain::OrientLinks();
-}
-
-}  // namespace
-
-void RunChainPasses(ChainData& chain, float dt)
-{
-    const Creature* rabbit = RabbitOf(chain);
-    const Vec4 before = rabbit ? rabbit->GetPosition() : g_vecZero;
-    const ChainState state = chain.state;
-    RunStatePasses(chain, dt);
-    // The pass that ends an attack leaves the chain free; its last move still strikes.
-    const ChainState after = std::exchange(chain.state, state);
-    StrikeAlong(chain, before);
-    chain.state = after;
 }
 
 void CatchFromWhip(ChainData& chain)

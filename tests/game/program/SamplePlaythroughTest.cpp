@@ -24,8 +24,8 @@ constexpr int kAtTheMenu = 90;
 constexpr int kInTheCourt = 253;
 constexpr int kDeadInTheYard = 740;
 constexpr int kBackAtTheCheckpoint = 790;
-constexpr int kAtTheWayOut = 1250;
-constexpr int kBackAtTheMenu = 1330;
+constexpr int kAtTheWayOut = 996;
+constexpr int kBackAtTheMenu = 1076;
 
 /// Cross on "new game"; then up the hall, along the gallery, through the grotto and the court and
 /// north through the yard's door to its checkpoint, where the game is saved. Up on the stick is
