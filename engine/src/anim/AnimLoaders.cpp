@@ -22,7 +22,11 @@ enum ReelChunkVersion : uint32_t {
 RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name)
 {
     const ChunkScope chunk(input);
-    if (input.HasFailed() || !chunk.Is(GetTag())) {
+    if (!chunk.Is(GetTag())) {
+        input.ReportDamage("a chunk that is not a reel's, which is left out");
+        return nullptr;
+    }
+    if (input.HasFailed()) {
         return nullptr;
     }
     switch (const auto version = static_cast<uint32_t>(chunk.GetVersion())) {

@@ -25,7 +25,7 @@ bool LeadsToRoot(std::span<const CookedJoint> joints, const CookedJoint& joint)
 
 void CookedJoint::Read(ResourceInput& input)
 {
-    name = input.GetSymbolTable().Get(input.ReadS32()).ToString();
+    name = input.ToSymbol(input.ReadS32()).ToString();
     flags = input.ReadU32();
     input.Skip(sizeof(uint32_t));
     id = static_cast<uint16_t>(input.ReadU32());

@@ -224,6 +224,57 @@ TEST_F(Reels, ChunkVersionsNameTheReel)
     EXPECT_TRUE(AnimManager::Get().GetReelMap().empty());
 }
 
+/// What an input tells of damage that it reads through.
+struct DamageRecord final : ResourceInput::DamageListener {
+    void OnDamage(const char* what, uint32_t offset) override
+    {
+        told.push_back(std::string(what) + " at " + std::to_string(offset));
+    }
+    std::vector<std::string> told;
+};
+
+TEST_F(Reels, DamageThatDropsOrCutsAReelIsTold)
+{
+    constexpr uint16_t kUnknownVersion = 9;
+    constexpr uint32_t kPastTheTable = 9;
+    // The header takes 16 bytes, the name and data version 4, the channel and descriptor counts,
+    // the frame rate and count and the event count 20: the event's name lies at 40.
+    const auto reel = [](uint16_t dataVersion, uint32_t eventName, const char* tag = "animreel") {
+        return ChunkWriter()
+            .BeginChunk(tag, 3)
+            .Name("odd")
+            .U16(dataVersion)
+            .U32(0)
+            .U32(0)
+            .Float(15)
+            .U32(2)
+            .U32(1)
+            .U32(eventName)
+            .Float(0.5f)
+            .EndChunk();
+    };
+    const struct {
+        ChunkWriter payload;
+        bool loads;
+        const char* told;
+    } cases[] = {
+        {reel(4, 0), true, nullptr},
+        {reel(4, kPastTheTable), true, "a symbol index past its table, read as no name at 40"},
+        {reel(kUnknownVersion, 0), false,
+         "a reel of a data version that is not known, which is left out at 20"},
+        {reel(4, 0, "animreal"), false, "a chunk that is not a reel's, which is left out at 16"},
+    };
+    for (const auto& [payload, loads, told] : cases) {
+        MemoryInput input(payload);
+        DamageRecord damage;
+        input.SetDamageListener(&damage);
+        const RefPtr<RefCounted> loaded =
+            AnimManager::Get().GetReelLoader().Load(input, "resource"_sym);
+        EXPECT_EQ(loaded != nullptr, loads) << told;
+        EXPECT_EQ(damage.told, told ? std::vector<std::string>{told} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(Reels, SurviveDamage)
 {
     ExpectLoaderSurvivesDamage(

@@ -31,7 +31,7 @@ void ReadEvents(ResourceInput& input, AnimReelResource& reel)
 {
     reel.events.Resize(input.ReadCount(kStoredEventSize));
     for (ReelEvent& event : reel.events) {
-        event = {input.GetSymbolTable().Get(input.ReadS32()), input.ReadFloat()};
+        event = {input.ToSymbol(input.ReadS32()), input.ReadFloat()};
     }
 }
 
@@ -118,6 +118,7 @@ RefPtr<AnimReelResource> AnimReelResource::Read(ResourceInput& input, int versio
         version = input.ReadS32();
     }
     if (version < kUnpacked || version > kUnpackedWithExtras) {
+        input.ReportDamage("a reel of a data version that is not known, which is left out");
         return nullptr;
     }
     auto reel = MakeRef<AnimReelResource>(AllocKind::RefCountObj);

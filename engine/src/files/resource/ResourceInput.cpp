@@ -48,6 +48,9 @@ uint32_t ResourceInput::CheckCount(uint32_t count, uint32_t itemSize)
 void ResourceInput::PushLimit(uint32_t size)
 {
     const uint32_t remaining = GetRemaining();
+    if (size > remaining) {
+        ReportDamage("a size that runs past its enclosing chunk, which cuts it");
+    }
     size = std::min(size, remaining);
     m_limitStack.PushBack(remaining - size);
     SetRemaining(size);
@@ -160,9 +163,19 @@ bool ResourceInput::ReadUntil(char delimiter, String& text)
     return false;
 }
 
-Symbol ResourceInput::ReadSymbol()
+Symbol ResourceInput::ToSymbol(int32_t index, uint32_t indexSize)
 {
-    return m_symbolTable->Get(ReadU16());
+    if (static_cast<uint32_t>(index) >= m_symbolTable->GetCount()) {
+        ReportDamage("a symbol index past its table, read as no name", GetPosition() - indexSize);
+    }
+    return m_symbolTable->Get(index);
+}
+
+void ResourceInput::ReportDamage(const char* what, std::optional<uint32_t> offset)
+{
+    if (m_damageListener && !m_failed) {
+        m_damageListener->OnDamage(what, offset.value_or(GetPosition()));
+    }
 }
 
 void ResourceInput::SetSymbolTable(const SymbolTable* table, bool owned)

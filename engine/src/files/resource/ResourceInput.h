@@ -5,6 +5,8 @@
 #include "core/util/ByteBuffer.h"
 #include "files/resource/ChunkHeader.h"
 
+#include <optional>
+
 namespace qelSys {
 class SymbolTable;
 }
@@ -64,6 +66,21 @@ public:
     void ClearFailure() { m_failed = m_sourceBroken; }
     /// Whether the device gave out, as opposed to the data making no sense.
     bool IsSourceBroken() const { return m_sourceBroken; }
+
+    /// Hears of damage that a read survives by its rule, cutting or dropping data without failing
+    /// the input: `what` says what was met at `offset`, from the start of the stream.
+    class DamageListener {
+    public:
+        virtual void OnDamage(const char* what, uint32_t offset) = 0;
+
+    protected:
+        ~DamageListener() = default;
+    };
+    /// Not owned; null for none.
+    void SetDamageListener(DamageListener* listener) { m_damageListener = listener; }
+    /// Tells the listener, if any, of such damage at `offset`, by default the input's position; a
+    /// failed input has been told of already.
+    void ReportDamage(const char* what, std::optional<uint32_t> offset = std::nullopt);
 
     /// `count`, if the rest of the limit can hold that many items of at least `itemSize` bytes and
     /// the input is sound. Otherwise fails and gives 0, so the result is always safe to allocate.
@@ -133,8 +150,12 @@ public:
     /// Up to a zero. A string that the limit cuts short is returned as read, and fails the input.
     String ReadString();
 
-    /// A 16-bit index into the symbol table. One beyond the table gives the empty symbol.
-    Symbol ReadSymbol();
+    /// A 16-bit index into the symbol table. One beyond the table gives the empty symbol, and is
+    /// reported as damage.
+    Symbol ReadSymbol() { return ToSymbol(ReadU16(), sizeof(uint16_t)); }
+    /// The table's symbol at `index`, as `ReadSymbol` gives it, for an index of `indexSize` bytes
+    /// that has just been read.
+    Symbol ToSymbol(int32_t index, uint32_t indexSize = sizeof(int32_t));
     void ReadSymbolInto(Symbol& out) { out = ReadSymbol(); }
 
     const SymbolTable& GetSymbolTable() const { return *m_symbolTable; }
@@ -194,6 +215,7 @@ private:
     uint32_t m_limitRest;          ///< Bytes of the limit beyond `m_end`.
     Array<uint32_t> m_limitStack;  ///< For each open limit, its parent's bytes beyond it.
     const SymbolTable* m_symbolTable;
+    DamageListener* m_damageListener = nullptr;
     bool m_ownsSymbolTable = false;
     bool m_failed = false;
     bool m_sourceBroken = false;

@@ -152,6 +152,7 @@ bool StreamLoader::Open()
     }
     s_streamBufferInUse = true;
     m_input->SetSymbolTableRef(&m_fileSymbols);
+    m_input->SetDamageListener(this);
     return Enter(State::Header);
 }
 
@@ -208,10 +209,12 @@ bool StreamLoader::BeginResource()
     m_input->PushLimit(header.PayloadSize());
     m_resourceTag = header.tag;
     m_resourceName = m_input->ReadSymbol();
+    m_hearsDamage = true;
     if (m_resourceOverrun > 0 && !m_input->IsSourceBroken()) {
         LogChannel(Channel::RsrcMgr)
             .Printf("*** Damaged resource %s: its size runs %u bytes past its file, and is cut\n",
                     DescribeResource().CStr(), m_resourceOverrun);
+        m_hearsDamage = false;
     }
     if (!IsWantedLocale(m_input->ReadSymbol())) {
         return EndResource();
@@ -285,6 +288,7 @@ bool StreamLoader::EndResource()
     if (m_input->HasFailed() && !m_input->IsSourceBroken()) {
         ReportDamagedResource();
     }
+    m_hearsDamage = false;
     while (m_input->GetLimitDepth() > kOuterDepth) {
         m_input->PopLimit();
     }
@@ -316,6 +320,17 @@ void StreamLoader::ReportDamagedSymbols() const
 void StreamLoader::ReportDamagedResource() const
 {
     LogChannel(Channel::RsrcMgr).Printf("*** Damaged resource %s\n", DescribeResource().CStr());
+}
+
+void StreamLoader::OnDamage(const char* what, uint32_t offset)
+{
+    if (!m_hearsDamage) {
+        return;
+    }
+    m_hearsDamage = false;
+    LogChannel(Channel::RsrcMgr)
+        .Printf("*** Damaged resource %s: %s, at offset %u\n", DescribeResource().CStr(), what,
+                offset);
 }
 
 const StreamLoader* StreamLoader::GetCurrent()

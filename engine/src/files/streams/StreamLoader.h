@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/resource/ResourceInput.h"
 #include "files/resource/ResourceLoader.h"
 #include "files/streams/StreamDiagnostics.h"
 #include "files/streams/TableReaders.h"
@@ -30,7 +31,7 @@ private:
 /// its type. A damaged resource is logged and left out; the stream goes on.
 ///
 /// All streams share one buffer, so one reads while the others wait in `State::Open`.
-class StreamLoader {
+class StreamLoader final : private ResourceInput::DamageListener {
 public:
     enum class State {
         Open,
@@ -75,6 +76,8 @@ public:
     const RefPtr<BigfileResourceList>& GetResourceList() const { return m_resources; }
 
 private:
+    /// Names the resource, where its damage lies and what it is, once for each resource.
+    void OnDamage(const char* what, uint32_t offset) override;
     bool RunStep();
     bool Open();
     bool ReadHeader();
@@ -105,6 +108,8 @@ private:
     uint32_t m_resourceOffset = 0;
     /// Bytes that its header claims beyond the end of its file.
     uint32_t m_resourceOverrun = 0;
+    /// From when the resource has its name to its end: damage is then told, once.
+    bool m_hearsDamage = false;
 
     std::unique_ptr<DataStream> m_stream;  ///< Until the input takes it over.
     std::unique_ptr<StreamInput> m_input;

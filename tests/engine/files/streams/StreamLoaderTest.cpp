@@ -211,19 +211,28 @@ TEST_F(StreamLoaderTest, NamesWhatIsWrongWithAFile)
 
 TEST_F(StreamLoaderTest, SizesAreCutToTheirEnclosingChunk)
 {
-    const std::pair<size_t, uint8_t> cases[] = {
-        {kFileSizeAt, 200}, {kResourceSizeAt, 8}, {kResourceSizeAt, 200}, {kPayloadSizeAt, 200}};
-    for (const auto& [position, size] : cases) {
+    // The resource's chunk would end 200 - 61 bytes past the file's; the payload's, which starts
+    // at 96, past the resource's.
+    const struct {
+        size_t position;
+        uint8_t size;
+        const char* line;
+    } cases[] = {
+        {kFileSizeAt, 200, ""},
+        {kResourceSizeAt, 8, ""},
+        {kResourceSizeAt, 200,
+         "RsrcMgr : *** Damaged resource note 'hi' at offset 44 of chunk file bytes.bg2: its size "
+         "runs 139 bytes past its file, and is cut\n"},
+        {kPayloadSizeAt, 200,
+         "RsrcMgr : *** Damaged resource note 'hi' at offset 44 of chunk file bytes.bg2: a size "
+         "that runs past its enclosing chunk, which cuts it, at offset 96\n"},
+    };
+    for (const auto& [position, size, line] : cases) {
         Bytes bytes = GetSmallBundle();
         bytes[position] = size;
         console.Clear();
         EXPECT_THAT(GetTitles(StreamBytes(bytes)), ElementsAre("hi=yes")) << position;
-        // The resource's chunk would end 200 - 61 bytes past the file's, which the cut names.
-        if (position == kResourceSizeAt && size == 200) {
-            EXPECT_EQ(console.GetText(),
-                      "RsrcMgr : *** Damaged resource note 'hi' at offset 44 of chunk file "
-                      "bytes.bg2: its size runs 139 bytes past its file, and is cut\n");
-        }
+        EXPECT_EQ(console.GetText(), line) << position;
     }
 
     // A file shorter than its outer chunk ends where it ends, with the resource that it cuts.
@@ -254,6 +263,22 @@ TEST_F(StreamLoaderTest, ADamagedSymbolTableIsNamedButFailsNothing)
     EXPECT_THAT(GetTitles(loaded), ElementsAre());
     EXPECT_EQ(console.GetText(), "RsrcMgr : *** Damaged symbol table in chunk file bytes.bg2\n"
                                  "RsrcMgr : *** Damaged symbol table in chunk file bytes.bg2\n");
+}
+
+TEST_F(StreamLoaderTest, ASymbolPastItsTableIsReadAsNoNameAndNamedOnce)
+{
+    constexpr uint16_t kPastTheTable = 7;
+    const auto loaded =
+        Stream(BundleWriter()
+                   .Add("note", "odd", ChunkWriter().U16(kPastTheTable).U16(kPastTheTable).U32(0))
+                   .Add("note", "whole", WriteNote("y")));
+    EXPECT_THAT(GetTitles(loaded), ElementsAre("odd=", "whole=y"));
+    // Its note has no symbols of its own. Its header ends at 72, its names at 76, its empty
+    // string table at 96 and its payload's size at 100, and the payload is aligned to 112. The
+    // second index is past the table too, and not told again.
+    EXPECT_EQ(console.GetText(),
+              "RsrcMgr : *** Damaged resource note 'odd' at offset 56 of chunk file streamed.bg2: "
+              "a symbol index past its table, read as no name, at offset 112\n");
 }
 
 TEST_F(StreamLoaderTest, ADamagedResourceIsNamedAndLeftOut)

@@ -18,9 +18,9 @@ bool TakeVersion(ResourceInput& input, int32_t& version, int32_t oldest, int32_t
 }
 
 /// A symbol as the oldest records store it, in a whole word.
-const Symbol& ReadSymbolWord(ResourceInput& input)
+Symbol ReadSymbolWord(ResourceInput& input)
 {
-    return input.GetSymbolTable().Get(input.ReadS32());
+    return input.ToSymbol(input.ReadS32());
 }
 
 String ReadLowerCaseName(ResourceInput& input)
