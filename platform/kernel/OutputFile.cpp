@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 /// most, and room to spare.
 constexpr int kDraftSlots = 4;
 constexpr size_t kMaxDraftPath = 4096;
+/// What a new file may be, before the user's mask: read and write for all.
+constexpr mode_t kNewFileMode = 0666;
 
 struct DraftSlot {
     std::atomic<bool> used = false;
@@ -100,7 +102,7 @@ std::optional<OutputDraft> OutputDraft::Create(const fs::path& target, std::stri
     }
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
+    fchmod(descriptor, kNewFileMode & ~mask);
     return OutputDraft(target, name, descriptor);
 }
 

@@ -368,6 +368,7 @@ void SaveManager::EndTransfer(Error error)
     } else if (error == Error::OpenFailed) {
         return;  // An empty slot is the caller's news.
     }
+    // A save whose file would not open is reported too: a game that was not saved must be told.
     if (error != Error::None && saving) {
         ReportSaveFailure(m_slot);
     } else if (error != Error::None) {

@@ -97,9 +97,8 @@ bool MovieDecoder::DecodePicture()
         PrintMovieError("sceMpegGetPicture() decode error");
         break;
     case Decoded:
-        if (result.error) {
-            m_firstDamagedPicture =
-                m_damagedPictureCount++ == 0 ? m_pictureCount : m_firstDamagedPicture;
+        if (result.error && m_damagedPictureCount++ == 0) {
+            m_firstDamagedPicture = m_pictureCount;
         }
         ++m_pictureCount;
         if (!ShouldDrop(result.presentationStamp)) {

@@ -22,6 +22,8 @@ using Kind = ScriptTypeKind;
 constexpr uint32_t kSmallestRecord = sizeof(uint16_t);
 /// Scripts that disagree with the engine cannot run; the launcher hears of it as of damaged data.
 constexpr int kDamagedScriptsStatus = 65;
+/// Room for the line that names a damaged package; a longer one is cut.
+constexpr size_t kMaxDamageLine = 1024;
 
 }  // namespace
 
@@ -88,7 +90,7 @@ void ScriptClassReader::ReportDamagedPackage(const NativeTypeDescriptor* descrip
 {
     const StreamLoader* stream = StreamLoader::GetCurrent();
     const String where = stream ? stream->DescribeResource() : String("its scripts");
-    char line[1024];
+    char line[kMaxDamageLine];
     std::snprintf(line, sizeof line,
                   "the script package '%s' is damaged, in %s: its class '%s' gives the native type "
                   "an alignment of %u and a size of %u, where the engine's has %u and %u",
