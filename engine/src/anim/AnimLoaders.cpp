@@ -23,6 +23,7 @@ RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name
 {
     const ChunkScope chunk(input);
     if (!chunk.Is(GetTag())) {
+        // Told, though nothing else is: a reel that is left out must not go unheard.
         input.ReportDamage("a chunk that is not a reel's, which is left out");
         return nullptr;
     }

@@ -118,6 +118,7 @@ RefPtr<AnimReelResource> AnimReelResource::Read(ResourceInput& input, int versio
         version = input.ReadS32();
     }
     if (version < kUnpacked || version > kUnpackedWithExtras) {
+        // Told, though nothing else is: a reel that is left out must not go unheard.
         input.ReportDamage("a reel of a data version that is not known, which is left out");
         return nullptr;
     }
