@@ -73,6 +73,18 @@ TEST_F(ConfigurationTest, TheLogGoesToTheFileThatItNames)
     EXPECT_EQ(logs, 1);
 }
 
+TEST_F(ConfigurationTest, NoLogNameWritesOntoTheDisc)
+{
+    for (const char* name : {"host0:vantorel/game.ini", "HOST0:~/vantorel/game.ini",
+                             "cdrom0:vantorel/game.ini", "host0:vantorel/new.log"}) {
+        const std::string settings = std::string(R"(symbol "LogFile" = ")") + name + "\";";
+        Run(settings);
+        EXPECT_EQ(ReadFile(storage.GetDiscFolder() / "vantorel/game.ini"), "{" + settings + "}")
+            << name;
+        EXPECT_FALSE(std::filesystem::exists(storage.GetDiscFolder() / "vantorel/new.log")) << name;
+    }
+}
+
 TEST_F(ConfigurationTest, AFrameRateLimitHoldsFramesBack)
 {
     const auto secondsFor40Frames = [&](int maxFps) {
