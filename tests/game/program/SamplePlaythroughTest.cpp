@@ -192,6 +192,30 @@ TEST_F(SamplePlaythroughTest, TheMenuLeftAloneOrResetLeavesForTheLauncher)
     EXPECT_EQ(Run(kAtTheMenu + 2, "card", "0\n88 start select\n").result.status, 5);
 }
 
+TEST_F(SamplePlaythroughTest, QuitAndTheResetButtonsGiveTheStatusesOfThePlayMode)
+{
+    // A demo disc's attract mode has statuses of its own for both; the idle time-out's is the same
+    // in every mode.
+    constexpr int kIdleSeconds = 3;
+    constexpr int kFramesASecond = 10;
+    const std::string quit = "0\n86 down\n88\n90 cross\n92\n";
+    const std::string reset = "0\n88 start select\n";
+    const struct {
+        int mode, quit, reset;
+    } cases[] = {{0, 4, 5}, {1, 1, 0}, {2, 4, 5}};
+    for (const auto& [mode, quitStatus, resetStatus] : cases) {
+        playMode = mode;
+        EXPECT_EQ(Run(kAtTheMenu + 10, "card" + std::to_string(mode), quit).result.status,
+                  quitStatus)
+            << mode;
+        EXPECT_EQ(Run(kAtTheMenu + 2, "card", reset).result.status, resetStatus) << mode;
+        EXPECT_EQ(Run(kAtTheMenu + kIdleSeconds * kFramesASecond, "card", "0\n", kIdleSeconds)
+                      .result.status,
+                  2)
+            << mode;
+    }
+}
+
 /// The save with the word at `at` replaced, and the check word of its global block mended.
 std::string WithGlobalWord(std::string save, size_t at, uint32_t word)
 {

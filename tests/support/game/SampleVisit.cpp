@@ -169,8 +169,8 @@ Visit SampleVisit::Run(int frames, const std::string& card, const std::string& p
         arguments.insert(arguments.end(), {"--audio", "visit.wav"});
     }
     arguments.push_back("--");
-    // What the launcher passes; the fourth is the idle time-out.
-    for (const int value : {0, 0, 0, idleSeconds, 0, 0, 0, 0, 0}) {
+    // What the launcher passes; the third is the play mode, the fourth the idle time-out.
+    for (const int value : {0, 0, playMode, idleSeconds, 0, 0, 0, 0, 0}) {
         arguments.push_back(std::to_string(value));
     }
     const GameResult result = GameProcess(folder, arguments).Wait();

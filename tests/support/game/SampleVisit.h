@@ -81,6 +81,8 @@ protected:
 
     /// Whether a visit records what was mixed; a long one's sound would not fit in the heap.
     bool recordSound = true;
+    /// The launcher's play mode, its third number: 1 is a demo disc's attract mode.
+    int playMode = 0;
 
     TempStorage storage;
     /// What a run must say on its standard error.
