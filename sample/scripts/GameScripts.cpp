@@ -39,6 +39,11 @@ constexpr double kHallCellsSeconds = 1;
 constexpr double kRespawnSeconds = 3;
 /// How long the farewell shows before the front end comes back.
 constexpr double kFarewellSeconds = 3;
+/// A message box is asked for at the screen's middle, with no count and no flag: the interface
+/// places its messages itself.
+constexpr double kMessageCentre = 0.5;
+constexpr int kMessageCount = 0;
+constexpr bool kMessageFlag = false;
 
 /// The bars of the cinematic, a share of the screen each, come in over its third second.
 constexpr double kLetterboxFade = 3;
@@ -161,7 +166,8 @@ void AssembleArrival(AsmClass& flow)
         .Get("at").Get("facing").Call("placeplayer");
 }
 
-/// Gives the visitor the hero under the chase camera, and the interface a message.
+/// Gives the visitor the hero under the chase camera, and the interface a message; every message
+/// of the flow goes to the interface by "showmessage".
 void AssembleHandOver(AsmClass& flow)
 {
     flow.Function("handover", kVoid, {{"message", kSymbol}})
@@ -170,7 +176,10 @@ void AssembleHandOver(AsmClass& flow)
         .Push(actors::kEntrance).Get("abbey").CallOn("getcreatureinregionbyname")
         .Push(false).Call("getcamera").CallOn("gotocammode")
         .Call("setcanpause", {true})
-        .Get("message").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox");
+        .Get("message").Call("showmessage");
+    flow.Function("showmessage", kVoid, {{"message", kSymbol}})
+        .Get("message").Push(kMessageCentre).Push(kMessageCount).Push(kMessageFlag).Push(kMessageCentre)
+        .Get("state").CallOn("starttextmessagebox");
 }
 
 /// The music plays on from the menu into the level.
@@ -299,7 +308,7 @@ void AssembleRequests(AsmClass& flow)
         .Call("setplayerinheaven", {true})
         .Push(kAllDone).Get("state").CallOn("setpercentcomplete")
         .Push(kSaveSlot).Get("card").CallOn("savegame")
-        .Push("complete").Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
+        .Call("showmessage", {"complete"})
         .Sleep(kFarewellSeconds)
         .Call("setplayerinheaven", {false})
         .GoTo(kFrontEndState);
@@ -316,7 +325,7 @@ void AssembleRequests(AsmClass& flow)
         .Call("donewaitingforload")
         .Get("player").FieldRef("lives").Push(kHeroLives).Store()
         .Call("updateui", {kPlayerTopic})
-        .Push(kRunAgain).Push(0.5).Push(0).Push(false).Push(0.5).Get("state").CallOn("starttextmessagebox")
+        .Call("showmessage", {kRunAgain})
         .Sleep(kRespawnSeconds)
         .Call("cleanorigincellarrayoverrides")
         .Return()
