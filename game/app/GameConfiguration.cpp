@@ -3,6 +3,7 @@
 #include "core/app/DevicePath.h"
 #include "core/config/Settings.h"
 #include "core/log/FileLogDevice.h"
+#include "core/log/Log.h"
 #include "core/text/StringList.h"
 #include "files/streams/ResourcePathManager.h"
 #include "files/streams/StreamManager.h"
@@ -119,8 +120,12 @@ void Game::ReadConfiguration()
 
 void Game::OpenLogFile()
 {
-    if (const Symbol name = Settings::Get().GetSymbol("LogFile"_sym)) {
+    const Settings& settings = Settings::Get();
+    if (const Symbol name = settings.GetSymbol("LogFile"_sym)) {
         SetLogFileName(name.GetText());
+    } else if (settings.GetSymbol("logfile"_sym)) {
+        // A bare key is read in lower case and names no setting: say so rather than write nothing.
+        LogError("the setting \"LogFile\" is refused: its name must be quoted\n");
     }
 }
 

@@ -11,6 +11,7 @@ namespace support {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 /// The real program on a disc without scripts, which starts without a game flow.
 class ConfigurationTest : public testing::Test {
@@ -83,6 +84,12 @@ TEST_F(ConfigurationTest, NoLogNameWritesOntoTheDisc)
             << name;
         EXPECT_FALSE(std::filesystem::exists(storage.GetDiscFolder() / "vantorel/new.log")) << name;
     }
+
+    // A bare key is read in lower case: the setting is refused in one line, and no file is written.
+    const std::string refusal = "the setting \"LogFile\" is refused";
+    EXPECT_THAT(Run(R"(symbol LogFile = "bare.log";)").output, HasSubstr(refusal));
+    EXPECT_FALSE(std::filesystem::exists(folder / "bare.log"));
+    EXPECT_THAT(Run(R"(symbol "LogFile" = "quoted.log";)").output, Not(HasSubstr(refusal)));
 }
 
 TEST_F(ConfigurationTest, AFrameRateLimitHoldsFramesBack)
