@@ -123,6 +123,24 @@ TEST_F(RegionRequestsTest, ListenersMayLeaveAndMakeRequests)
     EXPECT_EQ(LoadRegion("vault"), nullptr);
 }
 
+TEST_F(RegionRequestsTest, AListenerDestroyedInANestedNotificationIsSkippedByTheOuterOneToo)
+{
+    InstallPlain("yard", {"c", "d"}, 1);
+    std::optional<StreamEventLog> victim(std::in_place);
+    StreamEventLog last;
+    // The outer notification is about to call the victim when the inner one destroys it.
+    events.onLine = [&](const std::string& line) {
+        if (line == "loading vault") {
+            RequestRegionLoad("yard")->Complete();
+        } else if (line == "loading yard") {
+            victim.reset();
+        }
+    };
+    LoadRegion("vault");
+    EXPECT_THAT(last.Take(),
+                ElementsAre("loading yard", "loaded yard", "loading vault", "loaded vault"));
+}
+
 TEST_F(RegionRequestsTest, AListenerAddedDuringANotificationIsToldToo)
 {
     std::optional<StreamEventLog> late;
@@ -131,8 +149,10 @@ TEST_F(RegionRequestsTest, AListenerAddedDuringANotificationIsToldToo)
             late.emplace();
         }
     };
+    // One behind `events`: the walk has taken it as its next entry when the late one joins.
     const StreamEventLog last;
     LoadRegion("vault");
+    ASSERT_TRUE(late);
     EXPECT_THAT(late->Take(), ElementsAre("loaded vault"));
 }
 
