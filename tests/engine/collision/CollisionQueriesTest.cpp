@@ -117,7 +117,6 @@ TEST_F(CollisionQueriesTest, RaysAgreeWithABruteForceSearch)
 
 TEST_F(CollisionQueriesTest, AProbeAtTheSeamOfTwoFacesHitsOneOfThem)
 {
-    CollisionFixture collision;
     Mat44 matrix = AxisAngleToMatrix(Normalize(Vec4{1, 2, 3}), 0.7f);
     matrix.SetTranslation({31.7f, -12.3f, 5.1f});
     // Along x + y = 0: two faces that share the seam, and on the other side of a face's whole edge
