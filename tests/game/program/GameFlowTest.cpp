@@ -36,6 +36,25 @@ protected:
             .Body();
     }
 
+    /// Loads the hall and saves the first game, whose answer it leaves for the code that follows.
+    AsmCode& AddFlowThatSavesTheFirstGame()
+    {
+        return AddFlow()
+            .Get("hall")
+            .Push(false)
+            .Wait("loadregion")
+            .Push(0)
+            .Push(0)
+            .Get("card")
+            .CallOn("savefirstgame");
+    }
+
+    /// Saves the first game, and then the game again.
+    void AddFlowThatSavesTwice()
+    {
+        AddFlowThatSavesTheFirstGame().Pop().Push(0).Get("card").CallOn("savegame");
+    }
+
     void WriteDisc()
     {
         BundleWriter code;
@@ -122,18 +141,7 @@ TEST_F(GameFlowProgramTest, AScriptCountsItsStartsOnTheCard)
 
 TEST_F(GameFlowProgramTest, LoadsAndSavesOrGivesUpWhereverAFileEnds)
 {
-    AddFlow()
-        .Get("hall")
-        .Push(false)
-        .Wait("loadregion")
-        .Push(0)
-        .Push(0)
-        .Get("card")
-        .CallOn("savefirstgame")
-        .Pop()
-        .Push(0)
-        .Get("card")
-        .CallOn("savegame");
+    AddFlowThatSavesTwice();
     WriteDisc();
 
     for (const char* name : {"data.arc", "newgame.dat"}) {
@@ -152,14 +160,7 @@ TEST_F(GameFlowProgramTest, LoadsAndSavesOrGivesUpWhereverAFileEnds)
 TEST_F(GameFlowProgramTest, ASaveIsDoneOnlyWhenItIsOnTheCard)
 {
     // A game that is saved can pause, and so leaves for the launcher when left alone.
-    AddFlow()
-        .Get("hall")
-        .Push(false)
-        .Wait("loadregion")
-        .Push(0)
-        .Push(0)
-        .Get("card")
-        .CallOn("savefirstgame")
+    AddFlowThatSavesTheFirstGame()
         .JumpIfFalse("unsaved")
         .Call("setcanpause", {true})
         .Label("unsaved");
@@ -181,18 +182,7 @@ TEST_F(GameFlowProgramTest, ASaveIsDoneOnlyWhenItIsOnTheCard)
 /// and the log says that the game was not saved; the save that was there stays whole.
 TEST_F(GameFlowProgramTest, ASaveThatFailsIsToldAndKeepsTheEarlierOne)
 {
-    AddFlow()
-        .Get("hall")
-        .Push(false)
-        .Wait("loadregion")
-        .Push(0)
-        .Push(0)
-        .Get("card")
-        .CallOn("savefirstgame")
-        .Pop()
-        .Push(0)
-        .Get("card")
-        .CallOn("savegame");
+    AddFlowThatSavesTwice();
     WriteDisc();
     namespace fs = std::filesystem;
     const fs::path card = folder / "card/card0";
@@ -254,15 +244,7 @@ TEST_F(GameFlowProgramTest, ASaveThatFailsIsToldAndKeepsTheEarlierOne)
 /// A card whose own folder is read-only may still take saves in a folder that is not.
 TEST_F(GameFlowProgramTest, ACardWritableOnlyInItsSaveFolderSaysWhatWillBeSaved)
 {
-    AddFlow()
-        .Get("hall")
-        .Push(false)
-        .Wait("loadregion")
-        .Push(0)
-        .Push(0)
-        .Get("card")
-        .CallOn("savefirstgame")
-        .Pop();
+    AddFlowThatSavesTheFirstGame().Pop();
     WriteDisc();
     namespace fs = std::filesystem;
     const fs::path card = folder / "card/card0";
