@@ -79,10 +79,23 @@ float ToPixels(int32_t position)
     return attributes;
 }
 
+/// Twice the area in square subpixels, positive where the corners run anticlockwise on the screen.
+[[gnu::always_inline]] inline int64_t GetDoubleArea(const Vertex& a, const Vertex& b,
+                                                    const Vertex& c)
+{
+    return int64_t{b.x - a.x} * (c.y - a.y) - int64_t{c.x - a.x} * (b.y - a.y);
+}
+
+/// Along the axis that a line is measured on, in subpixels.
+[[gnu::always_inline]] inline int32_t GetLineLength(const Vertex& from, const Vertex& to)
+{
+    return IsWide(from, to) ? to.x - from.x : to.y - from.y;
+}
+
 bool SetUpTriangle(Shape& shape, const Primitive& primitive)
 {
     const auto& [a, b, c] = primitive.vertices;
-    const int64_t area = int64_t{b.x - a.x} * (c.y - a.y) - int64_t{c.x - a.x} * (b.y - a.y);
+    const int64_t area = GetDoubleArea(a, b, c);
     if (area == 0) {
         return false;
     }
@@ -115,7 +128,7 @@ bool SetUpLine(Shape& shape, const Primitive& primitive)
     const Vertex& from = primitive.vertices[0];
     const Vertex& to = primitive.vertices[1];
     const bool wide = IsWide(from, to);
-    const int32_t length = wide ? to.x - from.x : to.y - from.y;
+    const int32_t length = GetLineLength(from, to);
     if (length == 0) {
         return false;
     }
@@ -150,6 +163,21 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
     shape.leastQ = shape.greatestQ = to.q;
 }
 
+/// True for a triangle without area and a line without length.
+[[gnu::always_inline]] inline bool IsDegenerate(const Primitive& primitive)
+{
+    const auto& [a, b, c] = primitive.vertices;
+    switch (primitive.kind) {
+    case PrimitiveKind::Line:
+        return GetLineLength(a, b) == 0;
+    case PrimitiveKind::Triangle:
+        return GetDoubleArea(a, b, c) == 0;
+    case PrimitiveKind::Sprite:
+        break;
+    }
+    return false;
+}
+
 /// For `Primitive::GetBounds`, and inlined where a shape is set up.
 [[gnu::always_inline]] inline Bounds GetBoundsOf(const Primitive& primitive)
 {
@@ -172,12 +200,21 @@ Bounds Primitive::GetBounds() const
     return GetBoundsOf(*this);
 }
 
+Bounds Primitive::GetCoveredBounds() const
+{
+    const Bounds bounds = GetBoundsOf(*this);
+    return bounds.IsEmpty() || IsDegenerate(*this) ? Bounds{} : bounds;
+}
+
 bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)
 {
-    bounds = GetBoundsOf(primitive).Intersect(clip);
-    if (bounds.IsEmpty()) {
-        return false;
-    }
+    const Bounds within = GetBoundsOf(primitive).Intersect(clip);
+    return !within.IsEmpty() && SetUpWithin(primitive, within);
+}
+
+bool Shape::SetUpWithin(const Primitive& primitive, const Bounds& within)
+{
+    bounds = within;
     const auto& [a, b, c] = primitive.vertices;
     originX = ToPixels(a.x);
     originY = ToPixels(a.y) + primitive.state->sampleRise;

@@ -28,6 +28,9 @@ struct Primitive {
 
     /// The pixels that it may cover within the scissor.
     Bounds GetBounds() const;
+    /// The same, but none for a triangle without area and a line without length, which cover no
+    /// pixel wherever they lie.
+    Bounds GetCoveredBounds() const;
 };
 
 /// A value at each pixel, which is inside where it is not negative.
@@ -48,6 +51,9 @@ using Attributes = std::array<float, (kAttributeCount + 3) / 4 * 4>;
 struct Shape {
     /// False when the primitive covers nothing within `clip`.
     bool SetUp(const Primitive& primitive, const Bounds& clip);
+    /// The same within `bounds`, which lie within the primitive's own and are not empty, for a
+    /// caller that has them already. False when the primitive covers no pixel anywhere.
+    bool SetUpWithin(const Primitive& primitive, const Bounds& bounds);
 
     Bounds bounds;
     std::array<Edge, 3> edges;

@@ -2,6 +2,9 @@
 
 #include <sched.h>
 
+#include <atomic>
+#include <cassert>
+
 #include <utility>
 
 namespace host::gs {
@@ -57,24 +60,25 @@ void Rasteriser::SetThreadCount(uint32_t count)
 {
     Finish();
     StopWorkers();
-    m_threadCount = count;
+    m_threadCount = count ? count : std::clamp(CountUsableCores(), 1u, kMaxDefaultThreads);
 }
 
 void Rasteriser::Add(const Primitive& primitive)
 {
-    Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
-    const auto index = static_cast<uint16_t>(batch.drawables.size());
-    Drawable& drawable = batch.drawables.emplace_back(primitive.state);
-    if (!drawable.shape.SetUp(primitive, kNoClip)) {
-        batch.drawables.pop_back();
+    const Bounds bounds = primitive.GetCoveredBounds();
+    if (bounds.IsEmpty()) {
         return;
     }
+    Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
+    const auto index = static_cast<uint16_t>(batch.drawables.size());
+    // Alone, this thread sets it up while the vertices are at hand; else it leaves that to those
+    // that draw, which would otherwise wait for it.
+    batch.drawables.emplace_back(primitive, bounds, m_threadCount == 1);
     // The batch's capacity is `kBatchSize` from the start, so this place lies in its storage,
     // where a later primitive goes.
     const auto* storage = reinterpret_cast<const std::byte*>(batch.drawables.data());
     PrepareToWrite(storage + (index + kPrefetchDistance) % kBatchSize * sizeof(Drawable),
-                   sizeof(Drawable));
-    const Bounds& bounds = drawable.shape.bounds;
+                   sizeof(Primitive) + sizeof(Bounds));
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
     for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);
@@ -96,7 +100,7 @@ void Rasteriser::DrawInOrder(const Primitive& primitive)
 
 void Rasteriser::Submit()
 {
-    const Batch* batch = std::exchange(m_openBatch, nullptr);
+    Batch* batch = std::exchange(m_openBatch, nullptr);
     if (!batch) {
         return;
     }
@@ -148,9 +152,6 @@ Rasteriser::Batch& Rasteriser::OpenBatch()
 /// in.
 void Rasteriser::StartWorkers(uint32_t bandsToDraw)
 {
-    if (m_threadCount == 0) {
-        m_threadCount = std::clamp(CountUsableCores(), 1u, kMaxDefaultThreads);
-    }
     const uint32_t wanted = std::min(m_threadCount, bandsToDraw);
     while (m_workers.size() + 1 < wanted) {
         m_workers.emplace_back(&Rasteriser::Work, this);
@@ -189,7 +190,7 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
     m_readyBands.pop_front();
     Band& band = m_bands[index];
     while (!band.waiting.empty()) {
-        const Batch& batch = *band.waiting.front();
+        Batch& batch = *band.waiting.front();
         band.waiting.pop_front();
         const bool moreReady = !m_readyBands.empty();
         lock.unlock();
@@ -206,7 +207,7 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
     }
 }
 
-void Rasteriser::Draw(const Batch& batch, int32_t band) const
+void Rasteriser::Draw(Batch& batch, int32_t band) const
 {
     const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
     const std::vector<uint16_t>& indices = batch.indicesByBand[band];
@@ -216,11 +217,45 @@ void Rasteriser::Draw(const Batch& batch, int32_t band) const
         if (i + 1 < indices.size()) {
             Prefetch(&batch.drawables[indices[i + 1]]);
         }
-        const Drawable& drawable = batch.drawables[indices[i]];
-        Shape shape = drawable.shape;
+        Drawable& drawable = batch.drawables[indices[i]];
+        Shape shape = drawable.GetShape();
         shape.bounds = shape.bounds.Intersect(rows);
-        m_fill(*drawable.state, shape);
+        m_fill(drawable.GetState(), shape);
     }
+}
+
+Rasteriser::Drawable::Drawable(const Primitive& primitive, const Bounds& bounds, bool now)
+    : m_primitive(primitive), m_bounds(bounds)
+{
+    if (now) {
+        SetUp(m_shape);
+        m_progress = Progress::Ready;
+    }
+}
+
+Shape Rasteriser::Drawable::GetShape()
+{
+    // The batch reached this thread through the mutex, after the primitive was written.
+    std::atomic_ref progress(m_progress);
+    Progress seen = progress.load(std::memory_order_acquire);
+    if (seen == Progress::Waiting &&
+        progress.compare_exchange_strong(seen, Progress::SettingUp, std::memory_order_acquire)) {
+        SetUp(m_shape);
+        progress.store(Progress::Ready, std::memory_order_release);
+        return m_shape;
+    }
+    if (seen == Progress::Ready) {
+        return m_shape;
+    }
+    Shape shape;
+    SetUp(shape);
+    return shape;
+}
+
+void Rasteriser::Drawable::SetUp(Shape& shape) const
+{
+    [[maybe_unused]] const bool covers = shape.SetUpWithin(m_primitive, m_bounds);
+    assert(covers);
 }
 
 }  // namespace host::gs

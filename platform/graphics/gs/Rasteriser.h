@@ -19,6 +19,7 @@ uint32_t CountUsableCores();
 /// row a place in memory belongs to.
 class Rasteriser {
 public:
+    Rasteriser() { SetThreadCount(0); }
     ~Rasteriser();
 
     /// Counts the calling thread, which draws during `Finish`; 0 for as many as suit the cores
@@ -28,7 +29,7 @@ public:
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
     /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
-    /// dropped here.
+    /// dropped here, before it is set up.
     void Add(const Primitive& primitive);
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
     /// drawn: for a target whose rows do not each keep to their own places in memory, as where the
@@ -49,13 +50,28 @@ private:
     static constexpr size_t kBatchSize = 1024;
     static constexpr size_t kMaxBatches = 128;
 
-    /// A primitive, set up once for all the bands that it covers.
-    struct Drawable {
-        /// Leaves the shape for `Shape::SetUp` to fill.
-        explicit Drawable(const DrawState* drawn) : state(drawn) {}
+    /// A primitive, set up once for all the bands that it covers by whichever of their threads
+    /// comes to it first, so that the thread that adds it does no more than sort it into bands.
+    class Drawable {
+    public:
+        /// `bounds` are the primitive's `GetCoveredBounds`, not empty. Sets the shape up at once
+        /// if `now`.
+        Drawable(const Primitive& primitive, const Bounds& bounds, bool now);
 
-        const DrawState* state;
-        Shape shape;
+        const DrawState& GetState() const { return *m_primitive.state; }
+        /// Sets the shape up where no thread has yet. Where another is setting it up at this
+        /// moment, sets up a copy rather than wait: the result is the same.
+        Shape GetShape();
+
+    private:
+        enum class Progress : uint8_t { Waiting, SettingUp, Ready };
+
+        void SetUp(Shape& shape) const;
+
+        Primitive m_primitive;
+        Bounds m_bounds;
+        Progress m_progress = Progress::Waiting;  ///< Taken atomically once the batch is shared.
+        Shape m_shape;
     };
 
     struct Batch {
@@ -64,7 +80,7 @@ private:
     };
 
     struct Band {
-        std::deque<const Batch*> waiting;
+        std::deque<Batch*> waiting;
         bool scheduled = false;  ///< In the ready queue, or being drawn.
     };
 
@@ -73,10 +89,10 @@ private:
     void StopWorkers();
     void Work();
     void DrawReadyBand(std::unique_lock<std::mutex>& lock);
-    void Draw(const Batch& batch, int32_t band) const;
+    void Draw(Batch& batch, int32_t band) const;
 
     const ShapeFiller m_fill = GetFastestShapeFiller();
-    uint32_t m_threadCount = 0;
+    uint32_t m_threadCount = 1;
     std::vector<std::thread> m_workers;
 
     std::deque<Batch> m_batches;
