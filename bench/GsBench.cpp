@@ -1,53 +1,61 @@
+#include "bench/TriangleFrame.h"
 #include "platform/graphics/gs/TextureCache.h"
 #include "tests/support/graphics/GsScript.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 
 namespace host::gs {
 namespace {
 
-constexpr uint32_t kWidth = 512;
-constexpr uint32_t kHeight = 448;
+constexpr uint32_t kWidth = bench::kFrameWidth;
+constexpr uint32_t kHeight = bench::kFrameHeight;
 constexpr Frame kFrame{.page = 0x40, .bufferWidth = kWidth / kBufferWidthUnit};
 constexpr uint32_t kTextureBlock = 0x2800;
 constexpr uint32_t kPaletteBlock = 0x3000;
+constexpr uint32_t kTextureSideLog2 = 8;
+static_assert(1 << kTextureSideLog2 == bench::kTextureSide);
+constexpr uint32_t kPaletteSide = 16;
+static_assert(kPaletteSide * kPaletteSide == bench::kPaletteSize);
 
 /// A cleared picture, covered three times from back to front by shaded, fogged triangles with a
 /// filtered 256 x 256 texture that is uploaded with them.
 support::GsScript MakeFrame(uint32_t columns, uint32_t rows)
 {
-    std::mt19937 random;
-    std::vector<uint32_t> noise(256 * 256 / 4);
-    std::ranges::generate(noise, std::ref(random));
-
+    const bench::TriangleFrame frame = bench::MakeTriangleFrame(columns, rows);
+    constexpr uint32_t kTextureWidth = bench::kTextureSide / kBufferWidthUnit;
     support::GsScript script;
     script.SetTarget(kFrame, kWidth, kHeight);
     script.Set(ZBuffer{0xc0, PixelFormat::Depth24},
                Test{.testsDepth = true, .depthTest = DepthTest::Always});
     script.Fill(0, 0, kWidth, kHeight, 0);
-    script.Upload({kTextureBlock, 4, PixelFormat::Indexed8}, 256, 256, noise);
-    script.Upload({kPaletteBlock, 1}, 16, 16, std::vector(noise.begin(), noise.begin() + 256));
-    script.Set(Tex0{kTextureBlock, 4, PixelFormat::Indexed8, 8, 8, true, {}, kPaletteBlock},
+    script.Upload({kTextureBlock, kTextureWidth, PixelFormat::Indexed8}, bench::kTextureSide,
+                  bench::kTextureSide, frame.texels);
+    script.Upload({kPaletteBlock, 1}, kPaletteSide, kPaletteSide, frame.palette);
+    script.Set(Tex0{kTextureBlock,
+                    kTextureWidth,
+                    PixelFormat::Indexed8,
+                    kTextureSideLog2,
+                    kTextureSideLog2,
+                    true,
+                    {},
+                    kPaletteBlock},
                Tex1{.magnifyLinear = true, .minify = MinFilter::Linear},
                Test{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual});
-    for (uint32_t layer = 1; layer <= 3; ++layer) {
-        for (uint32_t row = 0; row < rows; ++row) {
-            std::vector<support::GsVertex> strip;
-            for (uint32_t i = 0; i < 2 * (columns + 1); ++i) {
-                const float s = float(i / 2) / columns;
-                const float t = float(row + i % 2) / rows;
-                strip.push_back(
-                    {s * kWidth, t * kHeight, uint32_t(random()), s, t, 1 + t, layer, 200});
-            }
-            script.Draw({.type = PrimType::TriangleStrip,
-                         .gouraud = true,
-                         .textured = true,
-                         .fogged = true},
-                        strip);
+    for (const std::vector<bench::FrameVertex>& vertices : frame.strips) {
+        std::vector<support::GsVertex> strip;
+        for (const bench::FrameVertex& v : vertices) {
+            strip.push_back({v.x, v.y, v.colour, v.s, v.t, v.w, v.layer, bench::kFrameFog});
         }
+        script.Draw(
+            {.type = PrimType::TriangleStrip, .gouraud = true, .textured = true, .fogged = true},
+            strip);
     }
     return script;
 }
@@ -67,9 +75,42 @@ void DrawFrames(benchmark::State& state, uint32_t columns, uint32_t rows)
 
 void GsFrameOf50000Triangles(benchmark::State& state)
 {
-    DrawFrames(state, 98, 86);
+    DrawFrames(state, bench::kColumnsOf50000, bench::kRowsOf50000);
 }
 BENCHMARK(GsFrameOf50000Triangles)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// The same picture drawn by Mesa's software OpenGL in another process, on as many threads as the
+/// argument says, each frame timed by the peer itself from its first command to glFinish.
+void GlFrameOf50000Triangles(benchmark::State& state)
+{
+#ifdef GL_PEER_PROGRAM
+    const std::string command =
+        "LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=" + std::to_string(state.range(0)) +
+        " " GL_PEER_PROGRAM " 2>/dev/null";
+    FILE* peer = popen(command.c_str(), "r");
+    std::array<char, 256> renderer{};
+    if (!peer || !std::fgets(renderer.data(), renderer.size(), peer)) {
+        if (peer) {
+            pclose(peer);
+        }
+        state.SkipWithError("the OpenGL peer could not be run");
+        return;
+    }
+    state.SetLabel(std::string(renderer.data(), std::strcspn(renderer.data(), "\n")));
+    for (auto _ : state) {
+        double seconds = 0;
+        if (std::fscanf(peer, "%lf", &seconds) != 1) {
+            state.SkipWithError("the OpenGL peer stopped");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    pclose(peer);
+#else
+    state.SkipWithError("built without OpenGL");
+#endif
+}
+BENCHMARK(GlFrameOf50000Triangles)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void GsFrameOf6Triangles(benchmark::State& state)
 {
