@@ -28,23 +28,22 @@ void Drawer::SetState(const Registers& registers)
 
     const TargetLayout layout{state.frameBlock, state.depthBlock, state.bufferWidth,
                               state.frameIs16Bit};
-    if (layout != m_layout || m_states.size() >= kMaxStates || m_textures.IsFull() ||
-        m_rasteriser.IsFull()) {
-        Finish();
-        m_layout = layout;
-    }
-    if (registers.prim.textured) {
-        state.SetTexture(registers, GetTexture(registers.GetTextureSource()));
-    }
-
     const PageSet frame =
         GetScissorPages(state, state.frameIs16Bit ? PixelFormat::Colour16 : PixelFormat::Colour32,
                         state.frameBlock);
     const PageSet depth = state.UsesDepth()
                               ? GetScissorPages(state, PixelFormat::Depth32, state.depthBlock)
                               : PageSet();
+    if (m_states.size() >= kMaxStates || m_textures.IsFull() || m_rasteriser.IsFull() ||
+        !CanDrawBeside(layout, frame | depth)) {
+        Finish();
+    }
+    if (registers.prim.textured) {
+        state.SetTexture(registers, GetTexture(registers.GetTextureSource()));
+    }
+
     m_drawsInOrder = (frame & depth).any();
-    m_drawingPages |= frame | depth;
+    NoteTarget(layout, frame | depth);
     m_textures.Invalidate(frame | depth, TextureCache::Change::DrawnInto);
 
     m_state = &m_states.emplace_back(state);
@@ -54,6 +53,32 @@ void Drawer::SetState(const Registers& registers)
         NoteDependencies(registers, state, frame);
     }
     m_hasState = true;
+}
+
+bool Drawer::CanDrawBeside(const TargetLayout& layout, const PageSet& pages) const
+{
+    bool known = false;
+    for (const DrawnTarget& target : std::span(m_targets).first(m_targetCount)) {
+        if (target.layout == layout) {
+            known = true;
+        } else if ((target.pages & pages).any()) {
+            return false;
+        }
+    }
+    return known || m_targetCount < kMaxTargets;
+}
+
+/// Only after `CanDrawBeside` has allowed the target, and with no `Finish` since.
+void Drawer::NoteTarget(const TargetLayout& layout, const PageSet& pages)
+{
+    m_drawingPages |= pages;
+    for (DrawnTarget& target : std::span(m_targets).first(m_targetCount)) {
+        if (target.layout == layout) {
+            target.pages |= pages;
+            return;
+        }
+    }
+    m_targets[m_targetCount++] = {layout, pages};
 }
 
 const DecodedTexture& Drawer::GetTexture(const TextureSource& source)
@@ -184,6 +209,7 @@ void Drawer::Finish()
     m_states.clear();
     m_textures.ReleaseAll();
     m_drawingPages.reset();
+    m_targetCount = 0;
     m_hasState = false;
 }
 

@@ -45,6 +45,7 @@ public:
 
 private:
     static constexpr size_t kMaxStates = 4096;
+    static constexpr size_t kMaxTargets = 8;
 
     /// What decides the row that a place in memory belongs to.
     struct TargetLayout {
@@ -56,8 +57,18 @@ private:
         bool operator==(const TargetLayout&) const = default;
     };
 
+    /// A target drawn since the last `Finish`, and the pages that its draws may write.
+    struct DrawnTarget {
+        TargetLayout layout;
+        PageSet pages;
+    };
+
     const DecodedTexture& GetTexture(const TextureSource& source);
     void NoteDependencies(const Registers& registers, const DrawState& state, const PageSet& frame);
+    /// Whether a target can be drawn while the others are: when none of them lays its rows out
+    /// otherwise in the same pages, every place in memory still belongs to one row.
+    bool CanDrawBeside(const TargetLayout& layout, const PageSet& pages) const;
+    void NoteTarget(const TargetLayout& layout, const PageSet& pages);
     void Finish();
     void FinishIfDrawing(const PageSet& pages);
 
@@ -73,7 +84,8 @@ private:
     /// Whether the state's depth buffer and frame share pages, so that the rows of one band write
     /// into those of another: its primitives are then drawn one after the other, each whole.
     bool m_drawsInOrder = false;
-    TargetLayout m_layout;
+    std::array<DrawnTarget, kMaxTargets> m_targets;
+    size_t m_targetCount = 0;
     PageSet m_drawingPages;
 
     Effort m_effort = Effort::Everything;

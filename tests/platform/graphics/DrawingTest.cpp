@@ -534,6 +534,31 @@ TEST_F(Drawing, DrawsInOrderWhereTheDepthBufferOverlapsTheFrame)
     }
 }
 
+/// A target a page wide keeps its rows 32 to 63 in the page where one two pages wide keeps the
+/// right half of its rows 0 to 31. Drawn band by band without waiting between the two, the first
+/// target's lower band would come after the second's upper one and cover it. A third target, in
+/// pages of its own, is drawn between them.
+TEST_F(Drawing, KeepsTheOrderOfTargetsThatLayTheSamePagesOutOtherwise)
+{
+    constexpr uint32_t kRed = GsColour(255, 0, 0, 128);
+    constexpr uint32_t kGreen = GsColour(0, 255, 0, 128);
+    constexpr uint32_t kBlue = GsColour(0, 0, 255, 128);
+    constexpr Frame kNarrow{.page = kFrame.page, .bufferWidth = 1};
+    constexpr Frame kApart{.page = kDepth.page + 8, .bufferWidth = 1};
+    for (const uint32_t threads : {1u, 4u}) {
+        Start();
+        SetRasteriserThreads(threads);
+        script.SetTarget(kNarrow, 64, 64).Fill(0, 0, 64, 64, kRed);
+        script.SetTarget(kApart, 64, 64).Fill(0, 0, 64, 64, kBlue);
+        script.SetTarget(kFrame, kSize, 32).Fill(64, 0, kSize, 32, kGreen);
+        script.Send();
+        const Pixels narrow = support::ReadGsBuffer(kNarrow, 64, 64);
+        EXPECT_EQ(std::count(narrow.begin() + 64 * 32, narrow.end(), kGreen), 64 * 32) << threads;
+        const Pixels apart = support::ReadGsBuffer(kApart, 64, 64);
+        EXPECT_EQ(std::count(apart.begin(), apart.end(), kBlue), 64 * 64) << threads;
+    }
+}
+
 TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
 {
     std::mt19937 random;
