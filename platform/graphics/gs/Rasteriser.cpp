@@ -65,26 +65,75 @@ void Rasteriser::SetThreadCount(uint32_t count)
 
 void Rasteriser::Add(const Primitive& primitive)
 {
-    const Bounds bounds = primitive.GetCoveredBounds();
-    if (bounds.IsEmpty()) {
-        return;
-    }
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
     const auto index = static_cast<uint16_t>(batch.drawables.size());
-    // Alone, this thread sets it up while the vertices are at hand; else it leaves that to those
-    // that draw, which would otherwise wait for it.
-    batch.drawables.emplace_back(primitive, bounds, m_threadCount == 1);
+    Drawable& drawable = batch.drawables.emplace_back(primitive);
+    if (m_threadCount == 1) {
+        // Alone, this thread does all at once, while the vertices are at hand.
+        if (!Sort(batch, index)) {
+            batch.drawables.pop_back();
+            return;
+        }
+        drawable.SetUpNow();
+    } else {
+        for (const Vertex& vertex : primitive.vertices) {
+            batch.leastY = std::min(batch.leastY, vertex.y);
+            batch.greatestY = std::max(batch.greatestY, vertex.y);
+        }
+    }
     // The batch's capacity is `kBatchSize` from the start, so this place lies in its storage,
     // where a later primitive goes.
     const auto* storage = reinterpret_cast<const std::byte*>(batch.drawables.data());
     PrepareToWrite(storage + (index + kPrefetchDistance) % kBatchSize * sizeof(Drawable),
                    sizeof(Primitive) + sizeof(Bounds));
+    if (batch.drawables.size() == kBatchSize) {
+        Submit();
+    }
+}
+
+bool Rasteriser::Sort(Batch& batch, uint16_t index)
+{
+    Drawable& drawable = batch.drawables[index];
+    if (!drawable.FindBounds()) {
+        return false;
+    }
+    const Bounds& bounds = drawable.GetBounds();
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
     for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);
     }
-    if (batch.drawables.size() == kBatchSize) {
-        Submit();
+    return true;
+}
+
+bool Rasteriser::MayCover(const Batch& batch, int32_t band)
+{
+    if (batch.sorting == Progress::Done) {
+        return !batch.indicesByBand[band].empty();
+    }
+    // A line reaches a pixel beyond its vertices, and bounds round up to whole pixels.
+    const int32_t top = (batch.leastY >> kSubpixelBits) - 1;
+    const int32_t bottom = (batch.greatestY >> kSubpixelBits) + 2;
+    return band * kBandRows < bottom && (band + 1) * kBandRows > top;
+}
+
+/// Where another thread is sorting the batch, waits for it: every band needs the whole of it.
+void Rasteriser::SortOnce(Batch& batch)
+{
+    // The batch reached this thread through the mutex, after its primitives were written.
+    std::atomic_ref sorting(batch.sorting);
+    Progress seen = sorting.load(std::memory_order_acquire);
+    if (seen == Progress::Waiting &&
+        sorting.compare_exchange_strong(seen, Progress::Started, std::memory_order_acquire)) {
+        for (size_t index = 0; index < batch.drawables.size(); ++index) {
+            Sort(batch, static_cast<uint16_t>(index));
+        }
+        sorting.store(Progress::Done, std::memory_order_release);
+        sorting.notify_all();
+        return;
+    }
+    while (seen != Progress::Done) {
+        sorting.wait(seen, std::memory_order_acquire);
+        seen = sorting.load(std::memory_order_acquire);
     }
 }
 
@@ -108,7 +157,7 @@ void Rasteriser::Submit()
     {
         const std::lock_guard lock(m_mutex);
         for (int32_t index = 0; index < kBandCount; ++index) {
-            if (batch->indicesByBand[index].empty()) {
+            if (!MayCover(*batch, index)) {
                 continue;
             }
             Band& band = m_bands[index];
@@ -145,6 +194,9 @@ Rasteriser::Batch& Rasteriser::OpenBatch()
     for (auto& indices : m_openBatch->indicesByBand) {
         indices.clear();
     }
+    m_openBatch->sorting = m_threadCount == 1 ? Progress::Done : Progress::Waiting;
+    m_openBatch->leastY = INT32_MAX;
+    m_openBatch->greatestY = INT32_MIN;
     return *m_openBatch;
 }
 
@@ -210,6 +262,7 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
 void Rasteriser::Draw(Batch& batch, int32_t band) const
 {
     const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
+    SortOnce(batch);
     const std::vector<uint16_t>& indices = batch.indicesByBand[band];
     for (size_t i = 0; i < indices.size(); ++i) {
         // The game thread wrote these on another core: the next one is fetched while this one
@@ -224,27 +277,30 @@ void Rasteriser::Draw(Batch& batch, int32_t band) const
     }
 }
 
-Rasteriser::Drawable::Drawable(const Primitive& primitive, const Bounds& bounds, bool now)
-    : m_primitive(primitive), m_bounds(bounds)
+bool Rasteriser::Drawable::FindBounds()
 {
-    if (now) {
-        SetUp(m_shape);
-        m_progress = Progress::Ready;
-    }
+    m_bounds = m_primitive.GetCoveredBounds();
+    return !m_bounds.IsEmpty();
+}
+
+void Rasteriser::Drawable::SetUpNow()
+{
+    SetUp(m_shape);
+    m_progress = Progress::Done;
 }
 
 Shape Rasteriser::Drawable::GetShape()
 {
-    // The batch reached this thread through the mutex, after the primitive was written.
+    // The batch was sorted, which found the bounds, before any band was drawn.
     std::atomic_ref progress(m_progress);
     Progress seen = progress.load(std::memory_order_acquire);
     if (seen == Progress::Waiting &&
-        progress.compare_exchange_strong(seen, Progress::SettingUp, std::memory_order_acquire)) {
+        progress.compare_exchange_strong(seen, Progress::Started, std::memory_order_acquire)) {
         SetUp(m_shape);
-        progress.store(Progress::Ready, std::memory_order_release);
+        progress.store(Progress::Done, std::memory_order_release);
         return m_shape;
     }
-    if (seen == Progress::Ready) {
+    if (seen == Progress::Done) {
         return m_shape;
     }
     Shape shape;

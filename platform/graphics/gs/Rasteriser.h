@@ -29,7 +29,8 @@ public:
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
     /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
-    /// dropped here, before it is set up.
+    /// dropped before it is set up. With other threads to draw, they sort the primitives into
+    /// bands and set them up; alone, this thread does so here.
     void Add(const Primitive& primitive);
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
     /// drawn: for a target whose rows do not each keep to their own places in memory, as where the
@@ -50,22 +51,27 @@ private:
     static constexpr size_t kBatchSize = 1024;
     static constexpr size_t kMaxBatches = 128;
 
+    /// How far a piece of work that several threads may need has come. The first that needs it
+    /// takes it from `Waiting` to `Started` and does it.
+    enum class Progress : uint8_t { Waiting, Started, Done };
+
     /// A primitive, set up once for all the bands that it covers by whichever of their threads
-    /// comes to it first, so that the thread that adds it does no more than sort it into bands.
+    /// comes to it first.
     class Drawable {
     public:
-        /// `bounds` are the primitive's `GetCoveredBounds`, not empty. Sets the shape up at once
-        /// if `now`.
-        Drawable(const Primitive& primitive, const Bounds& bounds, bool now);
+        explicit Drawable(const Primitive& primitive) : m_primitive(primitive) {}
 
+        /// False for a primitive that covers no pixel, which is then not drawn.
+        bool FindBounds();
+        const Bounds& GetBounds() const { return m_bounds; }
+        /// Once the bounds are found.
+        void SetUpNow();
         const DrawState& GetState() const { return *m_primitive.state; }
         /// Sets the shape up where no thread has yet. Where another is setting it up at this
         /// moment, sets up a copy rather than wait: the result is the same.
         Shape GetShape();
 
     private:
-        enum class Progress : uint8_t { Waiting, SettingUp, Ready };
-
         void SetUp(Shape& shape) const;
 
         Primitive m_primitive;
@@ -74,9 +80,15 @@ private:
         Shape m_shape;
     };
 
+    /// Primitives in the order of adding, sorted into bands as a whole by the first thread that
+    /// draws one of its bands, so that the thread that adds them need not.
     struct Batch {
         std::vector<Drawable> drawables;
         std::array<std::vector<uint16_t>, kBandCount> indicesByBand;
+        Progress sorting = Progress::Waiting;  ///< Taken atomically once the batch is shared.
+        /// The rows of the vertices so far, in 12.4 fixed point, for the bands to wake.
+        int32_t leastY = INT32_MAX;
+        int32_t greatestY = INT32_MIN;
     };
 
     struct Band {
@@ -85,6 +97,13 @@ private:
     };
 
     Batch& OpenBatch();
+    /// Adds the primitive to the bands that it covers; false, and added to none, if it covers no
+    /// pixel.
+    static bool Sort(Batch& batch, uint16_t index);
+    static void SortOnce(Batch& batch);
+    /// Whether the band may have something of the batch to draw, as far as can be told before the
+    /// batch is sorted.
+    static bool MayCover(const Batch& batch, int32_t band);
     void StartWorkers(uint32_t bandsToDraw);
     void StopWorkers();
     void Work();
