@@ -38,19 +38,27 @@ std::string MakeFightPad(int frames)
     return pad;
 }
 
+rusage GetChildrenUsage()
+{
+    rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage;
+}
+
+double GetChildrenSeconds()
+{
+    const rusage usage = GetChildrenUsage();
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 /// The real executable on the sample disc, headless, from its start through the fight in the yard,
 /// drawn and mixed. The disc runs at ten frames a second of game time, as the sample's tests do,
 /// so that the pad script reaches the yard; the figure is frames a second of the machine's time.
 void SampleFightInTheYard(benchmark::State& state)
 {
     const auto frames = static_cast<int>(state.range(0));
-    const auto childSeconds = [] {
-        rusage usage;
-        getrusage(RUSAGE_CHILDREN, &usage);
-        const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
-        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    };
-    const double cpuBefore = childSeconds();
+    const double cpuBefore = GetChildrenSeconds();
     for (auto _ : state) {
         state.PauseTiming();
         const TempStorage storage;
@@ -74,17 +82,23 @@ void SampleFightInTheYard(benchmark::State& state)
             state.SkipWithError(("the game failed: " + result.errors).c_str());
         }
     }
+    const double cpuSeconds = GetChildrenSeconds() - cpuBefore;
+    const double framesPlayed =
+        static_cast<double>(frames) * static_cast<double>(state.iterations());
     state.counters["fps"] = {static_cast<double>(frames),
                              benchmark::Counter::kIsIterationInvariantRate};
-    // Frames for each second of the game's processor time, all threads together: the figure that
-    // a loaded machine does not change.
-    state.counters["fps_per_cpu_second"] = static_cast<double>(frames) *
-                                           static_cast<double>(state.iterations()) /
-                                           (childSeconds() - cpuBefore);
+    // The game's processor time, all threads together: the figure that a loaded machine does not
+    // change.
+    state.counters["fps_per_cpu_second"] = framesPlayed / cpuSeconds;
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / framesPlayed;
+    // The largest resident set of any game this process has waited for, so run each length alone
+    // (--benchmark_filter) for the peak of that length.
+    state.counters["peak_MB"] = static_cast<double>(GetChildrenUsage().ru_maxrss) / 1024;
 }
 BENCHMARK(SampleFightInTheYard)
     ->ArgName("frames")
     ->Arg(700)
+    ->Arg(3000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
