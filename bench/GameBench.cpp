@@ -16,6 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <span>
+#include <string>
 #include <thread>
 
 namespace game {
@@ -126,15 +130,45 @@ void SampleInAWindow(benchmark::State& state)
 }
 BENCHMARK(SampleInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+/// The main route at the disc's sixty frames a second: through the front end into the level, then
+/// on through the hall, the gallery, the garden and the grotto, which stream in on the way.
+constexpr const char* kMainRoute = R"(0
+600 cross
+672
+3120 ly=-1
+4380 lx=1
+5208 ly=-1
+5388 lx=1 ly=-1
+6036 ly=-1
+7404
+)";
+
+/// The way into the yard of the abbey at sixty frames a second, to its checkpoint, and a whip every
+/// 24 frames with a touch of the stick to the north, as the fight of the sample's tests plays it at
+/// ten: the yard streams in, and its twenty foes wake as the fight moves north.
+std::string MakeYardFightPad(int frames)
+{
+    std::string pad = "0\n840 ly=-1\n1050 lx=1\n1188 ly=-1\n1218 lx=1 ly=-1\n1326 ly=-1\n1554\n";
+    for (int frame = 1740; frame < frames; frame += 24) {
+        pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 6) + "\n";
+    }
+    return pad;
+}
+
 /// Notes the heap's peak use in each stretch of frames and the longest time between two frames,
-/// and quits the game after the last.
+/// in real time and in the processor time of all the process's threads, and quits the game after
+/// the last.
 class FrameWatch final : public Thread {
 public:
     static constexpr int kFramesPerStretch = 2000;
-    static constexpr int kStretches = 11;
+    static constexpr int kMaxStretches = 11;
 
-    std::array<uint32_t, kStretches> peaks = {};
-    std::array<double, kStretches> slowestSeconds = {};
+    explicit FrameWatch(int stretches) : m_stretches(stretches) {}
+
+    std::array<uint32_t, kMaxStretches> peaks = {};
+    std::array<double, kMaxStretches> slowestSeconds = {};
+    std::array<double, kMaxStretches> slowestProcessorSeconds = {};
+    std::array<int, kMaxStretches> slowestProcessorFrames = {};
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -145,51 +179,121 @@ private:
         uint32_t& peak = peaks[stretch];
         peak = std::max(peak, GetMainHeap().GetBytesInUse());
         const Clock::time_point now = Clock::now();
+        const std::clock_t processorNow = std::clock();
         if (m_frame > 0) {
             const double seconds = std::chrono::duration<double>(now - m_last).count();
             slowestSeconds[stretch] = std::max(slowestSeconds[stretch], seconds);
+            const double processorSeconds =
+                static_cast<double>(processorNow - m_lastProcessor) / CLOCKS_PER_SEC;
+            if (processorSeconds > slowestProcessorSeconds[stretch]) {
+                slowestProcessorSeconds[stretch] = processorSeconds;
+                slowestProcessorFrames[stretch] = m_frame;
+            }
         }
         m_last = now;
-        if (++m_frame == kFramesPerStretch * kStretches) {
+        m_lastProcessor = processorNow;
+        if (++m_frame == kFramesPerStretch * m_stretches) {
             Application::Get().Quit();
             Stop();
         }
         return false;
     }
 
+    int m_stretches;
     int m_frame = 0;
     Clock::time_point m_last;
+    std::clock_t m_lastProcessor = 0;
 };
 
-/// Plays the visit and then idles in the level. The first stretch holds the movie and the loading,
-/// and is left out of the growth and of the slowest frame in play.
-void SampleOver20000Frames(benchmark::State& state)
+/// Plays the pad script headless in this process on the sample disc, for whole stretches of
+/// frames, in the disc's first level or in `level`. The first stretch holds the movie and the
+/// loading.
+RefPtr<FrameWatch> PlayInProcess(const std::string& padScript, int stretches,
+                                 const char* level = nullptr)
 {
     static constexpr const char* kArguments[] = {"cdrom0:\\VANTOREL.ELF;1"};
-    for (auto _ : state) {
-        const TempStorage storage;
-        const host::ConsoleCapture console;
-        host::SetDiscFolder(GetSampleDisc().native());
-        std::string error;
-        host::PlayPadScript(host::PadScript::Parse(kVisit, error));
+    const TempStorage storage;
+    const host::ConsoleCapture console;
+    std::filesystem::path disc = GetSampleDisc();
+    if (level) {
+        disc = storage.GetDiscFolder();
+        std::filesystem::copy(GetSampleDisc(), disc, std::filesystem::copy_options::recursive);
+        const std::filesystem::path ini = disc / "vantorel/game.ini";
+        std::string settings = ReadFile(ini);
+        const std::string rate = "int32 maxfps = 60;";
+        settings.replace(settings.find(rate), rate.size(), rate + " symbol level = " + level + ";");
+        WriteFile(ini, settings);
+    }
+    host::SetDiscFolder(disc.native());
+    std::string error;
+    host::PlayPadScript(host::PadScript::Parse(padScript, error));
 
-        Game game(GetGameExtensions());
-        PS2Platform::Get().Init(1, kArguments);
-        game.Init();
-        const RefPtr<FrameWatch> watch = MakeRef<FrameWatch>(AllocKind::Debug);
-        watch->Start();
-        game.MainLoop();
-        game.Destroy();
-        host::PlayPadScript(std::nullopt);
+    Game game(GetGameExtensions());
+    PS2Platform::Get().Init(1, kArguments);
+    game.Init();
+    RefPtr<FrameWatch> watch = MakeRef<FrameWatch>(AllocKind::Debug, stretches);
+    watch->Start();
+    game.MainLoop();
+    game.Destroy();
+    host::PlayPadScript(std::nullopt);
+    return watch;
+}
+
+/// The slowest of the stretches after the first, which holds the movie and the loading.
+double GetSlowestInPlay(std::span<const double> slowest)
+{
+    return *std::max_element(slowest.begin() + 1, slowest.end());
+}
+
+/// Plays the visit and then idles in the level, and tells how the heap grows.
+void SampleOver20000Frames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const RefPtr<FrameWatch> watch = PlayInProcess(kVisit, FrameWatch::kMaxStretches);
         state.counters["first_peak_bytes"] = watch->peaks[1];
         state.counters["growth_bytes"] = static_cast<double>(watch->peaks.back()) - watch->peaks[1];
         state.counters["slowest_frame_ms"] = std::ranges::max(watch->slowestSeconds) * 1000;
-        state.counters["slowest_frame_in_play_ms"] =
-            *std::max_element(watch->slowestSeconds.begin() + 1, watch->slowestSeconds.end()) *
-            1000;
+        state.counters["slowest_frame_in_play_ms"] = GetSlowestInPlay(watch->slowestSeconds) * 1000;
     }
 }
 BENCHMARK(SampleOver20000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+/// The longest that a frame takes in play, against the 16.7 ms of a frame at sixty a second.
+/// Headless, the vertical blank does not wait, so a frame takes the time of its own work; its
+/// processor time, all threads together, is what it would take on one core, and moves less with
+/// the machine's load than real time, which counts one core only under `taskset -c N`.
+void ReportSlowestFrame(benchmark::State& state, const FrameWatch& watch, int stretches)
+{
+    const std::span<const double> processor(watch.slowestProcessorSeconds.data(), stretches);
+    const auto slowest = std::max_element(processor.begin() + 1, processor.end());
+    state.counters["slowest_frame_cpu_ms"] = *slowest * 1000;
+    state.counters["slowest_frame"] =
+        watch.slowestProcessorFrames[static_cast<size_t>(slowest - processor.begin())];
+    state.counters["slowest_frame_real_ms"] =
+        GetSlowestInPlay(std::span(watch.slowestSeconds.data(), stretches)) * 1000;
+    state.counters["cores"] = host::gs::CountUsableCores();
+}
+
+/// The main route, with the streaming of each place that it passes.
+void SampleMainRouteSlowestFrame(benchmark::State& state)
+{
+    constexpr int kStretches = 4;
+    for (auto _ : state) {
+        ReportSlowestFrame(state, *PlayInProcess(kMainRoute, kStretches), kStretches);
+    }
+}
+BENCHMARK(SampleMainRouteSlowestFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+/// The way into the yard and the fight there, with the yard's streaming.
+void SampleYardSlowestFrame(benchmark::State& state)
+{
+    constexpr int kStretches = 4;
+    const std::string pad = MakeYardFightPad(kStretches * FrameWatch::kFramesPerStretch);
+    for (auto _ : state) {
+        ReportSlowestFrame(state, *PlayInProcess(pad, kStretches, "abbey"), kStretches);
+    }
+}
+BENCHMARK(SampleYardSlowestFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace game
