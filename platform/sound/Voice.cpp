@@ -10,14 +10,27 @@ constexpr uint32_t kBlockPhase = kAdpcmBlockSamples * kUnitPitch;
 constexpr uint32_t kMaxPitch = kBlockPhase;
 constexpr uint32_t kBlockHeaderSize = 2;
 
-/// The Catmull-Rom curve through four samples, at `t` between the middle two.
-float Interpolate(const float* s, float t)
-{
-    const float slope = s[2] - s[0];
-    const float bend = 2 * s[0] - 5 * s[1] + 4 * s[2] - s[3];
-    const float twist = 3 * (s[1] - s[2]) + s[3] - s[0];
-    return s[1] + 0.5f * t * (slope + t * (bend + t * twist));
-}
+/// The Catmull-Rom curve through four samples, between the middle two. Below the unit pitch several
+/// frames fall between the same two samples, and share its coefficients.
+class Curve {
+public:
+    explicit Curve(const float* s)
+        : m_start(s[1]),
+          m_slope(s[2] - s[0]),
+          m_bend(2 * s[0] - 5 * s[1] + 4 * s[2] - s[3]),
+          m_twist(3 * (s[1] - s[2]) + s[3] - s[0])
+    {
+    }
+
+    /// `t` from 0 at the second sample to 1 at the third.
+    float At(float t) const { return m_start + 0.5f * t * (m_slope + t * (m_bend + t * m_twist)); }
+
+private:
+    float m_start;
+    float m_slope;
+    float m_bend;
+    float m_twist;
+};
 
 }  // namespace
 
@@ -104,9 +117,14 @@ size_t Voice::Resample(const SoundMemory& memory, std::span<float> output)
     size_t frame = 0;
     while (frame < output.size() && !IsParked()) {
         uint32_t phase = m_phase;
-        for (; phase < kBlockPhase && frame < output.size(); phase += m_pitch) {
-            const float fraction = static_cast<int>(phase % kUnitPitch) * (1.0f / kUnitPitch);
-            output[frame++] = Interpolate(&m_samples[phase / kUnitPitch], fraction);
+        while (phase < kBlockPhase && frame < output.size()) {
+            const uint32_t sample = phase / kUnitPitch;
+            const Curve curve(&m_samples[sample]);
+            do {
+                const float fraction = static_cast<int>(phase % kUnitPitch) * (1.0f / kUnitPitch);
+                output[frame++] = curve.At(fraction);
+                phase += m_pitch;
+            } while (phase / kUnitPitch == sample && frame < output.size());
         }
         m_phase = phase % kBlockPhase;
         if (phase >= kBlockPhase) {
