@@ -144,17 +144,9 @@ void GarbageCollector::Shade(GCObject& object)
 
 void GarbageCollector::ShadeIfObject(const void* address)
 {
-    const auto value = reinterpret_cast<uintptr_t>(address);
-    if (value < m_lowestObject || value > m_highestObject) {
-        return;
-    }
-    for (uint32_t handle = GCHandleTable::kFirstHandle; handle < m_table.GetCapacity(); ++handle) {
-        if (m_table.IsInUse(handle) && m_table[handle].object.Get() == address) {
-            if (!m_table[handle].marked) {
-                Shade(*m_table[handle].object);
-            }
-            return;
-        }
+    const uint32_t handle = m_addresses.Find(address);
+    if (handle != 0 && !m_table[handle].marked) {
+        Shade(*m_table[handle].object);
     }
 }
 
@@ -189,9 +181,7 @@ void GarbageCollector::RegisterObject(GCObject& object)
     const uint32_t handle = m_table.Allocate(object);
     object.m_handle = handle;
     m_registered = true;
-    const auto address = reinterpret_cast<uintptr_t>(&object);
-    m_lowestObject = std::min(m_lowestObject, address);
-    m_highestObject = std::max(m_highestObject, address);
+    m_addresses.Add(handle);
     // The sweep clears the marks ahead of it, and will not come back for those behind.
     const bool sweepWillPass = s_phase == GCPhase::Sweeping && handle >= m_position;
     SetMark(m_table[handle], s_phase == GCPhase::Marking || sweepWillPass);
@@ -354,6 +344,10 @@ bool GarbageCollector::Condemn(uint32_t handle)
 void GarbageCollector::DeleteObject(uint32_t handle)
 {
     GCEntry& entry = m_table[handle];
+    // An entry that holds kept may have lost its object before.
+    if (entry.object) {
+        m_addresses.Remove(handle);
+    }
     GCObject* object = std::exchange(entry.object, nullptr);
     if (entry.holds == 0 && entry.roots == 0) {
         m_table.Free(handle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/GCAddressIndex.h"
 #include "core/object/GCHandleTable.h"
 #include "core/object/GCObject.h"
 #include "core/object/Singleton.h"
@@ -33,7 +34,7 @@ public:
     /// Marks an object, and queues it to have its references marked.
     void Shade(GCObject& object);
     /// Shades the object at an address, if there is one: for words whose type is not known, such
-    /// as the operands of script code.
+    /// as the operands of script code. Takes constant time.
     void ShadeIfObject(const void* address);
     /// For an object whose references change without passing `WriteBarrier`, such as the
     /// operands of a script thread, once it has been marked in the cycle under way: the cycle's
@@ -86,6 +87,7 @@ private:
     static inline GCPhase s_phase = GCPhase::Idle;
 
     GCHandleTable m_table;
+    GCAddressIndex m_addresses{m_table};  ///< Of the objects not yet deleted.
     Ticks m_budget;
     uint32_t m_position = GCHandleTable::kFirstHandle;  ///< Of the scan or sweep under way.
     uint32_t m_greyCount = 0;
@@ -98,9 +100,6 @@ private:
     bool m_restart = false;  ///< A root went during this cycle, so another follows at once.
     bool m_registered = false;
     bool m_busy = false;
-    // Of every object made so far, so that most words that are not addresses are told at once.
-    uintptr_t m_lowestObject = UINTPTR_MAX;
-    uintptr_t m_highestObject = 0;
 };
 
 /// For `MarkReferences`. Null is allowed.

@@ -135,6 +135,39 @@ TEST_F(GarbageCollectorTest, SurvivesAFullGreyStackAndAGrowingTable)
     EXPECT_EQ(Collector().GetCount(), 1);
 }
 
+TEST_F(GarbageCollectorTest, ShadesAnObjectByItsExactAddressOnly)
+{
+    // Enough objects made and destroyed to grow the table, and to move many through the lookup.
+    std::mt19937 random(11);
+    std::vector<Node*> nodes;
+    for (int round = 0; round < 3; ++round) {
+        for (uint32_t i = 0; i < GCHandleTable::kInitialCapacity; ++i) {
+            nodes.push_back(new Node);
+        }
+        std::ranges::shuffle(nodes, random);
+        for (size_t i = nodes.size() / 3; i > 0; --i) {
+            Collector().DestroyObject(*nodes.back());
+            nodes.pop_back();
+        }
+    }
+    ASSERT_GT(Collector().GetCount(), int(GCHandleTable::kInitialCapacity));
+
+    Collector().StartCycle();
+    std::vector<Node*> shaded;
+    std::vector<Node*> passed;
+    for (Node* node : nodes) {
+        std::vector<Node*>& group = random() % 2 ? shaded : passed;
+        group.push_back(node);
+        const auto* address = reinterpret_cast<const std::byte*>(node);
+        Collector().ShadeIfObject(&group == &shaded ? address : address + 1);
+    }
+    RunUntil(GCPhase::Idle);
+    EXPECT_TRUE(std::ranges::all_of(shaded, IsLive));
+    EXPECT_TRUE(
+        std::ranges::none_of(passed, [](Node* node) { return Node::s_live.contains(node); }));
+    EXPECT_EQ(Collector().GetCount(), int(shaded.size()));
+}
+
 TEST_F(GarbageCollectorTest, ARootAddedBehindTheScanKeepsItsObject)
 {
     Node* early = new Node;
