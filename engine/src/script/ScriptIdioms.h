@@ -35,6 +35,7 @@ inline constexpr auto kIdioms = [] {
         {AddInt, StoreWord},
         {EqualWord, JumpIfFalse},
         {Not, JumpIfFalse},
+        {LocalWord, LocalWord, PushInt, SubtractInt, LocalAddress, CallVirtual},
         {LocalWord, LocalWord, PushInt, SubtractInt},
         {LocalWord, AddInt, StoreWord, Return},
         {LocalAddress, CallVirtual},
@@ -46,7 +47,7 @@ constexpr Opcode IdiomOpcode(size_t index)
 {
     return Opcode(uint32_t(Opcode::Idiom0) + index);
 }
-static_assert(IdiomOpcode(kIdioms.size() - 1) == Opcode::Idiom20, "an opcode to each idiom");
+static_assert(IdiomOpcode(kIdioms.size() - 1) == Opcode::Idiom21, "an opcode to each idiom");
 
 /// Marks the idioms in linked code, and turns the words without effect into `Nop`.
 void MarkIdioms(std::span<uint32_t> code);

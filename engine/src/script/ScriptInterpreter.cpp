@@ -189,7 +189,7 @@ private:
     template <bool kIdiomsToo, size_t kIndex>
     Flow ExecuteIdiom(Instruction first)
     {
-        static_assert(kIdioms.size() == 21, "one case to each idiom");
+        static_assert(kIdioms.size() == 22, "one case to each idiom");
         if constexpr (kIdiomsToo) {
             return ExecuteSteps<kIndex, 0>(first);
         } else {
@@ -758,6 +758,7 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::Idiom18:         return ExecuteIdiom<kIdiomsToo, 18>(instruction);
     case Op::Idiom19:         return ExecuteIdiom<kIdiomsToo, 19>(instruction);
     case Op::Idiom20:         return ExecuteIdiom<kIdiomsToo, 20>(instruction);
+    case Op::Idiom21:         return ExecuteIdiom<kIdiomsToo, 21>(instruction);
     }
     return Flow::Continue;
 }

@@ -190,6 +190,7 @@ enum class Opcode : uint8_t {
     Idiom18,
     Idiom19,
     Idiom20,
+    Idiom21,
 };
 
 /// Compiled code may hold words with an opcode from here on; they have no effect until the linker
