@@ -37,15 +37,10 @@ void DumpFramesFromOldest(const ScriptExec& thread)
 
 }  // namespace
 
-ScriptCallScope::ScriptCallScope(ScriptExec* thread)
-    : m_outer(std::exchange(s_innermost, this)),
-      m_thread(thread),
-      m_depth((m_outer ? m_outer->m_depth : 0) + (thread != nullptr))
+void ScriptCallScope::ReportOverflow()
 {
-    if (thread && m_depth > kMaxDepth) [[unlikely]] {
-        DumpScriptCallStack();
-        LogError("FATAL ERROR: Script callstack overflowed... see log for stack.");
-    }
+    DumpScriptCallStack();
+    LogError("FATAL ERROR: Script callstack overflowed... see log for stack.");
 }
 
 void ScriptCallScope::FinishFramesOf(const ScriptObject& object)

@@ -2,6 +2,8 @@
 
 #include "core/Namespaces.h"
 
+#include <utility>
+
 // The threads that are being updated, one inside the other, and the tasks that wait for them all to
 // return before they can be destroyed.
 
@@ -18,7 +20,15 @@ public:
     static constexpr int kMaxDepth = 100;
 
     /// Without a thread when it is a native task that runs.
-    explicit ScriptCallScope(ScriptExec* thread);
+    explicit ScriptCallScope(ScriptExec* thread)
+        : m_outer(std::exchange(s_innermost, this)),
+          m_thread(thread),
+          m_depth((m_outer ? m_outer->m_depth : 0) + (thread != nullptr))
+    {
+        if (thread && m_depth > kMaxDepth) [[unlikely]] {
+            ReportOverflow();
+        }
+    }
     ScriptCallScope(const ScriptCallScope&) = delete;
     ScriptCallScope& operator=(const ScriptCallScope&) = delete;
     ~ScriptCallScope() { s_innermost = m_outer; }
@@ -29,6 +39,8 @@ public:
 
 private:
     friend void DumpScriptCallStack();
+
+    [[gnu::cold]] static void ReportOverflow();
 
     static inline ScriptCallScope* s_innermost = nullptr;
 

@@ -89,29 +89,17 @@ void ScriptFrame::ConstructLocals(std::span<const ScriptWord> arguments, void* r
     }
 }
 
-void ScriptFrame::TakeStack()
+void ScriptFrame::TakeParkedOperands()
 {
-    ScriptWord* stack = m_ownStack;
-    if (!stack) {
-        stack =
-            static_cast<ScriptWord*>(m_stack.Take(GetStackSize(m_method), AllocKind::ScriptInst));
-    }
+    ScriptWord* const stack = m_ownStack ? m_ownStack : TakeStackBlock();
     m_stackEnd = std::ranges::copy(m_parkedOperands, stack + kSpareSlots).out;
     m_parkedOperands.Clear();
 }
 
-void ScriptFrame::Suspend()
+void ScriptFrame::ParkOperands()
 {
-    if (!m_stackEnd) {
-        return;
-    }
-    const ScriptWord* bottom = (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
-    if (m_stackEnd > bottom) {
-        m_parkedOperands.InsertRange(m_parkedOperands.end(), bottom, m_stackEnd);
-        m_endWork |= kFreesParkedOperands;
-    }
-    m_stack.Release();
-    m_stackEnd = nullptr;
+    m_parkedOperands.InsertRange(m_parkedOperands.end(), GetStackBottom(), m_stackEnd);
+    m_endWork |= kFreesParkedOperands;
 }
 
 void ScriptFrame::MarkReferences() const
@@ -122,9 +110,7 @@ void ScriptFrame::MarkReferences() const
         collector.ShadeIfObject(operand.AsAddress());
     }
     if (m_stackEnd) {
-        const ScriptWord* bottom =
-            (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
-        for (const ScriptWord* operand = bottom; operand < m_stackEnd; ++operand) {
+        for (const ScriptWord* operand = GetStackBottom(); operand < m_stackEnd; ++operand) {
             collector.ShadeIfObject(operand->AsAddress());
         }
     }

@@ -70,14 +70,26 @@ public:
         if (m_stackEnd) {
             return;
         }
-        if (m_ownStack && m_parkedOperands.IsEmpty()) {
-            m_stackEnd = m_ownStack + kSpareSlots;
-        } else {
-            TakeStack();
+        if (!m_parkedOperands.IsEmpty()) {
+            TakeParkedOperands();
+            return;
         }
+        m_stackEnd = (m_ownStack ? m_ownStack : TakeStackBlock()) + kSpareSlots;
     }
     /// Gives the stack back, and parks what is on it. A thread suspends its frames from the top.
-    void Suspend();
+    void Suspend()
+    {
+        if (!m_stackEnd) {
+            return;
+        }
+        if (m_stackEnd != GetStackBottom()) {
+            ParkOperands();
+        }
+        if (!m_ownStack) {
+            m_stack.Release();
+        }
+        m_stackEnd = nullptr;
+    }
 
     /// The slot above the top operand.
     ScriptWord* GetStackEnd() const { return m_stackEnd; }
@@ -135,13 +147,25 @@ private:
     }
     static ScriptFrame* CreateInOneBlock(ScriptObject& object, const ScriptMethod& method);
     static ScriptFrame* CreateOnHeap(ScriptObject& object, const ScriptMethod& method);
+    /// Where the first operand goes while the stack is open, above the spare slot.
+    ScriptWord* GetStackBottom() const
+    {
+        return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
+    }
+    ScriptWord* TakeStackBlock()
+    {
+        return static_cast<ScriptWord*>(
+            m_stack.Take(GetStackSize(m_method), AllocKind::ScriptInst));
+    }
     void ConstructLocals(std::span<const ScriptWord> arguments, void* result);
     void ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result);
     /// Sets `count` words, the i-th to `value(i)`.
     template <class Value>
     static void WriteWords(ScriptWord* words, uint32_t count, Value value);
     void DestroyVariables();
-    void TakeStack();
+    /// Opens the stack with what was parked on it.
+    void TakeParkedOperands();
+    void ParkOperands();
 
     ScriptObject& m_object;
     const ScriptMethod& m_method;
