@@ -147,5 +147,36 @@ void LuaThreadSwitches(benchmark::State& state)
 }
 BENCHMARK(LuaThreadSwitches)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+/// A full collection while a thousand threads each hold eight references to their objects among
+/// the operands they parked at a yield, which carry no types. The marker looks every such word up
+/// among all live objects.
+void ScriptCollectParkedOperands(benchmark::State& state)
+{
+    constexpr int kThreads = 1000;
+    constexpr int kParkedOperands = 8;
+
+    ScriptWorld world;
+    AsmClass& holder = world.Class("holder");
+    holder.Function("rest").Label("again").Yield().Jump("again");
+    AsmCode& body = holder.Body();
+    for (int i = 0; i < kParkedOperands; ++i) {
+        body.Self();
+    }
+    body.Call("rest");
+    for (int i = 0; i < kParkedOperands; ++i) {
+        body.Pop();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        world.Start("holder");
+    }
+    GarbageCollector& collector = GarbageCollector::Get();
+    const int live = collector.GetCount();
+    TimeWork(state, [&] {
+        collector.FullCollect();
+        Expect(state, collector.GetCount(), live);
+    });
+}
+BENCHMARK(ScriptCollectParkedOperands)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 }  // namespace
 }  // namespace support
