@@ -31,7 +31,10 @@ void GCAddressIndex::Remove(uint32_t handle)
 {
     uint32_t hole = GetHomeSlot(GetAddress(handle));
     while (m_slots[hole] != handle) {
-        assert(m_slots[hole] != kNone);
+        if (m_slots[hole] == kNone) {
+            assert(false && "removes a handle that was never added");
+            return;
+        }
         hole = GetNextSlot(hole);
     }
     // Moves back each later entry of the run that could not have been found past the hole.
