@@ -156,14 +156,18 @@ constexpr uint32_t kLastBin = 126;
 /// A size below 2^31 has 31 bits.
 constexpr uint32_t kSizeBits = 31;
 
+template <size_t... kRange>
+constexpr uint32_t CountLimitsPassed(uint32_t size, std::index_sequence<kRange...>)
+{
+    return (uint32_t{size >= kBinRanges[kRange].limit} + ...);
+}
+
 /// Counts the limits passed rather than stopping at the first one above, so that random sizes do
-/// not cost a mispredicted branch.
+/// not cost a mispredicted branch. The sum is spelled out, since a loop would stay a loop.
 constexpr uint32_t GetBinIndex(uint32_t size)
 {
-    uint32_t range = 0;
-    for (const BinRange& bin : kBinRanges) {
-        range += size >= bin.limit;
-    }
+    const uint32_t range =
+        CountLimitsPassed(size, std::make_index_sequence<std::size(kBinRanges)>{});
     if (range == std::size(kBinRanges)) {
         return kLastBin;
     }
@@ -197,6 +201,20 @@ constexpr auto kBinClasses = [] {
     }
     return bins;
 }();
+
+/// The bin of each size class, which spares a class its bin's arithmetic.
+constexpr auto kClassBins = [] {
+    std::array<uint8_t, kClassCount> bins = {};
+    for (uint32_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass) {
+        bins[sizeClass] = static_cast<uint8_t>(GetBinIndex(sizeClass * kClassWidth));
+    }
+    return bins;
+}();
+
+BinClasses GetBinClasses(uint32_t sizeClass)
+{
+    return kBinClasses[kClassBins[sizeClass]];
+}
 
 /// The low bits in which the sizes of each bin differ. A bin where two ranges meet takes sizes of
 /// both, and the wider range's bits.
@@ -393,7 +411,7 @@ HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
     // The class found is the smallest free size of the own bin if it is below the bin's end, and
     // else the smallest of the next bin that has any.
     const uint32_t found = FindClass(size / kClassWidth);
-    if (found < kBinClasses[GetBinIndex(size)].end) {
+    if (found < GetBinClasses(size / kClassWidth).end) {
         return GetFirstOfClass(found);
     }
     if (m_lastRemainder && m_lastRemainder->GetSize() >= size) {
@@ -555,22 +573,20 @@ void HeapCore::SetLastRemainder(Chunk* chunk)
     }
 }
 
+/// A list's ends are known from the list itself, so the outer links of its first and last chunks
+/// are left as they are: taking the first chunk, the common case, then writes to no other chunk.
 [[gnu::always_inline]] inline void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
 {
     const uint32_t sizeClass = size / kClassWidth;
     SizeClasses::List& list = GetClasses().lists[sizeClass];
     if (!list.first) {
-        chunk->SetNext(nullptr);
-        chunk->SetPrevious(nullptr);
         list = {AddressToWord(chunk), AddressToWord(chunk)};
         GetClasses().filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
         GetClasses().filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
     } else if (GoesLastOfItsSize(size)) {
-        chunk->SetNext(nullptr);
         Chunk::Join(WordToAddress<Chunk>(list.last), chunk);
         list.last = AddressToWord(chunk);
     } else {
-        chunk->SetPrevious(nullptr);
         Chunk::Join(chunk, WordToAddress<Chunk>(list.first));
         list.first = AddressToWord(chunk);
     }
@@ -580,22 +596,18 @@ void HeapCore::SetLastRemainder(Chunk* chunk)
 {
     const uint32_t sizeClass = size / kClassWidth;
     SizeClasses::List& list = GetClasses().lists[sizeClass];
-    Chunk* const next = chunk->GetNext();
-    Chunk* const previous = chunk->GetPrevious();
-    if (previous) {
-        previous->SetNext(next);
+    const uint32_t word = AddressToWord(chunk);
+    if (list.first != word && list.last != word) {
+        Chunk::Join(chunk->GetPrevious(), chunk->GetNext());
+    } else if (list.first != word) {
+        list.last = AddressToWord(chunk->GetPrevious());
+    } else if (list.last != word) {
+        list.first = AddressToWord(chunk->GetNext());
     } else {
-        list.first = AddressToWord(next);
-    }
-    if (next) {
-        next->SetPrevious(previous);
-    } else {
-        list.last = AddressToWord(previous);
-    }
-    if (!list.first) {
-        uint64_t& word = GetClasses().filled[sizeClass / kBitsPerWord];
-        word &= ~(uint64_t{1} << (sizeClass % kBitsPerWord));
-        if (!word) {
+        list = {};
+        uint64_t& filled = GetClasses().filled[sizeClass / kBitsPerWord];
+        filled &= ~(uint64_t{1} << (sizeClass % kBitsPerWord));
+        if (!filled) {
             GetClasses().filledWords &= ~(uint64_t{1} << (sizeClass / kBitsPerWord));
         }
     }
@@ -605,8 +617,8 @@ void HeapCore::SetLastRemainder(Chunk* chunk)
 /// in the bin but not the smallest: then it goes after them.
 [[gnu::always_inline]] inline bool HeapCore::GoesLastOfItsSize(uint32_t size) const
 {
-    const auto [first, end] = kBinClasses[GetBinIndex(size)];
     const uint32_t sizeClass = size / kClassWidth;
+    const auto [first, end] = GetBinClasses(sizeClass);
     return !HasClassBelow(sizeClass + 1, end) && HasClassBelow(first, sizeClass);
 }
 
@@ -635,7 +647,10 @@ bool HeapCore::HasClassBelow(uint32_t first, uint32_t end) const
 
 HeapCore::Chunk* HeapCore::GetFirstOfClass(uint32_t sizeClass) const
 {
-    return WordToAddress<Chunk>(GetClasses().lists[sizeClass].first);
+    Chunk* const chunk = WordToAddress<Chunk>(GetClasses().lists[sizeClass].first);
+    // Taking the chunk writes to the one above, which is known before the chunk is read.
+    __builtin_prefetch(chunk->At(sizeClass * kClassWidth), 1);
+    return chunk;
 }
 
 /// Keeps the bin sorted by size, in the order that `GoesLastOfItsSize` describes.
