@@ -376,7 +376,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
     }
 }
 
-HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
+[[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
 {
     Chunk* chunk = FindFreeChunk(size);
     if (!chunk) {
@@ -437,7 +437,7 @@ HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
     return chunk->Cut(size);
 }
 
-void HeapCore::FreeChunk(Chunk* chunk)
+[[gnu::always_inline]] inline void HeapCore::FreeChunk(Chunk* chunk)
 {
     Chunk* const above = chunk->GetAbove();
     // Both neighbours are read, and neither depends on the other.
@@ -540,7 +540,7 @@ void HeapCore::FitTopToBreak()
     m_top->Start(RoundDown(static_cast<uint32_t>(m_break - m_top->GetBytes()), m_alignment));
 }
 
-void HeapCore::Link(Chunk* chunk)
+[[gnu::always_inline]] inline void HeapCore::Link(Chunk* chunk)
 {
     const uint32_t size = chunk->GetSize();
     if (IsClassed(size)) {
@@ -551,7 +551,7 @@ void HeapCore::Link(Chunk* chunk)
 }
 
 /// Takes a free chunk from wherever it is kept. Returns whether it was the last remainder.
-bool HeapCore::Unlink(Chunk* chunk)
+[[gnu::always_inline]] inline bool HeapCore::Unlink(Chunk* chunk)
 {
     if (chunk == m_lastRemainder) {
         m_lastRemainder = nullptr;
@@ -619,10 +619,18 @@ void HeapCore::SetLastRemainder(Chunk* chunk)
 {
     const uint32_t sizeClass = size / kClassWidth;
     const auto [first, end] = GetBinClasses(sizeClass);
-    return !HasClassBelow(sizeClass + 1, end) && HasClassBelow(first, sizeClass);
+    const uint32_t word = first / kBitsPerWord;
+    if (word != (end - 1) / kBitsPerWord) [[unlikely]] {
+        return !HasClassBelow(sizeClass + 1, end) && HasClassBelow(first, sizeClass);
+    }
+    // Most bins have their classes in one word of `filled`, which then answers without a branch.
+    const uint64_t bin = (~uint64_t{0} >> (kBitsPerWord - (end - first))) << (first % kBitsPerWord);
+    const uint64_t filledInBin = GetClasses().filled[word] & bin;
+    const uint64_t own = uint64_t{1} << (sizeClass % kBitsPerWord);
+    return ((filledInBin & (own - 1)) != 0) & ((filledInBin & ~(own | (own - 1))) == 0);
 }
 
-uint32_t HeapCore::FindClass(uint32_t first) const
+[[gnu::always_inline]] inline uint32_t HeapCore::FindClass(uint32_t first) const
 {
     if (first >= kClassCount) {
         return kClassCount;
