@@ -43,6 +43,7 @@ RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name
         return m_manager.FindAnimReel(input.ReadSymbol());
     default:
         LogPrintf("Error: Unsupported AnimReelResource Version %u\n", version);
+        input.ReportDamage("a reel chunk of a version that is not known, which is left out");
         return nullptr;
     }
 }

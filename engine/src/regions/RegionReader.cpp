@@ -54,6 +54,7 @@ void RegionReader::ReadChunk()
         return;
     }
 
+    const uint32_t offset = m_input.GetPosition();
     const ChunkTag tag = m_input.EnterChunk().tag;
     if (tag == "entities") {
         ReadActors();
@@ -63,6 +64,8 @@ void RegionReader::ReadChunk()
         ReadCellGroupNames();
     } else if (tag == "navpnts") {
         m_region.GetNavSetManager().Read(m_input);
+    } else {
+        m_input.ReportDamage("a chunk of a kind that no region holds, which is skipped", offset);
     }
     m_input.PopLimit();
 }
@@ -106,7 +109,12 @@ void RegionReader::ReadActors()
 
 String RegionReader::ReadRegionSymbol()
 {
-    return String(m_region.m_symbols.Get(m_input.ReadS16()));
+    const int16_t index = m_input.ReadS16();
+    if (static_cast<uint32_t>(index) >= m_region.m_symbols.GetCount()) {
+        m_input.ReportDamage("a region symbol index past its table, read as no name",
+                             m_input.GetPosition() - sizeof(index));
+    }
+    return String(m_region.m_symbols.Get(index));
 }
 
 }  // namespace qelScene

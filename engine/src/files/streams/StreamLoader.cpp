@@ -171,6 +171,7 @@ bool StreamLoader::ReadHeader()
     }
     // A size beyond the end of the file is cut to what the file holds.
     m_input->PushLimit(header.PayloadSize());
+    m_symbolsOffset = m_input->GetPosition();
     m_symbolReader.emplace(m_fileSymbols, *m_input);
     return Enter(State::Symbols);
 }
@@ -208,9 +209,11 @@ bool StreamLoader::BeginResource()
     m_resourceOverrun = claimed > room ? static_cast<uint32_t>(claimed - room) : 0;
     m_input->PushLimit(header.PayloadSize());
     m_resourceTag = header.tag;
-    m_resourceName = m_input->ReadSymbol();
+    m_resourceName = Symbol();
+    // A name past the table is told too, with the resource's offset for want of its name.
     m_hearsDamage = true;
-    if (m_resourceOverrun > 0 && !m_input->IsSourceBroken()) {
+    m_resourceName = m_input->ReadSymbol();
+    if (m_resourceOverrun > 0 && m_hearsDamage && !m_input->IsSourceBroken()) {
         LogChannel(Channel::RsrcMgr)
             .Printf("*** Damaged resource %s: its size runs %u bytes past its file, and is cut\n",
                     DescribeResource().CStr(), m_resourceOverrun);
@@ -306,7 +309,7 @@ bool StreamLoader::Enter(State state)
 bool StreamLoader::Fail(const char* reason)
 {
     LogChannel(Channel::RsrcMgr)
-        .Printf("*** Error loading chunk file %s: %s\n", m_path.CStr(), reason);
+        .Printf("*** Error loading chunk file %s: %s\n", DescribeChunkFile().CStr(), reason);
     m_state = State::Failed;
     return false;
 }
@@ -314,7 +317,8 @@ bool StreamLoader::Fail(const char* reason)
 void StreamLoader::ReportDamagedSymbols() const
 {
     LogChannel(Channel::RsrcMgr)
-        .Printf("*** Damaged symbol table in chunk file %s\n", m_path.CStr());
+        .Printf("*** Damaged symbol table at offset %u of chunk file %s\n", m_symbolsOffset,
+                DescribeChunkFile().CStr());
 }
 
 void StreamLoader::ReportDamagedResource() const
@@ -341,11 +345,19 @@ const StreamLoader* StreamLoader::GetCurrent()
 String StreamLoader::DescribeResource() const
 {
     constexpr int32_t kMaxDescription = 512;
+    String description;
+    description.Format(kMaxDescription, "%.8s '%s' at offset %u of chunk file %s",
+                       m_resourceTag.GetChars(), m_resourceName.GetText(), m_resourceOffset,
+                       DescribeChunkFile().CStr());
+    return description;
+}
+
+String StreamLoader::DescribeChunkFile() const
+{
+    constexpr int32_t kMaxDescription = 512;
     const TocArchive* archive = m_manager ? m_manager->GetArchive() : nullptr;
     String description;
-    description.Format(kMaxDescription, "%.8s '%s' at offset %u of chunk file %s%s%s",
-                       m_resourceTag.GetChars(), m_resourceName.GetText(), m_resourceOffset,
-                       m_path.CStr(), archive ? " in the archive " : "",
+    description.Format(kMaxDescription, "%s%s%s", m_path.CStr(), archive ? " in the archive " : "",
                        archive ? archive->GetPath().CStr() : "");
     return description;
 }

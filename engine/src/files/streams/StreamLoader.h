@@ -68,6 +68,8 @@ public:
     /// The resource being read: its tag, name and offset, the chunk file and the archive, in words
     /// for a log line.
     String DescribeResource() const;
+    /// The chunk file's path, and the archive's that holds it, if any, in words for a log line.
+    String DescribeChunkFile() const;
     /// That of the resource being loaded; null between resources.
     ResourceLoaderContext* GetContext() const { return m_context.get(); }
     /// Asks the context of the resource being loaded to let go; false while it is still busy.
@@ -108,7 +110,9 @@ private:
     uint32_t m_resourceOffset = 0;
     /// Bytes that its header claims beyond the end of its file.
     uint32_t m_resourceOverrun = 0;
-    /// From when the resource has its name to its end: damage is then told, once.
+    /// Of the file's symbol table, from the start of the stream.
+    uint32_t m_symbolsOffset = 0;
+    /// From when the resource's name is read to its end: damage is then told, once.
     bool m_hearsDamage = false;
 
     std::unique_ptr<DataStream> m_stream;  ///< Until the input takes it over.

@@ -261,8 +261,10 @@ TEST_F(StreamLoaderTest, ADamagedSymbolTableIsNamedButFailsNothing)
     const auto loaded = StreamBytes(cut);
     ASSERT_TRUE(loaded);
     EXPECT_THAT(GetTitles(loaded), ElementsAre());
-    EXPECT_EQ(console.GetText(), "RsrcMgr : *** Damaged symbol table in chunk file bytes.bg2\n"
-                                 "RsrcMgr : *** Damaged symbol table in chunk file bytes.bg2\n");
+    // The table begins after the file's own header.
+    EXPECT_EQ(console.GetText(),
+              "RsrcMgr : *** Damaged symbol table at offset 16 of chunk file bytes.bg2\n"
+              "RsrcMgr : *** Damaged symbol table at offset 16 of chunk file bytes.bg2\n");
 }
 
 TEST_F(StreamLoaderTest, ASymbolPastItsTableIsReadAsNoNameAndNamedOnce)
@@ -279,6 +281,16 @@ TEST_F(StreamLoaderTest, ASymbolPastItsTableIsReadAsNoNameAndNamedOnce)
     EXPECT_EQ(console.GetText(),
               "RsrcMgr : *** Damaged resource note 'odd' at offset 56 of chunk file streamed.bg2: "
               "a symbol index past its table, read as no name, at offset 112\n");
+
+    // The resource's own name is told of too, though it is then no name.
+    constexpr size_t kResourceNameAt = 60;
+    Bytes unnamed = GetSmallBundle();
+    unnamed[kResourceNameAt] = kPastTheTable;
+    console.Clear();
+    EXPECT_THAT(GetTitles(StreamBytes(unnamed)), ElementsAre("=yes"));
+    EXPECT_EQ(console.GetText(),
+              "RsrcMgr : *** Damaged resource note '' at offset 44 of chunk file bytes.bg2: a "
+              "symbol index past its table, read as no name, at offset 60\n");
 }
 
 TEST_F(StreamLoaderTest, ADamagedResourceIsNamedAndLeftOut)

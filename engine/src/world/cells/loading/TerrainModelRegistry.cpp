@@ -80,6 +80,12 @@ private:
         const TerrainModelRegistry& registry = TerrainModelRegistry::Get();
         const CellGroup* group = CellManager::Get().FindGroup(m_groupName);
         if (group && !registry.IsLocked()) {
+            if (static_cast<uint32_t>(m_index) >= group->GetModels().GetCount()) {
+                m_input.ReportDamage(
+                    "a model index past its cell group's models, which is left out",
+                    m_input.GetPosition() - sizeof(uint16_t));
+                return false;
+            }
             m_model = group->GetModel(m_index).model;
             if (!m_model || m_model->GetRenderModel()) {
                 return false;
