@@ -95,10 +95,12 @@ bool MovieDecoder::DecodePicture()
         break;
     case Failed:
         PrintMovieError("sceMpegGetPicture() decode error");
+        // A picture that is lost is damage too, told with the next one's number.
+        CountDamagedPicture();
         break;
     case Decoded:
-        if (result.error && m_damagedPictureCount++ == 0) {
-            m_firstDamagedPicture = m_pictureCount;
+        if (result.error) {
+            CountDamagedPicture();
         }
         ++m_pictureCount;
         if (!ShouldDrop(result.presentationStamp)) {
@@ -107,6 +109,13 @@ bool MovieDecoder::DecodePicture()
         break;
     }
     return true;
+}
+
+void MovieDecoder::CountDamagedPicture()
+{
+    if (m_damagedPictureCount++ == 0) {
+        m_firstDamagedPicture = m_pictureCount;
+    }
 }
 
 bool MovieDecoder::ShouldDrop(int64_t stamp) const

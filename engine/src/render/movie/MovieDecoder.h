@@ -32,13 +32,14 @@ public:
     /// Whether it has stopped decoding, and all that it decoded has been shown.
     bool HasEnded() const { return m_state == State::Ended; }
     int GetPictureCount() const { return m_pictureCount; }
-    /// Pictures that the decoder could only partly make out, and the number of the first of them
-    /// (counted from 0; -1 when there is none).
+    /// Pictures that the decoder could only partly make out or not at all, and the number of the
+    /// first of them (counted from 0; -1 when there is none).
     int GetDamagedPictureCount() const { return m_damagedPictureCount; }
     int GetFirstDamagedPicture() const { return m_firstDamagedPicture; }
 
 private:
     bool DecodePicture();
+    void CountDamagedPicture();
     /// Reports a picture that is out of step with the sound; true when it comes too late to show.
     bool ShouldDrop(int64_t stamp) const;
 
