@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 namespace support {
@@ -15,19 +17,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCannotStart = 64;
-/// At ten frames a second: past the movie and the opening cinematic, with the hero, the level and
-/// the HUD loaded, and the hero walking up the hall.
-constexpr int kIntoTheVisit = 150;
-constexpr const char* kWalk = "0\n130 ly=-1\n";
+/// At ten frames a second: past the movie, the menu and the opening cinematic, with the hero, the
+/// level and the HUD loaded, and the hero walking up the hall.
+constexpr int kIntoTheVisit = 200;
+/// Cross on "new game" once the menu has the pad, then up the hall once the hero has it.
+constexpr const char* kWalk = "0\n88 cross\n90\n158 ly=-1\n";
 constexpr const char* kArchive = "vantorel/data.arc";
 
-/// What a run finds in place of one file of the disc: other contents, the same with one byte turned
-/// into its complement, or nothing.
+/// What a run finds in place of one file of the disc: other contents, the same with bits of one
+/// byte flipped (by default all of them), or nothing.
 struct Damage {
     fs::path file;  ///< On the disc.
     std::optional<std::string> contents;
     std::string description;
     std::optional<size_t> flip = std::nullopt;
+    uint8_t bits = 0xFF;
 };
 
 void Apply(const Damage& damage, const fs::path& file)
@@ -35,9 +39,9 @@ void Apply(const Damage& damage, const fs::path& file)
     if (damage.flip) {
         std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
         stream.seekg(*damage.flip);
-        const char byte = static_cast<char>(stream.get());
+        const auto byte = static_cast<uint8_t>(stream.get());
         stream.seekp(*damage.flip);
-        stream.put(static_cast<char>(~byte));
+        stream.put(static_cast<char>(byte ^ damage.bits));
     } else if (damage.contents) {
         WriteFile(file, *damage.contents);
     } else {
@@ -109,6 +113,149 @@ std::vector<Piece> ListArchive(const std::string& archive)
         }
     }
     return pieces;
+}
+
+constexpr size_t kChunkHeaderSize = 16;
+constexpr size_t kChunkSizeAt = 8;
+constexpr size_t kChunkVersionAt = 12;
+constexpr size_t kTagLength = 8;
+/// A table's chunk holds a 16-bit count and a reserved half word before its entries.
+constexpr size_t kTableEntriesAt = kChunkHeaderSize + 4;
+
+/// A little-endian number of `size` bytes; 0 past the end.
+uint32_t ReadNumber(const std::string& bytes, size_t at, size_t size = sizeof(uint32_t))
+{
+    uint32_t value = 0;
+    if (at + size <= bytes.size()) {
+        std::memcpy(&value, bytes.data() + at, size);
+    }
+    return value;
+}
+
+size_t AlignUp(size_t place, size_t alignment)
+{
+    return (place + alignment - 1) / alignment * alignment;
+}
+
+/// One resource of a chunk file, and where its parts lie in the archive.
+struct Resource {
+    std::string file;  ///< The archive's entry.
+    std::string tag, name;
+    size_t fileBegin = 0;
+    size_t header = 0;
+    size_t strings = 0;  ///< Its string table's chunk.
+    size_t payloadSize = 0;
+    size_t payload = 0;
+
+    /// As the log gives a place: from the start of the chunk file.
+    size_t Offset(size_t place) const { return place - fileBegin; }
+};
+
+/// A chunk file of the archive, as the bundle writer lays it out: the file's chunk holds a symbol
+/// table and then the resources, each with its name, its locale, its string table, the payload's
+/// size and the payload at a multiple of 16.
+struct ChunkFile {
+    std::string entry;
+    size_t begin = 0;
+    size_t symbols = 0;  ///< The symbol table's chunk.
+    std::vector<Resource> resources;
+
+    const Resource& Find(std::string_view tag, std::string_view name = {}) const
+    {
+        const auto found = std::ranges::find_if(resources, [&](const Resource& resource) {
+            return resource.tag == tag && (name.empty() || resource.name == name);
+        });
+        EXPECT_NE(found, resources.end()) << entry << " has no " << tag << " " << name;
+        return found != resources.end() ? *found : resources.front();
+    }
+};
+
+ChunkFile ReadChunkFile(const std::string& archive, const Piece& piece)
+{
+    ChunkFile file{piece.name, piece.begin, piece.begin + kChunkHeaderSize, {}};
+    std::vector<std::string> symbols;
+    size_t text = file.symbols + kTableEntriesAt;
+    for (uint32_t count = ReadNumber(archive, file.symbols + kChunkHeaderSize, 2); count > 0;
+         --count) {
+        const size_t end = std::min(archive.find('\0', text), archive.size());
+        symbols.push_back(archive.substr(text, end - text));
+        text = end + 1;
+    }
+    const size_t end = piece.begin + ReadNumber(archive, piece.begin + kChunkSizeAt);
+    size_t at = file.symbols + ReadNumber(archive, file.symbols + kChunkSizeAt);
+    for (at = AlignUp(at, 4); at + kChunkHeaderSize <= end; at = AlignUp(at, 4)) {
+        Resource resource{piece.name, "", "", piece.begin, at};
+        resource.tag = archive.substr(at, kTagLength);
+        resource.tag.resize(std::min(resource.tag.find('\0'), resource.tag.size()));
+        const uint32_t name = ReadNumber(archive, at + kChunkHeaderSize, 2);
+        resource.name = name < symbols.size() ? symbols[name] : "";
+        resource.strings = at + kChunkHeaderSize + 2 * sizeof(uint16_t);
+        resource.payloadSize =
+            AlignUp(resource.strings + ReadNumber(archive, resource.strings + kChunkSizeAt), 4);
+        resource.payload = AlignUp(resource.payloadSize + sizeof(uint32_t), 16);
+        file.resources.push_back(resource);
+        at += std::max<size_t>(ReadNumber(archive, at + kChunkSizeAt), kChunkHeaderSize);
+    }
+    return file;
+}
+
+/// The archive's chunk files by the names of their entries.
+std::map<std::string, ChunkFile> ReadChunkFiles(const std::string& archive)
+{
+    std::map<std::string, ChunkFile> files;
+    for (const Piece& piece : ListArchive(archive)) {
+        if (archive.compare(piece.begin, kTagLength, std::string("qelfile\0", kTagLength)) == 0) {
+            files.emplace(piece.name, ReadChunkFile(archive, piece));
+        }
+    }
+    return files;
+}
+
+/// The first chunk with that tag among those that follow one another from `at` up to `end`.
+size_t FindChunk(const std::string& archive, size_t at, size_t end, std::string_view tag)
+{
+    for (at = AlignUp(at, 4); at + kChunkHeaderSize <= end; at = AlignUp(at, 4)) {
+        std::string padded(tag);
+        padded.resize(kTagLength);
+        if (archive.compare(at, kTagLength, padded) == 0) {
+            return at;
+        }
+        at += std::max<size_t>(ReadNumber(archive, at + kChunkSizeAt), kChunkHeaderSize);
+    }
+    return std::string::npos;
+}
+
+/// A region's payload is a chunk that holds the region's own symbol table, then the region's
+/// chunk: its name and a reserved half word, then chunks of each kind.
+size_t FindRegionHeader(const std::string& archive, const Resource& region)
+{
+    const size_t symbols = region.payload + kChunkHeaderSize;
+    return AlignUp(symbols + ReadNumber(archive, symbols + kChunkSizeAt), 4);
+}
+
+size_t FindRegionChunk(const std::string& archive, const Resource& region, std::string_view tag)
+{
+    const size_t header = FindRegionHeader(archive, region);
+    return FindChunk(archive, header + kChunkHeaderSize + 2 * sizeof(uint16_t),
+                     header + ReadNumber(archive, header + kChunkSizeAt), tag);
+}
+
+/// A line of the log, told by its words up to the chunk file's name and by those from there on:
+/// where the chunk file lies is the resource paths' business.
+struct LogLine {
+    std::string head, tail;
+};
+
+bool HasLine(const std::string& output, const LogLine& line)
+{
+    std::istringstream lines(output);
+    for (std::string text; std::getline(lines, text);) {
+        const size_t head = text.find(line.head);
+        if (head != text.npos && text.find(line.tail, head + line.head.size()) != text.npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// The real program, on copies of the sample disc that run at ten frames a second.
@@ -279,6 +426,159 @@ TEST_F(DamagedDiscTest, ALineNamesEachDamagedOrMissingFile)
     }
     for (const char* word : {"archive file", "movie '", "settings file"}) {
         EXPECT_EQ(results.back().output.find(word), std::string::npos) << word;
+    }
+}
+
+/// Damage of each kind that drops or cuts data, each in a run of its own, by the end of which the
+/// hero, the abbey with its hall and the HUD have loaded: a line names the archive, the chunk file,
+/// the resource and where the damage lies, and the game plays on.
+TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
+{
+    const std::string archive = ReadFile(disc / kArchive);
+    const std::map<std::string, ChunkFile> files = ReadChunkFiles(archive);
+    ASSERT_TRUE(files.contains("abbey") && files.contains("limbo") && files.contains("abbey_hall"));
+    const ChunkFile& abbey = files.at("abbey");
+    const Resource& region = abbey.Find("region", "abbey");
+    const Resource& cells = abbey.Find("cellgrup", "abbey");
+    const Resource& script = abbey.Find("bscripts", "regionscript");
+    const Resource& reel = files.at("limbo").Find("animreel", "dorsk/walk");
+    const Resource& terrain = files.at("abbey_hall").Find("terrmodl");
+    const size_t regionCells = FindRegionChunk(archive, region, "cellgrup");
+    const size_t regionActors = FindRegionChunk(archive, region, "entities");
+    ASSERT_NE(regionCells, std::string::npos);
+    ASSERT_NE(regionActors, std::string::npos);
+
+    const auto where = [](const std::string& file) {
+        return "/" + file + ".bg2 in the archive " + kArchive;
+    };
+    const auto named = [&](const char* verdict, const Resource& resource, const std::string& tag,
+                           const std::string& name, const std::string& what) {
+        return LogLine{std::string("*** ") + verdict + " resource " + tag + " '" + name +
+                           "' at offset " + std::to_string(resource.Offset(resource.header)) +
+                           " of chunk file ",
+                       where(resource.file) + what};
+    };
+    const auto damaged = [&](const Resource& resource, const std::string& what = "") {
+        return named("Damaged", resource, resource.tag, resource.name, what);
+    };
+    const auto damagedAt = [&](const Resource& resource, const std::string& what, size_t place) {
+        return damaged(resource,
+                       ": " + what + ", at offset " + std::to_string(resource.Offset(place)));
+    };
+    // The tag as the flip leaves it.
+    const auto skipped = [&](const Resource& resource, size_t letter) {
+        std::string tag = resource.tag;
+        tag[letter] ^= 0x20;
+        return named("Skipped", resource, tag, resource.name, ": no loader reads its type");
+    };
+    const auto chunkFileRefused = [&](const ChunkFile& file, const std::string& reason) {
+        return LogLine{"*** Error loading chunk file ", where(file.entry) + ": " + reason};
+    };
+    const LogLine symbolsDamaged = {"*** Damaged symbol table at offset " +
+                                        std::to_string(abbey.symbols - abbey.begin) +
+                                        " of chunk file ",
+                                    where(abbey.entry)};
+    const std::string pastTable = "a symbol index past its table, read as no name";
+    const std::string pastRegionTable = "a region symbol index past its table, read as no name";
+    const std::string cut = "a size that runs past its enclosing chunk, which cuts it";
+    constexpr uint8_t kCase = 0x20;          // of a letter
+    constexpr uint8_t kLarge = 0x20;         // in a size's third byte: 2 MB more
+    constexpr uint8_t kPastAnyTable = 0x20;  // in an index's high byte
+    constexpr size_t kHighByte = 1, kThirdByte = 2;
+
+    // The movie's coded pictures, from well into it on.
+    const std::vector<Piece> pieces = ListArchive(archive);
+    const auto title = std::ranges::find(pieces, "title", &Piece::name);
+    ASSERT_NE(title, pieces.end());
+    const Piece& movie = *title;
+    const auto nextCode = [&](const char* code) {
+        return archive.find(std::string("\0\0\1", 3) + code, movie.begin + movie.size * 3 / 10);
+    };
+    const LogLine movieDamaged = {"The movie 'movies/title.pss' is damaged: ", ""};
+    const size_t videoPacket = nextCode("\xe0");
+    const size_t picture = nextCode("\0");
+    const size_t slice = nextCode("\1");
+    const size_t sequence = nextCode("\xb3");
+    ASSERT_LT(sequence, movie.begin + movie.size);
+    constexpr size_t kStartCodeSize = 4, kPacketLengthAt = 4;
+
+    const struct {
+        std::string kind;
+        size_t place;
+        uint8_t bits;
+        LogLine line;
+    } cases[] = {
+        {"header: the region's tag", region.header + 5, kCase, skipped(region, 5)},
+        {"header: the reel's tag", reel.header + 3, kCase, skipped(reel, 3)},
+        {"header: the cell group's tag", cells.header + 3, kCase, skipped(cells, 3)},
+        {"header: the region script's tag", script.header + 3, kCase, skipped(script, 3)},
+        {"header: the region's size", region.header + kChunkSizeAt + kThirdByte, kLarge,
+         damaged(region, ": its size runs ")},
+        {"header: the chunk file's tag", abbey.begin + 2, kCase,
+         chunkFileRefused(abbey, "Invalid file header")},
+        {"header: the chunk file's version", abbey.begin + kChunkVersionAt, kLarge,
+         chunkFileRefused(abbey, "Invalid file version")},
+        {"symbols: the chunk file's count", abbey.symbols + kChunkHeaderSize + kHighByte,
+         kPastAnyTable, symbolsDamaged},
+        {"symbols: the end of the chunk file's first",
+         archive.find('\0', abbey.symbols + kTableEntriesAt), 0xFF, symbolsDamaged},
+        {"symbols: the region's name", region.header + kChunkHeaderSize + kHighByte, kPastAnyTable,
+         named("Damaged", region, "region", "",
+               ": " + pastTable + ", at offset " +
+                   std::to_string(region.Offset(region.header + kChunkHeaderSize)))},
+        {"symbols: the region's locale", region.header + kChunkHeaderSize + 2 + kHighByte,
+         kPastAnyTable, damagedAt(region, pastTable, region.header + kChunkHeaderSize + 2)},
+        {"symbols: the region's string table", region.strings + kTableEntriesAt + kHighByte,
+         kPastAnyTable, damagedAt(region, pastTable, region.strings + kTableEntriesAt)},
+        {"symbols: the terrain model's cell group", terrain.payload + kHighByte, kPastAnyTable,
+         damagedAt(terrain, pastTable, terrain.payload)},
+        // After the cell group chunk's count.
+        {"symbols: the region's first cell group", regionCells + kChunkHeaderSize + 2 + kHighByte,
+         kPastAnyTable, damagedAt(region, pastRegionTable, regionCells + kChunkHeaderSize + 2)},
+        {"chunk size: the region's payload", region.payloadSize + kThirdByte, kLarge,
+         damagedAt(region, cut, region.payload)},
+        {"chunk size: the region's actors, larger", regionActors + kChunkSizeAt + kThirdByte,
+         kLarge, damaged(region)},
+        {"chunk size: the region's actors, smaller", regionActors + kChunkSizeAt + kHighByte, 0x02,
+         damaged(region)},
+        {"chunk size: the region's own",
+         FindRegionHeader(archive, region) + kChunkSizeAt + kThirdByte, kLarge, damaged(region)},
+        {"chunk tag: the region's actors", regionActors + 3, kCase,
+         damagedAt(region, "a chunk of a kind that no region holds, which is skipped",
+                   regionActors)},
+        {"reel: its chunk's version", reel.payload + kChunkVersionAt, kLarge,
+         damagedAt(reel, "a reel chunk of a version that is not known, which is left out",
+                   reel.payload + kChunkHeaderSize)},
+        {"reel: its data's version", reel.payload + kChunkHeaderSize, kLarge,
+         damagedAt(reel, "a reel of a data version that is not known, which is left out",
+                   reel.payload + kChunkHeaderSize + sizeof(int32_t))},
+        {"reel: its chunk's tag", reel.payload + 3, kCase,
+         damagedAt(reel, "a chunk that is not a reel's, which is left out",
+                   reel.payload + kChunkHeaderSize)},
+        {"terrain model: its index in its cell group", terrain.payload + 2 + kHighByte, 0x80,
+         damagedAt(terrain, "a model index past its cell group's models, which is left out",
+                   terrain.payload + 2)},
+        {"movie: a video packet's length", videoPacket + kPacketLengthAt, kLarge, movieDamaged},
+        {"movie: a picture's start code", picture + kStartCodeSize - 1, 0xFF, movieDamaged},
+        {"movie: a slice's start code", slice + kStartCodeSize - 1, 0xFF, movieDamaged},
+        {"movie: the pictures' width", sequence + kStartCodeSize, 0xFF, movieDamaged},
+    };
+    std::vector<Damage> damages;
+    for (const auto& [kind, place, bits, line] : cases) {
+        damages.push_back({kArchive, std::nullopt, kind, place, bits});
+    }
+    damages.push_back({kArchive, archive, "none"});
+    const std::vector<GameResult> results = RunEach(damages);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(results[i].status, 0) << cases[i].kind << results[i].errors;
+        EXPECT_TRUE(HasLine(results[i].output, cases[i].line))
+            << cases[i].kind << ": no line with '" << cases[i].line.head << "' then '"
+            << cases[i].line.tail << "' in\n"
+            << results[i].output;
+    }
+    EXPECT_EQ(results.back().status, 0);
+    for (const char* word : {"*** ", "is damaged"}) {
+        EXPECT_EQ(results.back().output.find(word), std::string::npos) << results.back().output;
     }
 }
 
