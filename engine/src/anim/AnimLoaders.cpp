@@ -40,7 +40,11 @@ RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name
     case kReference:
     case kReference1:
     case kReference2:
-        return m_manager.FindAnimReel(input.ReadSymbol());
+        if (RefPtr<AnimReel> known = m_manager.FindAnimReel(input.ReadSymbol())) {
+            return known;
+        }
+        input.ReportDamage("a reference to a reel that is not loaded, which is left out");
+        return nullptr;
     default:
         LogPrintf("Error: Unsupported AnimReelResource Version %u\n", version);
         input.ReportDamage("a reel chunk of a version that is not known, which is left out");

@@ -233,15 +233,20 @@ struct DamageRecord final : ResourceInput::DamageListener {
     std::vector<std::string> told;
 };
 
+/// The chunk version of a reel that names itself in its chunk.
+constexpr int32_t kNamedInChunk = 3;
+
 TEST_F(Reels, DamageThatDropsOrCutsAReelIsTold)
 {
     constexpr uint16_t kUnknownVersion = 9;
     constexpr uint32_t kPastTheTable = 9;
     // The header takes 16 bytes, the name and data version 4, the channel and descriptor counts,
     // the frame rate and count and the event count 20: the event's name lies at 40.
-    const auto reel = [](uint16_t dataVersion, uint32_t eventName, const char* tag = "animreel") {
+    constexpr int32_t kUnknownChunkVersion = 2, kReference = 1;
+    const auto reel = [](uint16_t dataVersion, uint32_t eventName, const char* tag = "animreel",
+                         int32_t chunkVersion = kNamedInChunk) {
         return ChunkWriter()
-            .BeginChunk(tag, 3)
+            .BeginChunk(tag, chunkVersion)
             .Name("odd")
             .U16(dataVersion)
             .U32(0)
@@ -263,6 +268,11 @@ TEST_F(Reels, DamageThatDropsOrCutsAReelIsTold)
         {reel(kUnknownVersion, 0), false,
          "a reel of a data version that is not known, which is left out at 20"},
         {reel(4, 0, "animreal"), false, "a chunk that is not a reel's, which is left out at 16"},
+        {reel(4, 0, "animreel", kUnknownChunkVersion), false,
+         "a reel chunk of a version that is not known, which is left out at 16"},
+        // After the name of the reel that it refers to.
+        {ChunkWriter().BeginChunk("animreel", kReference).Name("absent").EndChunk(), false,
+         "a reference to a reel that is not loaded, which is left out at 18"},
     };
     for (const auto& [payload, loads, told] : cases) {
         MemoryInput input(payload);

@@ -442,6 +442,7 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     const Resource& cells = abbey.Find("cellgrup", "abbey");
     const Resource& script = abbey.Find("bscripts", "regionscript");
     const Resource& reel = files.at("limbo").Find("animreel", "dorsk/walk");
+    const Resource& animation = files.at("limbo").Find("animatio", "dorsk");
     const Resource& terrain = files.at("abbey_hall").Find("terrmodl");
     const size_t regionCells = FindRegionChunk(archive, region, "cellgrup");
     const size_t regionActors = FindRegionChunk(archive, region, "entities");
@@ -485,6 +486,7 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     constexpr uint8_t kLarge = 0x20;         // in a size's third byte: 2 MB more
     constexpr uint8_t kPastAnyTable = 0x20;  // in an index's high byte
     constexpr size_t kHighByte = 1, kThirdByte = 2;
+    constexpr uint8_t kNamedByResource = 4, kReference = 1;  // a reel chunk's versions
 
     // The movie's coded pictures, from well into it on.
     const std::vector<Piece> pieces = ListArchive(archive);
@@ -552,9 +554,16 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
         {"reel: its data's version", reel.payload + kChunkHeaderSize, kLarge,
          damagedAt(reel, "a reel of a data version that is not known, which is left out",
                    reel.payload + kChunkHeaderSize + sizeof(int32_t))},
+        // From a reel named by its resource to a reference, whose name its payload lacks.
+        {"reel: its chunk's version, to a reference's", reel.payload + kChunkVersionAt,
+         kNamedByResource ^ kReference,
+         damagedAt(reel, pastTable, reel.payload + kChunkHeaderSize)},
         {"reel: its chunk's tag", reel.payload + 3, kCase,
          damagedAt(reel, "a chunk that is not a reel's, which is left out",
                    reel.payload + kChunkHeaderSize)},
+        {"animation: its leading words", animation.payload + kHighByte, kLarge,
+         damagedAt(animation, "an animation whose leading words are not zero, which is left out",
+                   animation.payload)},
         {"terrain model: its index in its cell group", terrain.payload + 2 + kHighByte, 0x80,
          damagedAt(terrain, "a model index past its cell group's models, which is left out",
                    terrain.payload + 2)},

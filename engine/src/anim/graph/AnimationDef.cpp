@@ -8,9 +8,12 @@ namespace qelAnim {
 
 RefPtr<AnimationDef> AnimationDef::Load(ResourceInput& input)
 {
+    const uint32_t markersAt = input.GetPosition();
     const uint32_t firstMarker = input.ReadU32();
     const uint32_t secondMarker = input.ReadU32();
     if (firstMarker != 0 || secondMarker != 0) {
+        input.ReportDamage("an animation whose leading words are not zero, which is left out",
+                           markersAt);
         return nullptr;
     }
     const RefPtr<AnimationDef> definition = new (AllocKind::Animation) AnimationDef;
