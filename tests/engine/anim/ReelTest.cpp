@@ -224,15 +224,6 @@ TEST_F(Reels, ChunkVersionsNameTheReel)
     EXPECT_TRUE(AnimManager::Get().GetReelMap().empty());
 }
 
-/// What an input tells of damage that it reads through.
-struct DamageRecord final : ResourceInput::DamageListener {
-    void OnDamage(const char* what, uint32_t offset) override
-    {
-        told.push_back(std::string(what) + " at " + std::to_string(offset));
-    }
-    std::vector<std::string> told;
-};
-
 /// The chunk version of a reel that names itself in its chunk.
 constexpr int32_t kNamedInChunk = 3;
 

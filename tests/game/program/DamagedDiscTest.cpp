@@ -487,6 +487,7 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     constexpr uint8_t kPastAnyTable = 0x20;  // in an index's high byte
     constexpr size_t kHighByte = 1, kThirdByte = 2;
     constexpr uint8_t kNamedByResource = 4, kReference = 1;  // a reel chunk's versions
+    constexpr size_t kCellGroupHeaderSize = 8;  // its format and layout, before its chunks
 
     // The movie's coded pictures, from well into it on.
     const std::vector<Piece> pieces = ListArchive(archive);
@@ -548,6 +549,9 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
         {"chunk tag: the region's actors", regionActors + 3, kCase,
          damagedAt(region, "a chunk of a kind that no region holds, which is skipped",
                    regionActors)},
+        {"chunk tag: the cell group's first", cells.payload + kCellGroupHeaderSize + 3, kCase,
+         damagedAt(cells, "a chunk of a kind that no cell group holds, which is skipped",
+                   cells.payload + kCellGroupHeaderSize)},
         {"reel: its chunk's version", reel.payload + kChunkVersionAt, kLarge,
          damagedAt(reel, "a reel chunk of a version that is not known, which is left out",
                    reel.payload + kChunkHeaderSize)},

@@ -4,6 +4,8 @@
 #include "tests/support/files/MemoryInput.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // The test that every reader of data files takes. It is fed its valid input, which must load, then
 // that input cut short at every length and with each byte flipped in several ways (a long input at
@@ -34,5 +36,14 @@ void ExpectSurvivesDamage(const ChunkWriter& valid, const std::function<bool(Res
 void ExpectLoaderSurvivesDamage(ResourceLoader& loader, const ChunkWriter& valid,
                                 const std::function<void(RefCounted&)>& use = {},
                                 Truncation truncation = Truncation::MustFail);
+
+/// What an input tells of damage that it reads through, each as "what at offset".
+struct DamageRecord final : ResourceInput::DamageListener {
+    void OnDamage(const char* what, uint32_t offset) override
+    {
+        told.push_back(std::string(what) + " at " + std::to_string(offset));
+    }
+    std::vector<std::string> told;
+};
 
 }  // namespace support

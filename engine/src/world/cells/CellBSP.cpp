@@ -97,16 +97,19 @@ private:
 
 RefPtr<CellBSP> CellBSP::ReadChunk(ResourceInput& input)
 {
+    const uint32_t offset = input.GetPosition();
     const uint32_t version = input.ReadU32();
     if (version == kVersionWithoutTree) {
         return nullptr;
     }
     if (version != kVersion) {
+        input.ReportDamage(kUnreadTree, offset);
         return Reject("Unrecognized chunk format");
     }
     input.ReadU32();  // A count, which the tree gives anyway.
     NodePtr root = ReadNode(input, std::min(input.ReadS32(), kGreatestDepth));
     if (!root || input.HasFailed()) {
+        input.ReportDamage(kUnreadTree, offset);
         return Reject("Error reading chunk");
     }
     return MakeRef<CellBSP>(AllocKind::Cell, std::move(root));

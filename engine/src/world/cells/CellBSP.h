@@ -47,6 +47,11 @@ public:
 /// Divides the space of a cell group by planes, down to its cells.
 class CellBSP final : public RefCounted {
 public:
+    /// What the input is told of a tree that `ReadChunk` rejects. A failed input hears nothing, so
+    /// the caller tells it again once it has cleared the failure.
+    static constexpr const char* kUnreadTree =
+        "a damaged tree of cells, which the group does without";
+
     /// Reads the payload of a "cellbsp" chunk. Null when it holds no tree, or a damaged one, which
     /// is logged.
     static RefPtr<CellBSP> ReadChunk(ResourceInput& input);

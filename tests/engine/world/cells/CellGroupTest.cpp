@@ -173,6 +173,41 @@ TEST_F(CellGroupTest, SkipsUnknownChunksAndWhatFollowsARecordOfAnUnknownVersion)
                 lab->GetMarkers().IsEmpty() && lab->GetOrigins().IsEmpty() && !lab->GetReel(0));
 }
 
+TEST_F(CellGroupTest, DataThatTheGroupDoesWithoutIsTold)
+{
+    constexpr uint32_t kUnknownTreeVersion = 2;
+    constexpr int32_t kPastTheModels = 3;
+    CellGroupWriter withAStrayInstance("lab");
+    withAStrayInstance.AddInstance(withAStrayInstance.AddCell("hall", RoomBox(0)),
+                                   {"stray", kPastTheModels});
+    // The group's header takes 8 bytes, and its first chunk's 16 more.
+    const struct {
+        ChunkWriter payload;
+        const char* told;
+    } cases[] = {
+        {Header().BeginChunk("cellolgt").U8(1).EndChunk(),
+         "a chunk of a kind that no cell group holds, which is skipped at 8"},
+        {Header().BeginChunk("cellbsp").U32(kUnknownTreeVersion).EndChunk(),
+         "a damaged tree of cells, which the group does without at 24"},
+        {withAStrayInstance.Payload(),
+         "an instance of a model index past the group's models, which is left out at "},
+        {WriteFullGroup(), nullptr},
+    };
+    for (const auto& [payload, told] : cases) {
+        MemoryInput input(payload);
+        DamageRecord damage;
+        input.SetDamageListener(&damage);
+        const RefPtr<RefCounted> lab = CellManager::Get().Load(input, "lab"_sym);
+        EXPECT_TRUE(lab) << told;
+        if (told) {
+            ASSERT_EQ(damage.told.size(), 1u) << told;
+            EXPECT_THAT(damage.told[0], testing::StartsWith(told));
+        } else {
+            EXPECT_THAT(damage.told, testing::IsEmpty());
+        }
+    }
+}
+
 TEST_F(CellGroupTest, FilesInstancesByNameAndMakesThemSolid)
 {
     ModelSpec solid{.collision = CollisionShape().AddFloor({0, 0, 0}, {9, 9, 0})};

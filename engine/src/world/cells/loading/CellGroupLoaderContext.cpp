@@ -135,6 +135,7 @@ CellGroupLoaderContext::RecordReader CellGroupLoaderContext::FindWholeReader(con
 
 CellGroupLoaderContext::State CellGroupLoaderContext::BeginChunk()
 {
+    const uint32_t offset = m_input.GetPosition();
     const ChunkTag tag = m_input.EnterChunk().tag;
     m_readRecord = FindSlicedReader(tag);
     if (m_readRecord) {
@@ -149,6 +150,9 @@ CellGroupLoaderContext::State CellGroupLoaderContext::BeginChunk()
         ReadAttributes();
     } else if (tag == "cellbsp") {
         ReadBSP();
+    } else {
+        m_input.ReportDamage("a chunk of a kind that no cell group holds, which is skipped",
+                             offset);
     }
     m_input.PopLimit();
     return State::BeginChunk;
@@ -189,8 +193,13 @@ void CellGroupLoaderContext::ReadAttributes()
 void CellGroupLoaderContext::ReadBSP()
 {
     if (!m_input.HasFailed()) {
+        const uint32_t offset = m_input.GetPosition();
         m_group->m_bsp = CellBSP::ReadChunk(m_input);
-        m_input.ClearFailure();  // The group can do without, by the boxes of its cells.
+        if (m_input.HasFailed()) {
+            // The group can do without, by the boxes of its cells.
+            m_input.ClearFailure();
+            m_input.ReportDamage(CellBSP::kUnreadTree, offset);
+        }
     }
 }
 
@@ -235,6 +244,10 @@ RefPtr<TerrainInstance> CellGroupLoaderContext::MakeInstance(const EditTerrain& 
     const int32_t index = byName ? Placement::kNoModelIndex : record.modelIndex;
     const RefPtr<Model> model =
         byName ? ModelManager::Get().GetModel(record.modelName) : m_group->GetModel(index).model;
+    if (!byName && static_cast<uint32_t>(index) >= m_group->GetModels().GetCount()) {
+        m_input.ReportDamage(
+            "an instance of a model index past the group's models, which is left out");
+    }
     if (!model) {
         return nullptr;
     }
