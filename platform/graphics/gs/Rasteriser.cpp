@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cassert>
-
 #include <utility>
 
 namespace host::gs {
@@ -14,6 +13,10 @@ namespace {
 /// cost more processor time than it saved: bands then move between the cores' caches, and on a
 /// loaded machine the threads only take turns.
 constexpr uint32_t kMaxDefaultThreads = 2;
+/// Sorting primitives into bands and setting them up cost least on the thread that adds them,
+/// where their vertices are at hand. From this many threads on, that thread would keep the others
+/// waiting, and they take the work over.
+constexpr uint32_t kThreadsThatShareSetUp = 4;
 constexpr size_t kPrefetchDistance = 16;
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
@@ -66,43 +69,45 @@ void Rasteriser::SetThreadCount(uint32_t count)
 void Rasteriser::Add(const Primitive& primitive)
 {
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
-    const auto index = static_cast<uint16_t>(batch.drawables.size());
-    Drawable& drawable = batch.drawables.emplace_back(primitive);
-    if (m_threadCount == 1) {
-        // Alone, this thread does all at once, while the vertices are at hand.
-        if (!Sort(batch, index)) {
-            batch.drawables.pop_back();
+    const std::byte* storage;
+    size_t written;
+    size_t index;
+    if (m_threadCount < kThreadsThatShareSetUp) {
+        const Bounds bounds = primitive.GetCoveredBounds();
+        if (bounds.IsEmpty()) {
             return;
         }
-        drawable.SetUpNow();
+        index = batch.drawables.size();
+        batch.drawables.emplace_back(primitive, bounds);
+        Sort(batch);
+        storage = reinterpret_cast<const std::byte*>(batch.drawables.data());
+        written = sizeof(Drawable);
     } else {
+        index = batch.added.size();
+        batch.added.push_back(primitive);
         for (const Vertex& vertex : primitive.vertices) {
             batch.leastY = std::min(batch.leastY, vertex.y);
             batch.greatestY = std::max(batch.greatestY, vertex.y);
         }
+        storage = reinterpret_cast<const std::byte*>(batch.added.data());
+        written = sizeof(Primitive);
     }
     // The batch's capacity is `kBatchSize` from the start, so this place lies in its storage,
     // where a later primitive goes.
-    const auto* storage = reinterpret_cast<const std::byte*>(batch.drawables.data());
-    PrepareToWrite(storage + (index + kPrefetchDistance) % kBatchSize * sizeof(Drawable),
-                   sizeof(Primitive) + sizeof(Bounds));
-    if (batch.drawables.size() == kBatchSize) {
+    PrepareToWrite(storage + (index + kPrefetchDistance) % kBatchSize * written, written);
+    if (index + 1 == kBatchSize) {
         Submit();
     }
 }
 
-bool Rasteriser::Sort(Batch& batch, uint16_t index)
+void Rasteriser::Sort(Batch& batch)
 {
-    Drawable& drawable = batch.drawables[index];
-    if (!drawable.FindBounds()) {
-        return false;
-    }
-    const Bounds& bounds = drawable.GetBounds();
+    const auto index = static_cast<uint16_t>(batch.drawables.size() - 1);
+    const Bounds& bounds = batch.drawables.back().GetBounds();
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
     for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);
     }
-    return true;
 }
 
 bool Rasteriser::MayCover(const Batch& batch, int32_t band)
@@ -124,8 +129,11 @@ void Rasteriser::SortOnce(Batch& batch)
     Progress seen = sorting.load(std::memory_order_acquire);
     if (seen == Progress::Waiting &&
         sorting.compare_exchange_strong(seen, Progress::Started, std::memory_order_acquire)) {
-        for (size_t index = 0; index < batch.drawables.size(); ++index) {
-            Sort(batch, static_cast<uint16_t>(index));
+        for (const Primitive& primitive : batch.added) {
+            if (const Bounds bounds = primitive.GetCoveredBounds(); !bounds.IsEmpty()) {
+                batch.drawables.emplace_back(&primitive, bounds);
+                Sort(batch);
+            }
         }
         sorting.store(Progress::Done, std::memory_order_release);
         sorting.notify_all();
@@ -187,14 +195,18 @@ void Rasteriser::Finish()
 Rasteriser::Batch& Rasteriser::OpenBatch()
 {
     if (m_usedBatches == m_batches.size()) {
-        m_batches.emplace_back().drawables.reserve(kBatchSize);
+        Batch& batch = m_batches.emplace_back();
+        batch.added.reserve(kBatchSize);
+        batch.drawables.reserve(kBatchSize);
     }
     m_openBatch = &m_batches[m_usedBatches++];
+    m_openBatch->added.clear();
     m_openBatch->drawables.clear();
     for (auto& indices : m_openBatch->indicesByBand) {
         indices.clear();
     }
-    m_openBatch->sorting = m_threadCount == 1 ? Progress::Done : Progress::Waiting;
+    m_openBatch->sorting =
+        m_threadCount < kThreadsThatShareSetUp ? Progress::Done : Progress::Waiting;
     m_openBatch->leastY = INT32_MAX;
     m_openBatch->greatestY = INT32_MIN;
     return *m_openBatch;
@@ -277,26 +289,28 @@ void Rasteriser::Draw(Batch& batch, int32_t band) const
     }
 }
 
-bool Rasteriser::Drawable::FindBounds()
+Rasteriser::Drawable::Drawable(const Primitive& primitive, const Bounds& bounds)
+    : m_state(primitive.state), m_primitive(nullptr), m_bounds(bounds), m_progress(Progress::Done)
 {
-    m_bounds = m_primitive.GetCoveredBounds();
-    return !m_bounds.IsEmpty();
+    SetUp(primitive, m_shape);
 }
 
-void Rasteriser::Drawable::SetUpNow()
+Rasteriser::Drawable::Drawable(const Primitive* primitive, const Bounds& bounds)
+    : m_state(primitive->state),
+      m_primitive(primitive),
+      m_bounds(bounds),
+      m_progress(Progress::Waiting)
 {
-    SetUp(m_shape);
-    m_progress = Progress::Done;
 }
 
 Shape Rasteriser::Drawable::GetShape()
 {
-    // The batch was sorted, which found the bounds, before any band was drawn.
+    // The batch was sorted, which made the drawable, before any band was drawn.
     std::atomic_ref progress(m_progress);
     Progress seen = progress.load(std::memory_order_acquire);
     if (seen == Progress::Waiting &&
         progress.compare_exchange_strong(seen, Progress::Started, std::memory_order_acquire)) {
-        SetUp(m_shape);
+        SetUp(*m_primitive, m_shape);
         progress.store(Progress::Done, std::memory_order_release);
         return m_shape;
     }
@@ -304,13 +318,13 @@ Shape Rasteriser::Drawable::GetShape()
         return m_shape;
     }
     Shape shape;
-    SetUp(shape);
+    SetUp(*m_primitive, shape);
     return shape;
 }
 
-void Rasteriser::Drawable::SetUp(Shape& shape) const
+void Rasteriser::Drawable::SetUp(const Primitive& primitive, Shape& shape) const
 {
-    [[maybe_unused]] const bool covers = shape.SetUpWithin(m_primitive, m_bounds);
+    [[maybe_unused]] const bool covers = shape.SetUpWithin(primitive, m_bounds);
     assert(covers);
 }
 

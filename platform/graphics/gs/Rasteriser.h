@@ -29,8 +29,8 @@ public:
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
     /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
-    /// dropped before it is set up. With other threads to draw, they sort the primitives into
-    /// bands and set them up; alone, this thread does so here.
+    /// dropped before it is set up. With enough other threads to draw, they sort the primitives
+    /// into bands and set them up; else this thread does so here.
     void Add(const Primitive& primitive);
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
     /// drawn: for a target whose rows do not each keep to their own places in memory, as where the
@@ -55,38 +55,40 @@ private:
     /// takes it from `Waiting` to `Started` and does it.
     enum class Progress : uint8_t { Waiting, Started, Done };
 
-    /// A primitive, set up once for all the bands that it covers by whichever of their threads
-    /// comes to it first.
+    /// A primitive that covers pixels, set up once for all the bands that it covers.
     class Drawable {
     public:
-        explicit Drawable(const Primitive& primitive) : m_primitive(primitive) {}
+        /// Set up at once.
+        Drawable(const Primitive& primitive, const Bounds& bounds);
+        /// Set up by whichever thread that draws one of its bands comes to it first. The primitive
+        /// must stay until then.
+        Drawable(const Primitive* primitive, const Bounds& bounds);
 
-        /// False for a primitive that covers no pixel, which is then not drawn.
-        bool FindBounds();
         const Bounds& GetBounds() const { return m_bounds; }
-        /// Once the bounds are found.
-        void SetUpNow();
-        const DrawState& GetState() const { return *m_primitive.state; }
-        /// Sets the shape up where no thread has yet. Where another is setting it up at this
-        /// moment, sets up a copy rather than wait: the result is the same.
+        const DrawState& GetState() const { return *m_state; }
+        /// Where another thread is setting the shape up at this moment, sets up a copy rather than
+        /// wait: the result is the same.
         Shape GetShape();
 
     private:
-        void SetUp(Shape& shape) const;
+        void SetUp(const Primitive& primitive, Shape& shape) const;
 
-        Primitive m_primitive;
+        const DrawState* m_state;
+        const Primitive* m_primitive;  ///< Until the shape is set up.
         Bounds m_bounds;
-        Progress m_progress = Progress::Waiting;  ///< Taken atomically once the batch is shared.
+        Progress m_progress;  ///< Taken atomically once the batch is shared.
         Shape m_shape;
     };
 
-    /// Primitives in the order of adding, sorted into bands as a whole by the first thread that
-    /// draws one of its bands, so that the thread that adds them need not.
+    /// Primitives in the order of adding, sorted into bands either as they are added or, where
+    /// the threads that draw take that over, as a whole by the first that draws one of its bands.
     struct Batch {
+        std::vector<Primitive> added;  ///< Those still to be sorted.
         std::vector<Drawable> drawables;
         std::array<std::vector<uint16_t>, kBandCount> indicesByBand;
         Progress sorting = Progress::Waiting;  ///< Taken atomically once the batch is shared.
-        /// The rows of the vertices so far, in 12.4 fixed point, for the bands to wake.
+        /// The rows of the vertices still to be sorted, in 12.4 fixed point, for the bands to
+        /// wake.
         int32_t leastY = INT32_MAX;
         int32_t greatestY = INT32_MIN;
     };
@@ -97,9 +99,8 @@ private:
     };
 
     Batch& OpenBatch();
-    /// Adds the primitive to the bands that it covers; false, and added to none, if it covers no
-    /// pixel.
-    static bool Sort(Batch& batch, uint16_t index);
+    /// Adds the drawable last made to the bands that it covers.
+    static void Sort(Batch& batch);
     static void SortOnce(Batch& batch);
     /// Whether the band may have something of the batch to draw, as far as can be told before the
     /// batch is sorted.
