@@ -507,12 +507,30 @@ TEST_F(Drawing, GivesTheSamePixelsOnAnyNumberOfThreads)
         }
         script.Set(Alpha{BlendColour::Source, BlendColour::Destination, BlendFactor::Fixed,
                          BlendColour::Destination, 3});
-        script.Draw({.type = PrimType::Triangle, .gouraud = true, .blended = true}, vertices);
+        for (const PrimType type : {PrimType::Triangle, PrimType::Line, PrimType::Sprite}) {
+            script.Draw({.type = type, .gouraud = true, .blended = true}, vertices);
+        }
         return Read();
     };
     const Pixels alone = drawScene(1);
     EXPECT_TRUE(drawScene(3) == alone);
     EXPECT_TRUE(drawScene(8) == alone);
+}
+
+/// A line a little above the first row of the second band reaches into that row, below both its
+/// vertices: the band must be drawn however many threads share the work.
+TEST_F(Drawing, DrawsTheRowsThatALineReachesBelowItsVertices)
+{
+    constexpr uint32_t kWhite = GsColour(255, 255, 255, 128);
+    constexpr uint32_t kBandRow = 32;
+    for (const uint32_t threads : {1u, 4u}) {
+        Start();
+        SetRasteriserThreads(threads);
+        script.Draw({.type = PrimType::Line},
+                    {{0, kBandRow - 0.25f}, {64, kBandRow - 0.25f, kWhite}});
+        const Pixels pixels = Read(64, kBandRow + 1);
+        EXPECT_EQ(std::count(pixels.begin() + 64 * kBandRow, pixels.end(), kWhite), 64) << threads;
+    }
 }
 
 /// A depth buffer a row of pages above the frame writes the depths of the frame's second row of
