@@ -389,7 +389,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
         const uint32_t restSize = chunk->GetSize() - size;
         Chunk* rest = Split(chunk, size);
         rest->MarkStillFree(restSize);
-        SetLastRemainder(rest);
+        SetLastRemainder(rest, restSize);
     }
     return chunk;
 }
@@ -402,7 +402,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
         if (Chunk* chunk = FindInBin(bin, size)) {
             return chunk;
         }
-        if (m_lastRemainder && m_lastRemainder->GetSize() >= size) {
+        if (m_lastRemainderSize >= size) {
             return m_lastRemainder;
         }
         return FindInLargerBins(bin);
@@ -414,7 +414,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
     if (found < GetBinClasses(size / kClassWidth).end) {
         return GetFirstOfClass(found);
     }
-    if (m_lastRemainder && m_lastRemainder->GetSize() >= size) {
+    if (m_lastRemainderSize >= size) {
         return m_lastRemainder;
     }
     return found < kClassCount ? GetFirstOfClass(found) : FindInLargerBins(kBinClasses.size() - 1);
@@ -459,14 +459,20 @@ HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
         return;
     }
 
-    if (!above->IsInUse()) {
+    if (above->IsInUse()) {
+        chunk->Start(size);
+        chunk->MarkFree();
+    } else {
         size += above->GetSize();
         joinsRemainder |= Unlink(above);
+        // The chunk above a free one knows already that its neighbour is free, so it is written to
+        // and not read.
+        chunk->Start(size);
+        chunk->MarkStillFree(size);
     }
-    chunk->Start(size);
-    chunk->MarkFree();
     if (joinsRemainder) {
         m_lastRemainder = chunk;
+        m_lastRemainderSize = size;
     } else {
         Link(chunk);
     }
@@ -555,6 +561,7 @@ void HeapCore::FitTopToBreak()
 {
     if (chunk == m_lastRemainder) {
         m_lastRemainder = nullptr;
+        m_lastRemainderSize = 0;
         return true;
     }
     const uint32_t size = chunk->GetSize();
@@ -566,8 +573,9 @@ void HeapCore::FitTopToBreak()
     return false;
 }
 
-void HeapCore::SetLastRemainder(Chunk* chunk)
+void HeapCore::SetLastRemainder(Chunk* chunk, uint32_t size)
 {
+    m_lastRemainderSize = size;
     if (Chunk* previous = std::exchange(m_lastRemainder, chunk)) {
         Link(previous);
     }

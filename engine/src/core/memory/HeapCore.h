@@ -92,7 +92,7 @@ private:
 
     void Link(Chunk* chunk);
     bool Unlink(Chunk* chunk);
-    void SetLastRemainder(Chunk* chunk);
+    void SetLastRemainder(Chunk* chunk, uint32_t size);
 
     // With size classes, chunks below `kClassLimit` bytes are kept in a list for each size. Each
     // list keeps the order that a bin sorted by size gives to the chunks of one size.
@@ -134,6 +134,8 @@ private:
     /// What the last split left over. It stays out of the bins, so that a run of requests is
     /// served quickly and side by side.
     Chunk* m_lastRemainder = nullptr;
+    /// Its size, which a search reads without touching the chunk, often far away; 0 without one.
+    uint32_t m_lastRemainderSize = 0;
     Chunk* m_top = nullptr;
     std::byte* m_breakBase = nullptr;
     std::byte* m_break = nullptr;
