@@ -10,8 +10,6 @@ namespace {
 constexpr Vec4 kLowestQuantised = g_vecOne * INT16_MIN;
 constexpr Vec4 kHighestQuantised = g_vecOne * INT16_MAX;
 
-/// Far deeper than any tool makes a tree; it bounds the walks' recursion.
-constexpr uint32_t kMaxTreeDepth = 128;
 constexpr uint32_t kStoredNodeSize = 28;
 
 Vec4 ClampToQuantisedRange(const Vec4& point)
@@ -25,6 +23,19 @@ QuantisedPoint Quantise(const Vec4& point)
     const Vec4 clamped = ClampToQuantisedRange(point);
     const auto lane = [](float value) { return static_cast<int16_t>(std::floor(value)); };
     return {lane(clamped.x), lane(clamped.y), lane(clamped.z)};
+}
+
+/// Exact for values that fit the 16-bit range, without a call into the library.
+int32_t Floor(float value)
+{
+    const auto truncated = static_cast<int32_t>(value);
+    return truncated - (static_cast<float>(truncated) > value);
+}
+
+int32_t Ceil(float value)
+{
+    const auto truncated = static_cast<int32_t>(value);
+    return truncated + (static_cast<float>(truncated) < value);
 }
 
 QuantisedPoint ReadQuantised(ResourceInput& input)
@@ -163,9 +174,12 @@ void CollisionMesh::FoldEdgeClasses()
     }
 }
 
-Box3 CollisionMesh::ClampToNodeRange(const Box3& box)
+NodeRange::NodeRange(const Box3& box)
 {
-    return {ClampToQuantisedRange(box.min), ClampToQuantisedRange(box.max)};
+    const Vec4 low = ClampToQuantisedRange(box.min);
+    const Vec4 high = ClampToQuantisedRange(box.max);
+    m_min = {Ceil(low.x), Ceil(low.y), Ceil(low.z)};
+    m_max = {Floor(high.x), Floor(high.y), Floor(high.z)};
 }
 
 int GetLongestAxis(const Box3& box)

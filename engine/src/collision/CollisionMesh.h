@@ -4,6 +4,7 @@
 #include "core/math/Bounds.h"
 
 #include <array>
+#include <cassert>
 #include <functional>
 #include <span>
 
@@ -103,6 +104,25 @@ struct CollisionTreeNode {
     uint32_t second = 0;
 };
 
+/// A query box in whole units. A node's corners are whole numbers, and a whole number lies below a
+/// value exactly when it lies below the value's floor, so a node's box meets the query box exactly
+/// when it meets this one; the walk then compares integers instead of converting every corner.
+class NodeRange {
+public:
+    /// Clamped to the 16-bit range first: a side at its end is open.
+    explicit NodeRange(const Box3& box);
+
+    bool Meets(const CollisionTreeNode& node) const
+    {
+        return node.min.x <= m_max[0] && m_min[0] <= node.max.x && node.min.y <= m_max[1] &&
+               m_min[1] <= node.max.y && node.min.z <= m_max[2] && m_min[2] <= node.max.z;
+    }
+
+private:
+    std::array<int32_t, 3> m_min;
+    std::array<int32_t, 3> m_max;
+};
+
 /// The triangles of one collision model part, under a tree of boxes. A leaf's faces lie together.
 class CollisionMesh {
 public:
@@ -132,33 +152,47 @@ public:
         return {{m_vertices[face.a], m_vertices[face.b], m_vertices[face.c]}};
     }
 
-    /// Visits the faces of the leaves that meet the box, until `visit` returns true. Returns
-    /// whether it did.
+    /// Visits the faces of the leaves that meet the box, first subtrees first, until `visit`
+    /// returns true. Returns whether it did.
     template <class Visit>
     bool AnyFaceNear(const Box3& box, Visit visit) const
     {
-        return GetRoot() && AnyFaceBelow(*GetRoot(), ClampToNodeRange(box), visit);
+        if (!GetRoot()) {
+            return false;
+        }
+        const NodeRange range(box);
+        // The second children of the inner nodes above the one in hand; a tree is no deeper than
+        // its reader or builder allows.
+        std::array<const CollisionTreeNode*, kMaxTreeDepth> pending;
+        size_t pendingCount = 0;
+        const CollisionTreeNode* node = GetRoot();
+        for (;;) {
+            if (range.Meets(*node)) {
+                if (!node->IsLeaf()) {
+                    assert(pendingCount < pending.size());
+                    pending[pendingCount++] = &m_nodes[node->second];
+                    node = &m_nodes[node->first];
+                    continue;
+                }
+                if (std::ranges::any_of(GetFaces().subspan(node->first, node->faceCount),
+                                        std::ref(visit))) {
+                    return true;
+                }
+            }
+            if (pendingCount == 0) {
+                return false;
+            }
+            node = pending[--pendingCount];
+        }
     }
 
 private:
     class Builder;
 
-    static Box3 ClampToNodeRange(const Box3& box);
-    bool IsTree(uint32_t node, uint32_t depth, uint32_t& visitsLeft) const;
+    /// Far deeper than any tool makes a tree; it bounds the walks.
+    static constexpr uint32_t kMaxTreeDepth = 128;
 
-    template <class Visit>
-    bool AnyFaceBelow(const CollisionTreeNode& node, const Box3& box, Visit& visit) const
-    {
-        if (!box.Overlaps(node.GetBox())) {
-            return false;
-        }
-        if (node.IsLeaf()) {
-            return std::ranges::any_of(GetFaces().subspan(node.first, node.faceCount),
-                                       std::ref(visit));
-        }
-        return AnyFaceBelow(m_nodes[node.first], box, visit) ||
-               AnyFaceBelow(m_nodes[node.second], box, visit);
-    }
+    bool IsTree(uint32_t node, uint32_t depth, uint32_t& visitsLeft) const;
 
     CollisionVertexStore m_vertices;
     Array<CollisionFace> m_faces{AllocKind::CModelFace};

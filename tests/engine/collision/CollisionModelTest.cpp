@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace qelScene {
 namespace {
 
@@ -110,6 +112,74 @@ TEST(CollisionModel, IsSolidBeyondTheQuantisedRange)
     Vec4 end = {49950, 50, -5, 1};
     EXPECT_TRUE(CollisionRayCast({49950, 50, 5, 1}, end, nullptr, nullptr, Flag::kSolid,
                                  ProbeMode::kSolid));
+}
+
+TEST(CollisionMesh, FindsTheFacesOfTheWholeUnitBoxesThatMeetTheQuery)
+{
+    // Grown by 0.01 and rounded outwards, the roots' boxes run from -21 to -9 and from -1 to 11 in
+    // x and y, and from -1 to 1 in z.
+    const auto below = CollisionShape().AddTriangle({-20, -20, 0}, {-10, -20, 0}, {-10, -10, 0});
+    const auto above = CollisionShape().AddTriangle({0, 0, 0}, {10, 0, 0}, {10, 10, 0});
+    const struct {
+        const CollisionShape& shape;
+        float low, high;
+        bool meets;
+    } cases[] = {
+        {below, -30, -21, true},        {below, -30, -21.001f, false},
+        {below, -9, 0, true},           {below, -8.999f, 0, false},
+        {below, -9.5f, -9.2f, true},    {below, -21.5f, -21.2f, false},
+        {above, 11, 20, true},          {above, 11.5f, 20, false},
+        {above, 10.5f, 10.7f, true},    {above, -5, -1.5f, false},
+        {above, -40000, -30000, false}, {above, 20000, 40000, false},
+        {above, -40000, 40000, true},
+    };
+    for (const auto& [shape, low, high, meets] : cases) {
+        const auto model = shape.Build();
+        const float y = model->GetMesh().GetTriangle(model->GetMesh().GetFaces()[0]).corners[1].y;
+        const Box3 query = {{low, y, 0, 1}, {high, y, 0, 1}};
+        EXPECT_EQ(model->GetMesh().AnyFaceNear(query, [](const CollisionFace&) { return true; }),
+                  meets)
+            << low << " to " << high;
+    }
+
+    // At the end of the 16-bit range a side is open.
+    const auto far = CollisionShape().AddFloor({32700, 0, 0}, {32767, 10, 0}).Build();
+    const Box3 beyond = {{50000, 5, 0, 1}, {60000, 5, 0, 1}};
+    EXPECT_TRUE(far->GetMesh().AnyFaceNear(beyond, [](const CollisionFace&) { return true; }));
+}
+
+TEST(CollisionMesh, VisitsTheLeavesInTheOrderOfTheirFaces)
+{
+    // Leaves lay out their faces first subtree first, so a walk in tree order meets them in turn.
+    CollisionShape shape;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            shape.AddFloor({i * 10.0f, j * 10.0f, 0}, {i * 10.0f + 10, j * 10.0f + 10, 0});
+        }
+    }
+    const auto model = shape.Build();
+    const CollisionMesh& mesh = model->GetMesh();
+    ASSERT_GT(mesh.GetNodes().size(), 3u);
+
+    const auto walk = [&mesh](const Box3& query, size_t stopAfter) {
+        std::vector<size_t> visited;
+        mesh.AnyFaceNear(query, [&](const CollisionFace& face) {
+            visited.push_back(&face - mesh.GetFaces().data());
+            return visited.size() == stopAfter;
+        });
+        return visited;
+    };
+    const Box3 everything = {{-5, -5, -1, 1}, {65, 65, 1, 1}};
+    std::vector<size_t> inOrder(mesh.GetFaces().size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(walk(everything, 0), inOrder);
+    EXPECT_EQ(walk(everything, 5), std::vector<size_t>(inOrder.begin(), inOrder.begin() + 5));
+
+    // A corner of the floor reaches one branch only, but every face of its leaves.
+    const std::vector<size_t> corner = walk({{1, 1, 0, 1}, {2, 2, 0, 1}}, 0);
+    ASSERT_FALSE(corner.empty());
+    EXPECT_LT(corner.size(), inOrder.size() / 2);
+    EXPECT_TRUE(std::ranges::is_sorted(corner));
 }
 
 TEST(CollisionModel, ReadsACookedPart)
