@@ -110,13 +110,15 @@ BENCHMARK(PlainDijkstraSearch)
     ->Args({1000, 5000})
     ->Unit(benchmark::kMicrosecond);
 
-/// A square of floor `cells` block cells large, with a low wall across every fourth row of cells
-/// that leaves a gap, and 20 planning boxes spread over it.
+/// A square of floor `cells` block cells large, tiled with squares of 4 x 4 cells that each have a
+/// low wall across their third row, leaving a gap of one cell, and 20 planning boxes spread over
+/// it. A level 16 times as large is 16 times the same work: each wall is a face of its own square,
+/// as a wall across the whole level would be one face in every leaf of the mesh tree and lengthen
+/// every detour around it.
 class GenerationLevel {
 public:
     explicit GenerationLevel(int cells) : m_across(static_cast<int>(std::lround(std::sqrt(cells))))
     {
-        const float size = kCell * m_across;
         CollisionShape floor;
         for (int i = 0; i < m_across; ++i) {
             for (int j = 0; j < m_across; ++j) {
@@ -124,11 +126,21 @@ public:
             }
         }
         m_bodies.emplace_back(floor, CollideableMode::Static);
+        constexpr int kTileCells = 4;
+        constexpr int kWallRow = 2;
+        constexpr int kWallCells = 3;
+        constexpr float kWallThickness = 20;
+        constexpr float kWallHeight = 100;
         CollisionShape walls;
-        for (int row = 2; row < m_across; row += 4) {
+        for (int row = kWallRow; row < m_across; row += kTileCells) {
             const float y = row * kCell;
-            walls.AddWall({size * 0.8f, y, 0}, {0, y, 0}, 100);
-            walls.AddWall({0, y + 20, 0}, {size * 0.8f, y + 20, 0}, 100);
+            for (int start = 0; start + kWallCells <= m_across; start += kTileCells) {
+                const float from = start * kCell;
+                const float to = (start + kWallCells) * kCell;
+                walls.AddWall({to, y, 0}, {from, y, 0}, kWallHeight);
+                walls.AddWall({from, y + kWallThickness, 0}, {to, y + kWallThickness, 0},
+                              kWallHeight);
+            }
         }
         m_bodies.emplace_back(walls, CollideableMode::Static);
     }
@@ -181,6 +193,7 @@ BENCHMARK(PlanGeneration)
     ->Arg(16)
     ->Arg(64)
     ->Arg(256)
+    ->Arg(1024)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
