@@ -441,6 +441,7 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     const Resource& region = abbey.Find("region", "abbey");
     const Resource& cells = abbey.Find("cellgrup", "abbey");
     const Resource& script = abbey.Find("bscripts", "regionscript");
+    const Resource& package = abbey.Find("bpackage", "abbey");
     const Resource& reel = files.at("limbo").Find("animreel", "dorsk/walk");
     const Resource& animation = files.at("limbo").Find("animatio", "dorsk");
     const Resource& terrain = files.at("abbey_hall").Find("terrmodl");
@@ -568,6 +569,12 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
         {"animation: its leading words", animation.payload + kHighByte, kLarge,
          damagedAt(animation, "an animation whose leading words are not zero, which is left out",
                    animation.payload)},
+        {"scripts: the region's package's version", package.payload + kHighByte, kLarge,
+         damagedAt(package, "a script package of a version that is not known, which is left out",
+                   package.payload)},
+        {"scripts: the region script's version", script.payload + kHighByte, kLarge,
+         damagedAt(script, "a script group of a version that is not known, which is left out",
+                   script.payload)},
         {"terrain model: its index in its cell group", terrain.payload + 2 + kHighByte, 0x80,
          damagedAt(terrain, "a model index past its cell group's models, which is left out",
                    terrain.payload + 2)},

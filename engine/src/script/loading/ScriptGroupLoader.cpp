@@ -74,10 +74,13 @@ LoadStatus ScriptGroupContext::ReadHeader()
     if (!m_input.IsBuffered(kHeaderAllowance)) {
         return LoadStatus::Blocked;
     }
+    const uint32_t versionAt = m_input.GetPosition();
     if (m_input.ReadU16() != kScriptGroupVersion) {
         if (!m_input.HasFailed()) {
             LogPrintf("Invalid version for script group.  Big file is out of date.\n");
         }
+        m_input.ReportDamage("a script group of a version that is not known, which is left out",
+                             versionAt);
         return LoadStatus::Done;
     }
     ScriptPackage* package = ScriptManager::Get().FindPackage(m_input.ReadSymbol());

@@ -33,11 +33,14 @@ RefPtr<ScriptPackage> ReadPackage(ResourceInput& input, const Symbol& name)
 
 LoaderContextPtr ScriptPackageLoader::CreateContext(ResourceInput& input, const Symbol& name)
 {
+    const uint32_t versionAt = input.GetPosition();
     if (input.ReadU16() != kVersion) {
         if (!input.HasFailed()) {
             LogPrintf("Invalid version for script package '%s'.  Big file is out of date.\n",
                       name.GetText());
         }
+        input.ReportDamage("a script package of a version that is not known, which is left out",
+                           versionAt);
         return nullptr;
     }
     RefPtr<ScriptPackage> package = ScriptManager::Get().GetPackage(name);
