@@ -35,8 +35,9 @@ void TuningData::Read(ResourceInput& input)
     ReadFixups(input);
     ReadReferences(input);
     // What the payload cut short has been left out, and the reader may go on after it.
-    if (wasSound) {
+    if (wasSound && input.HasFailed()) {
         input.ClearFailure();
+        input.ReportDamage("tuning data that the payload cuts short, whose rest is left out");
     }
 }
 
@@ -49,7 +50,12 @@ const char* TuningData::GetText(Ptr32<const char> text) const
 /// A size beyond the payload takes what the payload still holds.
 void TuningData::ReadBlock(ResourceInput& input)
 {
-    const uint32_t size = std::min(input.ReadU32(), input.GetRemaining());
+    const uint32_t claimed = input.ReadU32();
+    const uint32_t size = std::min(claimed, input.GetRemaining());
+    if (size < claimed) {
+        input.ReportDamage("a block that runs past its payload, which is cut",
+                           input.GetPosition() - sizeof(claimed));
+    }
     if (size == 0) {
         return;
     }
@@ -75,6 +81,9 @@ void TuningData::ReadFixups(ResourceInput& input)
         if (size_t{offset} + sizeof(uint32_t) <= m_blockSize && target < m_blockSize) {
             const uint32_t address = AddressToWord(m_block + target);
             std::memcpy(m_block + offset, &address, sizeof(address));
+        } else {
+            input.ReportDamage("a fixup outside its block, which is skipped",
+                               input.GetPosition() - 2 * sizeof(uint32_t));
         }
     }
 }

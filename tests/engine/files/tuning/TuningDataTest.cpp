@@ -61,9 +61,15 @@ TEST_F(TuningDataTest, ReadsAPayloadSpelledOutInBytes)
         "\3\0\0\0" "\2\0\0\0ring\0---" "\x09\0\0\0ring\0---" "\2\0\0\0gone\0";
     // clang-format on
     MemoryInput input(Bytes(kBytes, std::end(kBytes) - 1));
+    DamageRecord damage;
+    input.SetDamageListener(&damage);
     const RefPtr<TuningData> data = ReadPropertyBlock(input);
     ASSERT_TRUE(data);
     EXPECT_STREQ(GetTitle(*data), "ab");
+    // The fixups begin at 24, 8 bytes each.
+    EXPECT_EQ(damage.told,
+              (std::vector<std::string>{"a fixup outside its block, which is skipped at 40",
+                                        "a fixup outside its block, which is skipped at 48"}));
     EXPECT_EQ(data->GetReferences().GetCount(), 1u);
 
     const Ptr32<const uint16_t> values = data->GetAs<Parameters>()->values;
@@ -77,24 +83,31 @@ TEST_F(TuningDataTest, ADamagedPayloadLosesOnlyWhatIsDamaged)
     // A block of 14 bytes and 2 of padding, one fixup, and one reference: 45 bytes.
     const Bytes whole = WriteParameters("title").GetPayload().GetBytes();
     ASSERT_EQ(whole.size(), 45u);
+    const std::string cutShort = "tuning data that the payload cuts short, whose rest is left out";
     const struct {
         size_t size;
         uint32_t blockSize;
         const char* title;
         uint32_t references;
+        std::string told;
     } cases[] = {
-        {45, 14, "title", 1},
-        {44, 14, "title", 0},  // The reference's name is cut short.
-        {28, 14, nullptr, 0},  // So is the fixup, which points the title at its text.
-        {10, 6, nullptr, 0},   // And the block.
+        {45, 14, "title", 1, ""},
+        {44, 14, "title", 0, cutShort + " at 44"},  // The reference's name is cut short.
+        {28, 14, nullptr, 0, cutShort + " at 28"},  // So is the fixup, which points the title.
+        {10, 6, nullptr, 0,
+         "a block that runs past its payload, which is cut at 0"},  // And the block.
     };
-    for (const auto& [size, blockSize, title, references] : cases) {
+    for (const auto& [size, blockSize, title, references, told] : cases) {
         MemoryInput input(Bytes(whole.begin(), whole.begin() + size));
+        DamageRecord damage;
+        input.SetDamageListener(&damage);
         const RefPtr<TuningData> data = ReadPropertyBlock(input);
         ASSERT_TRUE(data) << size;
         EXPECT_EQ(data->GetBlockSize(), blockSize) << size;
         EXPECT_STREQ(GetTitle(*data), title) << size;
         EXPECT_EQ(data->GetReferences().GetCount(), references) << size;
+        // The first damage is the one that the stream names.
+        EXPECT_EQ(damage.told.empty() ? "" : damage.told.front(), told) << size;
     }
 
     Bytes miscounted = whole;
