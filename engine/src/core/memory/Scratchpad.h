@@ -86,8 +86,38 @@ public:
 private:
     static constexpr uint32_t kOnHeap = ~0u;
 
+    // Only for a block that does not fit on the scratchpad, so out of line.
+    [[gnu::noinline]] void* TakeFromHeap(size_t size, AllocKind kind);
+    [[gnu::noinline]] void FreeOnHeap();
+
     Ptr32<void> m_block;
     uint32_t m_savedCursor = kOnHeap;
 };
+
+// A script thread takes one of these each time it runs, so they are inline too.
+
+inline void* ScratchBlock::Take(size_t size, AllocKind kind)
+{
+    assert(!m_block);
+    const uint32_t cursor = Scratchpad::GetCursor();
+    m_block = Scratchpad::Take(size);
+    if (!m_block) {
+        return TakeFromHeap(size, kind);
+    }
+    m_savedCursor = cursor;
+    return m_block;
+}
+
+inline void ScratchBlock::Release()
+{
+    if (IsOnScratchpad()) {
+        // Blocks that die together may do so in any order: the oldest gives back the others too.
+        Scratchpad::Restore(
+            std::min(std::exchange(m_savedCursor, kOnHeap), Scratchpad::GetCursor()));
+        m_block = nullptr;
+    } else if (m_block) {
+        FreeOnHeap();
+    }
+}
 
 }  // namespace qelSys
