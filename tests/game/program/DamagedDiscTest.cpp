@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -243,15 +245,22 @@ size_t FindRegionChunk(const std::string& archive, const Resource& region, std::
 /// A line of the log, told by its words up to the chunk file's name and by those from there on:
 /// where the chunk file lies is the resource paths' business.
 struct LogLine {
-    std::string head, tail;
+    std::string head;
+    std::string tail;  ///< In any case, as the names of the disc's files are.
 };
 
 bool HasLine(const std::string& output, const LogLine& line)
 {
+    const auto sameLetter = [](char a, char b) { return std::tolower(a) == std::tolower(b); };
     std::istringstream lines(output);
     for (std::string text; std::getline(lines, text);) {
         const size_t head = text.find(line.head);
-        if (head != text.npos && text.find(line.tail, head + line.head.size()) != text.npos) {
+        if (head == text.npos) {
+            continue;
+        }
+        const auto rest = text.begin() + static_cast<std::ptrdiff_t>(head + line.head.size());
+        if (line.tail.empty() || std::search(rest, text.end(), line.tail.begin(), line.tail.end(),
+                                             sameLetter) != text.end()) {
             return true;
         }
     }
@@ -436,12 +445,15 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
 {
     const std::string archive = ReadFile(disc / kArchive);
     const std::map<std::string, ChunkFile> files = ReadChunkFiles(archive);
-    ASSERT_TRUE(files.contains("abbey") && files.contains("limbo") && files.contains("abbey_hall"));
+    for (const char* file : {"code", "abbey", "limbo", "abbey_hall"}) {
+        ASSERT_TRUE(files.contains(file)) << file;
+    }
     const ChunkFile& abbey = files.at("abbey");
     const Resource& region = abbey.Find("region", "abbey");
     const Resource& cells = abbey.Find("cellgrup", "abbey");
     const Resource& script = abbey.Find("bscripts", "regionscript");
     const Resource& package = abbey.Find("bpackage", "abbey");
+    const Resource& tuning = files.at("code").Find("tunedata", "rumbleDataBase");
     const Resource& reel = files.at("limbo").Find("animreel", "dorsk/walk");
     const Resource& animation = files.at("limbo").Find("animatio", "dorsk");
     const Resource& terrain = files.at("abbey_hall").Find("terrmodl");
@@ -451,7 +463,7 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     ASSERT_NE(regionActors, std::string::npos);
 
     const auto where = [](const std::string& file) {
-        return "/" + file + ".bg2 in the archive " + kArchive;
+        return file + ".bg2 in the archive " + kArchive;
     };
     const auto named = [&](const char* verdict, const Resource& resource, const std::string& tag,
                            const std::string& name, const std::string& what) {
@@ -575,6 +587,8 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
         {"scripts: the region script's version", script.payload + kHighByte, kLarge,
          damagedAt(script, "a script group of a version that is not known, which is left out",
                    script.payload)},
+        {"tuning data: its block's size", tuning.payload + kThirdByte, kLarge,
+         damagedAt(tuning, "a block that runs past its payload, which is cut", tuning.payload)},
         {"terrain model: its index in its cell group", terrain.payload + 2 + kHighByte, 0x80,
          damagedAt(terrain, "a model index past its cell group's models, which is left out",
                    terrain.payload + 2)},
