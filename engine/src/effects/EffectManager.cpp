@@ -74,6 +74,7 @@ RefPtr<RefCounted> EffectManager::Load(ResourceInput& input, const Symbol& name)
     const RefPtr<EffectKind> kind = Lookup(m_kinds, kindName);
     if (!kind) {
         LogPrintf("Effect %s is of the unknown kind \"%s\"\n", name.GetText(), kindName.GetText());
+        input.ReportDamage("an effect of a kind that is not known, which is left out");
         return nullptr;
     }
     return kind->CreateEffectType(name, input);

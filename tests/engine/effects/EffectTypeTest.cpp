@@ -135,8 +135,13 @@ TEST_F(EffectTypeTest, GivesNoEffectForWhatItCannotBuild)
 {
     const host::ConsoleCapture console;
     MemoryInput ribbon(WriteEffect({}, "ribbon"));
+    DamageRecord damage;
+    ribbon.SetDamageListener(&damage);
     EXPECT_FALSE(Manager().Load(ribbon, "a"_sym));
     EXPECT_TRUE(console.Contains("ribbon"));
+    // After the kind's name and the reserved half word.
+    EXPECT_EQ(damage.told, std::vector<std::string>{
+                               "an effect of a kind that is not known, which is left out at 4"});
 
     EXPECT_FALSE(effects.AddEffect("a", Keywords().Bool("effect.Orphan", true)));
     EXPECT_FALSE(effects.AddEffect("a", Keywords().Int("effect.NumInstances", -1)));
