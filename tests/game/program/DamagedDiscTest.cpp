@@ -616,6 +616,30 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     }
 }
 
+TEST_F(DamagedDiscTest, TheLogFileNamesTheDamageToo)
+{
+    std::string settings = ReadFile(disc / "vantorel/game.ini");
+    settings.insert(settings.rfind('}'), "symbol \"LogFile\" = \"vantorel.log\";\n");
+    WriteFile(disc / "vantorel/game.ini", settings);
+    const std::string archive = ReadFile(disc / kArchive);
+    const Resource& tuning = ReadChunkFiles(archive).at("code").Find("tunedata", "rumbleDataBase");
+    constexpr uint8_t kCase = 0x20;
+    const size_t lastLetter = tuning.tag.size() - 1;
+    std::string flippedTag = tuning.tag;
+    flippedTag[lastLetter] ^= kCase;
+
+    const GameResult result =
+        RunEach({{kArchive, std::nullopt, "a tag", tuning.header + lastLetter, kCase}})[0];
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // The run's folder is where it was started; the file has CR LF line ends.
+    const std::string line = "RsrcMgr : *** Skipped resource " + flippedTag + " '" + tuning.name +
+                             "' at offset " + std::to_string(tuning.Offset(tuning.header));
+    EXPECT_THAT(result.output, testing::HasSubstr(line));
+    const std::string log = ReadFile(storage.GetHostFolder() / "run0/vantorel.log");
+    EXPECT_THAT(log, testing::HasSubstr(line));
+    EXPECT_THAT(log, testing::HasSubstr("no loader reads its type\r\n"));
+}
+
 TEST_F(DamagedDiscTest, ALooseCodeBundleNeedsNoConfiguration)
 {
     fs::remove(disc / "vantorel/game.ini");
