@@ -25,9 +25,7 @@ void GifPath::Send(std::span<const Qword> data)
             used = std::min<size_t>(m_remaining, data.size());
             m_remaining -= static_cast<uint32_t>(used);
             if (m_mode == GifMode::Packed) {
-                for (const Qword& qword : data.first(used)) {
-                    WritePacked(qword);
-                }
+                WritePacked(data.first(used));
             } else {
                 m_synthesizer.WriteImage(data.first(used));
             }
@@ -39,8 +37,11 @@ void GifPath::Send(std::span<const Qword> data)
 void GifPath::BeginTag(const GifTag& tag)
 {
     m_mode = std::min(tag.GetMode(), GifMode::Image);
-    m_registers = tag.registers;
     m_registerCount = tag.registerCount ? uint32_t(tag.registerCount) : GifTag::kMaxRegisters;
+    for (uint32_t index = 0; index < m_registerCount; ++index) {
+        const auto name = static_cast<uint32_t>(tag.registers >> index * GifTag::kBitsPerRegister);
+        m_registers[index] = GifRegister(LowBits(name, GifTag::kBitsPerRegister));
+    }
     m_nextRegister = 0;
     m_remaining = uint32_t(tag.loops) * (m_mode == GifMode::Image ? 1 : m_registerCount);
     m_q = 1;
@@ -49,46 +50,52 @@ void GifPath::BeginTag(const GifTag& tag)
     }
 }
 
-GifRegister GifPath::NextRegister()
+GifRegister GifPath::NextRegister(uint32_t& index) const
 {
-    const auto name =
-        static_cast<uint32_t>(m_registers >> m_nextRegister * GifTag::kBitsPerRegister);
-    m_nextRegister = m_nextRegister + 1 == m_registerCount ? 0 : m_nextRegister + 1;
-    return GifRegister(LowBits(name, GifTag::kBitsPerRegister));
+    const GifRegister name = m_registers[index];
+    index = index + 1 == m_registerCount ? 0 : index + 1;
+    return name;
 }
 
-void GifPath::WritePacked(const Qword& data)
+/// The cursor and Q stay in locals for the whole run, which the calls into the synthesizer would
+/// otherwise make the loop reload and store for every quadword.
+void GifPath::WritePacked(std::span<const Qword> data)
 {
-    const auto [x, y, z, w] = data.word;
-    const bool draws = !(w & packed::kNoDraw);
-    switch (const GifRegister name = NextRegister()) {
-    case GifRegister::Rgbaq:
-        m_synthesizer.SetColour({uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(w), m_q});
-        break;
-    case GifRegister::St:
-        m_synthesizer.SetSt({data.Float(0), data.Float(1)});
-        m_q = data.Float(2);
-        break;
-    case GifRegister::Uv:
-        m_synthesizer.SetUv({LowBits(x, 14), LowBits(y, 14)});
-        break;
-    case GifRegister::Xyzf:
-        m_synthesizer.AddVertex(gs::Xyzf{uint16_t(x), uint16_t(y),
-                                         LowBits(z >> packed::kFractionBits, 24),
-                                         uint8_t(w >> packed::kFractionBits)},
-                                draws);
-        break;
-    case GifRegister::Xyz:
-        m_synthesizer.AddVertex(gs::Xyz{uint16_t(x), uint16_t(y), z}, draws);
-        break;
-    case GifRegister::Addressed:
-        m_synthesizer.Write(gs::Register(uint8_t(z)), data.Low());
-        break;
-    case GifRegister::Nop:
-        break;
-    default:
-        m_synthesizer.Write(gs::Register(name), data.Low());
+    uint32_t next = m_nextRegister;
+    float q = m_q;
+    for (const Qword& qword : data) {
+        const auto [x, y, z, w] = qword.word;
+        switch (const GifRegister name = NextRegister(next)) {
+        case GifRegister::Rgbaq:
+            m_synthesizer.SetColour({uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(w), q});
+            break;
+        case GifRegister::St:
+            m_synthesizer.SetSt({qword.Float(0), qword.Float(1)});
+            q = qword.Float(2);
+            break;
+        case GifRegister::Uv:
+            m_synthesizer.SetUv({LowBits(x, 14), LowBits(y, 14)});
+            break;
+        case GifRegister::Xyzf:
+            m_synthesizer.AddVertex(gs::Xyzf{uint16_t(x), uint16_t(y),
+                                             LowBits(z >> packed::kFractionBits, 24),
+                                             uint8_t(w >> packed::kFractionBits)},
+                                    !(w & packed::kNoDraw));
+            break;
+        case GifRegister::Xyz:
+            m_synthesizer.AddVertex(gs::Xyz{uint16_t(x), uint16_t(y), z}, !(w & packed::kNoDraw));
+            break;
+        case GifRegister::Addressed:
+            m_synthesizer.Write(gs::Register(uint8_t(z)), qword.Low());
+            break;
+        case GifRegister::Nop:
+            break;
+        default:
+            m_synthesizer.Write(gs::Register(name), qword.Low());
+        }
     }
+    m_nextRegister = next;
+    m_q = q;
 }
 
 /// A list of odd length ends in half a quadword of padding.
@@ -98,7 +105,7 @@ void GifPath::WriteListed(uint64_t bits)
         return;
     }
     --m_remaining;
-    if (const GifRegister name = NextRegister(); name < GifRegister::Addressed) {
+    if (const GifRegister name = NextRegister(m_nextRegister); name < GifRegister::Addressed) {
         m_synthesizer.Write(gs::Register(name), bits);
     }
 }

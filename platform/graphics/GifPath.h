@@ -2,6 +2,7 @@
 
 #include "platform/graphics/packets/GifTag.h"
 
+#include <array>
 #include <span>
 
 namespace host {
@@ -20,13 +21,15 @@ public:
 
 private:
     void BeginTag(const GifTag& tag);
-    GifRegister NextRegister();
-    void WritePacked(const Qword& data);
+    /// The register at `index` of the tag's list, moving `index` on to the next one round the list.
+    GifRegister NextRegister(uint32_t& index) const;
+    /// `data` holds no more quadwords than the tag has left.
+    void WritePacked(std::span<const Qword> data);
     void WriteListed(uint64_t bits);
 
     gs::Synthesizer& m_synthesizer;
     GifMode m_mode = GifMode::Packed;
-    uint64_t m_registers = 0;
+    std::array<GifRegister, GifTag::kMaxRegisters> m_registers{};  ///< The tag's list, in order.
     uint32_t m_registerCount = 0;
     uint32_t m_nextRegister = 0;
     uint32_t m_remaining = 0;  ///< Register writes, or quadwords of an image.

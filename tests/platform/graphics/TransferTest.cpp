@@ -219,6 +219,26 @@ TEST_F(Transfer, ListedRegistersAndImagesInPiecesReachTheGs)
     EXPECT_EQ(pixels[3 * 4 + 1], GsColour(0, 0, 0, 99));
 }
 
+TEST_F(Transfer, PackedRegistersInPiecesKeepTheirPlaceInTheList)
+{
+    constexpr gs::Frame kFrame{.bufferWidth = 1};
+    GsScript().Set(kFrame, gs::Scissor{.right = 63, .bottom = 63}).Send();
+
+    g_other[0] = packed::Xyz(2 * 16, 2 * 16, 0);
+    PacketWriter writer(g_list);
+    DmaTag& tag = writer.Tag(DmaTag::Continue(0));
+    writer.Write(GifTag::Packed(2, gs::Prim{.type = gs::PrimType::Sprite},
+                                {GifRegister::Rgbaq, GifRegister::Xyz}),
+                 packed::Rgba(1, 2, 3, 4), packed::Xyz(0, 0, 0), packed::Rgba(5, 6, 7, 8));
+    writer.CloseTag(tag);
+    writer.Tag(DmaTag::RefEnd(1, g_other));
+    StartDmaChain(DmaChannel::Gif, g_list);
+
+    const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 3, 3);
+    EXPECT_EQ(pixels[1 * 3 + 1], GsColour(5, 6, 7, 8));
+    EXPECT_EQ(pixels[2 * 3 + 2], 0u);
+}
+
 TEST_F(Transfer, DamagedChainsEndAndComplete)
 {
     SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'.'>);
