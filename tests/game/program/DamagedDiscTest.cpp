@@ -622,7 +622,8 @@ TEST_F(DamagedDiscTest, TheLogFileNamesTheDamageToo)
     settings.insert(settings.rfind('}'), "symbol \"LogFile\" = \"vantorel.log\";\n");
     WriteFile(disc / "vantorel/game.ini", settings);
     const std::string archive = ReadFile(disc / kArchive);
-    const Resource& tuning = ReadChunkFiles(archive).at("code").Find("tunedata", "rumbleDataBase");
+    const auto chunkFiles = ReadChunkFiles(archive);
+    const Resource& tuning = chunkFiles.at("code").Find("tunedata", "rumbleDataBase");
     constexpr uint8_t kCase = 0x20;
     const size_t lastLetter = tuning.tag.size() - 1;
     std::string flippedTag = tuning.tag;
