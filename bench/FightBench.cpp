@@ -26,12 +26,13 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-/// The way into the yard at ten frames a second, to its checkpoint, and a whip every four frames
-/// with a touch of the stick to the north: the heroes fight the yard's twenty foes, which all wake
-/// as the fight moves north.
+/// The way into the yard at ten frames a second, round the grotto's pillar, to its checkpoint, and
+/// a whip every four frames with a touch of the stick to the north: the heroes fight the yard's
+/// twenty foes, which all wake as the fight moves north.
 std::string MakeFightPad(int frames)
 {
-    std::string pad = "0\n140 ly=-1\n175 lx=1\n198 ly=-1\n203 lx=1 ly=-1\n221 ly=-1\n259\n";
+    std::string pad = "0\n140 ly=-1\n175 lx=1\n198 ly=-1\n203 lx=1 ly=-0.5\n212 lx=0.55 ly=-1\n"
+                      "221 ly=-1\n259\n";
     for (int frame = 290; frame < frames; frame += 4) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
     }

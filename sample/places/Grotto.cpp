@@ -68,7 +68,18 @@ void AddGreatPillar(Scenery& grotto)
         return Vec4{radius * std::cos(angle), radius * std::sin(angle), v * kBox.max.z};
     });
     const Vec4 foot = (kGrottoDoor + kCourtDoor) / 2;
-    grotto.Add(kRock, pillar.Tiled(3, 2).Painted(kStone).Moved(foot));
+    // Solid as far as its foot spreads, so that neither the hero nor the camera goes into the rock.
+    constexpr int kSides = 8;
+    constexpr float kFoot = 112;
+    CollisionShape shape;
+    for (int side = 0; side < kSides; ++side) {
+        const auto corner = [&](int i) {
+            const float angle = kTwoPi * i / kSides;
+            return foot + Vec4{kFoot * std::cos(angle), kFoot * std::sin(angle), 0, 1};
+        };
+        shape.AddWall(corner(side), corner(side + 1), kBox.max.z);
+    }
+    grotto.AddSolid(kRock, pillar.Tiled(3, 2).Painted(kStone).Moved(foot), shape);
     grotto.AddShade(foot, 190);
 }
 

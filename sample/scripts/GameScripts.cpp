@@ -80,7 +80,8 @@ void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
 /// the ground ahead stays in sight. The right stick's up and down take the camera up and back, to
 /// look down on the hero, or down and in, to look up past it, from the middle of the way, where
 /// the view is as it was; the camera stays where the stick left it until L1 centres it again. At
-/// the lowest it stays above the height at which it looks.
+/// the lowest it stays above the height at which it looks. It keeps 24 away from the walls, well
+/// beyond the corners of the picture's nearest plane, so that no wall is seen from inside.
 CameraPresets MakeChasePresets()
 {
     const auto chase = [](double height, double distance) -> CameraFields {
@@ -90,7 +91,7 @@ CameraPresets MakeChasePresets()
                 {"lookheight", 50.0},      {"probeheight", 60.0},     {"riserate", 2.0},
                 {"fallrate", 2.0},         {"heightzoomlow", 0.6},    {"heightzoomhigh", 1.4},
                 {"distancezoomlow", 0.8},  {"distancezoomhigh", 1.2}, {"lookzoomlow", -0.5},
-                {"lookzoomhigh", 0.5},     {"tiltrate", 90.0}};
+                {"lookzoomhigh", 0.5},     {"tiltrate", 90.0},        {"proberadius", 24.0}};
     };
     return {
         {"default", chase(110, 260)}, {"jumping", chase(140, 300)}, {"falling", chase(170, 320)}};

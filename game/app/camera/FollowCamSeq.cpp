@@ -109,13 +109,18 @@ bool FollowCamSeq::Probe(const Vec4& probePoint, const Vec4& lookPoint, float ra
             }
         }
     }
-    if (!stop) {
-        return false;
+    if (stop) {
+        EndTakeOver();
+        m_matrix.SetTranslation(*stop);
+        StartBlend(kPullInBlendTime);
     }
-    EndTakeOver();
-    m_matrix.SetTranslation(*stop);
-    StartBlend(kPullInBlendTime);
-    return true;
+    // A blend moves the camera in a straight line from where it was: round a corner, that line
+    // goes through the wall, so the camera cuts to its place instead. Walls are met from the side
+    // that the new place is on.
+    if (m_blend.IsRunning() && sweep(GetCameraPosition(), GetMainCamera().GetPosition())) {
+        CancelBlend();
+    }
+    return stop.has_value();
 }
 
 }  // namespace game

@@ -228,6 +228,17 @@ TEST_F(CameraTest, TheChaseCameraPullsInBeforeAWall)
     EXPECT_TRUE(Near(Eye(), {-200, 0, 150}));
 }
 
+TEST_F(CameraTest, TheChaseCameraCutsToItsPlaceWhenEasingThereWouldGoThroughTheWall)
+{
+    StartChasing();
+    ASSERT_TRUE(Near(Eye(), {-400, 0, 300}));
+    // The wall comes between: easing in from behind it would show the wall from inside, and then
+    // the hero from beyond it.
+    scene.AddScenery(CollisionShape().AddWall({-210, -500, 0}, {-210, 500, 0}, 1000));
+    Run(1);
+    EXPECT_TRUE(Near(Eye(), {-200, 0, 150}));
+}
+
 /// A block on the ground whose sides and top face outwards.
 CollisionShape Block(const Vec4& min, const Vec4& max)
 {

@@ -5,17 +5,19 @@
 namespace support {
 namespace {
 
-/// Up the hall, along the gallery, through the grotto and into the court, north-east past the
-/// east end of the hedge on the lawn, then west along its north side, to stop some 25 north of it
-/// with the chase camera still behind it, in the south. The disc runs at ten frames a second.
+/// Up the hall, along the gallery, through the grotto round the south of its pillar and into the
+/// court, north-east past the east end of the hedge on the lawn, then west along its north side, to
+/// stop some 30 north of it with the chase camera still behind it, in the south. The disc runs at
+/// ten frames a second.
 constexpr const char* kBehindTheHedge = R"(0
 140 ly=-1
 175 lx=1
 198 ly=-1
-203 lx=1 ly=-1
+203 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
 221 lx=0.46 ly=-0.89
-243 lx=-1
-248
+245 lx=-1
+250
 )";
 constexpr int kAtRest = 262;
 

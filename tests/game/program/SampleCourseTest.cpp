@@ -58,37 +58,39 @@ constexpr float kWindRadius = 60;
 constexpr float kJumpSeconds = 2 * 620.0f / 1080;
 
 /// Up the hall, along the gallery, through the grotto into the court and onto the belt, where the
-/// hero crouches twice, two seconds apart; then a jump onto the lift, three crouches half a second
+/// hero crouches twice, 1.8 seconds apart; then a jump onto the lift, three crouches half a second
 /// apart as it rises; then into the wind, a jump held for 1.4 seconds and a second jump at 1.6.
 constexpr const char* kRides = R"(0
 140 ly=-1
 175 lx=1
 198 ly=-1
-203 lx=1 ly=-1
-221 ly=-1
-231 ly=-0.6
-233
+203 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
+221 lx=0.3 ly=-1
+223 ly=-1
+232 ly=-0.6
+234
 235 l2
 236
-255 l2
-256 lx=-0.78 ly=-0.63
-261
-263 cross
-264
-270 l2
-271
-275 l2
-276
-280 l2
-281
-282 lx=0.94 ly=0.33
-287
-289 cross
-303
-305 cross
-307
+253 l2
+254 lx=-0.78 ly=-0.63
+259
+261 cross
+262
+277 l2
+278
+282 l2
+283
+287 l2
+288
+289 lx=0.94 ly=0.33
+294
+296 cross
+310
+312 cross
+314
 )";
-constexpr int kRidesFrames = 345;
+constexpr int kRidesFrames = 354;
 
 /// One change of the hero's behaviour, as the log tells it, with the chain and the rabbit then.
 struct Step {
@@ -267,12 +269,13 @@ TEST_F(SampleCourseTest, TheHeroRidesTheBeltAndTheLiftAndTheWindHoldsItUp)
                                           "Duck", "Land", "Single Jump", "Double Jump", "Land"});
     ASSERT_EQ(rides.size(), 11u) << visit.result.output;
 
-    // Standing on the belt, the hero is carried east for the two seconds between its crouches.
+    // Standing on the belt, the hero is carried east for the 1.8 seconds between its crouches.
+    constexpr float kBeltSeconds = 1.8f;
     const Step& onBelt = rides[0];
     const Step& carried = rides[1];
     EXPECT_NEAR(onBelt.at.y, kBeltY, 20);
     EXPECT_NEAR(onBelt.at.z, kBeltHeight + kStandingHeight, 0.5f);
-    EXPECT_NEAR(carried.at.x - onBelt.at.x, 2 * kBeltSpeed, 8);
+    EXPECT_NEAR(carried.at.x - onBelt.at.x, kBeltSeconds * kBeltSpeed, 4);
     EXPECT_EQ(carried.at.y, onBelt.at.y);
     EXPECT_EQ(carried.at.z, onBelt.at.z);
 

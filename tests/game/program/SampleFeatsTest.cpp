@@ -7,8 +7,9 @@
 namespace support {
 namespace {
 
-// The pads follow the sample's tour until the hero is in the grotto (frame 203) or at the court's
-// door (221), and go their own ways from there. The disc runs at ten frames a second.
+// The pads follow the sample's tour until the hero is in the grotto (frame 203) or, round the south
+// of its pillar, at the court's door (221), and go their own ways from there. The disc runs at ten
+// frames a second.
 constexpr const char* kToTheGrotto = R"(0
 140 ly=-1
 175 lx=1
@@ -74,7 +75,9 @@ const std::string kToTheHookLater = kToTheShelf + R"(245 ly=1
 /// a jump off.
 constexpr int kSmashFrom = 244;
 constexpr int kSmashUntil = 268;
-const std::string kToTheTurret = std::string(kToTheGrotto) + R"(221 ly=-1
+const std::string kToTheTurret = std::string(kToTheGrotto) + R"(204 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
+221 ly=-1
 226 lx=1
 242
 244 circle
@@ -85,7 +88,9 @@ const std::string kToTheTurret = std::string(kToTheGrotto) + R"(221 ly=-1
 
 /// Through the court's door and east to the winch, then either pulling away from it (west) or
 /// letting go.
-const std::string kToTheWinch = std::string(kToTheGrotto) + R"(221 ly=-1
+const std::string kToTheWinch = std::string(kToTheGrotto) + R"(204 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
+221 ly=-1
 230 lx=1
 248
 )";

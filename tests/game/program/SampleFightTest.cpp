@@ -16,10 +16,13 @@ constexpr const char* kTourToTheYard = R"(0
 140 ly=-1
 175 lx=1
 198 ly=-1
-203 lx=1 ly=-1
+203 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
 221 ly=-1
 )";
 constexpr int kInTheYard = 300;
+/// In the yard on the same way, before the imps' first blow.
+constexpr int kBeforeTheFirstBlow = 270;
 /// The same way, with the stick let go at the yard's checkpoint.
 std::string StopAtTheCheckpoint()
 {
@@ -52,17 +55,17 @@ std::string WhipTheLookout()
     return pad;
 }
 /// Standing still at the checkpoint, the hero takes the brutes' blows until its health is gone.
-constexpr int kDeathAndBack = 1100;
+constexpr int kDeathAndBack = 1150;
 /// From the checkpoint, a step towards the brutes now and again, the first a little after the hero
-/// stops there and the others once it has come back: the hero is beaten down to a sixth of its
+/// stops there and the others once it has come back: the hero is beaten down to a fifth of its
 /// health by the first of these frames, and has lost all three of its lives and come back in the
 /// hall by the second, while the interface says that the run starts again.
 constexpr int kBeatenDown = 600;
-constexpr int kRunAgain = 2160;
+constexpr int kRunAgain = 1868;
 std::string DieThreeTimes()
 {
     std::string pad = StopAtTheCheckpoint();
-    for (const int frame : {262, 782, 1302, 1822}) {
+    for (const int frame : {262, 782, 1500}) {
         pad += std::to_string(frame) + " ly=-1\n" + std::to_string(frame + 8) + "\n";
     }
     return pad;
@@ -231,8 +234,9 @@ TEST_F(SampleFightTest, TheHudsBarFallsWithTheHerosHealth)
     EXPECT_NEAR(MeasureHealthBar(DecodePicture(visit.picture)), now.value / now.maximum, 0.03);
 
     // Whole, the bar is full.
-    EXPECT_GT(MeasureHealthBar(DecodePicture(Run(kInTheYard, "whole", kTourToTheYard).picture)),
-              0.97);
+    EXPECT_GT(
+        MeasureHealthBar(DecodePicture(Run(kBeforeTheFirstBlow, "whole", kTourToTheYard).picture)),
+        0.97);
 }
 
 TEST_F(SampleFightTest, TheLastLifesDeathStartsTheRunAgainFromTheHall)

@@ -22,7 +22,7 @@ constexpr int kAtTheMenu = 90;
 /// out; back at the checkpoint; at the way out beyond the yard while its farewell shows; and back
 /// at the menu, once the farewell has ended.
 constexpr int kInTheCourt = 253;
-constexpr int kDeadInTheYard = 740;
+constexpr int kDeadInTheYard = 720;
 constexpr int kBackAtTheCheckpoint = 790;
 constexpr int kAtTheWayOut = 996;
 constexpr int kBackAtTheMenu = 1076;
@@ -36,7 +36,8 @@ constexpr const char* kToTheCheckpoint = R"(0
 158 ly=-1
 193 lx=1
 216 ly=-1
-221 lx=1 ly=-1
+221 lx=1 ly=-0.5
+230 lx=0.55 ly=-1
 239 ly=-1
 277
 )";

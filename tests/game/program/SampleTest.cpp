@@ -31,11 +31,12 @@ constexpr const char* kTour = R"(0
 140 ly=-1
 175 lx=1
 198 ly=-1
-203 lx=1 ly=-1
+203 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
 221 ly=-1
-231 ly=1
-243 ly=-1
-253
+232 ly=1
+244 ly=-1
+254
 )";
 
 /// The real program on the sample disc; a visit follows the tour unless told otherwise.
@@ -332,7 +333,10 @@ TEST_F(SampleTest, TheOptionsTurnTheVolumeDownAndTheMenuQuits)
     EXPECT_GT(GetColourDistance(At(turned, 0.7f, 0.55f), kKnob), 40);
     // The options are drawn alone: the pause screen's emblem, below their panel, does not show
     // through its shade.
-    const auto isGold = [](Rgba pixel) { return pixel.red > 90 && pixel.red > 3 * pixel.blue; };
+    // Gold, and not the hero's coat and head, which stand below the panel.
+    const auto isGold = [](Rgba pixel) {
+        return pixel.red > 90 && pixel.red > 3 * pixel.blue && pixel.green > 0.7f * pixel.red;
+    };
     int gold = 0;
     for (int y = 0.655f * kScreenHeight; y < 0.705f * kScreenHeight; ++y) {
         for (int x = 0.465f * kScreenWidth; x < 0.535f * kScreenWidth; ++x) {
@@ -430,7 +434,8 @@ TEST_F(SampleTest, TheMapPicksTheRoomThatTheHeroHasSteppedIntoThroughItsDoor)
 140 ly=-1
 175 lx=1
 198 ly=-1
-203 lx=1 ly=-1
+203 lx=1 ly=-0.5
+212 lx=0.55 ly=-1
 221 ly=-1
 257
 262 select
@@ -501,8 +506,8 @@ TEST_F(SampleTest, ABlowThrowsSparksFromTheShield)
     // Once in the court the camera turns to the corner where the sparrer lunges at the quintain,
     // and the hero runs towards it and steps aside.
     std::string tour = kTour;
-    tour.replace(tour.rfind("253\n"), 4, "253 rx=1\n262 ly=-1\n275 lx=1\n279\n");
-    constexpr int kFacingTheSparring = 280;
+    tour.replace(tour.rfind("254\n"), 4, "254 rx=1\n263 ly=-1\n276 lx=1\n280\n");
+    constexpr int kFacingTheSparring = 281;
     constexpr int kLatest = 300;
     constexpr const char* kThud = "#begin SoundInst: thud";
     std::map<int, Visit> visits;
