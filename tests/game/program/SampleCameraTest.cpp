@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace support {
 namespace {
 
@@ -26,6 +28,13 @@ bool IsCoat(Rgba pixel)
 {
     return pixel.red > 100 && pixel.green > 0.35f * pixel.red && pixel.green < 0.6f * pixel.red &&
            pixel.blue < 0.25f * pixel.red;
+}
+
+/// The same in the grotto's dim light as well.
+bool IsCoatInAnyLight(Rgba pixel)
+{
+    return pixel.red > 30 && pixel.green > 0.35f * pixel.red && pixel.green < 0.65f * pixel.red &&
+           pixel.blue < 0.3f * pixel.red;
 }
 
 /// In the middle half of the picture's width, where the camera frames the hero.
@@ -70,6 +79,42 @@ TEST_F(SampleCameraTest, TheRightSticksUpAndDownTiltTheViewAboveTheFloorWithTheH
         pictures.push_back(visit.picture);
     }
     EXPECT_FALSE(pictures[0] == pictures[1]);
+}
+
+/// From the menu at the disc's own rate, as a player meets it: a new game, up the hall, east along
+/// the gallery, north-east through the grotto round the south of its great pillar, and north into
+/// the court. The camera behind the hero turns two corners on the way, where the hero walks on past
+/// a door with the camera still beyond it.
+constexpr const char* kRoundTheCorners = R"(0
+100 cross
+112
+520 ly=-1
+730 lx=1
+868 ly=-1
+898 lx=1 ly=-0.5
+952 lx=0.55 ly=-1
+1006 ly=-1
+1234
+)";
+
+class SampleRouteTest : public SampleVisit {
+protected:
+    SampleRouteTest() : SampleVisit(Start::AtTheFrontEnd, kPlayerRate) { recordSound = false; }
+};
+
+TEST_F(SampleRouteTest, TheChaseCameraKeepsTheHeroInSightRoundTheCornersOfTheRoute)
+{
+    // From the hall into the gallery, from the gallery into the grotto, past the pillar and across
+    // the court. A camera inside a wall or beyond it shows the wall's inside or nothing, and no
+    // orange at all.
+    constexpr int kMinimumCoat = 300;
+    for (const int frame : {760, 775, 790, 805, 815, 950, 966, 1100, 1200}) {
+        const Visit visit = Run(frame, "card", kRoundTheCorners);
+        ASSERT_EQ(visit.result.status, 0) << frame;
+        EXPECT_GT(std::ranges::count_if(DecodePicture(visit.picture).GetPixels(), IsCoatInAnyLight),
+                  kMinimumCoat)
+            << frame;
+    }
 }
 
 }  // namespace

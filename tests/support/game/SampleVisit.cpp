@@ -146,15 +146,16 @@ std::vector<HeroHealth> FindHealth(const std::string& log)
     return changes;
 }
 
-SampleVisit::SampleVisit(Start start)
+SampleVisit::SampleVisit(Start start, int framesPerSecond)
 {
     fs::copy(GetSampleDisc(), disc, fs::copy_options::recursive);
     const std::string rate = "int32 maxfps = 60;";
     std::string settings = ReadFile(disc / "vantorel/game.ini");
+    const std::string visitRate = "int32 maxfps = " + std::to_string(framesPerSecond) + ";";
     settings.replace(settings.find(rate), rate.size(),
-                     start == Start::AtTheLevel
-                         ? "int32 maxfps = 10; int32 verbosetrace = 1; symbol level = abbey;"
-                         : "int32 maxfps = 10; int32 verbosetrace = 1;");
+                     visitRate + (start == Start::AtTheLevel
+                                      ? " int32 verbosetrace = 1; symbol level = abbey;"
+                                      : " int32 verbosetrace = 1;"));
     WriteFile(disc / "vantorel/game.ini", settings);
 }
 

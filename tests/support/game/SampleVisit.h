@@ -64,13 +64,18 @@ std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& 
                                      const std::string& event = "");
 
 /// The real program on a copy of the sample disc, set to ten frames a second (which makes a visit
-/// of few frames) and to log every birth and sound. Unless told to pass through the front end's
-/// menu, the game starts the level as soon as the movie has played, as a start region makes it.
+/// of few frames) unless told otherwise, and to log every birth and sound. Unless told to pass
+/// through the front end's menu, the game starts the level as soon as the movie has played, as a
+/// start region makes it.
 class SampleVisit : public testing::Test {
 protected:
     enum class Start { AtTheLevel, AtTheFrontEnd };
 
-    explicit SampleVisit(Start start = Start::AtTheLevel);
+    static constexpr int kVisitRate = 10;
+    /// The disc's own rate, at which a player meets the game.
+    static constexpr int kPlayerRate = 60;
+
+    explicit SampleVisit(Start start = Start::AtTheLevel, int framesPerSecond = kVisitRate);
 
     /// Plays `pad` on the first controller for `frames` frames, with the card kept in the folder
     /// `card`; `idleSeconds` is the launcher's idle time-out (0: none).
