@@ -81,14 +81,16 @@ void AssembleMapCamera(ScriptAssembler& scripts, const NativePackages& natives)
 /// look down on the hero, or down and in, to look up past it, from the middle of the way, where
 /// the view is as it was; the camera stays where the stick left it until L1 centres it again. At
 /// the lowest it stays above the height at which it looks. It keeps 24 away from the walls, well
-/// beyond the corners of the picture's nearest plane, so that no wall is seen from inside.
+/// beyond the corners of the picture's nearest plane, so that no wall is seen from inside. Pulled
+/// in, it stays on the line from the point it looks at, so that the hero stays in the middle of
+/// the picture rather than sinking below its bottom edge.
 CameraPresets MakeChasePresets()
 {
     const auto chase = [](double height, double distance) -> CameraFields {
         return {{"height", height},        {"distance", distance},    {"mindistance", distance / 2},
                 {"maxdistance", distance}, {"focuslag", 30.0},        {"yawrate", 120.0},
                 {"swingrate", 90.0},       {"slowdownangle", 30.0},   {"stickcontrol", true},
-                {"lookheight", 50.0},      {"probeheight", 60.0},     {"riserate", 2.0},
+                {"lookheight", 50.0},      {"probeheight", 0.0},      {"riserate", 2.0},
                 {"fallrate", 2.0},         {"heightzoomlow", 0.6},    {"heightzoomhigh", 1.4},
                 {"distancezoomlow", 0.8},  {"distancezoomhigh", 1.2}, {"lookzoomlow", -0.5},
                 {"lookzoomhigh", 0.5},     {"tiltrate", 90.0},        {"proberadius", 24.0}};

@@ -104,11 +104,12 @@ protected:
 
 TEST_F(SampleRouteTest, TheChaseCameraKeepsTheHeroInSightRoundTheCornersOfTheRoute)
 {
-    // From the hall into the gallery, from the gallery into the grotto, past the pillar and across
-    // the court. A camera inside a wall or beyond it shows the wall's inside or nothing, and no
-    // orange at all.
+    // From the hall into the gallery, from the gallery into the grotto, along its south wall, past
+    // the pillar and across the court. A camera inside a wall or beyond it shows the wall's inside
+    // or nothing, and no orange at all; one pulled in against a wall and looking over the hero's
+    // head shows its top at the bottom edge.
     constexpr int kMinimumCoat = 300;
-    for (const int frame : {760, 775, 790, 805, 815, 950, 966, 1100, 1200}) {
+    for (const int frame : {760, 775, 790, 805, 815, 925, 932, 940, 950, 966, 1100, 1200}) {
         const Visit visit = Run(frame, "card", kRoundTheCorners);
         ASSERT_EQ(visit.result.status, 0) << frame;
         EXPECT_GT(std::ranges::count_if(DecodePicture(visit.picture).GetPixels(), IsCoatInAnyLight),

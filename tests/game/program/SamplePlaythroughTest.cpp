@@ -54,7 +54,7 @@ constexpr float kBruteBlow = 12;
 std::string Playthrough()
 {
     std::string pad = std::string(kToTheCheckpoint) + "280 ly=-1\n288\n";
-    for (int frame = kBackAtTheCheckpoint + 10; frame < kBackAtTheMenu; frame += 4) {
+    for (int frame = kBackAtTheCheckpoint + 8; frame < kBackAtTheMenu; frame += 4) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
     }
     return pad;
