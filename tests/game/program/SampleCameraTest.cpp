@@ -118,5 +118,31 @@ TEST_F(SampleRouteTest, TheChaseCameraKeepsTheHeroInSightRoundTheCornersOfTheRou
     }
 }
 
+TEST_F(SampleRouteTest, TheFirstFramesOfPlayShowTheHeroWhole)
+{
+    // As the hero takes the pad at the hall's entrance, the camera behind it shows its coat whole:
+    // a camera handed over from the height of its eyes sees only its head, and the coat below the
+    // picture's bottom fifth or beyond its edge.
+    constexpr int kMinimumCoat = 1000;
+    constexpr double kMostBelowTheBottomFifth = 0.25;
+    for (const int frame : {448, 451, 454}) {
+        const Image picture = DecodePicture(Run(frame, "card", kRoundTheCorners).picture);
+        const int width = picture.GetWidth();
+        const int height = picture.GetHeight();
+        int coat = 0;
+        int low = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = width / 4; x < 3 * width / 4; ++x) {
+                if (IsCoat(picture.At(x, y))) {
+                    ++coat;
+                    low += 5 * y >= 4 * height ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(coat, kMinimumCoat) << frame;
+        EXPECT_LT(low, kMostBelowTheBottomFifth * coat) << frame;
+    }
+}
+
 }  // namespace
 }  // namespace support
