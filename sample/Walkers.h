@@ -14,8 +14,9 @@
 namespace sample {
 using namespace support;
 
-/// The hedge on the lawn east of the way to the pond, solid to the world.
-inline constexpr Box3 kHedgeWall = {{1580, 2630, 0, 1}, {1800, 2650, 60, 1}};
+/// The hedge on the lawn east of the way to the pond, solid to the world. It is knee-high, so that
+/// the chase camera sees the hero over it from its usual distance.
+inline constexpr Box3 kHedgeWall = {{1580, 2630, 0, 1}, {1800, 2650, 30, 1}};
 /// The trekker sets out south of the hedge for a spot just north of it, straight ahead.
 inline constexpr Vec4 kTrekkerStart = {1690, 2560, 0, 1};
 inline constexpr Vec4 kTrekkerGoal = {1690, 2720, 0, 1};

@@ -37,17 +37,23 @@ bool IsCoatInAnyLight(Rgba pixel)
            pixel.blue < 0.3f * pixel.red;
 }
 
-/// In the middle half of the picture's width, where the camera frames the hero.
-int CountCoatInTheMiddle(const Image& picture)
+/// The coat within the rows `y0` to `y1` and the columns `x0` to `x1` (ends excluded).
+int CountCoat(const Image& picture, int x0, int x1, int y0, int y1)
 {
-    const int width = picture.GetWidth();
     int count = 0;
-    for (int y = 0; y < picture.GetHeight(); ++y) {
-        for (int x = width / 4; x < 3 * width / 4; ++x) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             count += IsCoat(picture.At(x, y)) ? 1 : 0;
         }
     }
     return count;
+}
+
+/// In the middle half of the picture's width, where the camera frames the hero.
+int CountCoatInTheMiddle(const Image& picture)
+{
+    const int width = picture.GetWidth();
+    return CountCoat(picture, width / 4, 3 * width / 4, 0, picture.GetHeight());
 }
 
 class SampleCameraTest : public SampleVisit {};
@@ -56,9 +62,15 @@ TEST_F(SampleCameraTest, TheChaseCameraComesToRestInSightOfTheHeroAndNotBehindTh
 {
     const Visit visit = Run(kAtRest, "card", kBehindTheHedge);
     ASSERT_EQ(visit.result.status, 0);
-    // From beyond the hedge the camera would see the hedge, and at most a few specks of orange
-    // from the butterflies and the lamps.
-    EXPECT_GT(CountCoatInTheMiddle(DecodePicture(visit.picture)), 2000);
+    const Image picture = DecodePicture(visit.picture);
+    // The hero whole, some 260 away, is a few hundred pixels of coat; from beyond a hedge that
+    // hides it the camera would see at most a few specks of orange from the butterflies and the
+    // lamps.
+    EXPECT_GT(CountCoatInTheMiddle(picture), 200);
+    // A camera pulled in close behind the hero's back fills the bottom of the picture with his
+    // coat.
+    const int height = picture.GetHeight();
+    EXPECT_LT(CountCoat(picture, 0, picture.GetWidth(), 3 * height / 4, height), 1000);
 }
 
 TEST_F(SampleCameraTest, TheRightSticksUpAndDownTiltTheViewAboveTheFloorWithTheHeroInSight)
