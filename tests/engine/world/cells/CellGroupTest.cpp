@@ -177,10 +177,13 @@ TEST_F(CellGroupTest, DataThatTheGroupDoesWithoutIsTold)
 {
     constexpr uint32_t kUnknownTreeVersion = 2;
     constexpr int32_t kPastTheModels = 3;
-    CellGroupWriter withAStrayInstance("lab");
-    withAStrayInstance.AddInstance(withAStrayInstance.AddCell("hall", RoomBox(0)),
-                                   {"stray", kPastTheModels});
-    // The group's header takes 8 bytes, and its first chunk's 16 more.
+    constexpr uint32_t kInstanceVersion = 1;
+    // The group's header takes 8 bytes, and its first chunk's 16 more. An instance's model index
+    // follows the count, the record's version and its name: it lies at 36.
+    ChunkWriter strayInstance = Header();
+    strayInstance.BeginChunk("cellinst").U32(1).U32(kInstanceVersion);
+    strayInstance.U32(strayInstance.AddSymbol("stray")).U32(kPastTheModels);
+    strayInstance.Vector3(g_vecZero).Vector3(g_vecZero).EndChunk();
     const struct {
         ChunkWriter payload;
         const char* told;
@@ -189,8 +192,8 @@ TEST_F(CellGroupTest, DataThatTheGroupDoesWithoutIsTold)
          "a chunk of a kind that no cell group holds, which is skipped at 8"},
         {Header().BeginChunk("cellbsp").U32(kUnknownTreeVersion).EndChunk(),
          "a damaged tree of cells, which the group does without at 24"},
-        {withAStrayInstance.Payload(),
-         "an instance of a model index past the group's models, which is left out at "},
+        {strayInstance,
+         "an instance of a model index past the group's models, which is left out at 36"},
         {WriteFullGroup(), nullptr},
     };
     for (const auto& [payload, told] : cases) {
@@ -200,8 +203,7 @@ TEST_F(CellGroupTest, DataThatTheGroupDoesWithoutIsTold)
         const RefPtr<RefCounted> lab = CellManager::Get().Load(input, "lab"_sym);
         EXPECT_TRUE(lab) << told;
         if (told) {
-            ASSERT_EQ(damage.told.size(), 1u) << told;
-            EXPECT_THAT(damage.told[0], testing::StartsWith(told));
+            EXPECT_THAT(damage.told, testing::ElementsAre(told));
         } else {
             EXPECT_THAT(damage.told, testing::IsEmpty());
         }

@@ -246,7 +246,8 @@ RefPtr<TerrainInstance> CellGroupLoaderContext::MakeInstance(const EditTerrain& 
         byName ? ModelManager::Get().GetModel(record.modelName) : m_group->GetModel(index).model;
     if (!byName && static_cast<uint32_t>(index) >= m_group->GetModels().GetCount()) {
         m_input.ReportDamage(
-            "an instance of a model index past the group's models, which is left out");
+            "an instance of a model index past the group's models, which is left out",
+            record.modelIndexAt);
     }
     if (!model) {
         return nullptr;

@@ -98,6 +98,7 @@ bool EditTerrain::Read(ResourceInput& input, int32_t version)
     name = version >= 2 ? input.ReadSymbol() : ReadSymbolWord(input);
     modelName = version >= 2 ? input.ReadSymbol() : kEmptySymbol;
     modelIndex = input.ReadS32();
+    modelIndexAt = input.GetPosition() - sizeof(modelIndex);
     input.ReadVector3(place.position);
     if (version >= 4) {
         input.Skip(kVectorSize);  // The scale.

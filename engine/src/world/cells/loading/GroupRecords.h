@@ -32,6 +32,7 @@ struct EditTerrain {
     Symbol name;
     Symbol modelName;  ///< A "model" resource, which takes the place of the index.
     int32_t modelIndex = -1;
+    uint32_t modelIndexAt = 0;  ///< From the start of the stream, for a line that names it.
     EditPlace place;
 };
 
