@@ -62,6 +62,7 @@ void EffectManager::RegisterKind(EffectKind& kind)
 
 RefPtr<RefCounted> EffectManager::Load(ResourceInput& input, const Symbol& name)
 {
+    const uint32_t kindAt = input.GetPosition();
     const Symbol kindName = input.ReadSymbol();
     input.ReadU16();  // Reserved.
     if (input.HasFailed()) {
@@ -74,7 +75,7 @@ RefPtr<RefCounted> EffectManager::Load(ResourceInput& input, const Symbol& name)
     const RefPtr<EffectKind> kind = Lookup(m_kinds, kindName);
     if (!kind) {
         LogPrintf("Effect %s is of the unknown kind \"%s\"\n", name.GetText(), kindName.GetText());
-        input.ReportDamage("an effect of a kind that is not known, which is left out");
+        input.ReportDamage("an effect of a kind that is not known, which is left out", kindAt);
         return nullptr;
     }
     return kind->CreateEffectType(name, input);

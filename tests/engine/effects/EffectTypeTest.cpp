@@ -139,9 +139,9 @@ TEST_F(EffectTypeTest, GivesNoEffectForWhatItCannotBuild)
     ribbon.SetDamageListener(&damage);
     EXPECT_FALSE(Manager().Load(ribbon, "a"_sym));
     EXPECT_TRUE(console.Contains("ribbon"));
-    // After the kind's name and the reserved half word.
+    // At the kind's name, which begins the resource.
     EXPECT_EQ(damage.told, std::vector<std::string>{
-                               "an effect of a kind that is not known, which is left out at 4"});
+                               "an effect of a kind that is not known, which is left out at 0"});
 
     EXPECT_FALSE(effects.AddEffect("a", Keywords().Bool("effect.Orphan", true)));
     EXPECT_FALSE(effects.AddEffect("a", Keywords().Int("effect.NumInstances", -1)));
