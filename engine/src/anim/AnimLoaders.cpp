@@ -39,12 +39,14 @@ RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name
     }
     case kReference:
     case kReference1:
-    case kReference2:
+    case kReference2: {
+        const uint32_t nameAt = input.GetPosition();
         if (RefPtr<AnimReel> known = m_manager.FindAnimReel(input.ReadSymbol())) {
             return known;
         }
-        input.ReportDamage("a reference to a reel that is not loaded, which is left out");
+        input.ReportDamage("a reference to a reel that is not loaded, which is left out", nameAt);
         return nullptr;
+    }
     default:
         LogPrintf("Error: Unsupported AnimReelResource Version %u\n", version);
         input.ReportDamage("a reel chunk of a version that is not known, which is left out");

@@ -261,9 +261,9 @@ TEST_F(Reels, DamageThatDropsOrCutsAReelIsTold)
         {reel(4, 0, "animreal"), false, "a chunk that is not a reel's, which is left out at 16"},
         {reel(4, 0, "animreel", kUnknownChunkVersion), false,
          "a reel chunk of a version that is not known, which is left out at 16"},
-        // After the name of the reel that it refers to.
+        // At the name of the reel that it refers to.
         {ChunkWriter().BeginChunk("animreel", kReference).Name("absent").EndChunk(), false,
-         "a reference to a reel that is not loaded, which is left out at 18"},
+         "a reference to a reel that is not loaded, which is left out at 16"},
     };
     for (const auto& [payload, loads, told] : cases) {
         MemoryInput input(payload);
