@@ -498,7 +498,11 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
     constexpr uint8_t kCase = 0x20;          // of a letter
     constexpr uint8_t kLarge = 0x20;         // in a size's third byte: 2 MB more
     constexpr uint8_t kPastAnyTable = 0x20;  // in an index's high byte
+    constexpr uint8_t kSmall = 0x02;         // in a size's second byte: 512 bytes off
+    constexpr uint8_t kFarPast = 0x80;       // in an index's high byte: 32,768 more
+    constexpr uint8_t kWholeByte = 0xFF;
     constexpr size_t kHighByte = 1, kThirdByte = 2;
+    constexpr size_t kHalfWord = sizeof(uint16_t);           // a symbol, or a count before symbols
     constexpr uint8_t kNamedByResource = 4, kReference = 1;  // a reel chunk's versions
     constexpr size_t kCellGroupHeaderSize = 8;  // its format and layout, before its chunks
 
@@ -537,26 +541,27 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
         {"symbols: the chunk file's count", abbey.symbols + kChunkHeaderSize + kHighByte,
          kPastAnyTable, symbolsDamaged},
         {"symbols: the end of the chunk file's first",
-         archive.find('\0', abbey.symbols + kTableEntriesAt), 0xFF, symbolsDamaged},
+         archive.find('\0', abbey.symbols + kTableEntriesAt), kWholeByte, symbolsDamaged},
         {"symbols: the region's name", region.header + kChunkHeaderSize + kHighByte, kPastAnyTable,
          named("Damaged", region, "region", "",
                ": " + pastTable + ", at offset " +
                    std::to_string(region.Offset(region.header + kChunkHeaderSize)))},
-        {"symbols: the region's locale", region.header + kChunkHeaderSize + 2 + kHighByte,
-         kPastAnyTable, damagedAt(region, pastTable, region.header + kChunkHeaderSize + 2)},
+        {"symbols: the region's locale", region.header + kChunkHeaderSize + kHalfWord + kHighByte,
+         kPastAnyTable, damagedAt(region, pastTable, region.header + kChunkHeaderSize + kHalfWord)},
         {"symbols: the region's string table", region.strings + kTableEntriesAt + kHighByte,
          kPastAnyTable, damagedAt(region, pastTable, region.strings + kTableEntriesAt)},
         {"symbols: the terrain model's cell group", terrain.payload + kHighByte, kPastAnyTable,
          damagedAt(terrain, pastTable, terrain.payload)},
         // After the cell group chunk's count.
-        {"symbols: the region's first cell group", regionCells + kChunkHeaderSize + 2 + kHighByte,
-         kPastAnyTable, damagedAt(region, pastRegionTable, regionCells + kChunkHeaderSize + 2)},
+        {"symbols: the region's first cell group",
+         regionCells + kChunkHeaderSize + kHalfWord + kHighByte, kPastAnyTable,
+         damagedAt(region, pastRegionTable, regionCells + kChunkHeaderSize + kHalfWord)},
         {"chunk size: the region's payload", region.payloadSize + kThirdByte, kLarge,
          damagedAt(region, cut, region.payload)},
         {"chunk size: the region's actors, larger", regionActors + kChunkSizeAt + kThirdByte,
          kLarge, damaged(region)},
-        {"chunk size: the region's actors, smaller", regionActors + kChunkSizeAt + kHighByte, 0x02,
-         damaged(region)},
+        {"chunk size: the region's actors, smaller", regionActors + kChunkSizeAt + kHighByte,
+         kSmall, damaged(region)},
         {"chunk size: the region's own",
          FindRegionHeader(archive, region) + kChunkSizeAt + kThirdByte, kLarge, damaged(region)},
         {"chunk tag: the region's actors", regionActors + 3, kCase,
@@ -589,13 +594,14 @@ TEST_F(DamagedDiscTest, EachDamageThatDropsOrCutsDataIsNamed)
                    script.payload)},
         {"tuning data: its block's size", tuning.payload + kThirdByte, kLarge,
          damagedAt(tuning, "a block that runs past its payload, which is cut", tuning.payload)},
-        {"terrain model: its index in its cell group", terrain.payload + 2 + kHighByte, 0x80,
+        {"terrain model: its index in its cell group", terrain.payload + kHalfWord + kHighByte,
+         kFarPast,
          damagedAt(terrain, "a model index past its cell group's models, which is left out",
-                   terrain.payload + 2)},
+                   terrain.payload + kHalfWord)},
         {"movie: a video packet's length", videoPacket + kPacketLengthAt, kLarge, movieDamaged},
-        {"movie: a picture's start code", picture + kStartCodeSize - 1, 0xFF, movieDamaged},
-        {"movie: a slice's start code", slice + kStartCodeSize - 1, 0xFF, movieDamaged},
-        {"movie: the pictures' width", sequence + kStartCodeSize, 0xFF, movieDamaged},
+        {"movie: a picture's start code", picture + kStartCodeSize - 1, kWholeByte, movieDamaged},
+        {"movie: a slice's start code", slice + kStartCodeSize - 1, kWholeByte, movieDamaged},
+        {"movie: the pictures' width", sequence + kStartCodeSize, kWholeByte, movieDamaged},
     };
     std::vector<Damage> damages;
     for (const auto& [kind, place, bits, line] : cases) {
