@@ -21,10 +21,13 @@ enum ReelChunkVersion : uint32_t {
 
 RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name)
 {
+    // A tag or a chunk version that is not known is told at the header that holds it.
+    input.Align(ChunkHeader::kAlignment);
+    const uint32_t headerAt = input.GetPosition();
     const ChunkScope chunk(input);
     if (!chunk.Is(GetTag())) {
         // Told, though nothing else is: a reel that is left out must not go unheard.
-        input.ReportDamage("a chunk that is not a reel's, which is left out");
+        input.ReportDamage("a chunk that is not a reel's, which is left out", headerAt);
         return nullptr;
     }
     if (input.HasFailed()) {
@@ -49,7 +52,8 @@ RefPtr<RefCounted> AnimReelLoader::Load(ResourceInput& input, const Symbol& name
     }
     default:
         LogPrintf("Error: Unsupported AnimReelResource Version %u\n", version);
-        input.ReportDamage("a reel chunk of a version that is not known, which is left out");
+        input.ReportDamage("a reel chunk of a version that is not known, which is left out",
+                           headerAt);
         return nullptr;
     }
 }

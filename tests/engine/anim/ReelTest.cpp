@@ -258,9 +258,9 @@ TEST_F(Reels, DamageThatDropsOrCutsAReelIsTold)
         {reel(4, kPastTheTable), true, "a symbol index past its table, read as no name at 40"},
         {reel(kUnknownVersion, 0), false,
          "a reel of a data version that is not known, which is left out at 20"},
-        {reel(4, 0, "animreal"), false, "a chunk that is not a reel's, which is left out at 16"},
+        {reel(4, 0, "animreal"), false, "a chunk that is not a reel's, which is left out at 0"},
         {reel(4, 0, "animreel", kUnknownChunkVersion), false,
-         "a reel chunk of a version that is not known, which is left out at 16"},
+         "a reel chunk of a version that is not known, which is left out at 0"},
         // At the name of the reel that it refers to.
         {ChunkWriter().BeginChunk("animreel", kReference).Name("absent").EndChunk(), false,
          "a reference to a reel that is not loaded, which is left out at 16"},
