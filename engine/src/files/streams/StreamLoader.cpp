@@ -23,6 +23,9 @@ constexpr uint32_t kResourceHeaderLead = 4096;
 /// Between resources, only the outer chunk's limit is open.
 constexpr int kOuterDepth = 1;
 
+/// The longest words that name a resource or a chunk file in a log line, in bytes.
+constexpr int32_t kMaxDescription = 512;
+
 constinit bool s_streamBufferInUse = false;
 constinit const StreamLoader* s_current = nullptr;
 
@@ -344,7 +347,6 @@ const StreamLoader* StreamLoader::GetCurrent()
 
 String StreamLoader::DescribeResource() const
 {
-    constexpr int32_t kMaxDescription = 512;
     String description;
     description.Format(kMaxDescription, "%.8s '%s' at offset %u of chunk file %s",
                        m_resourceTag.GetChars(), m_resourceName.GetText(), m_resourceOffset,
@@ -354,7 +356,6 @@ String StreamLoader::DescribeResource() const
 
 String StreamLoader::DescribeChunkFile() const
 {
-    constexpr int32_t kMaxDescription = 512;
     const TocArchive* archive = m_manager ? m_manager->GetArchive() : nullptr;
     String description;
     description.Format(kMaxDescription, "%s%s%s", m_path.CStr(), archive ? " in the archive " : "",
