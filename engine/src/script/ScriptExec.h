@@ -61,13 +61,15 @@ public:
     /// Puts a frame made by `CallPlainly` on top, which links it already.
     void PushPlainFrame(ScriptFrame& frame) { m_topFrame = &frame; }
     /// Ends the top frame, which has returned.
-    void PopFrame()
+    void PopFrame() { PopFrame(*m_topFrame); }
+    /// The same for a caller that has the top frame at hand already.
+    void PopFrame(ScriptFrame& top)
     {
-        ScriptFrame* frame = std::exchange(m_topFrame, m_topFrame->GetCaller());
-        if (frame->EndsPlainly()) {
-            ScriptFrame::GiveBackPlainly(frame);
+        m_topFrame = top.GetCaller();
+        if (top.EndsPlainly()) {
+            ScriptFrame::GiveBackPlainly(&top);
         } else {
-            EndFrame(frame);
+            EndFrame(&top);
         }
     }
     /// Starts a latent native or a script method as a child, and runs it up to its first yield.

@@ -5,8 +5,6 @@
 #include "script/ScriptMethod.h"
 #include "script/ScriptObject.h"
 
-#include <limits>
-
 // A call creates and destroys a frame, so what that takes is inline.
 
 namespace qelScript {
@@ -139,8 +137,11 @@ private:
 
     static uint32_t GetLocalsOffset();
     /// `ScriptMethod::m_plainFrameSize` for a method that has no plain frame.
-    static constexpr uint16_t kNoPlainFrame = std::numeric_limits<uint16_t>::max();
+    static constexpr uint16_t kNoPlainFrame = ScriptMethod::kPlainFrameUnknown - 1;
+    static_assert(kNoPlainFrame > Scratchpad::kSize, "no plain frame is a block that never fits");
     static uint32_t WorkOutPlainFrameSize(const ScriptMethod& method);
+    /// Null when the method has no plain frame, or there is no room for it.
+    static std::byte* TakePlainBlock(const ScriptMethod& method);
     static uint32_t GetStackSize(const ScriptMethod& method)
     {
         return (kSpareSlots + method.GetStackDepth()) * sizeof(ScriptWord);
@@ -232,15 +233,8 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
 inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
                                                  const ScriptMethod& method, ScriptWord* operands)
 {
-    uint32_t size = method.m_plainFrameSize;
-    if (size == 0) {
-        size = WorkOutPlainFrameSize(method);
-    }
-    if (size == kNoPlainFrame) {
-        return nullptr;
-    }
     const uint32_t cursor = Scratchpad::GetCursor();
-    auto* block = static_cast<std::byte*>(Scratchpad::Take(size));
+    std::byte* const block = TakePlainBlock(method);
     if (!block) {
         return nullptr;
     }
@@ -259,6 +253,17 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
                [](uint32_t) { return ScriptWord(); });
     caller.m_stackEnd = arguments;
     return new (block) ScriptFrame(object, method, block, caller, cursor);
+}
+
+inline std::byte* ScriptFrame::TakePlainBlock(const ScriptMethod& method)
+{
+    if (void* block = Scratchpad::Take(method.m_plainFrameSize)) {
+        return static_cast<std::byte*>(block);
+    }
+    if (method.m_plainFrameSize != ScriptMethod::kPlainFrameUnknown) {
+        return nullptr;
+    }
+    return static_cast<std::byte*>(Scratchpad::Take(WorkOutPlainFrameSize(method)));
 }
 
 /// Most functions have a few parameters and locals, which a loop or a call to fill memory would

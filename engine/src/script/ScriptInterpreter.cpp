@@ -477,7 +477,7 @@ private:
         if (!caller) {
             return Flow::Leave;
         }
-        m_thread.PopFrame();
+        m_thread.PopFrame(*m_frame);
         // It may have been finished meanwhile, which `Reload` finds.
         return Enter(*caller);
     }

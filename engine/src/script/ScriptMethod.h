@@ -2,6 +2,8 @@
 
 #include "script/ScriptDecl.h"
 
+#include <limits>
+
 namespace qelScript {
 
 class ScriptMethod;
@@ -88,6 +90,10 @@ private:
     uint32_t GetVariableCount() const { return m_variableCount; }
     uint32_t GetParameterCount() const { return m_parameterCount; }
 
+    /// More than the scratchpad holds, like `ScriptFrame`'s mark for no plain frame, so that a
+    /// call learns of either only when it cannot take the block.
+    static constexpr uint16_t kPlainFrameUnknown = std::numeric_limits<uint16_t>::max();
+
     const ScriptFunctionDecl* m_decl = nullptr;
     uint16_t m_flags = 0;
     uint16_t m_state = 0;
@@ -101,8 +107,8 @@ private:
     mutable uint16_t m_parameterCount = 0;
     /// The operand slots that a call takes: the arguments, and the result's address if any.
     mutable uint16_t m_argumentWordCount = 0;
-    /// The block of a frame made by `ScriptFrame::CreatePlainCall`, in bytes; 0 until it is known.
-    mutable uint16_t m_plainFrameSize = 0;
+    /// The block of a frame made by `ScriptFrame::CreatePlainCall`, in bytes, once it is known.
+    mutable uint16_t m_plainFrameSize = kPlainFrameUnknown;
     /// Where its operands begin in that block.
     mutable uint16_t m_plainStackOffset = 0;
     CountedArray<ScriptMemberDecl> m_locals;
