@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <utility>
@@ -20,13 +21,16 @@ constexpr uint32_t kThreadsThatShareSetUp = 4;
 constexpr size_t kPrefetchDistance = 16;
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
-/// game thread a wait for each primitive.
+/// game thread a wait for each primitive. The size is a template argument, so that the loop unrolls
+/// in a function that cannot be inlined into code built without the instruction, nor be dropped as
+/// if it had no effect.
+template <size_t kSize>
 #ifdef __x86_64__
 [[gnu::target("prfchw"), gnu::noipa]]
 #endif
-void PrepareToWrite(const std::byte* place, size_t size)
+void PrepareToWrite(const std::byte* place)
 {
-    for (size_t offset = 0; offset < size; offset += kCacheLineBytes) {
+    for (size_t offset = 0; offset < kSize; offset += kCacheLineBytes) {
         __builtin_prefetch(place + offset, true);
     }
 }
@@ -69,32 +73,51 @@ void Rasteriser::SetThreadCount(uint32_t count)
 void Rasteriser::Add(const Primitive& primitive)
 {
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
-    const std::byte* storage;
-    size_t written;
-    size_t index;
-    if (m_threadCount < kThreadsThatShareSetUp) {
-        const Bounds bounds = primitive.GetCoveredBounds();
-        if (bounds.IsEmpty()) {
-            return;
-        }
-        index = batch.drawables.size();
-        batch.drawables.emplace_back(primitive, bounds);
-        Sort(batch);
-        storage = reinterpret_cast<const std::byte*>(batch.drawables.data());
-        written = sizeof(Drawable);
+    if (m_threadCount >= kThreadsThatShareSetUp) {
+        AddToSort(batch, primitive);
     } else {
-        index = batch.added.size();
-        batch.added.push_back(primitive);
-        for (const Vertex& vertex : primitive.vertices) {
-            batch.leastY = std::min(batch.leastY, vertex.y);
-            batch.greatestY = std::max(batch.greatestY, vertex.y);
-        }
-        storage = reinterpret_cast<const std::byte*>(batch.added.data());
-        written = sizeof(Primitive);
+        AddSetUp(batch, primitive);
     }
-    // The batch's capacity is `kBatchSize` from the start, so this place lies in its storage,
-    // where a later primitive goes.
-    PrepareToWrite(storage + (index + kPrefetchDistance) % kBatchSize * written, written);
+}
+
+void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive)
+{
+    const Bounds bounds = primitive.GetCoveredBounds();
+    if (bounds.IsEmpty()) {
+        return;
+    }
+    const size_t index = batch.drawables.size();
+    batch.drawables.emplace_back(primitive, bounds);
+    Sort(batch);
+    PrepareToWrite<sizeof(Drawable)>(GetLaterPlace(batch.drawables, index));
+    SubmitIfFull(index);
+}
+
+void Rasteriser::AddToSort(Batch& batch, const Primitive& primitive)
+{
+    // The rows are taken before the copy, which the compiler would otherwise have to assume
+    // changes them.
+    const auto& [first, second, third] = primitive.vertices;
+    const auto [leastY, greatestY] = std::minmax({first.y, second.y, third.y});
+    const size_t index = batch.added.size();
+    batch.added.push_back(primitive);
+    batch.leastY = std::min(batch.leastY, leastY);
+    batch.greatestY = std::max(batch.greatestY, greatestY);
+    PrepareToWrite<sizeof(Primitive)>(GetLaterPlace(batch.added, index));
+    SubmitIfFull(index);
+}
+
+/// The batch's capacity is `kBatchSize` from the start, so this place lies in its storage, where
+/// a later primitive goes.
+template <typename T>
+const std::byte* Rasteriser::GetLaterPlace(const std::vector<T>& list, size_t index)
+{
+    return reinterpret_cast<const std::byte*>(list.data() +
+                                              (index + kPrefetchDistance) % kBatchSize);
+}
+
+void Rasteriser::SubmitIfFull(size_t index)
+{
     if (index + 1 == kBatchSize) {
         Submit();
     }

@@ -99,6 +99,12 @@ private:
     };
 
     Batch& OpenBatch();
+    void AddSetUp(Batch& batch, const Primitive& primitive);
+    void AddToSort(Batch& batch, const Primitive& primitive);
+    template <typename T>
+    static const std::byte* GetLaterPlace(const std::vector<T>& list, size_t index);
+    /// Hands the batch to the threads once the primitive at the index fills it.
+    void SubmitIfFull(size_t index);
     /// Adds the drawable last made to the bands that it covers.
     static void Sort(Batch& batch);
     static void SortOnce(Batch& batch);

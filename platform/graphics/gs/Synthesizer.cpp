@@ -1,5 +1,7 @@
 #include "platform/graphics/gs/Synthesizer.h"
 
+#include <algorithm>
+
 namespace host::gs {
 namespace {
 
@@ -82,21 +84,19 @@ void Synthesizer::SetPrim(const Prim& prim)
     m_queued = 0;
 }
 
-void Synthesizer::AddVertex(Xyzf position, bool draws)
+void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
 {
-    m_fog = position.fog;
-    AddVertex(Xyz{position.x, position.y, position.z}, draws);
-}
-
-void Synthesizer::AddVertex(Xyz position, bool draws)
-{
+    m_fog = fog;
+    if (m_queued == m_queue.size()) {
+        MakeRoom();
+    }
     const XyOffset& offset = m_registers.GetContext().offset;
     const bool usesUv = m_registers.prim.usesUv;
     m_queue[m_queued++] = {
         .x = int32_t(position.x - offset.x),
         .y = int32_t(position.y - offset.y),
         .z = position.z,
-        .fog = m_fog,
+        .fog = fog,
         .colour = {m_colour.red, m_colour.green, m_colour.blue, m_colour.alpha},
         .s = usesUv ? float(m_uv.u) / kSubpixels : m_st.s,
         .t = usesUv ? float(m_uv.v) / kSubpixels : m_st.t,
@@ -104,26 +104,30 @@ void Synthesizer::AddVertex(Xyz position, bool draws)
     };
 
     const PrimType type = m_registers.prim.type;
+    // Ahead of the others, as models are made of strips.
+    if (type == PrimType::TriangleStrip) {
+        if (m_queued >= 3 && draws) {
+            Draw(PrimitiveKind::Triangle, m_queue[m_queued - 3], m_queue[m_queued - 2],
+                 m_queue[m_queued - 1]);
+        }
+        return;
+    }
     switch (type) {
     case PrimType::Line:
     case PrimType::Sprite:
         if (m_queued == 2) {
             if (draws) {
                 Draw(type == PrimType::Line ? PrimitiveKind::Line : PrimitiveKind::Sprite,
-                     m_queue[1]);
+                     m_queue[0], m_queue[1], m_queue[1]);
             }
             m_queued = 0;
         }
         break;
     case PrimType::Triangle:
-    case PrimType::TriangleStrip:
     case PrimType::TriangleFan:
         if (m_queued == 3) {
             if (draws) {
-                Draw(PrimitiveKind::Triangle, m_queue[2]);
-            }
-            if (type == PrimType::TriangleStrip) {
-                m_queue[0] = m_queue[1];
+                Draw(PrimitiveKind::Triangle, m_queue[0], m_queue[1], m_queue[2]);
             }
             m_queue[1] = m_queue[2];
             m_queued = type == PrimType::Triangle ? 0 : 2;
@@ -134,12 +138,21 @@ void Synthesizer::AddVertex(Xyz position, bool draws)
     }
 }
 
-void Synthesizer::Draw(PrimitiveKind kind, const Vertex& third)
+/// Only a strip fills the queue: every other type empties it within three vertices.
+void Synthesizer::MakeRoom()
+{
+    constexpr uint32_t kShared = 2;
+    std::copy(m_queue.end() - kShared, m_queue.end(), m_queue.begin());
+    m_queued = kShared;
+}
+
+void Synthesizer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
+                       const Vertex& third)
 {
     if (!m_drawer.HasState()) {
         m_drawer.SetState(m_registers);
     }
-    m_drawer.Draw(kind, m_queue[0], m_queue[1], third);
+    m_drawer.Draw(kind, first, second, third);
 }
 
 }  // namespace host::gs

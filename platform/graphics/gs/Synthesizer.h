@@ -16,8 +16,12 @@ public:
     void SetColour(const Rgbaq& colour) { m_colour = colour; }
     void SetSt(const St& st) { m_st = st; }
     void SetUv(const Uv& uv) { m_uv = uv; }
-    void AddVertex(Xyz position, bool draws);
-    void AddVertex(Xyzf position, bool draws);
+    /// Keeps the fog of the last vertex.
+    void AddVertex(Xyz position, bool draws) { AddVertex(position, m_fog, draws); }
+    void AddVertex(Xyzf position, bool draws)
+    {
+        AddVertex({position.x, position.y, position.z}, position.fog, draws);
+    }
 
     Drawer& GetDrawer() { return m_drawer; }
 
@@ -31,14 +35,21 @@ private:
     bool WriteVertexRegister(Register address, uint64_t bits);
     bool WriteTransferRegister(Register address, uint64_t bits);
     void WriteStateRegister(Register address, uint64_t bits);
-    void Draw(PrimitiveKind kind, const Vertex& third);
+    /// Both public forms come here, so that a vertex costs one call.
+    void AddVertex(Xyz position, uint32_t fog, bool draws);
+    /// Moves the two vertices that the next triangle of a strip shares to the front of the queue.
+    void MakeRoom();
+    void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
 
     Registers m_registers;
     Rgbaq m_colour{.q = 1};
     St m_st;
     Uv m_uv;
     uint32_t m_fog = 0;
-    std::array<Vertex, 3> m_queue;
+    /// A strip draws its last three vertices where they lie and slides along the queue, so that
+    /// vertices are moved only once it reaches the end.
+    static constexpr size_t kQueueLength = 16;
+    std::array<Vertex, kQueueLength> m_queue;
     uint32_t m_queued = 0;
 
     TransferBuffer m_transferBuffer;

@@ -110,6 +110,31 @@ TEST_F(Drawing, StripsShadeAcrossTheirTriangles)
     EXPECT_EQ(At(90, 45), GsColour(180, 45, 9));
 }
 
+/// Long enough that the synthesizer's queue of vertices fills and starts again several times.
+TEST_F(Drawing, LongStripsDrawTheTrianglesOfEachThreeSuccessiveVertices)
+{
+    constexpr uint32_t kVertices = 50;
+    std::vector<GsVertex> strip;
+    for (uint32_t index = 0; index < kVertices; ++index) {
+        strip.push_back({float(index * 2), index % 2 ? 120.0f : 4.0f,
+                         GsColour(uint8_t(index * 5), uint8_t(255 - index * 3), 9)});
+    }
+    script.Draw({.type = PrimType::TriangleStrip}, strip);
+    const Pixels fromStrip = Read();
+
+    Start();
+    std::vector<GsVertex> triangles;
+    for (uint32_t index = 2; index < kVertices; ++index) {
+        triangles.insert(triangles.end(), {strip[index - 2], strip[index - 1], strip[index]});
+    }
+    script.Draw({.type = PrimType::Triangle}, triangles);
+    const Pixels fromTriangles = Read();
+
+    EXPECT_EQ(fromStrip, fromTriangles);
+    // The last triangle has the last vertex's flat colour.
+    EXPECT_NE(std::ranges::count(fromStrip, strip.back().colour), 0);
+}
+
 TEST_F(Drawing, LinesHaveOnePixelForEachStepOfTheirLongerAxis)
 {
     for (int degrees = 0; degrees < 360; degrees += 15) {
