@@ -131,14 +131,16 @@ void SampleInAWindow(benchmark::State& state)
 BENCHMARK(SampleInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 /// The main route at the disc's sixty frames a second: through the front end into the level, then
-/// on through the hall, the gallery, the garden and the grotto, which stream in on the way.
+/// on through the hall, the gallery, the garden and the grotto, which stream in on the way, and
+/// round the grotto's great pillar.
 constexpr const char* kMainRoute = R"(0
 600 cross
 672
 3120 ly=-1
 4380 lx=1
 5208 ly=-1
-5388 lx=1 ly=-1
+5388 lx=1 ly=-0.5
+5712 lx=0.55 ly=-1
 6036 ly=-1
 7404
 )";
@@ -148,7 +150,8 @@ constexpr const char* kMainRoute = R"(0
 /// ten: the yard streams in, and its twenty foes wake as the fight moves north.
 std::string MakeYardFightPad(int frames)
 {
-    std::string pad = "0\n840 ly=-1\n1050 lx=1\n1188 ly=-1\n1218 lx=1 ly=-1\n1326 ly=-1\n1554\n";
+    std::string pad = "0\n840 ly=-1\n1050 lx=1\n1188 ly=-1\n1218 lx=1 ly=-0.5\n1272 lx=0.55 "
+                      "ly=-1\n1326 ly=-1\n1554\n";
     for (int frame = 1740; frame < frames; frame += 24) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 6) + "\n";
     }
