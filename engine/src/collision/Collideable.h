@@ -139,6 +139,11 @@ public:
     /// Moves for `time`, a little away from what it touches and from what it is about to, whose
     /// normal is `impactNormal`, if not null.
     void Advance(float time, const Vec4* impactNormal);
+    /// Moves by `offset` at once, as no sweep has looked.
+    void Shift(const Vec4& offset)
+    {
+        m_transform.SetTranslation(m_transform.GetTranslation() + AsDirection(offset));
+    }
     /// Slides along the plane from now on, or stops.
     void AddContact(const ContactPlane& plane);
     void EndStep() { m_resolved = m_transform; }

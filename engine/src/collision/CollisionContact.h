@@ -30,6 +30,8 @@ struct ImpactRecord {
     /// From b's surface towards a.
     Vec4 normal;
     ImpactKind kind = ImpactKind::SegmentOnFace;
+    /// How deep the sphere starts inside the face that it meets at time 0; 0 for other impacts.
+    float overlap = 0.0f;
     ImpactSide a;
     ImpactSide b;
 };

@@ -35,6 +35,22 @@ float GetSharedSpeed(const Collideable& a, const Collideable& b, const Vec4& nor
     return -(std::abs(speedA) < std::abs(speedB) ? speedA : speedB);
 }
 
+/// Takes a sphere that has been found inside a face out of it along the normal. The small moves
+/// that keep a body's gap from what it touches go where no sweep looks, and a body held in a
+/// corner would otherwise sink into a wall by them, frame after frame, until it went through.
+void LeaveFace(const ImpactRecord& impact)
+{
+    if (!(impact.overlap > 0.0f)) {
+        return;
+    }
+    if (impact.b.face) {
+        impact.a.body->AsDynamic()->Shift(impact.normal * impact.overlap);
+    } else if (DynamicCollideable* sphereSide = impact.b.body->AsDynamic();
+               sphereSide && impact.a.face) {
+        sphereSide->Shift(-impact.normal * impact.overlap);
+    }
+}
+
 /// Makes both bodies slide along the impact's plane. If that changes nothing, both stop.
 void Respond(const ImpactRecord& impact)
 {
@@ -243,6 +259,7 @@ void CollisionStep::Resolve(const ImpactRecord& impact)
         impact.a.body->ResetMotion();
         impact.b.body->ResetMotion();
     } else {
+        LeaveFace(impact);
         Respond(impact);
     }
 

@@ -18,6 +18,7 @@ bool AcceptTouch(const SphereSweep& sweep, float distance, float overlap, const 
     }
     impact.time = distance > 0.0f ? std::min(distance / sweep.GetLength(), impact.time) : 0.0f;
     impact.normal = normal;
+    impact.overlap = 0.0f;
     return true;
 }
 
@@ -117,6 +118,7 @@ FaceResult SweepPointTriangle(const SphereSweep& sweep, const Triangle& triangle
     }
     impact.time = time;
     impact.normal = normal;
+    impact.overlap = std::max(-height, 0.0f);
     return FaceResult::Hit;
 }
 

@@ -302,6 +302,9 @@ TEST(Sweeps, KeepToTheirRulesAtTheMargins)
                                              {.edgeClasses = edgeClasses}, impact);
         EXPECT_NEAR(hit ? impact.time : kMiss, time, 1e-5f) << what;
     }
+    ImpactRecord shallow = {.time = 1};
+    ASSERT_TRUE(SweepSphereTriangle({{2, 2, 0.95f}, {0, 0, -1}, 1}, triangle, {}, shallow));
+    EXPECT_NEAR(shallow.overlap, 0.05f, 1e-5f) << "how far it is to be taken out";
 
     Vec4 stop, normal;
     EXPECT_TRUE(SweepSegmentSphereStop({-4, 0, 0}, {4, 0, 0}, kOrigin, stop, normal, 2));

@@ -229,6 +229,39 @@ TEST_F(CollisionStepTest, TheBroadPhaseListsExactlyTheOverlapsInXAndY)
     }
 }
 
+TEST_F(CollisionStepTest, ABodyPressedIntoACornerByAnotherStaysOutOfBothWalls)
+{
+    // The pusher presses up and into the corner from below, so that the ball rests on it; each
+    // contact's gap then moves the ball a little towards the walls, where no sweep looks.
+    const Vec4 push = Normalize(Vec4{0.4f, 0.8f, 0.44f});
+    const Vec4 pressed = {84, 84, 60};
+    StageBody ball(pressed, 16);
+    StageBody pusher(pressed - push * 32.05f, 16);
+    const Vec4 struggles[] = {{14, 5, -10}, {-5, 4, -20}, {0, 0, -12}, {-2.5f, 0.5f, -15}};
+    const auto isInside = [](const Vec4& at) { return at.x < 84.01f && at.y < 84.01f; };
+    for (int frame = 0; frame < 200; ++frame) {
+        ball.motion.velocity = struggles[frame % std::size(struggles)];
+        pusher.motion.velocity =
+            (ball.GetPosition() - push * 32 - pusher.GetPosition()) / 2 + push * 3;
+        collision.Step();
+        ASSERT_PRED1(isInside, ball.GetPosition()) << frame;
+    }
+    ball.motion.velocity = {30, 20, 0};
+    pusher.motion.velocity = {};
+    collision.Step();
+    EXPECT_PRED1(isInside, ball.GetPosition()) << "knocked outwards";
+}
+
+TEST_F(CollisionStepTest, ABallALittleInsideAWallIsTakenOutOfItAsItMovesFurtherIn)
+{
+    for (const float depth : {0.01f, 0.05f, 0.09f}) {
+        StageBody ball({90 + depth, 0, 50}, 10);
+        ball.motion.velocity = {20, 0, 0};
+        collision.Step();
+        EXPECT_NEAR(ball.GetPosition().x, 90, 0.002f) << depth;
+    }
+}
+
 TEST(ContactSolver, FindsTheNearestAllowedVelocity)
 {
     const ContactPlane floor = {kAxisZ}, wall = {-kAxisX, 1}, farWall = {-kAxisY},

@@ -39,6 +39,17 @@ std::string WhipOurWayNorth(int until)
     return pad;
 }
 constexpr int kFightEnd = 700;
+/// From the checkpoint: a whip every four frames with the stick to the north-east, into the corner
+/// of the yard's far and east walls, where the imps crowd round the hero and knock it about.
+constexpr int kCornerEnd = 1000;
+std::string WhipIntoTheNorthEastCorner()
+{
+    std::string pad = StopAtTheCheckpoint();
+    for (int frame = 290; frame < kCornerEnd; frame += 4) {
+        pad += std::to_string(frame) + " square lx=0.6 ly=-1\n" + std::to_string(frame + 1) + "\n";
+    }
+    return pad;
+}
 constexpr int kLookoutEnd = 760;
 /// The top of the lookout's tower.
 constexpr Vec4 kPerch = {1640, 3700, 150};
@@ -61,7 +72,7 @@ constexpr int kDeathAndBack = 1150;
 /// health by the first of these frames, and has lost all three of its lives and come back in the
 /// hall by the second, while the interface says that the run starts again.
 constexpr int kBeatenDown = 600;
-constexpr int kRunAgain = 1868;
+constexpr int kRunAgain = 2010;
 std::string DieThreeTimes()
 {
     std::string pad = StopAtTheCheckpoint();
@@ -72,9 +83,12 @@ std::string DieThreeTimes()
 }
 /// Where the level begins, and the hero starts again once its lives are gone.
 constexpr Vec4 kInTheHall = {48, 130, 0};
-/// The yard's door, and its far wall.
+/// The yard's door, and its far and east walls.
 constexpr float kYardSouth = 3456;
 constexpr float kYardNorth = 4416;
+constexpr float kYardEast = 1728;
+/// How near the hero's middle comes to a wall: its body's radius.
+constexpr float kHeroRadius = 16;
 /// Where the checkpoint puts the hero.
 constexpr Vec4 kCheckpoint = {1408, 3566, 0};
 
@@ -279,6 +293,29 @@ TEST_F(SampleFightTest, TheLastLifesDeathStartsTheRunAgainFromTheHall)
     EXPECT_GT(CountInk(picture, kMessageLeft, kMessageRight, kMessageTop, kMessageBottom), 500);
     EXPECT_EQ(ReadLives(picture),
               ReadLives(DecodePicture(Run(kInTheYard, "first", kTourToTheYard).picture)));
+}
+
+TEST_F(SampleFightTest, TheHeroKnockedAboutInTheYardsNorthEastCornerStaysInTheYard)
+{
+    recordSound = false;
+    const Visit visit = Run(kCornerEnd, "card", WhipIntoTheNorthEastCorner());
+    const std::string& log = visit.result.output;
+    EXPECT_EQ(visit.result.status, 0);
+
+    // It fought in the corner, blow after blow...
+    const std::vector<Vec4> places = FindHeroPlaces(log);
+    const auto inTheCorner = [](const Vec4& place) {
+        return place.x > kYardEast - 2 * kHeroRadius && place.y > kYardNorth - 2 * kHeroRadius;
+    };
+    EXPECT_GE(std::ranges::count_if(places, inTheCorner), 10) << log;
+    EXPECT_GE(CountOccurrences(log, "player: Get Hit"), 10);
+    // ...and no blow took it into either wall, or off the yard's floor.
+    for (const Vec4& place : places) {
+        EXPECT_LT(place.x, kYardEast - kHeroRadius + 0.5f) << place.y;
+        EXPECT_LT(place.y, kYardNorth - kHeroRadius + 0.5f) << place.x;
+        EXPECT_GT(place.z, -1) << place.x << ", " << place.y;
+    }
+    EXPECT_EQ(CountOccurrences(log, "player: Fall"), 0) << log;
 }
 
 TEST_F(SampleFightTest, TheSameFightPlaysTheSameWayTwice)

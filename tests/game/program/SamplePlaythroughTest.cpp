@@ -22,7 +22,7 @@ constexpr int kAtTheMenu = 90;
 /// out; back at the checkpoint; at the way out beyond the yard while its farewell shows; and back
 /// at the menu, once the farewell has ended.
 constexpr int kInTheCourt = 253;
-constexpr int kDeadInTheYard = 720;
+constexpr int kDeadInTheYard = 740;
 constexpr int kBackAtTheCheckpoint = 790;
 constexpr int kAtTheWayOut = 996;
 constexpr int kBackAtTheMenu = 1076;
@@ -54,7 +54,7 @@ constexpr float kBruteBlow = 12;
 std::string Playthrough()
 {
     std::string pad = std::string(kToTheCheckpoint) + "280 ly=-1\n288\n";
-    for (int frame = kBackAtTheCheckpoint + 8; frame < kBackAtTheMenu; frame += 4) {
+    for (int frame = kBackAtTheCheckpoint + 7; frame < kBackAtTheMenu; frame += 4) {
         pad += std::to_string(frame) + " square ly=-1\n" + std::to_string(frame + 1) + "\n";
     }
     return pad;
