@@ -139,7 +139,10 @@ ModelSpec MakeFighterModel(const FighterKind& kind, const Joints& joints)
                                .radius = 16 * s,
                                .kinds = GeometryKind::kAttack,
                                .id = kFistSphere};
-    return {looks.SetMargin(20 * s), joints, CollisionShape().AddSphere(body).AddSphere(fist)};
+    // The camera passes through foes: in a crowd, one between the hero and the eye would pull the
+    // chase camera in behind the hero's head.
+    return {looks.SetMargin(20 * s), joints, CollisionShape().AddSphere(body).AddSphere(fist),
+            Keywords().Bool("NoCameraCollide", true)};
 }
 
 std::vector<Move> MakeFighterMoves(float scale)

@@ -93,6 +93,53 @@ TEST_F(SampleCameraTest, TheRightSticksUpAndDownTiltTheViewAboveTheFloorWithTheH
     EXPECT_FALSE(pictures[0] == pictures[1]);
 }
 
+/// Into the yard at ten frames a second, to its checkpoint, and a whip every four frames with the
+/// stick to the north-east, into the corner of its far and east walls, where the imps crowd round
+/// the hero.
+std::string WhipIntoTheYardsNorthEastCorner(int frames)
+{
+    std::string pad = "0\n140 ly=-1\n175 lx=1\n198 ly=-1\n203 lx=1 ly=-0.5\n212 lx=0.55 ly=-1\n"
+                      "221 ly=-1\n259\n";
+    for (int frame = 290; frame < frames; frame += 4) {
+        pad += std::to_string(frame) + " square lx=0.6 ly=-1\n" + std::to_string(frame + 1) + "\n";
+    }
+    return pad;
+}
+
+/// The coat in the yard's torchlight, which reddens it; the brazier's embers have more blue.
+bool IsTorchlitCoat(Rgba pixel)
+{
+    return pixel.red > 90 && pixel.green > 0.2f * pixel.red && pixel.green < 0.45f * pixel.red &&
+           pixel.blue < 0.12f * pixel.red;
+}
+
+TEST_F(SampleCameraTest, TheChaseCameraKeepsTheHeroInSightAmongTheFoesInTheYardsCorner)
+{
+    // While the imps crowd round it and after, the hero stands in the middle of the picture; a
+    // camera stopped by a foe between it and the hero is pulled in behind its head, which fills
+    // the bottom of the picture.
+    recordSound = false;
+    for (const int frame : {640, 700, 760, 820, 900}) {
+        const Visit visit = Run(frame, "card", WhipIntoTheYardsNorthEastCorner(frame));
+        ASSERT_EQ(visit.result.status, 0) << frame;
+        const Image picture = DecodePicture(visit.picture);
+        const int width = picture.GetWidth();
+        const int height = picture.GetHeight();
+        int middle = 0;
+        int bottom = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (IsTorchlitCoat(picture.At(x, y))) {
+                    bottom += 4 * y >= 3 * height ? 1 : 0;
+                    middle += 4 * y < 3 * height && 4 * x >= width && 4 * x < 3 * width ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(middle, 200) << frame;
+        EXPECT_LT(bottom, 1000) << frame;
+    }
+}
+
 /// From the menu at the disc's own rate, as a player meets it: a new game, up the hall, east along
 /// the gallery, north-east through the grotto round the south of its great pillar, and north into
 /// the court. The camera behind the hero turns two corners on the way, where the hero walks on past
