@@ -569,6 +569,9 @@ private:
     std::span<const Ptr32<const ScriptMethod>> m_slots;
 };
 
+constexpr Opcode kFirstUnusedByte = IdiomOpcode(kIdioms.size());
+constexpr Opcode kLastByte = Opcode(std::numeric_limits<std::underlying_type_t<Opcode>>::max());
+
 // clang-format off
 template <bool kIdiomsToo>
 Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
@@ -759,6 +762,14 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::Idiom19:         return ExecuteIdiom<kIdiomsToo, 19>(instruction);
     case Op::Idiom20:         return ExecuteIdiom<kIdiomsToo, 20>(instruction);
     case Op::Idiom21:         return ExecuteIdiom<kIdiomsToo, 21>(instruction);
+
+    // Every byte has a case, so the dispatch needs no range test. One that is no opcode, the top
+    // byte of a further word that a damaged script has jumped onto, does nothing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wswitch"
+    case kFirstUnusedByte ... kLastByte: break;
+#pragma GCC diagnostic pop
+    default: __builtin_unreachable();  // No byte is left.
     }
     return Flow::Continue;
 }

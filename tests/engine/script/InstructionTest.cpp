@@ -207,6 +207,19 @@ TEST_F(InstructionTest, SkipsMarkerWordsAndJumpsIntoTheMiddleOfAnIdiom)
     EXPECT_EQ(Call<uint32_t>(world.Start("odd"), "run"), 0x83000003);
 }
 
+TEST_F(InstructionTest, AJumpOntoAFurtherWordWhoseTopByteIsNoOpcodeDoesNothing)
+{
+    // The jump skips a push's first word and lands on its value, which the linker leaves alone.
+    for (const uint32_t topByte : {0x96u, 0xC0u, 0xFFu}) {
+        const std::string name = "odd" + std::to_string(topByte);
+        world.Class(name).Function("run", kInt)
+            .Push(1).Word(Instruction(Op::Jump, 1).GetWord())
+            .Word(Instruction(Op::PushWord).GetWord()).Word(topByte << 24 | 7)
+            .Push(2).Add().ReturnValue();
+        EXPECT_EQ(Call<int>(world.Start(name), "run"), 3) << topByte;
+    }
+}
+
 TEST_F(InstructionTest, IdiomsThatEndInACallOrAReturnRunAsTheirInstructionsWould)
 {
     // Each line starts one of the idioms: a test and jump, the return of a local, two locals and a
