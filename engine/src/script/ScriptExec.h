@@ -53,13 +53,15 @@ public:
 
     /// Calls a native, or pushes a frame. Returns whether the calling frame runs on at once.
     bool Call(void* self, const ScriptMethod& method);
-    /// The common case of `Call` on a script method, with the top frame's operands ending at
-    /// `operands` and not yet popped: pushes the new frame where that is quick, and pops the
-    /// arguments. Null when `Call` must do it.
-    /// The frame is not yet on top: `PushPlainFrame` puts it there.
-    ScriptFrame* CallPlainly(ScriptObject& self, const ScriptMethod& method, ScriptWord* operands);
-    /// Puts a frame made by `CallPlainly` on top, which links it already.
-    void PushPlainFrame(ScriptFrame& frame) { m_topFrame = &frame; }
+    /// The common case of `Call` on a script method, with the operands of `caller`, the top frame,
+    /// ending at `operands` and not yet popped: makes the new frame where that is quick, linked to
+    /// `caller`, and pops the arguments. Null when `Call` must do it.
+    /// The thread learns of the frame as its top one only through `SetTopFrame`.
+    ScriptFrame* CallPlainly(ScriptFrame& caller, ScriptObject& self, const ScriptMethod& method,
+                             ScriptWord* operands);
+    /// The interpreter keeps the top frame of the calls that it makes and ends itself, and puts it
+    /// here before other code may look.
+    void SetTopFrame(ScriptFrame& frame) { m_topFrame = &frame; }
     /// Ends the top frame, which has returned.
     void PopFrame() { PopFrame(*m_topFrame); }
     /// The same for a caller that has the top frame at hand already.

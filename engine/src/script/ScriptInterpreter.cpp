@@ -147,7 +147,7 @@ const ScriptMethod* FindInClass(const ScriptStateTables& tables, uint32_t state,
 /// Runs the top frame until its thread yields or the bottom frame ends. A call goes on in the
 /// frame it pushes, and a return in the caller, as the thread would run them one after the other.
 /// It is made on the stack and inlined whole, so that its members live in registers; the frame
-/// sees them again whenever other code may look.
+/// sees them again, and the thread its top frame, whenever other code may look.
 class Interpreter {
 public:
     /// `Leave`: the top frame ends, or has been finished.
@@ -430,10 +430,9 @@ private:
             *m_below = m_top;
             m_frame->SetNextInstruction(m_next);
             auto& self = *static_cast<ScriptObject*>(callee.self);
-            if (ScriptFrame* pushed = m_thread.CallPlainly(self, *callee.method, m_below + 1)) {
-                const Flow flow = EnterNew(*pushed, self);
-                m_thread.PushPlainFrame(*pushed);
-                return flow;
+            if (ScriptFrame* pushed =
+                    m_thread.CallPlainly(*m_frame, self, *callee.method, m_below + 1)) {
+                return EnterNew(*pushed, self);
             }
         }
         Save();
@@ -477,7 +476,11 @@ private:
         if (!caller) {
             return Flow::Leave;
         }
-        m_thread.PopFrame(*m_frame);
+        if (m_frame->EndsPlainly()) {
+            ScriptFrame::GiveBackPlainly(m_frame);
+        } else {
+            m_thread.PopFrame(*m_frame);
+        }
         // It may have been finished meanwhile, which `Reload` finds.
         return Enter(*caller);
     }
@@ -540,6 +543,7 @@ private:
         *m_below = m_top;
         m_frame->SetStackEnd(m_below + 1);
         m_frame->SetNextInstruction(m_next);
+        m_thread.SetTopFrame(*m_frame);
     }
 
     /// After other code has run, which may have changed the object's state or emptied it.
@@ -556,7 +560,7 @@ private:
     }
 
     ScriptExec& m_thread;
-    ScriptFrame* m_frame;  ///< The thread's top frame.
+    ScriptFrame* m_frame;  ///< The thread's top frame, which it learns of in `Save`.
     std::byte* m_locals;
     std::byte* m_data = nullptr;
     const uint32_t* m_next = nullptr;
@@ -803,13 +807,13 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
     return false;
 }
 
-ScriptFrame* ScriptExec::CallPlainly(ScriptObject& self, const ScriptMethod& method,
-                                     ScriptWord* operands)
+ScriptFrame* ScriptExec::CallPlainly(ScriptFrame& caller, ScriptObject& self,
+                                     const ScriptMethod& method, ScriptWord* operands)
 {
     if (m_framePlace != FramePlace::ScratchpadFirst && method.MayBeSuspended()) {
         return nullptr;
     }
-    return ScriptFrame::CreatePlainCall(*m_topFrame, self, method, operands);
+    return ScriptFrame::CreatePlainCall(caller, self, method, operands);
 }
 
 void ScriptExec::EndFrame(ScriptFrame* frame)
