@@ -33,6 +33,11 @@ uint32_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
     const uint32_t size = RoundUp(stackOffset + GetStackSize(method), Scratchpad::kAlignment);
     const bool fits = method.HasZeroedRowOfWords() && size < kNoPlainFrame;
     method.m_plainStackOffset = static_cast<uint16_t>(stackOffset);
+    const uint32_t given = method.GetParameterCount();
+    const uint32_t zeroed = method.GetVariableCount() - given;
+    const bool isSmall = given < kSmallRowSides && zeroed < kSmallRowSides;
+    method.m_plainRowShape =
+        isSmall ? static_cast<uint8_t>(given * kSmallRowSides + zeroed) : kLargeRow;
     method.m_plainFrameSize = fits ? static_cast<uint16_t>(size) : kNoPlainFrame;
     return method.m_plainFrameSize;
 }

@@ -163,6 +163,14 @@ private:
     /// Sets `count` words, the i-th to `value(i)`.
     template <class Value>
     static void WriteWords(ScriptWord* words, uint32_t count, Value value);
+    /// A plain call's row of parameters and locals. The row is small when there are fewer than
+    /// `kSmallRowSides` of each; its shape is then `parameters * kSmallRowSides + locals`, else
+    /// `kLargeRow`.
+    static constexpr uint32_t kSmallRowSides = 5;
+    static constexpr uint8_t kLargeRow = kSmallRowSides * kSmallRowSides;
+    static void WriteRow(const ScriptMethod& method, ScriptWord* row, const ScriptWord* arguments);
+    template <uint32_t kGiven, uint32_t kZeroed>
+    static void WriteSmallRow(ScriptWord* row, const ScriptWord* arguments);
     void DestroyVariables();
     /// Opens the stack with what was parked on it.
     void TakeParkedOperands();
@@ -243,14 +251,11 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     // The result's address, then the parameters, then the locals, all words. The frame's fields
     // come last, so that the interpreter can take them as they were stored.
     auto* row = reinterpret_cast<ScriptWord*>(block + GetLocalsOffset());
-    const uint32_t given = method.GetParameterCount();
     ScriptWord* const arguments = operands - method.m_argumentWordCount;
     if (method.GetFirstVariableOffset() != 0) {
         *row++ = operands[-1];
     }
-    WriteWords(row, given, [arguments](uint32_t i) { return arguments[i]; });
-    WriteWords(row + given, method.GetVariableCount() - given,
-               [](uint32_t) { return ScriptWord(); });
+    WriteRow(method, row, arguments);
     caller.m_stackEnd = arguments;
     return new (block) ScriptFrame(object, method, block, caller, cursor);
 }
@@ -290,6 +295,35 @@ inline void ScriptFrame::WriteWords(ScriptWord* words, uint32_t count, Value val
         for (uint32_t i = 0; i != count; ++i) {
             words[i] = value(i);
         }
+    }
+}
+
+template <uint32_t kGiven, uint32_t kZeroed>
+inline void ScriptFrame::WriteSmallRow(ScriptWord* row, const ScriptWord* arguments)
+{
+    std::copy_n(arguments, kGiven, row);
+    std::fill_n(row + kGiven, kZeroed, ScriptWord());
+}
+
+/// One case for each small shape, which the compiler makes a single jump through a table, where
+/// the parameters and the locals would take one each.
+inline void ScriptFrame::WriteRow(const ScriptMethod& method, ScriptWord* row,
+                                  const ScriptWord* arguments)
+{
+    const uint32_t shape = method.m_plainRowShape;
+    const bool isSmall = [&]<size_t... kShapes>(std::index_sequence<kShapes...>)
+    {
+        return ((shape == kShapes &&
+                 (WriteSmallRow<kShapes / kSmallRowSides, kShapes % kSmallRowSides>(row, arguments),
+                  true)) ||
+                ...);
+    }
+    (std::make_index_sequence<kLargeRow>());
+    if (!isSmall) {
+        const uint32_t given = method.GetParameterCount();
+        WriteWords(row, given, [arguments](uint32_t i) { return arguments[i]; });
+        WriteWords(row + given, method.GetVariableCount() - given,
+                   [](uint32_t) { return ScriptWord(); });
     }
 }
 

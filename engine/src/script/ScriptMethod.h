@@ -111,6 +111,8 @@ private:
     mutable uint16_t m_plainFrameSize = kPlainFrameUnknown;
     /// Where its operands begin in that block.
     mutable uint16_t m_plainStackOffset = 0;
+    /// How that frame's row of words is written, known with its size.
+    mutable uint8_t m_plainRowShape = 0;
     CountedArray<ScriptMemberDecl> m_locals;
     CountedArray<uint32_t> m_code;
     NativeFunction m_native = nullptr;

@@ -126,6 +126,45 @@ TEST_F(ThreadTest, RecursionGoesOnBeyondTheScratchpad)
     EXPECT_EQ(Call<int>(world.Start("actor"), "sum", 2000), 2000 * 2001 / 2);
 }
 
+TEST_F(ThreadTest, APlainCallGivesItsFrameTheArgumentsAndZeroedLocalsWhateverTheirCounts)
+{
+    // Each frame lies where `dirty` has just left sevens in its locals.
+    constexpr int kMost = 6;
+    std::vector<std::pair<std::string, int>> cases;
+    AsmCode& dirty = actor.Function("dirty");
+    for (int i = 0; i < 2 * kMost; ++i) {
+        dirty.Local("x" + std::to_string(i), kInt).Set("x" + std::to_string(i), 7);
+    }
+    for (int parameters = 0; parameters <= kMost; ++parameters) {
+        for (int locals = 0; locals <= kMost; ++locals) {
+            const std::string name = "f" + std::to_string(parameters) + std::to_string(locals);
+            AsmClass::Variables declared;
+            std::vector<AsmValue> arguments;
+            int expected = 0;
+            for (int i = 0, weight = 1; i < parameters; ++i, weight *= 10) {
+                declared.push_back({"p" + std::to_string(i), kInt});
+                arguments.push_back(i + 1);
+                expected += (i + 1) * weight;
+            }
+            // The parameters, weighted by their places, and every local, which must be 0.
+            AsmCode& f = actor.Function(name, kInt, declared).Push(0);
+            for (int i = 0, weight = 1; i < parameters; ++i, weight *= 10) {
+                f.Get("p" + std::to_string(i)).Push(weight).Multiply().Add();
+            }
+            for (int i = 0; i < locals; ++i) {
+                f.Local("l" + std::to_string(i), kInt).Get("l" + std::to_string(i)).Add();
+            }
+            f.ReturnValue();
+            actor.Function("run" + name, kInt).Call("dirty").Call(name, arguments).ReturnValue();
+            cases.push_back({"run" + name, expected});
+        }
+    }
+    ScriptObject& object = world.Start("actor");
+    for (const auto& [run, expected] : cases) {
+        EXPECT_EQ(Call<int>(object, run.c_str()), expected) << run;
+    }
+}
+
 TEST_F(ThreadTest, OnlyAFunctionCalledFromNativeCodeHasItsFramesOnTheScratchpad)
 {
     uint32_t cursor = 0;
