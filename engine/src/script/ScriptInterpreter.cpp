@@ -8,6 +8,7 @@
 #include "script/ScriptMap.h"
 #include "script/ScriptObject.h"
 
+#include <bit>
 #include <functional>
 #include <limits>
 
@@ -162,8 +163,8 @@ public:
     {
         Flow flow = Reload();
         while (flow == Flow::Continue) {
-            const Instruction instruction = Fetch();
-            flow = Execute<kWithIdioms>(instruction.GetOpcode(), instruction);
+            const Opcode opcode = PeekOpcode();
+            flow = Execute<kWithIdioms>(opcode, Fetch());
         }
         Save();
         return flow;
@@ -215,6 +216,14 @@ private:
     // The code
 
     Instruction Fetch() { return Instruction(*m_next++); }
+    /// The next instruction's opcode, read as the byte that it is, which spares the dispatch the
+    /// shift and the widening of the word's top byte.
+    Opcode PeekOpcode() const
+    {
+        static_assert(std::endian::native == std::endian::little);
+        constexpr size_t kTopByte = sizeof(*m_next) - 1;
+        return Opcode(reinterpret_cast<const Byte*>(m_next)[kTopByte]);
+    }
     template <class T>
     T* FetchPointer()
     {
