@@ -35,7 +35,8 @@ void ReplayFilter::BeginList(uint32_t firstTag)
         m_list = List{firstTag, 0};
         m_contents.emplace();
     }
-    m_drawer.BeginList(m_replaying ? ChooseReplayEffort() : gs::Effort::Everything);
+    m_effort = m_replaying ? ChooseReplayEffort() : gs::Effort::Everything;
+    m_drawer.BeginList(m_effort);
 }
 
 gs::Effort ReplayFilter::ChooseReplayEffort() const
@@ -43,27 +44,48 @@ gs::Effort ReplayFilter::ChooseReplayEffort() const
     if (m_list->settled) {
         return gs::Effort::Nothing;
     }
-    const bool inFull = m_drawer.BuildsOnOlderPixels() && !m_list->tooSlowToRepeat;
-    return inFull ? gs::Effort::Everything : gs::Effort::DisplayOnly;
+    if (m_drawer.BuildsOnOlderPixels() && !m_list->tooSlowToRepeat) {
+        return gs::Effort::Everything;
+    }
+    return m_list->drawnForDisplay ? gs::Effort::DisplayIfChanged : gs::Effort::DisplayOnly;
 }
 
 void ReplayFilter::EndList()
 {
-    const gs::Effort effort = m_drawer.GetEffort();
-    m_drawer.EndList();
+    const bool leftAsItWas = m_drawer.EndList();
     if (m_list && m_contents) {
         m_list->contents = m_contents->Get();
     }
     m_contents.reset();
-    if (!m_list || effort == gs::Effort::Nothing) {
+    if (!m_list || m_effort == gs::Effort::Nothing) {
         return;
     }
     if (m_replaying) {
-        const uint64_t memory = m_drawer.HashMemory(effort);
-        m_list->settled = memory == m_list->memoryAfterReplay;
-        m_list->memoryAfterReplay = memory;
+        NoteReplay(leftAsItWas);
     }
     m_list->tooSlowToRepeat |= GetCycles() - m_start > kSlowList;
+}
+
+/// A replay that draws only the display is the first to, after one that drew more, whose memory
+/// it cannot leave as it was.
+void ReplayFilter::NoteReplay(bool leftDisplayAsItWas)
+{
+    switch (m_effort) {
+    case gs::Effort::Everything: {
+        const uint64_t memory = m_drawer.HashMemory(m_effort);
+        m_list->settled = memory == m_list->memoryAfterReplay;
+        m_list->memoryAfterReplay = memory;
+        break;
+    }
+    case gs::Effort::DisplayOnly:
+        m_list->drawnForDisplay = true;
+        break;
+    case gs::Effort::DisplayIfChanged:
+        m_list->settled = leftDisplayAsItWas;
+        break;
+    case gs::Effort::Nothing:
+        break;
+    }
 }
 
 }  // namespace host

@@ -11,7 +11,9 @@ namespace host {
 
 /// A frame list is sent again at every vertical blank until a newer one is ready. This decides how
 /// much of such a replay has to be carried out: mostly just its copy to the display, as the scene
-/// is still in the back buffer; and nothing at all once a replay has left memory as it was.
+/// is still in the back buffer; and nothing at all once a replay has left memory as it was, which
+/// a replay that makes the last one's draws into the display again, reading none that it writes,
+/// shows without drawing them.
 class ReplayFilter {
 public:
     explicit ReplayFilter(gs::Drawer& drawer) : m_drawer(drawer) {}
@@ -36,13 +38,17 @@ private:
     struct List {
         uint32_t firstTag;
         uint64_t contents;
+        /// After the last replay that drew everything.
         std::optional<uint64_t> memoryAfterReplay;
+        /// A replay has drawn into the display alone.
+        bool drawnForDisplay = false;
         bool settled = false;
         bool tooSlowToRepeat = false;
     };
 
     static void AddPacket(Hash& hash, const DmaPacket& packet);
     gs::Effort ChooseReplayEffort() const;
+    void NoteReplay(bool leftDisplayAsItWas);
 
     gs::Drawer& m_drawer;
     std::optional<List> m_list;
@@ -50,6 +56,7 @@ private:
     /// while its packets are at hand.
     std::optional<Hash> m_contents;
     bool m_replaying = false;
+    gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
     Cycles m_start = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/graphics/Hash.h"
 
 #include <cassert>
+#include <utility>
 
 namespace host::gs {
 namespace {
@@ -16,13 +17,15 @@ PageSet GetScissorPages(const DrawState& state, PixelFormat format, uint32_t blo
 
 void Drawer::SetState(const Registers& registers)
 {
+    m_state = m_displayState = nullptr;
+    m_notingDisplayDraws = false;
+    m_hasState = true;
+    if (m_effort == Effort::Nothing) {
+        return;
+    }
     DrawState state(registers, m_memory);
     const bool toDisplay = m_display.IsTargetOf(state);
-    const bool wanted =
-        m_effort == Effort::Everything || (m_effort == Effort::DisplayOnly && toDisplay);
-    m_state = m_displayState = nullptr;
-    if (!wanted || state.scissor.IsEmpty()) {
-        m_hasState = true;
+    if ((m_effort != Effort::Everything && !toDisplay) || state.scissor.IsEmpty()) {
         return;
     }
 
@@ -34,6 +37,15 @@ void Drawer::SetState(const Registers& registers)
     const PageSet depth = state.UsesDepth()
                               ? GetScissorPages(state, PixelFormat::Depth32, state.depthBlock)
                               : PageSet();
+    if (m_effort == Effort::Everything) {
+        m_lastDrewOnlyDisplay = false;
+    } else {
+        m_displayDraws.AddState(registers, state, frame, depth);
+        m_notingDisplayDraws = true;
+        if (m_effort == Effort::DisplayIfChanged) {
+            return;
+        }
+    }
     if (m_states.size() >= kMaxStates || m_textures.IsFull() || m_rasteriser.IsFull() ||
         !CanDrawBeside(layout, frame | depth)) {
         Finish();
@@ -113,6 +125,9 @@ void Drawer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
                   const Vertex& third)
 {
     assert(m_hasState);
+    if (m_notingDisplayDraws) {
+        m_displayDraws.AddPrimitive(kind, first, second, third);
+    }
     if (!m_state) {
         return;
     }
@@ -138,6 +153,7 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
         return;
     }
     const PageSet& pages = transfer.GetPages();
+    m_lastDrewOnlyDisplay = false;
     FinishIfDrawing(pages);
     if (transfer.Write(m_memory, data)) {
         m_textures.Invalidate(pages);
@@ -153,6 +169,7 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
 void Drawer::ReadImage(const GsRectangle& rectangle, std::span<uint32_t> pixels)
 {
     assert(pixels.size() >= rectangle.width * rectangle.height);
+    DrawHeld();
     Finish();
     const BufferLayout<32> layout(rectangle.block, rectangle.bufferWidth);
     for (uint32_t y = 0; y < rectangle.height; ++y) {
@@ -164,6 +181,8 @@ void Drawer::ReadImage(const GsRectangle& rectangle, std::span<uint32_t> pixels)
 void Drawer::SetDisplayBuffer(const DisplayBuffer& buffer)
 {
     if (buffer != m_display.GetBuffer()) {
+        DrawHeld();
+        m_lastDrewOnlyDisplay = false;
         Finish();
         m_display.SetBuffer(buffer);
         m_display.CopyFrom(m_memory);
@@ -172,6 +191,7 @@ void Drawer::SetDisplayBuffer(const DisplayBuffer& buffer)
 
 const Picture& Drawer::GetPicture()
 {
+    DrawHeld();
     FinishIfDrawing(m_display.GetPages());
     return m_display.GetPicture();
 }
@@ -180,15 +200,64 @@ void Drawer::BeginList(Effort effort)
 {
     m_effort = effort;
     m_hasState = false;
+    m_displayDraws.Clear();
+    m_displayBeforeHeldDraws.reset();
     if (effort == Effort::Everything) {
+        m_lastDrewOnlyDisplay = false;
         m_freshPages.reset();
         m_buildsOnOlderPixels = false;
     }
 }
 
-void Drawer::EndList()
+bool Drawer::EndList()
 {
+    bool leftAsItWas = m_effort == Effort::DisplayIfChanged && HeldDrawsChangeNothing();
+    if (!leftAsItWas) {
+        DrawHeld();
+    }
+    if (m_displayBeforeHeldDraws) {
+        leftAsItWas = HashMemory(Effort::DisplayOnly) == *m_displayBeforeHeldDraws;
+    }
+    if (m_effort == Effort::DisplayOnly || m_effort == Effort::DisplayIfChanged) {
+        std::swap(m_displayDraws, m_lastDisplayDraws);
+        m_lastDrewOnlyDisplay = true;
+    }
     m_effort = Effort::Everything;
+    m_hasState = false;
+    m_notingDisplayDraws = false;
+    return leftAsItWas;
+}
+
+bool Drawer::HeldDrawsChangeNothing() const
+{
+    return m_lastDrewOnlyDisplay && !m_lastDisplayDraws.MayReadWhatTheyWrite() &&
+           m_displayDraws.IsSameAs(m_lastDisplayDraws);
+}
+
+/// In the order in which the synthesizer handed them over: the memory that they read is as it was
+/// then, since a list that holds its draws back draws nothing else. Noted again as they are drawn,
+/// and the list goes on drawing as `DisplayOnly` does.
+void Drawer::DrawHeld()
+{
+    if (m_effort != Effort::DisplayIfChanged) {
+        return;
+    }
+    m_displayBeforeHeldDraws = HashMemory(Effort::DisplayOnly);
+    m_effort = Effort::DisplayOnly;
+    const DisplayDraws held = std::exchange(m_displayDraws, {});
+    const std::span<const Registers> states = held.GetStates();
+    std::span<const DisplayDraws::HeldPrimitive> primitives = held.GetPrimitives();
+    for (uint32_t index = 0; index < states.size(); ++index) {
+        SetState(states[index]);
+        for (; !primitives.empty() && primitives.front().state == index;
+             primitives = primitives.subspan(1)) {
+            if (!m_hasState) {
+                SetState(states[index]);
+            }
+            const auto& [first, second, third] = primitives.front().vertices;
+            Draw(primitives.front().kind, first, second, third);
+        }
+    }
     m_hasState = false;
 }
 

@@ -1,13 +1,23 @@
 #pragma once
 
 #include "platform/graphics/gs/Display.h"
+#include "platform/graphics/gs/DisplayDraws.h"
 #include "platform/graphics/gs/ImageTransfer.h"
 #include "platform/graphics/gs/Rasteriser.h"
+
+#include <optional>
 
 namespace host::gs {
 
 /// How much of what is sent to the GS is carried out.
-enum class Effort { Everything, DisplayOnly, Nothing };
+enum class Effort {
+    Everything,
+    DisplayOnly,
+    /// What `DisplayOnly` draws, held back to the list's end and then dropped if it is what the
+    /// last list drew, which drew only into the display, with nothing drawn since.
+    DisplayIfChanged,
+    Nothing,
+};
 
 /// Owns GS memory, and orders all that touches it: drawing runs behind on other threads, and is
 /// waited for only when something else needs its pages.
@@ -32,7 +42,10 @@ public:
 
     /// Starts a list of draws, for `BuildsOnOlderPixels`.
     void BeginList(Effort effort);
-    void EndList();
+    /// A list that held its draws back draws them now, unless they are those of the last list and
+    /// read no page that they write: drawn again over what they left, they would put back its
+    /// bits. Returns whether such a list left the display as it was, dropping or drawing them.
+    bool EndList();
     Effort GetEffort() const { return m_effort; }
     /// Whether the last list, apart from what it drew to the display, sampled or blended with
     /// pixels that it had not put there itself. Only then can running it again change them.
@@ -71,6 +84,9 @@ private:
     void NoteTarget(const TargetLayout& layout, const PageSet& pages);
     void Finish();
     void FinishIfDrawing(const PageSet& pages);
+    bool HeldDrawsChangeNothing() const;
+    /// Also when something must see memory while the list runs.
+    void DrawHeld();
 
     Memory m_memory;
     Display m_display;
@@ -91,6 +107,14 @@ private:
     Effort m_effort = Effort::Everything;
     PageSet m_freshPages;  ///< Filled by the present list.
     bool m_buildsOnOlderPixels = false;
+    /// While the present state draws into the display in a list that draws nothing else.
+    bool m_notingDisplayDraws = false;
+    DisplayDraws m_displayDraws;  ///< Of the present list.
+    /// Of the last list, if it drew only into the display and nothing has been drawn since.
+    DisplayDraws m_lastDisplayDraws;
+    bool m_lastDrewOnlyDisplay = false;
+    /// A hash of the display as it was when the present list drew what it held back.
+    std::optional<uint64_t> m_displayBeforeHeldDraws;
     uint64_t m_primitiveCount = 0;
 };
 

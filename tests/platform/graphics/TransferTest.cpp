@@ -309,12 +309,14 @@ protected:
                              gs::BlendColour::Destination, 128});
     }
 
-    void Show()
+    void Show(VifCode first = VifCode::Nop()) { Show(script, first); }
+    /// Sends `sent` at every vertical blank, after `first`.
+    static void Show(const GsScript& sent, VifCode first = VifCode::Nop())
     {
-        const std::span<const Qword> packets = script.GetPackets();
+        const std::span<const Qword> packets = sent.GetPackets();
         const auto count = static_cast<uint32_t>(packets.size());
         PacketWriter writer(g_list);
-        writer.Tag(DmaTag::End(count), VifCode::Nop(), VifCode::Direct(count));
+        writer.Tag(DmaTag::End(count), first, VifCode::Direct(count));
         writer.WriteBytes(packets.data(), packets.size_bytes());
         SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
                             [] { StartDmaChain(DmaChannel::Vif1, g_list); });
@@ -348,7 +350,8 @@ TEST_F(Replay, TheScreenShowsEveryLineOfTheBackBuffer)
     }
     SetPictureListener(nullptr);
 
-    EXPECT_EQ(g_events, "066");
+    // The scene reaches the screen with the first replay, whose draws the next makes again.
+    EXPECT_EQ(g_events, "06");
     ASSERT_EQ(GetDisplayedPicture().height, 32u);
     for (uint32_t y = 0; y < 32; ++y) {
         EXPECT_EQ(Shown(y), y * 6);
@@ -359,7 +362,8 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
 {
     script.Fill(0, 0, 64, 32, 10).Fill(0, 0, 64, 32, 1, 0, true);
     Show();
-    for (const uint64_t drawn : {3, 1, 1, 0, 0}) {
+    // The copy to the display reads only the back buffer: one replay of it is enough.
+    for (const uint64_t drawn : {3, 1, 0, 0, 0}) {
         EXPECT_EQ(RunBlank(), drawn);
     }
     EXPECT_EQ(Shown(0), 11u);
@@ -369,6 +373,158 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
     EXPECT_EQ(RunBlank(), 4u);
     RunBlank();
     EXPECT_EQ(Shown(0), 20u);
+}
+
+/// Covers the display, after filling it, with a draw that may read what the fill left.
+GsScript FillThenCover(void (*setUp)(GsScript&), gs::Prim prim = {.type = gs::PrimType::Sprite})
+{
+    GsScript list;
+    list.SetTarget({.bufferWidth = 1}, 64, 16).Fill(0, 0, 64, 16, 3);
+    setUp(list);
+    list.Draw(prim, {{.s = 0.5f, .t = 0.5f},
+                     {.x = 64, .y = 16, .colour = 7, .s = 64.5f, .t = 16.5f, .z = 5}});
+    return list;
+}
+
+TEST_F(Replay, DrawsAgainWhatMayReadWhatTheListDrew)
+{
+    // Each leaves the display as it was, but only drawing it again can show that.
+    const struct {
+        const char* reading;
+        GsScript list;
+    } cases[] = {
+        {"blend", FillThenCover(
+                      [](GsScript& list) {
+                          list.Set(gs::Alpha{gs::BlendColour::Source, gs::BlendColour::Zero,
+                                             gs::BlendFactor::Fixed, gs::BlendColour::Zero, 128});
+                      },
+                      {.type = gs::PrimType::Sprite, .blended = true})},
+        {"destination alpha",
+         FillThenCover([](GsScript& list) { list.Set(gs::Test{.testsDestinationAlpha = true}); })},
+        {"depth test", FillThenCover([](GsScript& list) {
+             list.Set(gs::ZBuffer{.page = 8},
+                      gs::Test{.testsDepth = true, .depthTest = gs::DepthTest::GreaterOrEqual});
+         })},
+        {"texture in the display's pages",
+         FillThenCover(
+             [](GsScript& list) {
+                 list.Set(gs::Tex0{0, 1, {}, 6, 4, false, gs::TextureFunction::Decal});
+             },
+             {.type = gs::PrimType::Sprite, .textured = true, .usesUv = true})},
+    };
+    for (const auto& [reading, list] : cases) {
+        ResetGraphics();
+        SetDisplayBuffer({0, 64, 16});
+        Show(list);
+        for (const uint64_t drawn : {2, 2, 2, 0}) {
+            EXPECT_EQ(RunBlank(), drawn) << reading;
+        }
+    }
+}
+
+GsScript g_scissor;
+uint32_t g_scissorRight = 0;
+
+/// Widens the scissor by one pixel at each vertical blank, from the interrupt of a list whose own
+/// packets stay the same.
+void WidenTheScissor()
+{
+    g_scissor = GsScript().Set(gs::Scissor{.right = g_scissorRight++, .bottom = 15});
+    const std::span<const Qword> packets = g_scissor.GetPackets();
+    PacketWriter writer(g_other);
+    writer.Tag(DmaTag::End(static_cast<uint32_t>(packets.size())));
+    writer.WriteBytes(packets.data(), packets.size_bytes());
+    StartDmaChain(DmaChannel::Gif, g_other);
+}
+
+uint32_t CountShownColumns(uint32_t colour)
+{
+    const std::span<const uint32_t> row = std::span(GetDisplayedPicture().pixels).first(64);
+    return static_cast<uint32_t>(std::ranges::count_if(
+        row, [=](uint32_t pixel) { return (pixel & gs::Frame::kRgbBits) == colour; }));
+}
+
+TEST_F(Replay, DrawsAgainWhatAnInterruptChanges)
+{
+    GsScript().SetTarget({.bufferWidth = 1}, 64, 16).Send();
+    g_scissorRight = 20;
+    SetInterruptHandler(GraphicsInterrupt::Vif1, WidenTheScissor);
+    Show(GsScript().Fill(0, 0, 64, 16, 3), VifCode::Nop().WithInterrupt());
+    // The fill takes the scissor that the interrupt's chain sets, so that each replay draws more.
+    for (const uint32_t shown : {21, 22, 23, 24, 25}) {
+        RunBlank();
+        EXPECT_EQ(CountShownColumns(3), shown);
+    }
+}
+
+std::vector<uint32_t> g_seen;
+
+/// Widens the scissor before the list's fill, and looks at the screen after it.
+void WidenTheScissorOrLook()
+{
+    static bool s_looks = false;
+    if (std::exchange(s_looks, !s_looks)) {
+        g_seen.push_back(CountShownColumns(3));
+    } else {
+        WidenTheScissor();
+    }
+}
+
+TEST_F(Replay, ShowsAnInterruptThatLooksWhatTheListHasDrawn)
+{
+    GsScript().SetTarget({.bufferWidth = 1}, 64, 16).Send();
+    g_scissorRight = 20;
+    SetInterruptHandler(GraphicsInterrupt::Vif1, WidenTheScissorOrLook);
+    const GsScript fill = GsScript().Fill(0, 0, 64, 16, 3);
+    const std::span<const Qword> packets = fill.GetPackets();
+    const auto count = static_cast<uint32_t>(packets.size());
+    PacketWriter writer(g_list);
+    writer.Tag(DmaTag::Continue(count), VifCode::Nop().WithInterrupt(), VifCode::Direct(count));
+    writer.WriteBytes(packets.data(), packets.size_bytes());
+    writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop().WithInterrupt());
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+
+    for (int blank = 0; blank < 4; ++blank) {
+        RunBlank();
+    }
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{21, 22, 23, 24}));
+    std::vector<uint32_t>().swap(g_seen);
+}
+
+/// Sets a register that the list's draw relies on, where a replay, which leaves the vector unit
+/// out, does not.
+void FailAlphaTests(Vu1& vu)
+{
+    static const GsScript kicked = GsScript().Set(
+        gs::Test{.testsAlpha = true, .alphaTest = gs::AlphaTest::Never, .alphaFail = {}});
+    vu.Kick(kicked.GetPackets());
+}
+
+TEST_F(Replay, DrawsAgainAListThatLeavesTheSynthesizerOtherwiseThanItFoundIt)
+{
+    constexpr Microprogram kKicker[] = {FailAlphaTests};
+    SetMicroprograms(kKicker);
+    RunCodes(VifCode::Nop(), VifCode::LoadProgram(2, 2047), microcode::Marker(0),
+             microcode::Branch(0, 2047));
+
+    const GsScript direct =
+        GsScript().SetTarget({.bufferWidth = 1}, 64, 16).Fill(0, 0, 64, 16, 3).Set(gs::Test{});
+    const std::span<const Qword> packets = direct.GetPackets();
+    const auto count = static_cast<uint32_t>(packets.size());
+    PacketWriter writer(g_list);
+    writer.Tag(DmaTag::Continue(count), VifCode::Nop(), VifCode::Direct(count));
+    writer.WriteBytes(packets.data(), packets.size_bytes());
+    DmaTag& tag = writer.Tag(DmaTag::End());
+    writer.Write(VifCode::Nop(), VifCode::CallProgram(2047));
+    writer.CloseTag(tag);
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+
+    // The first replay starts with alpha tests failing, the second as the next would.
+    for (const uint64_t drawn : {1, 1, 1, 0}) {
+        EXPECT_EQ(RunBlank(), drawn);
+    }
 }
 
 TEST_F(Replay, GoesOnWhileAListBuildsOnItsOwnResult)
