@@ -1,15 +1,16 @@
 #include "platform/graphics/gs/DisplayDraws.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace host::gs {
 namespace {
 
-template <typename T>
-bool SameBytes(const T& first, const T& second)
+/// Floats too, as the rasteriser takes them.
+bool SameBytes(const std::array<Vertex, 3>& first, const std::array<Vertex, 3>& second)
 {
-    return std::memcmp(&first, &second, sizeof(T)) == 0;
+    return std::memcmp(first.data(), second.data(), sizeof first) == 0;
 }
 
 /// (source - destination) * source alpha + destination, which is the source where that alpha
@@ -31,9 +32,31 @@ bool HasFullAlpha(const Vertex& vertex)
 
 }  // namespace
 
+// A register added to `Registers` must be added to `GetBits` too.
+static_assert(sizeof(ContextRegisters) == sizeof(Tex0) + sizeof(Tex1) + sizeof(MipBases1) +
+                                              sizeof(MipBases2) + sizeof(Clamp) + sizeof(XyOffset) +
+                                              sizeof(Scissor) + sizeof(Alpha) + sizeof(Test) +
+                                              sizeof(Frame) + sizeof(ZBuffer));
+
+DisplayDraws::RegisterBits DisplayDraws::GetBits(const Registers& registers)
+{
+    RegisterBits bits;
+    auto out = bits.begin();
+    const auto add = [&](const auto&... values) { ((*out++ = ToBits(values)), ...); };
+    add(registers.prim, registers.texAlpha, registers.fogColour, registers.colourClamp);
+    for (const ContextRegisters& context : registers.contexts) {
+        add(context.tex0, context.tex1, context.mipBases1, context.mipBases2, context.clamp,
+            context.offset, context.scissor, context.alpha, context.test, context.frame,
+            context.zBuffer);
+    }
+    assert(out == bits.end());
+    return bits;
+}
+
 void DisplayDraws::Clear()
 {
     m_states.clear();
+    m_stateBits.clear();
     m_primitives.clear();
     m_reads.reset();
     m_writes.reset();
@@ -62,8 +85,10 @@ void DisplayDraws::AddState(const Registers& registers, const DrawState& state,
     if (state.writesDepth || state.writesDepthOnAlphaFail) {
         m_writes |= depth;
     }
-    if (m_states.empty() || !SameBytes(m_states.back(), registers)) {
+    const RegisterBits bits = GetBits(registers);
+    if (m_stateBits.empty() || m_stateBits.back() != bits) {
         m_states.push_back(registers);
+        m_stateBits.push_back(bits);
     }
 }
 
@@ -85,7 +110,7 @@ bool DisplayDraws::IsSameAs(const DisplayDraws& other) const
         return first.state == second.state && first.kind == second.kind &&
                SameBytes(first.vertices, second.vertices);
     };
-    return std::ranges::equal(m_states, other.m_states, SameBytes<Registers>) &&
+    return m_stateBits == other.m_stateBits &&
            std::ranges::equal(m_primitives, other.m_primitives, samePrimitive);
 }
 

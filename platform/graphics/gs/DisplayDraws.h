@@ -28,17 +28,24 @@ public:
     void AddPrimitive(PrimitiveKind kind, const Vertex& first, const Vertex& second,
                       const Vertex& third);
 
+    bool IsEmpty() const { return m_states.empty(); }
+    /// All that they may read or write.
+    PageSet GetPages() const { return m_reads | m_writes; }
     /// Whether a draw may read pages that one of them writes, so that making them again may not
     /// put back what they made.
     bool MayReadWhatTheyWrite() const { return (m_reads & m_writes).any(); }
-    /// Bit for bit. Registers that differ only in bits that mean nothing count as different, which
-    /// costs a replay at worst.
+    /// Bit for bit: registers as the GS holds them, and vertices.
     bool IsSameAs(const DisplayDraws& other) const;
 
     std::span<const Registers> GetStates() const { return m_states; }
     std::span<const HeldPrimitive> GetPrimitives() const { return m_primitives; }
 
 private:
+    /// Every register of `Registers`, in its bits. They arrive as bits, so these tell them apart.
+    static constexpr size_t kRegisterCount = 4 + 2 * 11;
+    using RegisterBits = std::array<uint64_t, kRegisterCount>;
+
+    static RegisterBits GetBits(const Registers& registers);
     uint32_t GetLastState() const { return static_cast<uint32_t>(m_states.size() - 1); }
 
     /// Whether the last state's blend takes the destination in unless the source's alpha is full,
@@ -48,6 +55,7 @@ private:
     PageSet m_frame;  ///< Of the last state.
 
     std::vector<Registers> m_states;
+    std::vector<RegisterBits> m_stateBits;
     std::vector<HeldPrimitive> m_primitives;
     PageSet m_reads;
     PageSet m_writes;

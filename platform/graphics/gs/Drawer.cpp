@@ -37,14 +37,20 @@ void Drawer::SetState(const Registers& registers)
     const PageSet depth = state.UsesDepth()
                               ? GetScissorPages(state, PixelFormat::Depth32, state.depthBlock)
                               : PageSet();
-    if (m_effort == Effort::Everything) {
-        m_lastDrewOnlyDisplay = false;
-    } else {
+    if (m_holding && !toDisplay) {
+        ReleaseHeld(true);
+        m_displayState = nullptr;
+        m_notingDisplayDraws = false;
+    }
+    if (m_holding || m_effort != Effort::Everything) {
         m_displayDraws.AddState(registers, state, frame, depth);
         m_notingDisplayDraws = true;
-        if (m_effort == Effort::DisplayIfChanged) {
+        if (m_holding) {
             return;
         }
+    }
+    if (m_effort == Effort::Everything) {
+        m_lastDrewOnlyDisplay = false;
     }
     if (m_states.size() >= kMaxStates || m_textures.IsFull() || m_rasteriser.IsFull() ||
         !CanDrawBeside(layout, frame | depth)) {
@@ -153,7 +159,13 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
         return;
     }
     const PageSet& pages = transfer.GetPages();
-    m_lastDrewOnlyDisplay = false;
+    const bool intoLastDisplayDraws = (pages & m_lastDisplayDraws.GetPages()).any();
+    // Held draws come before the upload; and one into pages that the last list's draws into the
+    // display touch would change what they make.
+    if (m_holding && (!m_displayDraws.IsEmpty() || intoLastDisplayDraws)) {
+        ReleaseHeld(true);
+    }
+    m_lastDrewOnlyDisplay &= !intoLastDisplayDraws;
     FinishIfDrawing(pages);
     if (transfer.Write(m_memory, data)) {
         m_textures.Invalidate(pages);
@@ -169,7 +181,7 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
 void Drawer::ReadImage(const GsRectangle& rectangle, std::span<uint32_t> pixels)
 {
     assert(pixels.size() >= rectangle.width * rectangle.height);
-    DrawHeld();
+    ReleaseHeldToBeSeen();
     Finish();
     const BufferLayout<32> layout(rectangle.block, rectangle.bufferWidth);
     for (uint32_t y = 0; y < rectangle.height; ++y) {
@@ -181,7 +193,7 @@ void Drawer::ReadImage(const GsRectangle& rectangle, std::span<uint32_t> pixels)
 void Drawer::SetDisplayBuffer(const DisplayBuffer& buffer)
 {
     if (buffer != m_display.GetBuffer()) {
-        DrawHeld();
+        ReleaseHeldToBeSeen();
         m_lastDrewOnlyDisplay = false;
         Finish();
         m_display.SetBuffer(buffer);
@@ -191,7 +203,7 @@ void Drawer::SetDisplayBuffer(const DisplayBuffer& buffer)
 
 const Picture& Drawer::GetPicture()
 {
-    DrawHeld();
+    ReleaseHeldToBeSeen();
     FinishIfDrawing(m_display.GetPages());
     return m_display.GetPicture();
 }
@@ -202,8 +214,12 @@ void Drawer::BeginList(Effort effort)
     m_hasState = false;
     m_displayDraws.Clear();
     m_displayBeforeHeldDraws.reset();
+    m_heldDropped = false;
+    // A list that draws everything mostly begins with the copy to the display that the last
+    // replays made.
+    m_holding = effort == Effort::DisplayIfChanged ||
+                (effort == Effort::Everything && m_lastDrewOnlyDisplay);
     if (effort == Effort::Everything) {
-        m_lastDrewOnlyDisplay = false;
         m_freshPages.reset();
         m_buildsOnOlderPixels = false;
     }
@@ -211,13 +227,10 @@ void Drawer::BeginList(Effort effort)
 
 bool Drawer::EndList()
 {
-    bool leftAsItWas = m_effort == Effort::DisplayIfChanged && HeldDrawsChangeNothing();
-    if (!leftAsItWas) {
-        DrawHeld();
-    }
-    if (m_displayBeforeHeldDraws) {
-        leftAsItWas = HashMemory(Effort::DisplayOnly) == *m_displayBeforeHeldDraws;
-    }
+    ReleaseHeld(true);
+    const bool leftAsItWas = m_displayBeforeHeldDraws
+                                 ? HashMemory(Effort::DisplayOnly) == *m_displayBeforeHeldDraws
+                                 : m_heldDropped;
     if (m_effort == Effort::DisplayOnly || m_effort == Effort::DisplayIfChanged) {
         std::swap(m_displayDraws, m_lastDisplayDraws);
         m_lastDrewOnlyDisplay = true;
@@ -228,22 +241,35 @@ bool Drawer::EndList()
     return leftAsItWas;
 }
 
+/// The held draws are whole there: one that would see memory before the list ends comes first.
 bool Drawer::HeldDrawsChangeNothing() const
 {
     return m_lastDrewOnlyDisplay && !m_lastDisplayDraws.MayReadWhatTheyWrite() &&
            m_displayDraws.IsSameAs(m_lastDisplayDraws);
 }
 
-/// In the order in which the synthesizer handed them over: the memory that they read is as it was
-/// then, since a list that holds its draws back draws nothing else. Noted again as they are drawn,
-/// and the list goes on drawing as `DisplayOnly` does.
-void Drawer::DrawHeld()
+void Drawer::ReleaseHeldToBeSeen()
 {
-    if (m_effort != Effort::DisplayIfChanged) {
+    ReleaseHeld(m_effort == Effort::Everything);
+}
+
+/// In the order in which the synthesizer handed them over: the memory that they read is as it was
+/// then, since a list draws nothing else while it holds them, and uploads nothing that they touch.
+/// They are noted again as they are drawn, and the list goes on drawing as its effort says.
+void Drawer::ReleaseHeld(bool mayDrop)
+{
+    if (!m_holding) {
         return;
     }
-    m_displayBeforeHeldDraws = HashMemory(Effort::DisplayOnly);
-    m_effort = Effort::DisplayOnly;
+    m_holding = false;
+    if (mayDrop && HeldDrawsChangeNothing()) {
+        m_heldDropped = true;
+        return;
+    }
+    if (m_effort == Effort::DisplayIfChanged) {
+        m_displayBeforeHeldDraws = HashMemory(Effort::DisplayOnly);
+        m_effort = Effort::DisplayOnly;
+    }
     const DisplayDraws held = std::exchange(m_displayDraws, {});
     const std::span<const Registers> states = held.GetStates();
     std::span<const DisplayDraws::HeldPrimitive> primitives = held.GetPrimitives();

@@ -14,7 +14,8 @@ enum class Effort {
     Everything,
     DisplayOnly,
     /// What `DisplayOnly` draws, held back to the list's end and then dropped if it is what the
-    /// last list drew, which drew only into the display, with nothing drawn since.
+    /// last list drew, which drew only into the display, with nothing drawn since. A list that
+    /// draws everything holds back those draws into the display that come before all others.
     DisplayIfChanged,
     Nothing,
 };
@@ -44,7 +45,8 @@ public:
     void BeginList(Effort effort);
     /// A list that held its draws back draws them now, unless they are those of the last list and
     /// read no page that they write: drawn again over what they left, they would put back its
-    /// bits. Returns whether such a list left the display as it was, dropping or drawing them.
+    /// bits. Returns whether a replay that held its draws back left the display as it was,
+    /// dropping or drawing them.
     bool EndList();
     Effort GetEffort() const { return m_effort; }
     /// Whether the last list, apart from what it drew to the display, sampled or blended with
@@ -85,8 +87,10 @@ private:
     void Finish();
     void FinishIfDrawing(const PageSet& pages);
     bool HeldDrawsChangeNothing() const;
-    /// Also when something must see memory while the list runs.
-    void DrawHeld();
+    /// Drops the held draws if `mayDrop` and they change nothing, and draws them otherwise.
+    void ReleaseHeld(bool mayDrop);
+    /// For something that looks at memory while the list runs.
+    void ReleaseHeldToBeSeen();
 
     Memory m_memory;
     Display m_display;
@@ -113,6 +117,9 @@ private:
     /// Of the last list, if it drew only into the display and nothing has been drawn since.
     DisplayDraws m_lastDisplayDraws;
     bool m_lastDrewOnlyDisplay = false;
+    /// While the present list holds its draws into the display back.
+    bool m_holding = false;
+    bool m_heldDropped = false;
     /// A hash of the display as it was when the present list drew what it held back.
     std::optional<uint64_t> m_displayBeforeHeldDraws;
     uint64_t m_primitiveCount = 0;

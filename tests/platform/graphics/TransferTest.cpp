@@ -299,14 +299,19 @@ protected:
     Replay()
     {
         SetDisplayBuffer({0, 64, 16});
-        script.SetTarget({.bufferWidth = 1}, 64, 16);
-        script.Set(gs::Tex0{kBack.page * gs::kBlocksPerPage, 1, {}, 6, 5},
-                   gs::Tex1{.magnifyLinear = true, .minify = gs::MinFilter::Linear});
-        script.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
-                    {{.s = 0.5f, .t = 1}, {.x = 64, .y = 16, .s = 64.5f, .t = 33}});
+        AddCopy(script);
         script.SetTarget(kBack, 64, 32);
         script.Set(gs::Alpha{gs::BlendColour::Source, gs::BlendColour::Zero, gs::BlendFactor::Fixed,
                              gs::BlendColour::Destination, 128});
+    }
+
+    static void AddCopy(GsScript& list)
+    {
+        list.SetTarget({.bufferWidth = 1}, 64, 16);
+        list.Set(gs::Tex0{kBack.page * gs::kBlocksPerPage, 1, {}, 6, 5},
+                 gs::Tex1{.magnifyLinear = true, .minify = gs::MinFilter::Linear});
+        list.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
+                  {{.s = 0.5f, .t = 1}, {.x = 64, .y = 16, .s = 64.5f, .t = 33}});
     }
 
     void Show(VifCode first = VifCode::Nop()) { Show(script, first); }
@@ -368,9 +373,28 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
     }
     EXPECT_EQ(Shown(0), 11u);
 
+    // The next list's copy to the display is the one that the replays made.
     script.Fill(0, 0, 64, 32, 20);
     Show();
-    EXPECT_EQ(RunBlank(), 4u);
+    EXPECT_EQ(RunBlank(), 3u);
+    RunBlank();
+    EXPECT_EQ(Shown(0), 20u);
+}
+
+TEST_F(Replay, CopiesWhatIsUploadedBeforeTheCopy)
+{
+    script.Fill(0, 0, 64, 32, 10);
+    Show();
+    for (int blank = 0; blank < 3; ++blank) {
+        RunBlank();
+    }
+    ASSERT_EQ(Shown(0), 10u);
+
+    GsScript list;
+    // The top rows, which the display's first line is made of.
+    list.Upload({kBack.page * gs::kBlocksPerPage, 1}, 64, 4, std::vector<uint32_t>(64 * 4, 20));
+    AddCopy(list);
+    Show(list);
     RunBlank();
     EXPECT_EQ(Shown(0), 20u);
 }
