@@ -195,6 +195,7 @@ void Drawer::SetDisplayBuffer(const DisplayBuffer& buffer)
     if (buffer != m_display.GetBuffer()) {
         ReleaseHeldToBeSeen();
         m_lastDrewOnlyDisplay = false;
+        m_displayMovedInList = true;
         Finish();
         m_display.SetBuffer(buffer);
         m_display.CopyFrom(m_memory);
@@ -215,6 +216,7 @@ void Drawer::BeginList(Effort effort)
     m_displayDraws.Clear();
     m_displayBeforeHeldDraws.reset();
     m_heldDropped = false;
+    m_displayMovedInList = false;
     // A list that draws everything mostly begins with the copy to the display that the last
     // replays made.
     m_holding = effort == Effort::DisplayIfChanged ||
@@ -233,7 +235,7 @@ bool Drawer::EndList()
                                  : m_heldDropped;
     if (m_effort == Effort::DisplayOnly || m_effort == Effort::DisplayIfChanged) {
         std::swap(m_displayDraws, m_lastDisplayDraws);
-        m_lastDrewOnlyDisplay = true;
+        m_lastDrewOnlyDisplay = !m_displayMovedInList;
     }
     m_effort = Effort::Everything;
     m_hasState = false;

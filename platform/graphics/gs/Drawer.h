@@ -117,6 +117,8 @@ private:
     /// Of the last list, if it drew only into the display and nothing has been drawn since.
     DisplayDraws m_lastDisplayDraws;
     bool m_lastDrewOnlyDisplay = false;
+    /// The display moved while the present list ran, which its draws cannot stand for.
+    bool m_displayMovedInList = false;
     /// While the present list holds its draws into the display back.
     bool m_holding = false;
     bool m_heldDropped = false;

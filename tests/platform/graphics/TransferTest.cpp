@@ -516,6 +516,41 @@ TEST_F(Replay, ShowsAnInterruptThatLooksWhatTheListHasDrawn)
     std::vector<uint32_t>().swap(g_seen);
 }
 
+bool g_movesTheDisplay = false;
+
+/// Shows another buffer and then the first again, which shows it a line at a time.
+void MoveTheDisplayAwayAndBack()
+{
+    if (std::exchange(g_movesTheDisplay, false)) {
+        SetDisplayBuffer({1, 64, 16});
+        SetDisplayBuffer({0, 64, 16});
+    }
+}
+
+TEST_F(Replay, DrawsAgainWhatTheDisplayLostAfterItsDraws)
+{
+    script.Draw({.type = gs::PrimType::TriangleStrip, .gouraud = true},
+                {{0, 0, 0}, {64, 0, 0}, {0, 32, 192}, {64, 32, 192}});
+    const std::span<const Qword> packets = script.GetPackets();
+    const auto count = static_cast<uint32_t>(packets.size());
+    PacketWriter writer(g_list);
+    writer.Tag(DmaTag::Continue(count), VifCode::Nop(), VifCode::Direct(count));
+    writer.WriteBytes(packets.data(), packets.size_bytes());
+    writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop().WithInterrupt());
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    SetInterruptHandler(GraphicsInterrupt::Vif1, MoveTheDisplayAwayAndBack);
+
+    RunBlank();
+    RunBlank();
+    g_movesTheDisplay = true;
+    RunBlank();
+    RunBlank();
+    for (uint32_t y = 0; y < 32; ++y) {
+        EXPECT_EQ(Shown(y), y * 6) << y;
+    }
+}
+
 /// Sets a register that the list's draw relies on, where a replay, which leaves the vector unit
 /// out, does not.
 void FailAlphaTests(Vu1& vu)
