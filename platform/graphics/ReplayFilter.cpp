@@ -66,8 +66,8 @@ void ReplayFilter::EndList()
     m_list->tooSlowToRepeat |= GetCycles() - m_start > kSlowList;
 }
 
-/// A replay that draws only the display is the first to, after one that drew more, whose memory
-/// it cannot leave as it was.
+/// A replay that draws only the display follows the list's first run, or a replay in full, and so
+/// cannot leave memory as that left it: it never settles the list.
 void ReplayFilter::NoteReplay(bool leftDisplayAsItWas)
 {
     switch (m_effort) {

@@ -11,9 +11,9 @@ namespace host {
 
 /// A frame list is sent again at every vertical blank until a newer one is ready. This decides how
 /// much of such a replay has to be carried out: mostly just its copy to the display, as the scene
-/// is still in the back buffer; and nothing at all once a replay has left memory as it was, which
-/// a replay that makes the last one's draws into the display again, reading none that it writes,
-/// shows without drawing them.
+/// is still in the back buffer; and nothing at all once a replay has left memory as it was. A
+/// replay that would make the last one's draws into the display again, none reading what they
+/// write, shows that without drawing them.
 class ReplayFilter {
 public:
     explicit ReplayFilter(gs::Drawer& drawer) : m_drawer(drawer) {}

@@ -4,6 +4,7 @@
 #include "platform/graphics/gs/Primitive.h"
 
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace host::gs {
@@ -42,7 +43,10 @@ public:
 
 private:
     /// Every register of `Registers`, in its bits. They arrive as bits, so these tell them apart.
-    static constexpr size_t kRegisterCount = 4 + 2 * 11;
+    static constexpr size_t kSharedRegisterCount = 4;  ///< PRIM, TEXA, FOGCOL and COLCLAMP.
+    static constexpr size_t kContextRegisterCount = 11;
+    static constexpr size_t kRegisterCount =
+        kSharedRegisterCount + std::extent_v<decltype(Registers::contexts)> * kContextRegisterCount;
     using RegisterBits = std::array<uint64_t, kRegisterCount>;
 
     static RegisterBits GetBits(const Registers& registers);
