@@ -315,6 +315,18 @@ protected:
     }
 
     void Show(VifCode first = VifCode::Nop()) { Show(script, first); }
+    /// Sends `sent` at every vertical blank, after `first`, with an interrupt at its end.
+    static void ShowAndInterrupt(const GsScript& sent, VifCode first = VifCode::Nop())
+    {
+        const std::span<const Qword> packets = sent.GetPackets();
+        const auto count = static_cast<uint32_t>(packets.size());
+        PacketWriter writer(g_list);
+        writer.Tag(DmaTag::Continue(count), first, VifCode::Direct(count));
+        writer.WriteBytes(packets.data(), packets.size_bytes());
+        writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop().WithInterrupt());
+        SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                            [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    }
     /// Sends `sent` at every vertical blank, after `first`.
     static void Show(const GsScript& sent, VifCode first = VifCode::Nop())
     {
@@ -482,12 +494,12 @@ TEST_F(Replay, DrawsAgainWhatAnInterruptChanges)
 }
 
 std::vector<uint32_t> g_seen;
+bool g_looks = false;
 
 /// Widens the scissor before the list's fill, and looks at the screen after it.
 void WidenTheScissorOrLook()
 {
-    static bool s_looks = false;
-    if (std::exchange(s_looks, !s_looks)) {
+    if (std::exchange(g_looks, !g_looks)) {
         g_seen.push_back(CountShownColumns(3));
     } else {
         WidenTheScissor();
@@ -498,16 +510,9 @@ TEST_F(Replay, ShowsAnInterruptThatLooksWhatTheListHasDrawn)
 {
     GsScript().SetTarget({.bufferWidth = 1}, 64, 16).Send();
     g_scissorRight = 20;
+    g_looks = false;
     SetInterruptHandler(GraphicsInterrupt::Vif1, WidenTheScissorOrLook);
-    const GsScript fill = GsScript().Fill(0, 0, 64, 16, 3);
-    const std::span<const Qword> packets = fill.GetPackets();
-    const auto count = static_cast<uint32_t>(packets.size());
-    PacketWriter writer(g_list);
-    writer.Tag(DmaTag::Continue(count), VifCode::Nop().WithInterrupt(), VifCode::Direct(count));
-    writer.WriteBytes(packets.data(), packets.size_bytes());
-    writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop().WithInterrupt());
-    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
-                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    ShowAndInterrupt(GsScript().Fill(0, 0, 64, 16, 3), VifCode::Nop().WithInterrupt());
 
     for (int blank = 0; blank < 4; ++blank) {
         RunBlank();
@@ -531,14 +536,7 @@ TEST_F(Replay, DrawsAgainWhatTheDisplayLostAfterItsDraws)
 {
     script.Draw({.type = gs::PrimType::TriangleStrip, .gouraud = true},
                 {{0, 0, 0}, {64, 0, 0}, {0, 32, 192}, {64, 32, 192}});
-    const std::span<const Qword> packets = script.GetPackets();
-    const auto count = static_cast<uint32_t>(packets.size());
-    PacketWriter writer(g_list);
-    writer.Tag(DmaTag::Continue(count), VifCode::Nop(), VifCode::Direct(count));
-    writer.WriteBytes(packets.data(), packets.size_bytes());
-    writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop().WithInterrupt());
-    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
-                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    ShowAndInterrupt(script);
     SetInterruptHandler(GraphicsInterrupt::Vif1, MoveTheDisplayAwayAndBack);
 
     RunBlank();
