@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <utility>
 
@@ -16,7 +15,7 @@ namespace {
 constexpr uint32_t kMaxDefaultThreads = 2;
 /// Sorting primitives into bands and setting them up cost least on the thread that adds them,
 /// where their vertices are at hand. From this many threads on, that thread would keep the others
-/// waiting, and they take the work over.
+/// waiting, and each sets up what it draws.
 constexpr uint32_t kThreadsThatShareSetUp = 4;
 constexpr size_t kPrefetchDistance = 16;
 
@@ -74,7 +73,7 @@ void Rasteriser::Add(const Primitive& primitive)
 {
     Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
     if (m_threadCount >= kThreadsThatShareSetUp) {
-        AddToSort(batch, primitive);
+        AddToShare(batch, primitive);
     } else {
         AddSetUp(batch, primitive);
     }
@@ -93,7 +92,7 @@ void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive)
     SubmitIfFull(index);
 }
 
-void Rasteriser::AddToSort(Batch& batch, const Primitive& primitive)
+void Rasteriser::AddToShare(Batch& batch, const Primitive& primitive)
 {
     // The rows are taken before the copy, which the compiler would otherwise have to assume
     // changes them.
@@ -101,9 +100,10 @@ void Rasteriser::AddToSort(Batch& batch, const Primitive& primitive)
     const auto [leastY, greatestY] = std::minmax({first.y, second.y, third.y});
     const size_t index = batch.added.size();
     batch.added.push_back(primitive);
-    batch.leastY = std::min(batch.leastY, leastY);
-    batch.greatestY = std::max(batch.greatestY, greatestY);
+    batch.rowsAdded.push_back({leastY, greatestY});
+    batch.rows.Take(leastY, greatestY);
     PrepareToWrite<sizeof(Primitive)>(GetLaterPlace(batch.added, index));
+    PrepareToWrite<sizeof(Rows)>(GetLaterPlace(batch.rowsAdded, index));
     SubmitIfFull(index);
 }
 
@@ -126,7 +126,7 @@ void Rasteriser::SubmitIfFull(size_t index)
 void Rasteriser::Sort(Batch& batch)
 {
     const auto index = static_cast<uint16_t>(batch.drawables.size() - 1);
-    const Bounds& bounds = batch.drawables.back().GetBounds();
+    const Bounds& bounds = batch.drawables.back().shape.bounds;
     const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
     for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);
@@ -135,37 +135,21 @@ void Rasteriser::Sort(Batch& batch)
 
 bool Rasteriser::MayCover(const Batch& batch, int32_t band)
 {
-    if (batch.sorting == Progress::Done) {
-        return !batch.indicesByBand[band].empty();
-    }
-    // A line reaches a pixel beyond its vertices, and bounds round up to whole pixels.
-    const int32_t top = (batch.leastY >> kSubpixelBits) - 1;
-    const int32_t bottom = (batch.greatestY >> kSubpixelBits) + 2;
-    return band * kBandRows < bottom && (band + 1) * kBandRows > top;
+    return !batch.indicesByBand[band].empty() || batch.rows.MayReach(band);
 }
 
-/// Where another thread is sorting the batch, waits for it: every band needs the whole of it.
-void Rasteriser::SortOnce(Batch& batch)
+void Rasteriser::Rows::Take(int32_t leastY, int32_t greatestY)
 {
-    // The batch reached this thread through the mutex, after its primitives were written.
-    std::atomic_ref sorting(batch.sorting);
-    Progress seen = sorting.load(std::memory_order_acquire);
-    if (seen == Progress::Waiting &&
-        sorting.compare_exchange_strong(seen, Progress::Started, std::memory_order_acquire)) {
-        for (const Primitive& primitive : batch.added) {
-            if (const Bounds bounds = primitive.GetCoveredBounds(); !bounds.IsEmpty()) {
-                batch.drawables.emplace_back(&primitive, bounds);
-                Sort(batch);
-            }
-        }
-        sorting.store(Progress::Done, std::memory_order_release);
-        sorting.notify_all();
-        return;
-    }
-    while (seen != Progress::Done) {
-        sorting.wait(seen, std::memory_order_acquire);
-        seen = sorting.load(std::memory_order_acquire);
-    }
+    least = std::min(least, leastY);
+    greatest = std::max(greatest, greatestY);
+}
+
+bool Rasteriser::Rows::MayReach(int32_t band) const
+{
+    // A line reaches a pixel beyond its vertices, and bounds round up to whole pixels.
+    const int32_t top = (least >> kSubpixelBits) - 1;
+    const int32_t bottom = (greatest >> kSubpixelBits) + 2;
+    return band * kBandRows < bottom && (band + 1) * kBandRows > top;
 }
 
 void Rasteriser::DrawInOrder(const Primitive& primitive)
@@ -219,20 +203,20 @@ Rasteriser::Batch& Rasteriser::OpenBatch()
 {
     if (m_usedBatches == m_batches.size()) {
         Batch& batch = m_batches.emplace_back();
-        batch.added.reserve(kBatchSize);
         batch.drawables.reserve(kBatchSize);
+        batch.added.reserve(kBatchSize);
+        batch.rowsAdded.reserve(kBatchSize);
     }
-    m_openBatch = &m_batches[m_usedBatches++];
-    m_openBatch->added.clear();
-    m_openBatch->drawables.clear();
-    for (auto& indices : m_openBatch->indicesByBand) {
+    Batch& batch = m_batches[m_usedBatches++];
+    batch.drawables.clear();
+    for (auto& indices : batch.indicesByBand) {
         indices.clear();
     }
-    m_openBatch->sorting =
-        m_threadCount < kThreadsThatShareSetUp ? Progress::Done : Progress::Waiting;
-    m_openBatch->leastY = INT32_MAX;
-    m_openBatch->greatestY = INT32_MIN;
-    return *m_openBatch;
+    batch.added.clear();
+    batch.rowsAdded.clear();
+    batch.rows = {};
+    m_openBatch = &batch;
+    return batch;
 }
 
 /// Starts no more threads than there are bands to share out, which the calling thread takes part
@@ -294,10 +278,20 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
     }
 }
 
-void Rasteriser::Draw(Batch& batch, int32_t band) const
+/// A batch holds primitives of one kind only: the threads are counted afresh only after a
+/// `Finish`.
+void Rasteriser::Draw(const Batch& batch, int32_t band) const
 {
     const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
-    SortOnce(batch);
+    if (batch.added.empty()) {
+        DrawSetUp(batch, band, rows);
+    } else {
+        DrawAdded(batch, band, rows);
+    }
+}
+
+void Rasteriser::DrawSetUp(const Batch& batch, int32_t band, const Bounds& rows) const
+{
     const std::vector<uint16_t>& indices = batch.indicesByBand[band];
     for (size_t i = 0; i < indices.size(); ++i) {
         // The game thread wrote these on another core: the next one is fetched while this one
@@ -305,49 +299,39 @@ void Rasteriser::Draw(Batch& batch, int32_t band) const
         if (i + 1 < indices.size()) {
             Prefetch(&batch.drawables[indices[i + 1]]);
         }
-        Drawable& drawable = batch.drawables[indices[i]];
-        Shape shape = drawable.GetShape();
+        const Drawable& drawable = batch.drawables[indices[i]];
+        Shape shape = drawable.shape;
         shape.bounds = shape.bounds.Intersect(rows);
-        m_fill(drawable.GetState(), shape);
+        m_fill(*drawable.state, shape);
+    }
+}
+
+/// Sets up here what this band draws. One that reaches into another band is set up there as well,
+/// which costs less than handing a shape from one core to another: the shape depends on the
+/// primitive alone, and so do the pixels that it gives each band.
+void Rasteriser::DrawAdded(const Batch& batch, int32_t band, const Bounds& rows) const
+{
+    std::array<uint16_t, kBatchSize> reaching;
+    size_t count = 0;
+    for (size_t index = 0; index < batch.rowsAdded.size(); ++index) {
+        reaching[count] = static_cast<uint16_t>(index);
+        count += batch.rowsAdded[index].MayReach(band);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) {
+            Prefetch(&batch.added[reaching[i + 1]]);
+        }
+        const Primitive& primitive = batch.added[reaching[i]];
+        if (Shape shape; shape.SetUp(primitive, rows)) {
+            m_fill(*primitive.state, shape);
+        }
     }
 }
 
 Rasteriser::Drawable::Drawable(const Primitive& primitive, const Bounds& bounds)
-    : m_state(primitive.state), m_primitive(nullptr), m_bounds(bounds), m_progress(Progress::Done)
+    : state(primitive.state)
 {
-    SetUp(primitive, m_shape);
-}
-
-Rasteriser::Drawable::Drawable(const Primitive* primitive, const Bounds& bounds)
-    : m_state(primitive->state),
-      m_primitive(primitive),
-      m_bounds(bounds),
-      m_progress(Progress::Waiting)
-{
-}
-
-Shape Rasteriser::Drawable::GetShape()
-{
-    // The batch was sorted, which made the drawable, before any band was drawn.
-    std::atomic_ref progress(m_progress);
-    Progress seen = progress.load(std::memory_order_acquire);
-    if (seen == Progress::Waiting &&
-        progress.compare_exchange_strong(seen, Progress::Started, std::memory_order_acquire)) {
-        SetUp(*m_primitive, m_shape);
-        progress.store(Progress::Done, std::memory_order_release);
-        return m_shape;
-    }
-    if (seen == Progress::Done) {
-        return m_shape;
-    }
-    Shape shape;
-    SetUp(*m_primitive, shape);
-    return shape;
-}
-
-void Rasteriser::Drawable::SetUp(const Primitive& primitive, Shape& shape) const
-{
-    [[maybe_unused]] const bool covers = shape.SetUpWithin(primitive, m_bounds);
+    [[maybe_unused]] const bool covers = shape.SetUpWithin(primitive, bounds);
     assert(covers);
 }
 

@@ -29,8 +29,9 @@ public:
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
     /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
-    /// dropped before it is set up. With enough other threads to draw, they sort the primitives
-    /// into bands and set them up; else this thread does so here.
+    /// dropped before it is set up. With enough other threads to draw, this thread only copies
+    /// the primitive, and each thread that draws one of its bands sets it up for that band; else
+    /// this thread sets it up here, once for all its bands.
     void Add(const Primitive& primitive);
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
     /// drawn: for a target whose rows do not each keep to their own places in memory, as where the
@@ -51,46 +52,34 @@ private:
     static constexpr size_t kBatchSize = 1024;
     static constexpr size_t kMaxBatches = 128;
 
-    /// How far a piece of work that several threads may need has come. The first that needs it
-    /// takes it from `Waiting` to `Started` and does it.
-    enum class Progress : uint8_t { Waiting, Started, Done };
-
-    /// A primitive that covers pixels, set up once for all the bands that it covers.
-    class Drawable {
-    public:
-        /// Set up at once.
+    /// A primitive set up once for all the bands that it covers.
+    struct Drawable {
+        /// Sets the primitive up within its bounds, which are not empty.
         Drawable(const Primitive& primitive, const Bounds& bounds);
-        /// Set up by whichever thread that draws one of its bands comes to it first. The primitive
-        /// must stay until then.
-        Drawable(const Primitive* primitive, const Bounds& bounds);
 
-        const Bounds& GetBounds() const { return m_bounds; }
-        const DrawState& GetState() const { return *m_state; }
-        /// Where another thread is setting the shape up at this moment, sets up a copy rather than
-        /// wait: the result is the same.
-        Shape GetShape();
-
-    private:
-        void SetUp(const Primitive& primitive, Shape& shape) const;
-
-        const DrawState* m_state;
-        const Primitive* m_primitive;  ///< Until the shape is set up.
-        Bounds m_bounds;
-        Progress m_progress;  ///< Taken atomically once the batch is shared.
-        Shape m_shape;
+        const DrawState* state;
+        Shape shape;
     };
 
-    /// Primitives in the order of adding, sorted into bands either as they are added or, where
-    /// the threads that draw take that over, as a whole by the first that draws one of its bands.
+    /// The rows of a primitive's vertices, in 12.4 fixed point.
+    struct Rows {
+        int32_t least = INT32_MAX;
+        int32_t greatest = INT32_MIN;
+
+        void Take(int32_t leastY, int32_t greatestY);
+        /// Whether a primitive within these rows may cover a pixel of the band.
+        bool MayReach(int32_t band) const;
+    };
+
+    /// Primitives in the order of adding: either set up and sorted into bands as they are added,
+    /// or kept as they came for each band's thread to set up what it draws of them.
     struct Batch {
-        std::vector<Primitive> added;  ///< Those still to be sorted.
         std::vector<Drawable> drawables;
-        std::array<std::vector<uint16_t>, kBandCount> indicesByBand;
-        Progress sorting = Progress::Waiting;  ///< Taken atomically once the batch is shared.
-        /// The rows of the vertices still to be sorted, in 12.4 fixed point, for the bands to
-        /// wake.
-        int32_t leastY = INT32_MAX;
-        int32_t greatestY = INT32_MIN;
+        std::array<std::vector<uint16_t>, kBandCount> indicesByBand;  ///< Of the drawables.
+        std::vector<Primitive> added;
+        std::vector<Rows> rowsAdded;  ///< Of each primitive added, for a band to pass over those
+                                      ///< that miss it without reading them.
+        Rows rows;                    ///< Of all that were added.
     };
 
     struct Band {
@@ -100,22 +89,22 @@ private:
 
     Batch& OpenBatch();
     void AddSetUp(Batch& batch, const Primitive& primitive);
-    void AddToSort(Batch& batch, const Primitive& primitive);
+    void AddToShare(Batch& batch, const Primitive& primitive);
     template <typename T>
     static const std::byte* GetLaterPlace(const std::vector<T>& list, size_t index);
     /// Hands the batch to the threads once the primitive at the index fills it.
     void SubmitIfFull(size_t index);
     /// Adds the drawable last made to the bands that it covers.
     static void Sort(Batch& batch);
-    static void SortOnce(Batch& batch);
-    /// Whether the band may have something of the batch to draw, as far as can be told before the
-    /// batch is sorted.
+    /// Whether the band may have something of the batch to draw.
     static bool MayCover(const Batch& batch, int32_t band);
     void StartWorkers(uint32_t bandsToDraw);
     void StopWorkers();
     void Work();
     void DrawReadyBand(std::unique_lock<std::mutex>& lock);
-    void Draw(Batch& batch, int32_t band) const;
+    void Draw(const Batch& batch, int32_t band) const;
+    void DrawSetUp(const Batch& batch, int32_t band, const Bounds& rows) const;
+    void DrawAdded(const Batch& batch, int32_t band, const Bounds& rows) const;
 
     const ShapeFiller m_fill = GetFastestShapeFiller();
     uint32_t m_threadCount = 1;
