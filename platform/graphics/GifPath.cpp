@@ -42,6 +42,7 @@ void GifPath::BeginTag(const GifTag& tag)
         const auto name = static_cast<uint32_t>(tag.registers >> index * GifTag::kBitsPerRegister);
         m_registers[index] = GifRegister(LowBits(name, GifTag::kBitsPerRegister));
     }
+    m_writeRounds = m_mode == GifMode::Packed ? FindRoundWriter(tag) : nullptr;
     m_nextRegister = 0;
     m_remaining = uint32_t(tag.loops) * (m_mode == GifMode::Image ? 1 : m_registerCount);
     m_q = 1;
@@ -57,42 +58,99 @@ GifRegister GifPath::NextRegister(uint32_t& index) const
     return name;
 }
 
+template <GifRegister kName>
+[[gnu::always_inline]] inline void GifPath::WriteTo(const Qword& qword, float& q)
+{
+    const auto [x, y, z, w] = qword.word;
+    if constexpr (kName == GifRegister::Rgbaq) {
+        m_synthesizer.SetColour({uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(w), q});
+    } else if constexpr (kName == GifRegister::St) {
+        m_synthesizer.SetSt({qword.Float(0), qword.Float(1)});
+        q = qword.Float(2);
+    } else if constexpr (kName == GifRegister::Uv) {
+        m_synthesizer.SetUv({LowBits(x, 14), LowBits(y, 14)});
+    } else if constexpr (kName == GifRegister::Xyzf) {
+        m_synthesizer.AddVertex(gs::Xyzf{uint16_t(x), uint16_t(y),
+                                         LowBits(z >> packed::kFractionBits, 24),
+                                         uint8_t(w >> packed::kFractionBits)},
+                                !(w & packed::kNoDraw));
+    } else {
+        static_assert(kName == GifRegister::Xyz);
+        m_synthesizer.AddVertex(gs::Xyz{uint16_t(x), uint16_t(y), z}, !(w & packed::kNoDraw));
+    }
+}
+
+[[gnu::always_inline]] inline void GifPath::WriteNext(const Qword& qword, uint32_t& index, float& q)
+{
+    switch (const GifRegister name = NextRegister(index)) {
+    case GifRegister::Rgbaq:
+        return WriteTo<GifRegister::Rgbaq>(qword, q);
+    case GifRegister::St:
+        return WriteTo<GifRegister::St>(qword, q);
+    case GifRegister::Uv:
+        return WriteTo<GifRegister::Uv>(qword, q);
+    case GifRegister::Xyzf:
+        return WriteTo<GifRegister::Xyzf>(qword, q);
+    case GifRegister::Xyz:
+        return WriteTo<GifRegister::Xyz>(qword, q);
+    case GifRegister::Addressed:
+        return m_synthesizer.Write(gs::Register(uint8_t(qword.word[2])), qword.Low());
+    case GifRegister::Nop:
+        return;
+    default:
+        m_synthesizer.Write(gs::Register(name), qword.Low());
+    }
+}
+
+GifPath::RoundWriter GifPath::FindRoundWriter(const GifTag& tag)
+{
+    using enum GifRegister;
+    static constexpr struct {
+        GifTag list;
+        RoundWriter write;
+    } kVertexLists[] = {
+        {GifTag::Packed(0, {St, Rgbaq, Xyzf}), &GifPath::WriteRounds<St, Rgbaq, Xyzf>},
+        {GifTag::Packed(0, {Xyzf}), &GifPath::WriteRounds<Xyzf>},
+    };
+    for (const auto& [list, write] : kVertexLists) {
+        const uint64_t listBits =
+            (uint64_t{1} << list.registerCount * GifTag::kBitsPerRegister) - 1;
+        if (tag.registerCount == list.registerCount &&
+            (tag.registers & listBits) == list.registers) {
+            return write;
+        }
+    }
+    return nullptr;
+}
+
+template <GifRegister... kList>
+size_t GifPath::WriteRounds(std::span<const Qword> data, float& q)
+{
+    constexpr size_t kRound = sizeof...(kList);
+    const size_t used = data.size() / kRound * kRound;
+    for (auto qword = data.begin(); qword != data.begin() + used;) {
+        (WriteTo<kList>(*qword++, q), ...);
+    }
+    return used;
+}
+
 /// The cursor and Q stay in locals for the whole run, which the calls into the synthesizer would
 /// otherwise make the loop reload and store for every quadword.
 void GifPath::WritePacked(std::span<const Qword> data)
 {
     uint32_t next = m_nextRegister;
     float q = m_q;
-    for (const Qword& qword : data) {
-        const auto [x, y, z, w] = qword.word;
-        switch (const GifRegister name = NextRegister(next)) {
-        case GifRegister::Rgbaq:
-            m_synthesizer.SetColour({uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(w), q});
-            break;
-        case GifRegister::St:
-            m_synthesizer.SetSt({qword.Float(0), qword.Float(1)});
-            q = qword.Float(2);
-            break;
-        case GifRegister::Uv:
-            m_synthesizer.SetUv({LowBits(x, 14), LowBits(y, 14)});
-            break;
-        case GifRegister::Xyzf:
-            m_synthesizer.AddVertex(gs::Xyzf{uint16_t(x), uint16_t(y),
-                                             LowBits(z >> packed::kFractionBits, 24),
-                                             uint8_t(w >> packed::kFractionBits)},
-                                    !(w & packed::kNoDraw));
-            break;
-        case GifRegister::Xyz:
-            m_synthesizer.AddVertex(gs::Xyz{uint16_t(x), uint16_t(y), z}, !(w & packed::kNoDraw));
-            break;
-        case GifRegister::Addressed:
-            m_synthesizer.Write(gs::Register(uint8_t(z)), qword.Low());
-            break;
-        case GifRegister::Nop:
-            break;
-        default:
-            m_synthesizer.Write(gs::Register(name), qword.Low());
+    if (m_writeRounds) {
+        // A round that an earlier piece of the packet began is finished first.
+        size_t done = 0;
+        for (; next != 0 && done < data.size(); ++done) {
+            WriteNext(data[done], next, q);
         }
+        data = data.subspan(done);
+        data = data.subspan((this->*m_writeRounds)(data, q));
+    }
+    for (const Qword& qword : data) {
+        WriteNext(qword, next, q);
     }
     m_nextRegister = next;
     m_q = q;

@@ -239,6 +239,56 @@ TEST_F(Transfer, PackedRegistersInPiecesKeepTheirPlaceInTheList)
     EXPECT_EQ(pixels[2 * 3 + 2], 0u);
 }
 
+/// A strip sent in the list that models use, whole or in two pieces split anywhere, draws what the
+/// same vertices do in a list that also names a register to skip. Q comes with ST and holds until
+/// the next one, so it must reach the colour that follows; the strip's second vertex does not
+/// draw.
+TEST_F(Transfer, VertexListsInPiecesDrawAsInAnyOrder)
+{
+    using enum GifRegister;
+    constexpr gs::Frame kFrame{.bufferWidth = 1};
+    constexpr uint32_t kVertices = 6;
+    constexpr gs::Prim kStrip{
+        .type = gs::PrimType::TriangleStrip, .gouraud = true, .textured = true, .fogged = true};
+    GsScript().Set(kFrame, gs::Scissor{.right = 63, .bottom = 63}).Send();
+    const std::vector<uint32_t> texels{0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffffff,
+                                       0xff808080, 0xff000000, 0xff0000ff, 0xff00ff00,
+                                       0xffff0000, 0xffffffff, 0xff808080, 0xff000000,
+                                       0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffffff};
+    GsScript()
+        .Upload({0x800, 1}, 4, 4, texels)
+        .Set(gs::Tex0{0x800, 1, gs::PixelFormat::Colour32, 2, 2, true})
+        .Send();
+    const auto draw = [&](std::initializer_list<GifRegister> order, size_t split) {
+        GsScript().Fill(0, 0, 64, 64, 0).Send();
+        std::vector<Qword> data;
+        for (uint32_t i = 0; i < kVertices; ++i) {
+            for (const GifRegister name : order) {
+                const float q = 1.0f + float(i) / 4;
+                data.push_back(name == St      ? packed::St(float(i % 2) * q, float(i) / 8 * q, q)
+                               : name == Rgbaq ? packed::Rgba(40 * i, 255 - 40 * i, 99, 128)
+                               : name == Xyzf  ? packed::Xyzf((i / 2) * 24 * 16, (i % 2) * 60 * 16,
+                                                              0, 30 * i, i != 1)
+                                               : packed::Rgba(1, 2, 3, 4));
+            }
+        }
+        PacketWriter writer(g_list);
+        DmaTag& tag = writer.Tag(DmaTag::Continue(0));
+        writer.Write(GifTag::Packed(kVertices, kStrip, order));
+        writer.WriteBytes(data.data(), split * sizeof(Qword));
+        writer.CloseTag(tag);
+        std::copy(data.begin() + split, data.end(), g_other);
+        writer.Tag(DmaTag::RefEnd(data.size() - split, g_other));
+        StartDmaChain(DmaChannel::Gif, g_list);
+        return support::ReadGsBuffer(kFrame, 64, 64);
+    };
+    const std::vector<uint32_t> expected = draw({St, Nop, Rgbaq, Xyzf}, 0);
+    EXPECT_GT(std::ranges::count_if(expected, [](uint32_t pixel) { return pixel != 0; }), 500);
+    for (size_t split = 0; split < 3 * kVertices; ++split) {
+        EXPECT_TRUE(draw({St, Rgbaq, Xyzf}, split) == expected) << split;
+    }
+}
+
 TEST_F(Transfer, DamagedChainsEndAndComplete)
 {
     SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'.'>);
