@@ -114,7 +114,9 @@ private:
     size_t m_usedBatches = 0;
     Batch* m_openBatch = nullptr;
 
-    std::mutex m_mutex;  ///< Guards what follows.
+    /// Guards what follows. On a line of its own, as the threads that draw take it in turn while
+    /// the adding thread reads what comes before.
+    alignas(kCacheLineBytes) std::mutex m_mutex;
     std::condition_variable m_bandReady;
     std::condition_variable m_allDrawn;
     std::array<Band, kBandCount> m_bands;
