@@ -67,6 +67,7 @@ void Rasteriser::SetThreadCount(uint32_t count)
     Finish();
     StopWorkers();
     m_threadCount = count ? count : std::clamp(CountUsableCores(), 1u, kMaxDefaultThreads);
+    m_bandRows = m_threadCount >= kThreadsThatShareSetUp ? kSharedBandRows : kSetUpBandRows;
 }
 
 void Rasteriser::Add(const Primitive& primitive)
@@ -127,15 +128,20 @@ void Rasteriser::Sort(Batch& batch)
 {
     const auto index = static_cast<uint16_t>(batch.drawables.size() - 1);
     const Bounds& bounds = batch.drawables.back().shape.bounds;
-    const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kBandRows;
-    for (int32_t band = bounds.top / kBandRows; band <= lastBand; ++band) {
+    const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kSetUpBandRows;
+    for (int32_t band = bounds.top / kSetUpBandRows; band <= lastBand; ++band) {
         batch.indicesByBand[band].push_back(index);
     }
 }
 
-bool Rasteriser::MayCover(const Batch& batch, int32_t band)
+bool Rasteriser::MayCover(const Batch& batch, int32_t band) const
 {
-    return !batch.indicesByBand[band].empty() || batch.rows.MayReach(band);
+    return !batch.indicesByBand[band].empty() || batch.rows.MayReach(band, m_bandRows);
+}
+
+Bounds Rasteriser::GetBandRows(int32_t band) const
+{
+    return {0, band * m_bandRows, INT32_MAX, (band + 1) * m_bandRows};
 }
 
 void Rasteriser::Rows::Take(int32_t leastY, int32_t greatestY)
@@ -144,12 +150,12 @@ void Rasteriser::Rows::Take(int32_t leastY, int32_t greatestY)
     greatest = std::max(greatest, greatestY);
 }
 
-bool Rasteriser::Rows::MayReach(int32_t band) const
+bool Rasteriser::Rows::MayReach(int32_t band, int32_t bandRows) const
 {
     // A line reaches a pixel beyond its vertices, and bounds round up to whole pixels.
     const int32_t top = (least >> kSubpixelBits) - 1;
     const int32_t bottom = (greatest >> kSubpixelBits) + 2;
-    return band * kBandRows < bottom && (band + 1) * kBandRows > top;
+    return band * bandRows < bottom && (band + 1) * bandRows > top;
 }
 
 void Rasteriser::DrawInOrder(const Primitive& primitive)
@@ -282,7 +288,7 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
 /// `Finish`.
 void Rasteriser::Draw(const Batch& batch, int32_t band) const
 {
-    const Bounds rows{0, band * kBandRows, INT32_MAX, (band + 1) * kBandRows};
+    const Bounds rows = GetBandRows(band);
     if (batch.added.empty()) {
         DrawSetUp(batch, band, rows);
     } else {
@@ -315,7 +321,7 @@ void Rasteriser::DrawAdded(const Batch& batch, int32_t band, const Bounds& rows)
     size_t count = 0;
     for (size_t index = 0; index < batch.rowsAdded.size(); ++index) {
         reaching[count] = static_cast<uint16_t>(index);
-        count += batch.rowsAdded[index].MayReach(band);
+        count += batch.rowsAdded[index].MayReach(band, m_bandRows);
     }
     for (size_t i = 0; i < count; ++i) {
         if (i + 1 < count) {

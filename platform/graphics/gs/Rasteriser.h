@@ -46,9 +46,14 @@ public:
     bool IsFull() const { return m_usedBatches >= kMaxBatches; }
 
 private:
-    static constexpr int32_t kBandRows = 32;
+    /// Where the adding thread sets primitives up, each once for all its bands, taller bands take
+    /// fewer fill calls. Where each thread sets up what it draws, lower bands cost little more,
+    /// and the last of a frame's work, which lies in the few bands that its last primitives cover,
+    /// is shared out among more threads.
+    static constexpr int32_t kSetUpBandRows = 32;
+    static constexpr int32_t kSharedBandRows = 16;
     static constexpr int32_t kMaxRows = 2048;
-    static constexpr int32_t kBandCount = kMaxRows / kBandRows;
+    static constexpr int32_t kBandCount = kMaxRows / kSharedBandRows;
     static constexpr size_t kBatchSize = 1024;
     static constexpr size_t kMaxBatches = 128;
 
@@ -68,7 +73,7 @@ private:
 
         void Take(int32_t leastY, int32_t greatestY);
         /// Whether a primitive within these rows may cover a pixel of the band.
-        bool MayReach(int32_t band) const;
+        bool MayReach(int32_t band, int32_t bandRows) const;
     };
 
     /// Primitives in the order of adding: either set up and sorted into bands as they are added,
@@ -97,7 +102,8 @@ private:
     /// Adds the drawable last made to the bands that it covers.
     static void Sort(Batch& batch);
     /// Whether the band may have something of the batch to draw.
-    static bool MayCover(const Batch& batch, int32_t band);
+    bool MayCover(const Batch& batch, int32_t band) const;
+    Bounds GetBandRows(int32_t band) const;
     void StartWorkers(uint32_t bandsToDraw);
     void StopWorkers();
     void Work();
@@ -108,6 +114,7 @@ private:
 
     const ShapeFiller m_fill = GetFastestShapeFiller();
     uint32_t m_threadCount = 1;
+    int32_t m_bandRows = kSetUpBandRows;
     std::vector<std::thread> m_workers;
 
     std::deque<Batch> m_batches;

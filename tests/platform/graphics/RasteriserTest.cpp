@@ -28,7 +28,7 @@ TEST(Rasteriser, StartsNoMoreThreadsThanTheWorkNeeds)
     const struct {
         int32_t top, bottom;
         uint32_t threads;
-    } cases[] = {{0, 8, 1}, {0, 72, 3}, {0, 512, 8}};
+    } cases[] = {{0, 8, 1}, {0, 40, 3}, {0, 512, 8}};
     for (const auto& [top, bottom, threads] : cases) {
         Rasteriser rasteriser;
         rasteriser.SetThreadCount(8);
