@@ -352,9 +352,7 @@ void ConnectToNearest(PlanNodeDBase& database, int node)
             }
         }
         // Every node lies in some cell: once the reach holds them all, none is left.
-        int total = 0;
-        database.ForEachUsedNode([&total](int) { ++total; });
-        if (static_cast<int>(near.size()) >= total) {
+        if (std::ssize(near) >= database.GetUsedNodeCount()) {
             return;
         }
     }

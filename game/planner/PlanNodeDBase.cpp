@@ -368,6 +368,7 @@ int PlanNodeDBase::AddNode(const Vec4& position)
     record.position = AsPoint(position);
     record.next = m_firstUsed;
     m_firstUsed = node;
+    ++m_usedCount;
     if (PlanBlock* block = GetBlock()) {
         block->GetCellAt(position).nodes.insert(node);
     }
@@ -400,6 +401,7 @@ int PlanNodeDBase::RemoveNode(int node)
     m_nodes[node] = PlanNode{};
     m_nodes[node].next = m_firstFreeNode;
     m_firstFreeNode = node;
+    --m_usedCount;
     return following;
 }
 
@@ -555,6 +557,7 @@ void PlanNodeDBase::Read(qelResource::ResourceInput& input)
 
     m_valid = false;
     m_routes.clear();
+    m_usedCount = 0;
     m_firstUsed = input.ReadS16();
     m_firstFreeNode = input.ReadS16();
     m_firstFreeLink = input.ReadS16();
@@ -601,6 +604,7 @@ void PlanNodeDBase::Read(qelResource::ResourceInput& input)
         return;
     }
     ForEachUsedNode([this](int node) {
+        ++m_usedCount;
         m_nodes[node].flags &= ~PlanNodeFlag::kClear;
         ForEachLink(node, [this, node](int link) {
             PlanLink& record = m_links[link];

@@ -113,6 +113,8 @@ public:
     const PlanLinkRoute* GetRoute(int link) const;
 
     int GetFirstUsedNode() const { return m_firstUsed; }
+    /// How many nodes the used list holds; 0 after a read that left the database invalid.
+    int GetUsedNodeCount() const { return m_usedCount; }
     /// How many records the arrays hold, used or free.
     uint32_t GetNodeCapacity() const { return static_cast<uint32_t>(m_nodes.size()); }
     uint32_t GetLinkCapacity() const { return static_cast<uint32_t>(m_links.size()); }
@@ -178,6 +180,7 @@ private:
     bool CheckLists() const;
 
     int m_firstUsed = kNoIndex;
+    int m_usedCount = 0;
     int m_firstFreeNode = kNoIndex;
     int m_firstFreeLink = kNoIndex;
     int m_firstFreeExtra = kNoIndex;

@@ -257,6 +257,31 @@ TEST(PlanNodeDBase, ReusesFreedRecordsAndGrowsWhenTheyRunOut)
     EXPECT_EQ(database.GetNodeCapacity(), 101u);
 }
 
+TEST(PlanNodeDBase, KeepsCountOfTheNodesInItsUsedList)
+{
+    PlanNodeDBase database;
+    std::vector<int> nodes;
+    for (int i = 0; i < 120; ++i) {
+        nodes.push_back(database.AddNode({i * 3.0f, 0, 0, 1}));
+    }
+    // The head of the list, one inside it, its last, and an index that names no node.
+    for (const int node : {nodes.back(), nodes[60], nodes.front(), kNoIndex}) {
+        database.RemoveNode(node);
+        EXPECT_EQ(database.GetUsedNodeCount(), CountUsed(database)) << node;
+    }
+    database.AddNode({1, 1, 0, 1});
+    EXPECT_EQ(database.GetUsedNodeCount(), 118);
+    EXPECT_EQ(CountUsed(database), 118);
+
+    PlanWriter plan;
+    for (int i = 0; i < 5; ++i) {
+        plan.Node(i * 10.0f, 0, 0);
+    }
+    const auto record = Read(plan.Write());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetDatabase()->GetUsedNodeCount(), 5);
+}
+
 TEST(PlanNodeDBase, VisitsNodesInOrderOfDistanceSkippingTies)
 {
     PlanNodeDBase database;
