@@ -1,6 +1,9 @@
 // Loading a group of ever more rooms, and making each of them resident and absent. The time for one
 // cell should not grow with the group, and no step should take over 2 ms.
 
+#include "platform/graphics/Graphics.h"
+#include "platform/kernel/Clock.h"
+#include "render/device/GsMemory.h"
 #include "tests/support/world/CellFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +19,11 @@ using namespace support;
 /// which leaves out what the machine did besides.
 class StepTimer {
 public:
-    void BeginRun() { m_next = 0; }
+    void BeginRun()
+    {
+        m_next = 0;
+        m_run = {};
+    }
 
     template <class Step>
     void Time(Step step)
@@ -24,18 +31,22 @@ public:
         const auto start = std::chrono::steady_clock::now();
         step();
         const Milliseconds time = std::chrono::steady_clock::now() - start;
+        m_run += time;
         m_times.resize(std::max(m_times.size(), m_next + 1), time);
         m_times[m_next] = std::min(m_times[m_next], time);
         ++m_next;
     }
 
     double GetLongest() const { return std::ranges::max(m_times).count(); }
+    /// The time that the steps of this run took together, in seconds.
+    double GetRunSeconds() const { return std::chrono::duration<double>(m_run).count(); }
 
 private:
     using Milliseconds = std::chrono::duration<double, std::milli>;
 
     std::vector<Milliseconds> m_times;
     size_t m_next = 0;
+    Milliseconds m_run{};
 };
 
 /// A row of lit rooms with doors between them and eight solid crates in each.
@@ -66,6 +77,24 @@ CellGroupWriter MakeLevel(int cellCount)
     }
     level.AddBSP();
     return level;
+}
+
+/// Ends a frame with nothing drawn, as the game ends frames while it streams: the device lets go
+/// of a dumped cell's textures and models some frames later, and the next cells reuse that memory.
+/// It waits until the frame is shown and drawn, so that none of its work falls inside a timed step.
+void EndEmptyFrame()
+{
+    RenderDevice& device = RenderDevice::Get();
+    device.BeginFrame();
+    device.EndFrame();
+    const bool isSecondInLine = !device.CanBeginFrame();
+    for (int i = 0; i <= isSecondInLine; ++i) {
+        host::WaitForVerticalBlank();
+    }
+    uint32_t pixel = 0;
+    host::ReadGsImage(
+        {.block = kBackBufferBlock, .bufferWidth = kScreenBufferWidth, .width = 1, .height = 1},
+        std::span(&pixel, 1));
 }
 
 void Report(benchmark::State& state, const StepTimer& steps)
@@ -119,14 +148,18 @@ void StreamEveryCell(benchmark::State& state)
             }
             cell->RequestDump();
             streamUntil(*cell, CellState::Absent);
+            EndEmptyFrame();
         }
-        state.PauseTiming();
-        fixture.FlushReleasedRenderData();
-        state.ResumeTiming();
+        state.SetIterationTime(steps.GetRunSeconds());
     }
     Report(state, steps);
 }
-BENCHMARK(StreamEveryCell)->RangeMultiplier(4)->Range(8, 128)->Unit(benchmark::kMillisecond);
+// Only the streaming steps count: the frames between them are the game's, not streaming's.
+BENCHMARK(StreamEveryCell)
+    ->RangeMultiplier(4)
+    ->Range(8, 128)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qelScene
