@@ -90,10 +90,9 @@ void ChaseCamSeq::Update(float dt)
     UpdateTilt(dt);
     UpdateOrbit();
 
-    const Vec4 lookPoint = m_orbit.focus;
-    const Vec4 probePoint = lookPoint + kAxisZ * m_settings.probeHeight;
+    const Vec4 probePoint = m_orbit.focus + kAxisZ * m_settings.probeHeight;
     Place(dt);
-    if (!m_settings.detached && Probe(probePoint, lookPoint, m_settings.probeRadius)) {
+    if (!m_settings.detached && Probe(probePoint, m_settings.probeRadius)) {
         m_orbit.tilt = 0.0f;
         EndCentring();
     }

@@ -69,7 +69,7 @@ void CombatCamSeq::Update(float dt)
         m_orbit.focus = Lerp(lastFocus, m_orbit.focus, jumped ? kJumpEase : kMoveEase);
     }
     Place(dt, /*mixesElevation=*/false);
-    Probe(m_orbit.focus, m_orbit.focus, m_settings.probeRadius);
+    Probe(m_orbit.focus, m_settings.probeRadius);
     PresentOrbit(dt);
 }
 

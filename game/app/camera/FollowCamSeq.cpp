@@ -80,7 +80,7 @@ void FollowCamSeq::BuildMatrix()
                EulerToMatrix({0, m_orbit.elevation, m_yaw}) * MatrixTranslation(m_orbit.focus);
 }
 
-bool FollowCamSeq::Probe(const Vec4& probePoint, const Vec4& lookPoint, float radius)
+bool FollowCamSeq::Probe(const Vec4& probePoint, float radius)
 {
     const Creature* target = m_target;
     if (!target) {
@@ -102,12 +102,6 @@ bool FollowCamSeq::Probe(const Vec4& probePoint, const Vec4& lookPoint, float ra
     std::optional<Vec4> stop = sweep(behind, probePoint);
     if (!stop || !IsCameraOnly(hit)) {
         stop = sweep(probePoint, eye);
-        // The probe point may stand above a low block that still hides what the camera looks at.
-        if (lookPoint != probePoint) {
-            if (const std::optional<Vec4> nearer = sweep(lookPoint, stop.value_or(eye))) {
-                stop = nearer;
-            }
-        }
     }
     if (stop) {
         EndTakeOver();

@@ -36,9 +36,8 @@ protected:
     /// Mixes the orbit with the one taken over, if any, and builds the matrix from it. Without
     /// `mixesElevation` the camera keeps its own elevation throughout.
     void Place(float dt, bool mixesElevation = true);
-    /// Keeps the way from `probePoint` to the camera clear, and then the view from `lookPoint`, the
-    /// point that the camera looks at. Returns whether that moved the camera.
-    bool Probe(const Vec4& probePoint, const Vec4& lookPoint, float radius);
+    /// Keeps the way from `probePoint` to the camera clear. Returns whether that moved the camera.
+    bool Probe(const Vec4& probePoint, float radius);
     /// A take-over is a blend of its own.
     void PresentOrbit(float dt) { Present(dt, !IsTakingOver()); }
 

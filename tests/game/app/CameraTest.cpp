@@ -253,25 +253,19 @@ CollisionShape Block(const Vec4& min, const Vec4& max)
     return block;
 }
 
-TEST_F(CameraTest, TheChaseCameraPullsInBeforeABlockThatHidesWhatItLooksAt)
+TEST_F(CameraTest, TheChaseCameraProbesTheWayFromItsProbePointAndNotFromWhereItLooks)
 {
     // It looks at a point 100 above the hero from 400 behind and 300 up, and probes from a point
-    // level with itself, which passes over both blocks.
+    // level with itself, which passes over the block.
     StartChasing();
     Script().PushChasePreset("overlooking"_sym, false, false);
     Run(2);
     ASSERT_TRUE(Near(Eye(), {-400, 0, 300}));
 
     // The line of sight crosses the block's near face, at x = -150, 175 up.
-    scene.AddScenery(Block({-250, -100, 0}, {-150, 100, 100}));
-    Run(120);
-    EXPECT_TRUE(Near(Eye(), {-400, 0, 300})) << "it looks over a low block";
-
-    // The probe's sphere of 10 touches the face at 0.35 of the way.
     scene.AddScenery(Block({-250, -100, 0}, {-150, 100, 200}));
     Run(120);
-    EXPECT_TRUE(Near(Eye(), {-140, 0, 170})) << "on its line of sight, on the hero's side";
-    EXPECT_TRUE(Near(Forward(), Normalize(Vec4{400, 0, -200}), 0.01f));
+    EXPECT_TRUE(Near(Eye(), {-400, 0, 300})) << "the probe passes over the block";
 }
 
 TEST_F(CameraTest, BlendsStartFastAndSettle)
