@@ -165,7 +165,9 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
     if (m_holding && (!m_displayDraws.IsEmpty() || intoLastDisplayDraws)) {
         ReleaseHeld(true);
     }
-    m_lastDrewOnlyDisplay &= !intoLastDisplayDraws;
+    // One into the display takes the whole picture from memory again, a field's line twice, where
+    // the last draws drew every line.
+    m_lastDrewOnlyDisplay &= !intoLastDisplayDraws && !(pages & m_display.GetPages()).any();
     FinishIfDrawing(pages);
     if (transfer.Write(m_memory, data)) {
         m_textures.Invalidate(pages);

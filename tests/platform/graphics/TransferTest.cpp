@@ -634,6 +634,37 @@ TEST_F(Replay, DrawsAgainAListThatLeavesTheSynthesizerOtherwiseThanItFoundIt)
     }
 }
 
+TEST_F(Replay, DrawsTheCopyAgainOverAPictureThatAnUploadRemade)
+{
+    // Twice the copy's height: the upload lands in the display, but not where the copy draws.
+    SetDisplayBuffer({0, 64, 64});
+    const gs::TransferBuffer belowTheCopy{gs::kBlocksPerPage, 1};
+    const auto makeList = [&](bool uploads) {
+        GsScript list;
+        if (uploads) {
+            list.Upload(belowTheCopy, 64, 4, std::vector<uint32_t>(64 * 4, 9));
+        }
+        AddCopy(list);
+        list.SetTarget(kBack, 64, 32);
+        list.Draw({.type = gs::PrimType::TriangleStrip, .gouraud = true},
+                  {{0, 0, 0}, {64, 0, 0}, {0, 32, 192}, {64, 32, 192}});
+        return list;
+    };
+    const GsScript first = makeList(false);
+    Show(first);
+    for (int blank = 0; blank < 3; ++blank) {
+        RunBlank();
+    }
+    ASSERT_EQ(Shown(1), 6u);
+
+    // The upload takes the whole picture from memory again, a field's line twice.
+    const GsScript second = makeList(true);
+    Show(second);
+    RunBlank();
+    EXPECT_EQ(Shown(1), 6u);
+    EXPECT_EQ(Shown(2 * 32), 9u);
+}
+
 TEST_F(Replay, GoesOnWhileAListBuildsOnItsOwnResult)
 {
     script.Fill(0, 0, 64, 32, 100, 0, true);
