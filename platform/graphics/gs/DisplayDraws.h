@@ -32,6 +32,8 @@ public:
     bool IsEmpty() const { return m_states.empty(); }
     /// All that they may read or write.
     PageSet GetPages() const { return m_reads | m_writes; }
+    /// All that they may change in memory, apart from the display.
+    const PageSet& GetWrites() const { return m_writes; }
     /// Whether a draw may read pages that one of them writes, so that making them again may not
     /// put back what they made.
     bool MayReadWhatTheyWrite() const { return (m_reads & m_writes).any(); }

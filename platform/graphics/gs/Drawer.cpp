@@ -216,7 +216,7 @@ void Drawer::BeginList(Effort effort)
     m_effort = effort;
     m_hasState = false;
     m_displayDraws.Clear();
-    m_displayBeforeHeldDraws.reset();
+    m_beforeHeldDraws.reset();
     m_heldDropped = false;
     m_displayMovedInList = false;
     // A list that draws everything mostly begins with the copy to the display that the last
@@ -232,9 +232,8 @@ void Drawer::BeginList(Effort effort)
 bool Drawer::EndList()
 {
     ReleaseHeld(true);
-    const bool leftAsItWas = m_displayBeforeHeldDraws
-                                 ? HashMemory(Effort::DisplayOnly) == *m_displayBeforeHeldDraws
-                                 : m_heldDropped;
+    const bool leftAsItWas =
+        m_beforeHeldDraws ? HashDisplayAnd(m_heldWrites) == *m_beforeHeldDraws : m_heldDropped;
     if (m_effort == Effort::DisplayOnly || m_effort == Effort::DisplayIfChanged) {
         std::swap(m_displayDraws, m_lastDisplayDraws);
         m_lastDrewOnlyDisplay = !m_displayMovedInList;
@@ -270,8 +269,13 @@ void Drawer::ReleaseHeld(bool mayDrop)
         m_heldDropped = true;
         return;
     }
+    // A replay that releases them at its end holds all its draws: the display and the pages that
+    // they write are then all that it can change. One that releases them sooner draws on.
     if (m_effort == Effort::DisplayIfChanged) {
-        m_displayBeforeHeldDraws = HashMemory(Effort::DisplayOnly);
+        if (mayDrop) {
+            m_heldWrites = m_displayDraws.GetWrites();
+            m_beforeHeldDraws = HashDisplayAnd(m_heldWrites);
+        }
         m_effort = Effort::DisplayOnly;
     }
     const DisplayDraws held = std::exchange(m_displayDraws, {});
@@ -298,6 +302,19 @@ uint64_t Drawer::HashMemory(Effort effort)
     hash.Add(std::as_bytes(m_display.GetBytes()));
     if (effort == Effort::Everything) {
         hash.Add(std::as_bytes(std::span(m_memory.GetBytes(), kMemoryBytes)));
+    }
+    return hash.Get();
+}
+
+uint64_t Drawer::HashDisplayAnd(const PageSet& pages)
+{
+    Finish();
+    Hash hash;
+    hash.Add(std::as_bytes(m_display.GetBytes()));
+    for (uint32_t page = 0; page < kPageCount; ++page) {
+        if (pages[page]) {
+            hash.Add(std::as_bytes(std::span(m_memory.GetBytes() + page * kPageBytes, kPageBytes)));
+        }
     }
     return hash.Get();
 }

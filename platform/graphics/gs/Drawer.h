@@ -45,8 +45,8 @@ public:
     void BeginList(Effort effort);
     /// A list that held its draws back draws them now, unless they are those of the last list and
     /// read no page that they write: drawn again over what they left, they would put back its
-    /// bits. Returns whether a replay that held its draws back left the display as it was,
-    /// dropping or drawing them.
+    /// bits. Returns whether a replay that held its draws back to its end left the display, and
+    /// the memory that they write, as it was, dropping or drawing them.
     bool EndList();
     Effort GetEffort() const { return m_effort; }
     /// Whether the last list, apart from what it drew to the display, sampled or blended with
@@ -88,9 +88,12 @@ private:
     void FinishIfDrawing(const PageSet& pages);
     bool HeldDrawsChangeNothing() const;
     /// Drops the held draws if `mayDrop` and they change nothing, and draws them otherwise.
+    /// A replay drops them only at its end, where they are all that it draws.
     void ReleaseHeld(bool mayDrop);
     /// For something that looks at memory while the list runs.
     void ReleaseHeldToBeSeen();
+    /// A hash of the display and of those pages of memory.
+    uint64_t HashDisplayAnd(const PageSet& pages);
 
     Memory m_memory;
     Display m_display;
@@ -122,8 +125,10 @@ private:
     /// While the present list holds its draws into the display back.
     bool m_holding = false;
     bool m_heldDropped = false;
-    /// A hash of the display as it was when the present list drew what it held back.
-    std::optional<uint64_t> m_displayBeforeHeldDraws;
+    /// A hash of the display and of the pages that the held draws write, as they were when the
+    /// present list drew what it held back at its end.
+    std::optional<uint64_t> m_beforeHeldDraws;
+    PageSet m_heldWrites;
     uint64_t m_primitiveCount = 0;
 };
 

@@ -665,6 +665,62 @@ TEST_F(Replay, DrawsTheCopyAgainOverAPictureThatAnUploadRemade)
     EXPECT_EQ(Shown(2 * 32), 9u);
 }
 
+/// Sends `first`, an interrupt that reads GS memory, and `second`, at every vertical blank.
+void ShowWithALookBetween(const GsScript& first, const GsScript& second)
+{
+    PacketWriter writer(g_list);
+    for (const GsScript* sent : {&first, &second}) {
+        const std::span<const Qword> packets = sent->GetPackets();
+        const auto count = static_cast<uint32_t>(packets.size());
+        const bool last = sent == &second;
+        writer.Tag(last ? DmaTag::End(count) : DmaTag::Continue(count),
+                   last ? VifCode::Nop().WithInterrupt() : VifCode::Nop(), VifCode::Direct(count));
+        writer.WriteBytes(packets.data(), packets.size_bytes());
+    }
+    SetInterruptHandler(GraphicsInterrupt::Vif1,
+                        [] { support::ReadGsBuffer({.bufferWidth = 1}, 1, 1); });
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+}
+
+/// Adds to the display buffer's lines from `top` to `bottom`.
+GsScript BlendInto(uint32_t top, uint32_t bottom)
+{
+    GsScript list;
+    list.SetTarget({.bufferWidth = 1}, 64, bottom);
+    list.Set(gs::Alpha{gs::BlendColour::Source, gs::BlendColour::Zero, gs::BlendFactor::Fixed,
+                       gs::BlendColour::Destination, 128});
+    return list.Fill(0, float(top), 64, float(bottom), 1, 0, true);
+}
+
+TEST_F(Replay, GoesOnBlendingBelowTheLinesThatTheDisplayShows)
+{
+    // The display shows the buffer's first 16 lines: only memory tells one replay from the next.
+    const struct {
+        const char* list;
+        uint32_t line;
+        void (*show)();
+    } cases[] = {
+        {"blend alone", 16, [] { Show(BlendInto(16, 32)); }},
+        {"after a draw that an interrupt looks at", 32,
+         [] {
+             GsScript fill;
+             fill.SetTarget({.bufferWidth = 1}, 64, 16).Fill(0, 0, 64, 16, 3);
+             ShowWithALookBetween(fill, BlendInto(32, 64));
+         }},
+    };
+    for (const auto& [list, line, show] : cases) {
+        ResetGraphics();
+        SetDisplayBuffer({0, 64, 16});
+        show();
+        for (uint32_t blanks = 1; blanks <= 5; ++blanks) {
+            RunBlank();
+            EXPECT_EQ(support::ReadGsBuffer({.bufferWidth = 1}, 64, line + 1)[line * 64], blanks)
+                << list;
+        }
+    }
+}
+
 TEST_F(Replay, GoesOnWhileAListBuildsOnItsOwnResult)
 {
     script.Fill(0, 0, 64, 32, 100, 0, true);
