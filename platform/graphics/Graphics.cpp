@@ -99,7 +99,9 @@ void Hardware::RunTransfers()
 void Hardware::RunGifTransfers()
 {
     while (gifTransfer) {
-        if (!m_inList) {
+        if (m_inList) {
+            replays.NoteInterruptChain();
+        } else {
             replays.Forget();
         }
         DmaChain chain(*std::exchange(gifTransfer, std::nullopt));

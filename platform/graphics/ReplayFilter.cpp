@@ -19,6 +19,7 @@ void ReplayFilter::BeginList(uint32_t firstTag)
 {
     m_start = GetCycles();
     m_contents.reset();
+    m_interruptStartedChain = false;
     if (m_list && m_list->firstTag == firstTag) {
         Hash hash;
         DmaChain chain(firstTag);
@@ -81,7 +82,9 @@ void ReplayFilter::NoteReplay(bool leftDisplayAsItWas)
         m_list->drawnForDisplay = true;
         break;
     case gs::Effort::DisplayIfChanged:
-        m_list->settled = leftDisplayAsItWas;
+        // What the chains that its interrupts start draw may differ in the next replay, which
+        // then holds and compares its own draws.
+        m_list->settled = leftDisplayAsItWas && !m_interruptStartedChain;
         break;
     case gs::Effort::Nothing:
         break;

@@ -30,6 +30,9 @@ public:
         }
     }
     void EndList();
+    /// Takes note of a GIF chain that an interrupt starts while the list runs. The list's contents
+    /// do not cover it, so that a later replay may draw what this one did not.
+    void NoteInterruptChain() { m_interruptStartedChain = true; }
 
     /// Something else has reached the GS, so the next list is no replay.
     void Forget() { m_list.reset(); }
@@ -57,6 +60,7 @@ private:
     std::optional<Hash> m_contents;
     bool m_replaying = false;
     gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
+    bool m_interruptStartedChain = false;          ///< While the present list ran.
     Cycles m_start = 0;
 };
 

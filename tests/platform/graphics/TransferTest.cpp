@@ -511,16 +511,23 @@ TEST_F(Replay, DrawsAgainWhatMayReadWhatTheListDrew)
 GsScript g_scissor;
 uint32_t g_scissorRight = 0;
 
-/// Widens the scissor by one pixel at each vertical blank, from the interrupt of a list whose own
+/// Sets the scissor's right edge at `g_scissorRight`, from the interrupt of a list whose own
 /// packets stay the same.
-void WidenTheScissor()
+void SetTheScissor()
 {
-    g_scissor = GsScript().Set(gs::Scissor{.right = g_scissorRight++, .bottom = 15});
+    g_scissor = GsScript().Set(gs::Scissor{.right = g_scissorRight, .bottom = 15});
     const std::span<const Qword> packets = g_scissor.GetPackets();
     PacketWriter writer(g_other);
     writer.Tag(DmaTag::End(static_cast<uint32_t>(packets.size())));
     writer.WriteBytes(packets.data(), packets.size_bytes());
     StartDmaChain(DmaChannel::Gif, g_other);
+}
+
+/// Widens the scissor by one pixel at each vertical blank.
+void WidenTheScissor()
+{
+    SetTheScissor();
+    ++g_scissorRight;
 }
 
 uint32_t CountShownColumns(uint32_t colour)
@@ -541,6 +548,22 @@ TEST_F(Replay, DrawsAgainWhatAnInterruptChanges)
         RunBlank();
         EXPECT_EQ(CountShownColumns(3), shown);
     }
+}
+
+TEST_F(Replay, DrawsWhatAnInterruptChangesAfterReplaysThatLeftTheDisplayAsItWas)
+{
+    GsScript().SetTarget({.bufferWidth = 1}, 64, 16).Send();
+    g_scissorRight = 20;
+    SetInterruptHandler(GraphicsInterrupt::Vif1, SetTheScissor);
+    Show(GsScript().Fill(0, 0, 64, 16, 3), VifCode::Nop().WithInterrupt());
+    for (int blank = 0; blank < 4; ++blank) {
+        RunBlank();
+    }
+    ASSERT_EQ(CountShownColumns(3), 21u);
+
+    g_scissorRight = 40;
+    RunBlank();
+    EXPECT_EQ(CountShownColumns(3), 41u);
 }
 
 std::vector<uint32_t> g_seen;
