@@ -168,6 +168,88 @@ template <int kRows = kGroupHeight>
     return MixColours(topRow, mixRow(bottom), down.weight);
 }
 
+/// Texel positions on a flat shape, whose Q is that of its origin at every pixel: adding zero
+/// slopes to a Q that is not zero leaves it as it is. Gives what `GetTexelPosition` does, with one
+/// reciprocal for the whole shape.
+struct FlatPerspective {
+    Floats w;
+    float scaleU;
+    float scaleV;
+
+    FlatPerspective(const Shape& shape, const Sampler& sampler)
+        : w(SplatFloat(1.0f / shape.atOrigin[kQ])), scaleU(sampler.scaleU), scaleV(sampler.scaleV)
+    {
+    }
+    [[gnu::always_inline]] Ints GetU(Floats s) const { return Round(s * w * scaleU); }
+    [[gnu::always_inline]] Ints GetV(Floats t) const { return Round(t * w * scaleV); }
+};
+
+/// The texels of each row of a group of a flat shape.
+struct RowTexels {
+    LinearTexels down;
+    Ints top;  ///< The first texels of the rows.
+    Ints bottom;
+};
+
+/// Lane `row + lane / kGroupWidth` of `values` in each lane: a value for each row of a group.
+[[gnu::always_inline]] inline Ints SpreadRows(const Ints& values, int32_t row)
+{
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    Ints spread = Splat(values[row]);
+    for (int32_t below = 1; below < kGroupHeight; ++below) {
+        spread = Merge(laneY == below, Splat(values[row + below]), spread);
+    }
+    return spread;
+}
+
+/// Works out the texels of a flat shape's rows, which depend on the row alone, for `kLanes` rows
+/// at once rather than for each group of rows, and gives the same as working them out there.
+/// Across a row T has a zero slope, which changes no value but the sign of a zero, and the
+/// rounding of the texel's position cannot tell that.
+template <Sampling kSampling>
+class FlatRows {
+public:
+    /// For groups of rows from `top` down.
+    FlatRows(const Shape& shape, const Sampler& sampler, const Level& level, int32_t top)
+        : m_shape(shape), m_perspective(shape, sampler), m_level(level), m_first(top - kLanes)
+    {
+    }
+
+    /// Those of the group of rows from `y`, which lies a whole number of groups below `top` and
+    /// no higher than the group that the last call asked for.
+    [[gnu::always_inline]] RowTexels Get(int32_t y)
+    {
+        if (y >= m_first + kLanes) {
+            WorkOut(y - (y - m_first) % kLanes);
+        }
+        const int32_t row = y - m_first;
+        return {{SpreadRows(m_down.first, row), SpreadRows(m_down.second, row),
+                 SpreadRows(m_down.weight, row)},
+                SpreadRows(m_top, row),
+                SpreadRows(m_bottom, row)};
+    }
+
+private:
+    /// Each lane is one row from `first` down.
+    void WorkOut(int32_t first)
+    {
+        m_first = first;
+        const Floats rows = ToFloats(first + GetLaneIndices()) - m_shape.originY;
+        const Floats t = m_shape.atOrigin[kT] + m_shape.perY[kT] * rows;
+        m_down = GetFlatTexels<kSampling>(m_level, m_level.v, m_perspective.GetV(t));
+        m_top = GetRowStart(m_level, m_down.first);
+        m_bottom = GetRowStart(m_level, m_down.second);
+    }
+
+    const Shape& m_shape;
+    FlatPerspective m_perspective;
+    const Level& m_level;
+    int32_t m_first;  ///< The row in lane 0.
+    LinearTexels m_down;
+    Ints m_top;
+    Ints m_bottom;
+};
+
 /// Fills a flat shape, whose texel coordinates are worked out once for each column and each row
 /// rather than at each pixel. Gives the same pixels as `Fill`.
 template <Sampling kSampling, bool kBlended, typename Pixels>
@@ -189,6 +271,7 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
     // first columns.
     const int32_t top = shape.bounds.top & -kGroupHeight;
     const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
+    const FlatPerspective perspective(shape, state.sampler);
     std::array<FlatColumns, kChunkGroups> columnTexels;
 
     for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
@@ -197,29 +280,20 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
         if constexpr (kTextured) {
             for (int32_t x = left; x < right; x += kGroupWidth) {
                 const Interpolator at{shape, firstRows, ToFloats(x + laneX) - shape.originX};
-                columnTexels[(x - left) / kGroupWidth] = FlatColumns(GetFlatTexels<kSampling>(
-                    level, level.u, GetTexelPosition(state.sampler, at).first));
+                columnTexels[(x - left) / kGroupWidth] = FlatColumns(
+                    GetFlatTexels<kSampling>(level, level.u, perspective.GetU(at.Get(kS))));
             }
         }
-        struct Rows {
-            Ints top;
-            Ints bottom;
-            LinearTexels down;
-        };
+        FlatRows<kSampling> flatRows(shape, state.sampler, level, top);
         const auto startRows = [&](Ints rows) __attribute__((always_inline))
         {
-            Rows shared{};
             if constexpr (kTextured) {
-                const RowStart rowStart(shape, ToFloats(rows) - shape.originY);
-                const Interpolator at{shape, rowStart, ToFloats(left + laneX) - shape.originX};
-                shared.down = GetFlatTexels<kSampling>(level, level.v,
-                                                       GetTexelPosition(state.sampler, at).second);
-                shared.top = GetRowStart(level, shared.down.first);
-                shared.bottom = GetRowStart(level, shared.down.second);
+                return flatRows.Get(rows[0]);
+            } else {
+                return RowTexels{};
             }
-            return shared;
         };
-        const auto draw = [&](const Rows& rows, Ints columns, Ints covered, Pixels* pixels,
+        const auto draw = [&](const RowTexels& rows, Ints columns, Ints covered, Pixels* pixels,
                               Ints* depths) __attribute__((always_inline))
         {
             const auto sample = [&] __attribute__((always_inline))
@@ -334,6 +408,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     const PlainGroups plain(state, attributes, kTextured);
     const int32_t top = bounds.top & -kGroupHeight;
     const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
+    const FlatPerspective perspective(shape, state.sampler);
     std::array<uint32_t, kChunkGroups> frameColumns;
     std::array<uint32_t, kChunkGroups> depthColumns;
     std::array<Ints, kChunkGroups> coveredColumns;
@@ -359,31 +434,21 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             startsLine[group] = group == 0 || x % kLineColumns == 0;
             if constexpr (kTextured) {
                 const Interpolator at{shape, firstRows, ToFloats(columns) - shape.originX};
-                const FlatColumns& across = columnTexels[group] =
-                    FlatColumns(GetFlatTexels<kSampling>(
-                        level, level.u, GetTexelPosition(state.sampler, at).first));
+                const FlatColumns& across = columnTexels[group] = FlatColumns(
+                    GetFlatTexels<kSampling>(level, level.u, perspective.GetU(at.Get(kS))));
                 firstTexels[group] = uint32_t(across.texels.first[0]);
                 copiesAcross &= across.sideBySide && !Any(across.texels.weight != 0);
             }
         }
 
-        struct RowTexels {
-            LinearTexels down;
-            Ints top;  ///< The first texels of the rows.
-            Ints bottom;
-        };
+        FlatRows<kSampling> flatRows(shape, state.sampler, level, top);
         const auto getRowTexels = [&](int32_t y) __attribute__((always_inline))
         {
-            RowTexels row{};
             if constexpr (kTextured) {
-                const RowStart rowStart(shape, ToFloats(y + laneY) - shape.originY);
-                const Interpolator at{shape, rowStart, ToFloats(left + laneX) - shape.originX};
-                row.down = GetFlatTexels<kSampling>(level, level.v,
-                                                    GetTexelPosition(state.sampler, at).second);
-                row.top = GetRowStart(level, row.down.first);
-                row.bottom = GetRowStart(level, row.down.second);
+                return flatRows.Get(y);
+            } else {
+                return RowTexels{};
             }
-            return row;
         };
         RowTexels rowTexels = getRowTexels(top);
 

@@ -389,10 +389,11 @@ TEST_F(Drawing, WrapsAndFiltersTexels)
 
 TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
 {
-    // Wider than a page, starting and ending within groups of pixels, whose neighbours must keep
-    // their colour. The texture's rows are longer than the sprite, so that copies need not wrap.
+    // Wider than a page and taller than the rows that a vector holds, starting and ending within
+    // groups of pixels, whose neighbours must keep their colour. The texture's rows are longer than
+    // the sprite, so that copies need not wrap.
     constexpr Frame kWide{.page = 8, .bufferWidth = 5};
-    constexpr uint32_t kLeft = 3, kTop = 1, kWidth = 294, kHeight = 6;
+    constexpr uint32_t kLeft = 3, kTop = 1, kWidth = 294, kHeight = 21;
     constexpr uint32_t kTexelColumns = 512, kTexelRows = 16;
     constexpr uint32_t kAreaWidth = kLeft + kWidth + 5, kAreaHeight = kTop + kHeight + 2;
     constexpr uint32_t kBackground = GsColour(1, 2, 3, 4);
