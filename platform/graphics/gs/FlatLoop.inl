@@ -460,14 +460,16 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                 (!kTextured || firstTexels[group + 1] == firstTexels[group] + kGroupWidth);
         }
 
+        uint32_t nextFrameRow = frameLayout.GetRow(top);
+        uint32_t nextDepthRow = depthLayout.GetRow(top);
         for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
             const Ints rows = y + laneY;
             const Ints coveredRows = ((rows - bounds.top) | (bounds.bottom - 1 - rows)) >= 0;
-            const uint32_t frameRow = frameLayout.GetRow(y);
-            const uint32_t depthRow = depthLayout.GetRow(y);
+            const uint32_t frameRow = nextFrameRow;
+            const uint32_t depthRow = nextDepthRow;
             // As in `WalkGroups`, the next rows are asked for ahead of time.
-            const uint32_t nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
-            const uint32_t nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
+            nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
+            nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
             const bool prefetches = y + kGroupHeight < bounds.bottom;
             const auto walkRow = [&](auto drawGroup) __attribute__((always_inline))
             {
