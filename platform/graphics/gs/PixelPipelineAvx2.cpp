@@ -99,11 +99,59 @@ struct LaneIndices {
     return LoadPairs(static_cast<const int32_t*>(table), at);
 }
 
+/// Where the pairs of each half of a group lie within a window of `kLanes` values, as where a
+/// texture is magnified, the windows are loaded whole and the pairs taken out of them.
+class PairWindows {
+public:
+    /// A window ends at its half's last pair, whose second value is in the table, so that no
+    /// window reads outside it: the pairs of a half fit when the window starts at or before its
+    /// first pair, and within the table.
+    [[gnu::always_inline]] explicit PairWindows(Ints indices)
+    {
+        // The greatest index of each half, in each of its lanes.
+        constexpr int kSwapNeighbours = _MM_SHUFFLE(2, 3, 0, 1);
+        constexpr int kSwapPairs = _MM_SHUFFLE(1, 0, 3, 2);
+        Ints last = Max(indices, Ints(_mm256_shuffle_epi32(__m256i(indices), kSwapNeighbours)));
+        last = Max(last, Ints(_mm256_shuffle_epi32(__m256i(last), kSwapPairs)));
+        m_starts = last - (kLanes - 2);
+        m_offsets = indices - m_starts;
+        m_fits = !Any((m_offsets | m_starts) < 0);
+    }
+    [[gnu::always_inline]] bool Fits() const { return m_fits; }
+
+    /// The pairs from `row` on, as `LoadPairs` gives them.
+    [[gnu::always_inline]] std::pair<Ints, Ints> Load(const int32_t* row) const
+    {
+        constexpr int kUpperHalf = 0xf0;
+        const auto load = [&](int lane) __attribute__((always_inline))
+        {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + m_starts[lane]));
+        };
+        const __m256i lower = load(0);
+        const __m256i upper = load(kLanes / 2);
+        const auto take = [&](Ints offsets) __attribute__((always_inline))
+        {
+            return Ints(_mm256_blend_epi32(_mm256_permutevar8x32_epi32(lower, __m256i(offsets)),
+                                           _mm256_permutevar8x32_epi32(upper, __m256i(offsets)),
+                                           kUpperHalf));
+        };
+        return {take(m_offsets), take(m_offsets + 1)};
+    }
+
+private:
+    Ints m_starts;
+    Ints m_offsets;
+    bool m_fits;
+};
+
 /// Those pairs, and the pairs `rowStride` values further on.
 [[gnu::always_inline]] inline std::pair<std::pair<Ints, Ints>, std::pair<Ints, Ints>>
 GatherSquares(const void* table, Ints indices, uint32_t rowStride)
 {
     const auto* values = static_cast<const int32_t*>(table);
+    if (const PairWindows windows(indices); windows.Fits()) {
+        return {windows.Load(values), windows.Load(values + rowStride)};
+    }
     const LaneIndices at(indices);
     return {LoadPairs(values, at), LoadPairs(values + rowStride, at)};
 }
