@@ -210,8 +210,9 @@ template <Sampling kSampling>
 class FlatRows {
 public:
     /// For groups of rows from `top` down.
-    FlatRows(const Shape& shape, const Sampler& sampler, const Level& level, int32_t top)
-        : m_shape(shape), m_perspective(shape, sampler), m_level(level), m_first(top - kLanes)
+    FlatRows(const Shape& shape, const FlatPerspective& perspective, const Level& level,
+             int32_t top)
+        : m_shape(shape), m_perspective(perspective), m_level(level), m_first(top - kLanes)
     {
     }
 
@@ -242,7 +243,7 @@ private:
     }
 
     const Shape& m_shape;
-    FlatPerspective m_perspective;
+    const FlatPerspective& m_perspective;
     const Level& m_level;
     int32_t m_first;  ///< The row in lane 0.
     LinearTexels m_down;
@@ -284,7 +285,7 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
                     GetFlatTexels<kSampling>(level, level.u, perspective.GetU(at.Get(kS))));
             }
         }
-        FlatRows<kSampling> flatRows(shape, state.sampler, level, top);
+        FlatRows<kSampling> flatRows(shape, perspective, level, top);
         const auto startRows = [&](Ints rows) __attribute__((always_inline))
         {
             if constexpr (kTextured) {
@@ -441,7 +442,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             }
         }
 
-        FlatRows<kSampling> flatRows(shape, state.sampler, level, top);
+        FlatRows<kSampling> flatRows(shape, perspective, level, top);
         const auto getRowTexels = [&](int32_t y) __attribute__((always_inline))
         {
             if constexpr (kTextured) {
