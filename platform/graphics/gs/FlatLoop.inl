@@ -363,17 +363,20 @@ struct PlainGroups {
         return (texels & keptTexelBits) | vertexAlpha;
     }
 
+    /// `whole` where the caller knows that the group covers every pixel and writes every bit, so
+    /// that the colours are stored without asking; `writesDepth` is the state's, which a caller
+    /// may fix for a whole row.
     template <typename Pixels>
-    [[gnu::always_inline]] void Draw(const DrawState& state, Ints shaded, Ints alive,
-                                     Pixels* pixels, Ints* depths) const
+    [[gnu::always_inline]] void Draw(const DrawState& state, Ints shaded, Ints alive, bool whole,
+                                     bool writesDepth, Pixels* pixels, Ints* depths) const
     {
         const Ints colourBits = alive & int32_t(state.writtenBits);
-        if (Any(colourBits != -1)) {
-            StoreColours(pixels, Merge(colourBits, shaded, LoadColours(pixels)));
-        } else {
+        if (whole || !Any(colourBits != -1)) {
             StoreColours(pixels, shaded);
+        } else {
+            StoreColours(pixels, Merge(colourBits, shaded, LoadColours(pixels)));
         }
-        if (state.writesDepth) {
+        if (writesDepth) {
             *depths = Merge(alive & state.depthMask, depth, *depths);
         }
     }
@@ -413,6 +416,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     std::array<uint32_t, kChunkGroups> frameColumns;
     std::array<uint32_t, kChunkGroups> depthColumns;
     std::array<Ints, kChunkGroups> coveredColumns;
+    std::array<bool, kChunkGroups> wholeColumns;
     /// Whether the group's pixels begin a line of the cache, in every row.
     std::array<bool, kChunkGroups> startsLine;
     /// Whether the next group's pixels and depths follow the group's in memory, and its texels the
@@ -432,6 +436,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             frameColumns[group] = frameLayout.GetColumn(x);
             depthColumns[group] = depthLayout.GetColumn(x);
             coveredColumns[group] = ((columns - bounds.left) | (bounds.right - 1 - columns)) >= 0;
+            wholeColumns[group] = !Any(coveredColumns[group] != -1);
             startsLine[group] = group == 0 || x % kLineColumns == 0;
             if constexpr (kTextured) {
                 const Interpolator at{shape, firstRows, ToFloats(columns) - shape.originX};
@@ -466,6 +471,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
         for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
             const Ints rows = y + laneY;
             const Ints coveredRows = ((rows - bounds.top) | (bounds.bottom - 1 - rows)) >= 0;
+            const bool wholeRow = state.writtenBits == UINT32_MAX && !Any(coveredRows != -1);
             const uint32_t frameRow = nextFrameRow;
             const uint32_t depthRow = nextDepthRow;
             // As in `WalkGroups`, the next rows are asked for ahead of time.
@@ -504,7 +510,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                                     Ints * depths) __attribute__((always_inline)) {
                             plain.Draw(state,
                                        kTextured ? plain.Colour(sample(group)) : plain.colour,
-                                       alive, pixels, depths);
+                                       alive, false, state.writesDepth, pixels, depths);
                         });
                         return;
                     }
@@ -552,9 +558,18 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                 if (plain.applies) {
                     const GroupRows bottomRows = GetGroupRows(texels, here.bottom);
                     const GroupRows nextBottomRows = GetGroupRows(texels, next.bottom);
-                    const auto copyRow = [&](auto mixesTag) __attribute__((always_inline))
+                    const auto copyRow = [&](auto mixesTag, auto writesDepthTag)
+                        __attribute__((always_inline))
                     {
                         constexpr bool kMixes = decltype(mixesTag)::value;
+                        constexpr bool kWritesDepth = decltype(writesDepthTag)::value;
+                        const auto draw = [&](Ints colour, int32_t group, Pixels * pixels,
+                                              Ints * depths) __attribute__((always_inline))
+                        {
+                            plain.Draw(
+                                state, plain.Colour(colour), coveredRows & coveredColumns[group],
+                                wholeRow && wholeColumns[group], kWritesDepth, pixels, depths);
+                        };
                         const auto mix = [&](Ints topTexels, Ints bottomTexels)
                             __attribute__((always_inline))
                         {
@@ -596,8 +611,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                                     prefetchTexels(nextBottomRows, group);
                                     colour = mix(colour, LoadGroupTexels(bottomRows, first));
                                 }
-                                plain.Draw(state, plain.Colour(colour),
-                                           coveredRows & coveredColumns[group], pixels, depths);
+                                draw(colour, group, pixels, depths);
                                 ++group;
                                 continue;
                             }
@@ -614,18 +628,24 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                                 left = mix(left, bottomLeft);
                                 right = mix(right, bottomRight);
                             }
-                            plain.Draw(state, plain.Colour(left),
-                                       coveredRows & coveredColumns[group], pixels, depths);
-                            plain.Draw(state, plain.Colour(right),
-                                       coveredRows & coveredColumns[group + 1], pixels + 1,
-                                       depths + 1);
+                            draw(left, group, pixels, depths);
+                            draw(right, group + 1, pixels + 1, depths + 1);
                             group += 2;
                         }
                     };
+                    const auto copyRowWritingDepth = [&](auto mixesTag)
+                        __attribute__((always_inline))
+                    {
+                        if (state.writesDepth) {
+                            copyRow(mixesTag, std::true_type{});
+                        } else {
+                            copyRow(mixesTag, std::false_type{});
+                        }
+                    };
                     if (Any(here.down.weight != 0)) {
-                        copyRow(std::true_type{});
+                        copyRowWritingDepth(std::true_type{});
                     } else {
-                        copyRow(std::false_type{});
+                        copyRowWritingDepth(std::false_type{});
                     }
                     rowTexels = next;
                     continue;

@@ -709,9 +709,12 @@ TEST(PixelPipeline, KeepsTheSignOfAZeroQ)
 }
 
 /// A flat rectangle takes the pixels that the same rectangle drawn as two triangles does, on any
-/// target, with any tests, blending, masks and corners between pixels.
+/// target, with any tests, blending, masks and corners between pixels, untextured and copying a
+/// texture one texel to a pixel.
 TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
 {
+    constexpr int32_t kTextureSizeLog2 = 6;
+    constexpr float kTexelsPerSubpixel = 1.0f / (kSubpixels << kTextureSizeLog2);
     constexpr PixelFormat kFrameFormats[] = {PixelFormat::Colour32, PixelFormat::Colour24,
                                              PixelFormat::Colour16};
     constexpr PixelFormat kDepthFormats[] = {PixelFormat::Depth32, PixelFormat::Depth24};
@@ -721,10 +724,15 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
     Memory asRectangle, asTriangles;
     std::generate_n(asRectangle.GetBytes(), kComparedBytes, std::ref(random));
     std::memcpy(asTriangles.GetBytes(), asRectangle.GetBytes(), kComparedBytes);
-    for (int i = 0; i < 800; ++i) {
+    DecodedTexture texture{
+        kTextureSizeLog2, kTextureSizeLog2, {}, Pixels(1 << 2 * kTextureSizeLog2)};
+    std::ranges::generate(texture.texels, std::ref(random));
+    constexpr int kUntextured = 800;
+    for (int i = 0; i < 2 * kUntextured; ++i) {
+        const bool copies = i >= kUntextured;
         Registers registers{.prim = FromBits<Prim>(bits()),
                             .fogColour = FromBits<FogColour>(bits())};
-        registers.prim.textured = false;
+        registers.prim.textured = copies;
         registers.contexts[int(registers.prim.context)] = {
             .scissor = {1, 60, 1, 60},
             .alpha = FromBits<Alpha>(bits()),
@@ -732,6 +740,13 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
             .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
             .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
         };
+        // Modulated by full colour, the texels are copied as they are.
+        registers.contexts[int(registers.prim.context)].tex0 = {.format = PixelFormat::Colour32,
+                                                                .widthLog2 = kTextureSizeLog2,
+                                                                .heightLog2 = kTextureSizeLog2,
+                                                                .hasAlpha = i % 2 == 0,
+                                                                .function =
+                                                                    TextureFunction::Modulate};
         // Clears and copies test nothing, and may write depth; every other one tests.
         if (i % 2) {
             registers.contexts[int(registers.prim.context)].test = {.testsDepth = i % 4 == 1,
@@ -740,10 +755,15 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
         Vertex corner{.z = uint32_t(random() >> 8),
                       .fog = uint32_t(random() % 256),
                       .colour = std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random()))};
+        if (copies) {
+            corner.colour = {kFullIntensity, kFullIntensity, kFullIntensity, kFullIntensity};
+        }
         const auto at = [&](int32_t x, int32_t y) {
             Vertex vertex = corner;
             vertex.x = x;
             vertex.y = y;
+            vertex.s = float(x) * kTexelsPerSubpixel;
+            vertex.t = float(y) * kTexelsPerSubpixel;
             return vertex;
         };
         const int32_t left = int32_t(random() % 1100) - 40, top = int32_t(random() % 1100) - 40;
@@ -753,7 +773,10 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
         const Vertex bottomLeft = at(left, bottom), bottomRight = at(right, bottom);
         const auto draw = [&](Memory& memory, PrimitiveKind kind,
                               std::initializer_list<std::array<Vertex, 3>> shapes) {
-            const DrawState state(registers, memory);
+            DrawState state(registers, memory);
+            if (copies) {
+                state.SetTexture(registers, texture);
+            }
             for (const auto& vertices : shapes) {
                 const Primitive primitive{&state, kind, vertices};
                 if (Shape shape; shape.SetUp(primitive, state.scissor)) {
