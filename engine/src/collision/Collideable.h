@@ -139,10 +139,12 @@ public:
     /// Moves for `time`, a little away from what it touches and from what it is about to, whose
     /// normal is `impactNormal`, if not null.
     void Advance(float time, const Vec4* impactNormal);
-    /// Moves by `offset` at once, as no sweep has looked.
+    /// Moves by `offset` at once, where no sweep has looked. The resolved transform moves with it,
+    /// since a body that rests this frame is not written back.
     void Shift(const Vec4& offset)
     {
         m_transform.SetTranslation(m_transform.GetTranslation() + AsDirection(offset));
+        m_resolved.SetTranslation(m_resolved.GetTranslation() + AsDirection(offset));
     }
     /// Slides along the plane from now on, or stops.
     void AddContact(const ContactPlane& plane);

@@ -262,6 +262,23 @@ TEST_F(CollisionStepTest, ABallALittleInsideAWallIsTakenOutOfItAsItMovesFurtherI
     }
 }
 
+TEST_F(CollisionStepTest, ABallAtRestALittleInsideAMovingFaceIsTakenOutOfIt)
+{
+    // The face is tested as the first body and the ball as the second; the ball does not move
+    // this frame, so the step never writes its place back.
+    for (const float depth : {0.01f, 0.05f, 0.09f}) {
+        StageBody paddle(
+            CollisionShape().AddQuad({0, -40, 20}, {0, -40, 80}, {0, 40, 80}, {0, 40, 20}),
+            CollideableMode::Mover);
+        paddle.motion.velocity = {-5, 0, 0};
+        StageBody ball({-10 + depth, 0, 50}, 10);
+        collision.Step();
+        EXPECT_NEAR(ball.GetPosition().x, -10, 0.002f) << depth;
+        EXPECT_EQ(ball.GetPosition(), ball.GetBody().GetTransform().GetTranslation()) << depth;
+        EXPECT_GT(paddle.GetPosition().x, -0.1f) << depth;
+    }
+}
+
 TEST(ContactSolver, FindsTheNearestAllowedVelocity)
 {
     const ContactPlane floor = {kAxisZ}, wall = {-kAxisX, 1}, farWall = {-kAxisY},
