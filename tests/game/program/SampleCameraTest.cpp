@@ -37,13 +37,15 @@ bool IsCoatInAnyLight(Rgba pixel)
            pixel.blue < 0.3f * pixel.red;
 }
 
-/// The coat within the rows `y0` to `y1` and the columns `x0` to `x1` (ends excluded).
-int CountCoat(const Image& picture, int x0, int x1, int y0, int y1)
+/// The coat, as `isCoat` sees it, within the rows `y0` to `y1` and the columns `x0` to `x1` (ends
+/// excluded).
+int CountCoat(const Image& picture, int x0, int x1, int y0, int y1,
+              bool (*isCoat)(Rgba pixel) = IsCoat)
 {
     int count = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            count += IsCoat(picture.At(x, y)) ? 1 : 0;
+            count += isCoat(picture.At(x, y)) ? 1 : 0;
         }
     }
     return count;
@@ -125,18 +127,11 @@ TEST_F(SampleCameraTest, TheChaseCameraKeepsTheHeroInSightAmongTheFoesInTheYards
         const Image picture = DecodePicture(visit.picture);
         const int width = picture.GetWidth();
         const int height = picture.GetHeight();
-        int middle = 0;
-        int bottom = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (IsTorchlitCoat(picture.At(x, y))) {
-                    bottom += 4 * y >= 3 * height ? 1 : 0;
-                    middle += 4 * y < 3 * height && 4 * x >= width && 4 * x < 3 * width ? 1 : 0;
-                }
-            }
-        }
-        EXPECT_GT(middle, 200) << frame;
-        EXPECT_LT(bottom, 1000) << frame;
+        EXPECT_GT(CountCoat(picture, width / 4, 3 * width / 4, 0, 3 * height / 4, IsTorchlitCoat),
+                  200)
+            << frame;
+        EXPECT_LT(CountCoat(picture, 0, width, 3 * height / 4, height, IsTorchlitCoat), 1000)
+            << frame;
     }
 }
 
