@@ -55,10 +55,20 @@ public:
         m_sizeWord = size | (m_sizeWord & kBelowInUse) | kInUse;
         return rest;
     }
-    [[gnu::no_sanitize_address]] void MarkInUse()
+    /// Cuts a free chunk of `size` bytes down to `kept` and marks it in use; the rest, which it
+    /// returns, is free. A free chunk's neighbour below is always in use, so nothing is read.
+    [[gnu::no_sanitize_address]] Chunk* CutFree(uint32_t kept, uint32_t size)
+    {
+        Chunk* rest = At(kept);
+        rest->m_sizeWord = (size - kept) | kBelowInUse;
+        m_sizeWord = kept | kBelowInUse | kInUse;
+        return rest;
+    }
+    /// `size` is its own, known already.
+    [[gnu::no_sanitize_address]] void MarkInUse(uint32_t size)
     {
         m_sizeWord |= kInUse;
-        GetAbove()->m_sizeWord |= kBelowInUse;
+        At(size)->m_sizeWord |= kBelowInUse;
     }
     /// Only where the chunk above knows already that this one is in use: a fence.
     [[gnu::no_sanitize_address]] void MarkStillInUse() { m_sizeWord |= kInUse; }
@@ -87,6 +97,12 @@ public:
     [[gnu::no_sanitize_address]] void SetPrevious(Chunk* previous)
     {
         m_previous = AddressToWord(previous);
+    }
+    /// The head of a size class's list, which stands in for a chunk: only its links are used, and
+    /// they are the list's ends.
+    static Chunk* HeadOf(SizeClasses::List& list)
+    {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<std::byte*>(&list) - kBlockOffset);
     }
     static void Join(Chunk* first, Chunk* second)
     {
@@ -202,6 +218,13 @@ constexpr auto kBinClasses = [] {
     return bins;
 }();
 
+static_assert(std::ranges::all_of(kBinClasses,
+                                  [](BinClasses bin) {
+                                      return bin.first / 64 != (bin.end - 1) / 64 ||
+                                             bin.end - bin.first < 64;
+                                  }),
+              "a bin within one word of size-class bits has fewer than 64 classes");
+
 /// The bin of each size class, which spares a class its bin's arithmetic.
 constexpr auto kClassBins = [] {
     std::array<uint8_t, kClassCount> bins = {};
@@ -258,7 +281,11 @@ void HeapCore::AllocateAnchor()
 void HeapCore::KeepSizeClasses(SizeClasses* classes)
 {
     assert(!m_anchor);
-    m_sizeClasses = AddressToWord(classes);
+    m_sizeClasses = classes;
+    m_classedBelow = kClassLimit;
+    for (SizeClasses::List& list : classes->lists) {
+        Chunk::Join(Chunk::HeadOf(list), Chunk::HeadOf(list));
+    }
 }
 
 void* HeapCore::Malloc(size_t size)
@@ -378,46 +405,65 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
 
 [[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
 {
-    Chunk* chunk = FindFreeChunk(size);
+    const auto [chunk, chunkSize] = TakeFreeChunk(size);
     if (!chunk) {
         return TakeFromTop(size);
     }
-    Unlink(chunk);
-    if (chunk->GetSize() == size) {
-        chunk->MarkInUse();
-    } else {
-        const uint32_t restSize = chunk->GetSize() - size;
-        Chunk* rest = Split(chunk, size);
-        rest->MarkStillFree(restSize);
-        SetLastRemainder(rest, restSize);
+    if (chunkSize == size) {
+        chunk->MarkInUse(size);
+        return chunk;
     }
+    const uint32_t restSize = chunkSize - size;
+    Chunk* const rest = chunk->CutFree(size, chunkSize);
+    rest->MarkStillFree(restSize);
+    SetLastRemainder(rest, restSize);
     return chunk;
 }
 
 /// Prefers the size's own bin, then the last remainder, then the smallest chunk of all the others.
-[[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::FindFreeChunk(uint32_t size)
+/// The size comes from where the chunk was kept wherever that tells it, since the chunk itself is
+/// often yet to arrive from memory.
+[[gnu::always_inline]] inline HeapCore::FreeChunkTaken HeapCore::TakeFreeChunk(uint32_t size)
 {
     if (!IsClassed(size)) {
         const uint32_t bin = GetBinIndex(size);
         if (Chunk* chunk = FindInBin(bin, size)) {
-            return chunk;
+            return TakeFromBin(chunk);
         }
         if (m_lastRemainderSize >= size) {
-            return m_lastRemainder;
+            return TakeLastRemainder();
         }
-        return FindInLargerBins(bin);
+        return TakeFromBin(FindInLargerBins(bin));
     }
 
     // The class found is the smallest free size of the own bin if it is below the bin's end, and
     // else the smallest of the next bin that has any.
     const uint32_t found = FindClass(size / kClassWidth);
     if (found < GetBinClasses(size / kClassWidth).end) {
-        return GetFirstOfClass(found);
+        return TakeFirstOfClass(found);
     }
     if (m_lastRemainderSize >= size) {
-        return m_lastRemainder;
+        return TakeLastRemainder();
     }
-    return found < kClassCount ? GetFirstOfClass(found) : FindInLargerBins(kBinClasses.size() - 1);
+    if (found < kClassCount) {
+        return TakeFirstOfClass(found);
+    }
+    return TakeFromBin(FindInLargerBins(kBinClasses.size() - 1));
+}
+
+HeapCore::FreeChunkTaken HeapCore::TakeFromBin(Chunk* chunk)
+{
+    if (!chunk) {
+        return {};
+    }
+    const uint32_t size = chunk->GetSize();
+    UnlinkFromBin(chunk, size);
+    return {chunk, size};
+}
+
+[[gnu::always_inline]] inline HeapCore::FreeChunkTaken HeapCore::TakeLastRemainder()
+{
+    return {std::exchange(m_lastRemainder, nullptr), std::exchange(m_lastRemainderSize, 0)};
 }
 
 HeapCore::Chunk* HeapCore::TakeFromTop(uint32_t size)
@@ -474,7 +520,7 @@ HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
         m_lastRemainder = chunk;
         m_lastRemainderSize = size;
     } else {
-        Link(chunk);
+        Link(chunk, size);
     }
 }
 
@@ -546,9 +592,8 @@ void HeapCore::FitTopToBreak()
     m_top->Start(RoundDown(static_cast<uint32_t>(m_break - m_top->GetBytes()), m_alignment));
 }
 
-[[gnu::always_inline]] inline void HeapCore::Link(Chunk* chunk)
+[[gnu::always_inline]] inline void HeapCore::Link(Chunk* chunk, uint32_t size)
 {
-    const uint32_t size = chunk->GetSize();
     if (IsClassed(size)) {
         LinkToClass(chunk, size);
     } else {
@@ -573,69 +618,85 @@ void HeapCore::FitTopToBreak()
     return false;
 }
 
-void HeapCore::SetLastRemainder(Chunk* chunk, uint32_t size)
+[[gnu::always_inline]] inline void HeapCore::SetLastRemainder(Chunk* chunk, uint32_t size)
 {
-    m_lastRemainderSize = size;
+    const uint32_t previousSize = std::exchange(m_lastRemainderSize, size);
     if (Chunk* previous = std::exchange(m_lastRemainder, chunk)) {
-        Link(previous);
+        Link(previous, previousSize);
     }
 }
 
-/// A list's ends are known from the list itself, so the outer links of its first and last chunks
-/// are left as they are: taking the first chunk, the common case, then writes to no other chunk.
+// Each size class's list is a ring through its head, so that no chunk is linked or unlinked by a
+// branch on whether the list is empty or where in it the chunk lies: that is too random to predict.
+
 [[gnu::always_inline]] inline void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
 {
     const uint32_t sizeClass = size / kClassWidth;
-    SizeClasses::List& list = GetClasses().lists[sizeClass];
-    if (!list.first) {
-        list = {AddressToWord(chunk), AddressToWord(chunk)};
-        GetClasses().filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
-        GetClasses().filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
-    } else if (GoesLastOfItsSize(size)) {
-        Chunk::Join(WordToAddress<Chunk>(list.last), chunk);
-        list.last = AddressToWord(chunk);
+    Chunk* const head = Chunk::HeadOf(GetClasses().lists[sizeClass]);
+    if (GoesLastOfItsSize(size)) {
+        Chunk* const last = head->GetPrevious();
+        Chunk::Join(last, chunk);
+        Chunk::Join(chunk, head);
     } else {
-        Chunk::Join(chunk, WordToAddress<Chunk>(list.first));
-        list.first = AddressToWord(chunk);
+        Chunk* const first = head->GetNext();
+        Chunk::Join(chunk, first);
+        Chunk::Join(head, chunk);
     }
+    GetClasses().filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
+    GetClasses().filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
 }
 
 [[gnu::always_inline]] inline void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
 {
-    const uint32_t sizeClass = size / kClassWidth;
-    SizeClasses::List& list = GetClasses().lists[sizeClass];
-    const uint32_t word = AddressToWord(chunk);
-    if (list.first != word && list.last != word) {
-        Chunk::Join(chunk->GetPrevious(), chunk->GetNext());
-    } else if (list.first != word) {
-        list.last = AddressToWord(chunk->GetPrevious());
-    } else if (list.last != word) {
-        list.first = AddressToWord(chunk->GetNext());
-    } else {
-        list = {};
-        uint64_t& filled = GetClasses().filled[sizeClass / kBitsPerWord];
-        filled &= ~(uint64_t{1} << (sizeClass % kBitsPerWord));
-        if (!filled) {
-            GetClasses().filledWords &= ~(uint64_t{1} << (sizeClass / kBitsPerWord));
-        }
+    Chunk* const previous = chunk->GetPrevious();
+    Chunk* const next = chunk->GetNext();
+    Chunk::Join(previous, next);
+    // Only the head is both: the list is empty now.
+    ForgetClassIfEmptied(size / kClassWidth, previous == next);
+}
+
+[[gnu::always_inline]] inline HeapCore::FreeChunkTaken
+HeapCore::TakeFirstOfClass(uint32_t sizeClass)
+{
+    Chunk* const head = Chunk::HeadOf(GetClasses().lists[sizeClass]);
+    Chunk* const chunk = head->GetNext();
+    const uint32_t size = sizeClass * kClassWidth;
+    // Taking the chunk writes to the one above, which is known before the chunk is read.
+    __builtin_prefetch(chunk->At(size), 1);
+    Chunk* const next = chunk->GetNext();
+    Chunk::Join(head, next);
+    ForgetClassIfEmptied(sizeClass, next == head);
+    return {chunk, size};
+}
+
+[[gnu::always_inline]] inline void HeapCore::ForgetClassIfEmptied(uint32_t sizeClass, bool emptied)
+{
+    uint64_t& filled = GetClasses().filled[sizeClass / kBitsPerWord];
+    filled &= ~(uint64_t{emptied} << (sizeClass % kBitsPerWord));
+    // A word of 64 sizes is seldom left without any.
+    if (!filled) [[unlikely]] {
+        GetClasses().filledWords &= ~(uint64_t{1} << (sizeClass / kBitsPerWord));
     }
 }
 
 /// A bin sorted by size puts a chunk before those of its own size, unless that size is the largest
-/// in the bin but not the smallest: then it goes after them.
+/// in the bin but not the smallest: then it goes after them. With none of its size, it goes first.
 [[gnu::always_inline]] inline bool HeapCore::GoesLastOfItsSize(uint32_t size) const
 {
     const uint32_t sizeClass = size / kClassWidth;
     const auto [first, end] = GetBinClasses(sizeClass);
     const uint32_t word = first / kBitsPerWord;
     if (word != (end - 1) / kBitsPerWord) [[unlikely]] {
-        return !HasClassBelow(sizeClass + 1, end) && HasClassBelow(first, sizeClass);
+        return HasClassBelow(sizeClass, sizeClass + 1) && !HasClassBelow(sizeClass + 1, end) &&
+               HasClassBelow(first, sizeClass);
     }
-    // Most bins have their classes in one word of `filled`, which then answers without a branch.
-    const uint64_t bin = (~uint64_t{0} >> (kBitsPerWord - (end - first))) << (first % kBitsPerWord);
-    const uint64_t filledInBin = GetClasses().filled[word] & bin;
-    const uint64_t own = uint64_t{1} << (sizeClass % kBitsPerWord);
-    return ((filledInBin & (own - 1)) != 0) & ((filledInBin & ~(own | (own - 1))) == 0);
+    // Most bins have their classes in one word of `filled`, fewer than 64 of them, which then
+    // answers in one comparison: the own size must be the highest of the bin's bits, but not
+    // alone, so the bits lie strictly between the own bit and twice it.
+    const uint64_t bin = (GetClasses().filled[word] >> (first % kBitsPerWord)) &
+                         ((uint64_t{1} << (end - first)) - 1);
+    const uint64_t own = uint64_t{1} << (sizeClass - first);
+    return bin - own - 1 < own - 1;
 }
 
 [[gnu::always_inline]] inline uint32_t HeapCore::FindClass(uint32_t first) const
@@ -659,14 +720,6 @@ void HeapCore::SetLastRemainder(Chunk* chunk, uint32_t size)
 bool HeapCore::HasClassBelow(uint32_t first, uint32_t end) const
 {
     return first < end && FindClass(first) < end;
-}
-
-HeapCore::Chunk* HeapCore::GetFirstOfClass(uint32_t sizeClass) const
-{
-    Chunk* const chunk = WordToAddress<Chunk>(GetClasses().lists[sizeClass].first);
-    // Taking the chunk writes to the one above, which is known before the chunk is read.
-    __builtin_prefetch(chunk->At(sizeClass * kClassWidth), 1);
-    return chunk;
 }
 
 /// Keeps the bin sorted by size, in the order that `GoesLastOfItsSize` describes.

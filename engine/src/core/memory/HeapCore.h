@@ -78,8 +78,16 @@ private:
     static constexpr uint32_t kBinCount = 128;
     static constexpr uint32_t kBitsPerWord = 64;
 
+    /// A free chunk taken from where it was kept, and its size; null when none will do.
+    struct FreeChunkTaken {
+        Chunk* chunk = nullptr;
+        uint32_t size = 0;
+    };
+
     Chunk* TakeChunk(uint32_t size);
-    Chunk* FindFreeChunk(uint32_t size);
+    FreeChunkTaken TakeFreeChunk(uint32_t size);
+    FreeChunkTaken TakeFromBin(Chunk* chunk);
+    FreeChunkTaken TakeLastRemainder();
     Chunk* TakeFromTop(uint32_t size);
     Chunk* Split(Chunk* chunk, uint32_t size);
     void FreeChunk(Chunk* chunk);
@@ -90,7 +98,7 @@ private:
     void MoveTopTo(std::byte* memory);
     void FitTopToBreak();
 
-    void Link(Chunk* chunk);
+    void Link(Chunk* chunk, uint32_t size);
     bool Unlink(Chunk* chunk);
     void SetLastRemainder(Chunk* chunk, uint32_t size);
 
@@ -99,17 +107,18 @@ private:
 
     static constexpr uint32_t kClassCount = kClassLimit / kMinChunkSize;
 
-    bool IsClassed(uint32_t size) const { return size < kClassLimit && m_sizeClasses; }
-    SizeClasses& GetClasses() const { return *WordToAddress<SizeClasses>(m_sizeClasses); }
+    bool IsClassed(uint32_t size) const { return size < m_classedBelow; }
+    SizeClasses& GetClasses() const { return *m_sizeClasses; }
     void LinkToClass(Chunk* chunk, uint32_t size);
     void UnlinkFromClass(Chunk* chunk, uint32_t size);
+    FreeChunkTaken TakeFirstOfClass(uint32_t sizeClass);
+    void ForgetClassIfEmptied(uint32_t sizeClass, bool emptied);
     /// Whether a chunk of this size goes after those of its size that are free already.
     bool GoesLastOfItsSize(uint32_t size) const;
     /// The first size class from `first` on that has a free chunk, or `kClassCount`.
     uint32_t FindClass(uint32_t first) const;
     /// Whether a size class below `end` and from `first` on has a free chunk.
     bool HasClassBelow(uint32_t first, uint32_t end) const;
-    Chunk* GetFirstOfClass(uint32_t sizeClass) const;
 
     // Other chunks are kept in bins sorted by size. A bin of many sizes also keeps the first chunk
     // of each of its sizes in a tree, so that it is searched without walking.
@@ -143,14 +152,15 @@ private:
     uint32_t m_alignment;
     uint32_t m_obtained = 0;
     uint32_t m_peakObtained = 0;
-    uint32_t m_sizeClasses = 0;  ///< The word of a `SizeClasses`, if any.
+    SizeClasses* m_sizeClasses = nullptr;
+    uint32_t m_classedBelow = 0;  ///< `kClassLimit` with size classes, else 0.
     bool m_trimAllowed;
 };
 
 /// The lists of free chunks of each size below `kClassLimit`, with a bit for each size that has
-/// any: 33 KB, zeroed.
+/// any: 33 KB, zeroed, and made ready by `KeepSizeClasses`.
 struct HeapCore::SizeClasses {
-    /// The ends of a list, as words.
+    /// The ends of a list, as words, where a chunk keeps its links; an empty list links to itself.
     struct List {
         uint32_t first;
         uint32_t last;
