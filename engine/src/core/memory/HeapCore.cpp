@@ -205,6 +205,8 @@ struct BinClasses {
 
 constexpr uint32_t kClassWidth = HeapCore::kMinChunkSize;
 constexpr uint32_t kClassCount = HeapCore::kClassLimit / kClassWidth;
+/// The bits in each word of `SizeClasses::filled`.
+constexpr uint32_t kFilledBits = 64;
 static_assert(GetBinIndex(HeapCore::kClassLimit - 1) < GetBinIndex(HeapCore::kClassLimit),
               "a bin is kept in one way only");
 
@@ -220,8 +222,9 @@ constexpr auto kBinClasses = [] {
 
 static_assert(std::ranges::all_of(kBinClasses,
                                   [](BinClasses bin) {
-                                      return bin.first / 64 != (bin.end - 1) / 64 ||
-                                             bin.end - bin.first < 64;
+                                      return bin.first / kFilledBits !=
+                                                 (bin.end - 1u) / kFilledBits ||
+                                             bin.end - bin.first < int{kFilledBits};
                                   }),
               "a bin within one word of size-class bits has fewer than 64 classes");
 
@@ -701,9 +704,6 @@ HeapCore::TakeFirstOfClass(uint32_t sizeClass)
 
 [[gnu::always_inline]] inline uint32_t HeapCore::FindClass(uint32_t first) const
 {
-    if (first >= kClassCount) {
-        return kClassCount;
-    }
     const uint32_t word = first / kBitsPerWord;
     if (const uint64_t filled = GetClasses().filled[word] >> (first % kBitsPerWord)) {
         return first + std::countr_zero(filled);

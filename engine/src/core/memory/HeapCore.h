@@ -115,7 +115,8 @@ private:
     void ForgetClassIfEmptied(uint32_t sizeClass, bool emptied);
     /// Whether a chunk of this size goes after those of its size that are free already.
     bool GoesLastOfItsSize(uint32_t size) const;
-    /// The first size class from `first` on that has a free chunk, or `kClassCount`.
+    /// The first size class from `first` on that has a free chunk, or `kClassCount`. `first` is
+    /// below `kClassCount`.
     uint32_t FindClass(uint32_t first) const;
     /// Whether a size class below `end` and from `first` on has a free chunk.
     bool HasClassBelow(uint32_t first, uint32_t end) const;
