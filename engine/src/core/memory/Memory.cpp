@@ -6,12 +6,13 @@
 #include "platform/kernel/GameThread.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace qelSys {
 
 constinit Allocator* detail::g_defaultAllocator = nullptr;
-constinit Allocator* detail::g_pools[kSizeClassCount] = {};
+constinit Allocator* detail::g_poolsBySize[kLargestPooledSize + 1] = {};
 
 namespace {
 
@@ -67,9 +68,13 @@ FixedBlock* MakeFixedBlock(void* slot, const PoolConfig& config)
 
 void ConfigureMemoryPools()
 {
+    std::array<Allocator*, detail::kSizeClassCount> pools = {};
     auto* slot = s_arena.pools;
     for (const PoolConfig& config : kPoolConfigs) {
-        detail::g_pools[detail::GetSizeClass(config.itemSize)] = MakeFixedBlock(slot++, config);
+        pools[detail::GetSizeClass(config.itemSize)] = MakeFixedBlock(slot++, config);
+    }
+    for (size_t size = 0; size <= kLargestPooledSize; ++size) {
+        detail::g_poolsBySize[size] = pools[detail::GetSizeClass(size)];
     }
 }
 

@@ -33,7 +33,8 @@ constexpr size_t GetSizeClass(size_t size)
 }
 
 extern constinit Allocator* g_defaultAllocator;
-extern constinit Allocator* g_pools[kSizeClassCount];
+/// The pool of each size's class, by size, which spares a request its class's arithmetic.
+extern constinit Allocator* g_poolsBySize[kLargestPooledSize + 1];
 
 }  // namespace detail
 
@@ -57,7 +58,7 @@ Stack& GetScratchStack();
 inline Allocator& AllocatorForSize(size_t size)
 {
     Allocator& heap = GetDefaultAllocator();
-    return size > kLargestPooledSize ? heap : *detail::g_pools[detail::GetSizeClass(size)];
+    return size > kLargestPooledSize ? heap : *detail::g_poolsBySize[size];
 }
 
 /// Ends the program: for callers that have no way to go on without their block.
