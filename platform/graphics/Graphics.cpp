@@ -107,6 +107,7 @@ void Hardware::RunGifTransfers()
         DmaChain chain(*std::exchange(gifTransfer, std::nullopt));
         GifPath path(synthesizer);
         while (const std::optional<DmaPacket> packet = chain.Next()) {
+            replays.NoteInterruptPacket(*packet);
             const HostHeapScope hostHeap;
             path.Send(packet->data);
         }

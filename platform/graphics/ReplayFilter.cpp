@@ -37,6 +37,9 @@ void ReplayFilter::BeginList(uint32_t firstTag)
         m_contents.emplace();
     }
     m_effort = m_replaying ? ChooseReplayEffort() : gs::Effort::Everything;
+    m_hashesChains =
+        m_replaying && (m_effort == gs::Effort::Everything || m_effort == gs::Effort::Nothing);
+    m_chains = {};
     m_drawer.BeginList(m_effort);
 }
 
@@ -51,6 +54,11 @@ gs::Effort ReplayFilter::ChooseReplayEffort() const
     return m_list->drawnForDisplay ? gs::Effort::DisplayIfChanged : gs::Effort::DisplayOnly;
 }
 
+std::optional<uint64_t> ReplayFilter::GetInterruptChains() const
+{
+    return m_interruptStartedChain ? std::optional(m_chains.Get()) : std::nullopt;
+}
+
 void ReplayFilter::EndList()
 {
     const bool leftAsItWas = m_drawer.EndList();
@@ -58,7 +66,13 @@ void ReplayFilter::EndList()
         m_list->contents = m_contents->Get();
     }
     m_contents.reset();
-    if (!m_list || m_effort == gs::Effort::Nothing) {
+    m_hashesChains = false;
+    if (!m_list) {
+        return;
+    }
+    if (m_effort == gs::Effort::Nothing) {
+        // This replay has dropped what other chains drew; the next draws them.
+        m_list->settled = GetInterruptChains() == m_list->interruptChains;
         return;
     }
     if (m_replaying) {
@@ -74,8 +88,10 @@ void ReplayFilter::NoteReplay(bool leftDisplayAsItWas)
     switch (m_effort) {
     case gs::Effort::Everything: {
         const uint64_t memory = m_drawer.HashMemory(m_effort);
-        m_list->settled = memory == m_list->memoryAfterReplay;
+        const std::optional<uint64_t> chains = GetInterruptChains();
+        m_list->settled = memory == m_list->memoryAfterReplay && chains == m_list->interruptChains;
         m_list->memoryAfterReplay = memory;
+        m_list->interruptChains = chains;
         break;
     }
     case gs::Effort::DisplayOnly:
@@ -85,6 +101,7 @@ void ReplayFilter::NoteReplay(bool leftDisplayAsItWas)
         // What the chains that its interrupts start draw may differ in the next replay, which
         // then holds and compares its own draws.
         m_list->settled = leftDisplayAsItWas && !m_interruptStartedChain;
+        m_list->interruptChains.reset();
         break;
     case gs::Effort::Nothing:
         break;

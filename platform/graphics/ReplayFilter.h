@@ -30,9 +30,17 @@ public:
         }
     }
     void EndList();
-    /// Takes note of a GIF chain that an interrupt starts while the list runs. The list's contents
-    /// do not cover it, so that a later replay may draw what this one did not.
+    /// Takes note of a GIF chain that an interrupt starts while the list runs, and then of each of
+    /// its packets as it runs. The list's contents do not cover them, so that a later replay may
+    /// draw what this one did not: a replay in full settles the list only where they are those of
+    /// the last, and a list stays settled while they stay so.
     void NoteInterruptChain() { m_interruptStartedChain = true; }
+    void NoteInterruptPacket(const DmaPacket& packet)
+    {
+        if (m_hashesChains) {
+            AddPacket(m_chains, packet);
+        }
+    }
 
     /// Something else has reached the GS, so the next list is no replay.
     void Forget() { m_list.reset(); }
@@ -43,6 +51,9 @@ private:
         uint64_t contents;
         /// After the last replay that drew everything.
         std::optional<uint64_t> memoryAfterReplay;
+        /// Of the chains that its interrupts started in that replay, or in the one that settled
+        /// the list; none where they started none.
+        std::optional<uint64_t> interruptChains;
         /// A replay has drawn into the display alone.
         bool drawnForDisplay = false;
         bool settled = false;
@@ -51,6 +62,7 @@ private:
 
     static void AddPacket(Hash& hash, const DmaPacket& packet);
     gs::Effort ChooseReplayEffort() const;
+    std::optional<uint64_t> GetInterruptChains() const;
     void NoteReplay(bool leftDisplayAsItWas);
 
     gs::Drawer& m_drawer;
@@ -61,6 +73,10 @@ private:
     bool m_replaying = false;
     gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
     bool m_interruptStartedChain = false;          ///< While the present list ran.
+    /// Only in the replays that settle a list or keep it settled: hashing every chain would cost
+    /// about as much as a replay that draws nothing.
+    bool m_hashesChains = false;
+    Hash m_chains;  ///< Of the present list's interrupts.
     Cycles m_start = 0;
 };
 

@@ -566,6 +566,37 @@ TEST_F(Replay, DrawsWhatAnInterruptChangesAfterReplaysThatLeftTheDisplayAsItWas)
     EXPECT_EQ(CountShownColumns(3), 41u);
 }
 
+TEST_F(Replay, DrawsWhatAnInterruptChangesAfterReplaysThatLeftMemoryAsItWas)
+{
+    // A texture that the list does not draw makes it build on older pixels, so that each replay
+    // draws it in full, under the scissor that the interrupt's chain sets.
+    constexpr uint32_t kTexture = 8 * gs::kBlocksPerPage;
+    GsScript()
+        .Upload({kTexture, 1}, 64, 32, std::vector<uint32_t>(64 * 32, 3))
+        .SetTarget(kBack, 64, 32)
+        .Send();
+    GsScript list;
+    list.Set(kBack, gs::Tex0{kTexture, 1, {}, 6, 5, false, gs::TextureFunction::Decal}, gs::Tex1{});
+    list.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
+              {{.s = 0.5f, .t = 0.5f}, {.x = 64, .y = 32, .s = 64.5f, .t = 32.5f}});
+    AddCopy(list);
+    g_scissorRight = 20;
+    SetInterruptHandler(GraphicsInterrupt::Vif1, SetTheScissor);
+    Show(list, VifCode::Nop().WithInterrupt());
+    // Two replays in full that leave memory as it was settle the list.
+    for (const uint64_t drawn : {2, 2, 2, 0}) {
+        ASSERT_EQ(RunBlank(), drawn);
+    }
+    ASSERT_EQ(CountShownColumns(3), 21u);
+
+    // The replay that meets the new chain has dropped the list's draws: the next one makes them.
+    g_scissorRight = 40;
+    for (int blank = 0; blank < 2; ++blank) {
+        RunBlank();
+    }
+    EXPECT_EQ(CountShownColumns(3), 41u);
+}
+
 std::vector<uint32_t> g_seen;
 bool g_looks = false;
 
