@@ -95,19 +95,6 @@ TEST_F(SampleCameraTest, TheRightSticksUpAndDownTiltTheViewAboveTheFloorWithTheH
     EXPECT_FALSE(pictures[0] == pictures[1]);
 }
 
-/// Into the yard at ten frames a second, to its checkpoint, and a whip every four frames with the
-/// stick to the north-east, into the corner of its far and east walls, where the imps crowd round
-/// the hero.
-std::string WhipIntoTheYardsNorthEastCorner(int frames)
-{
-    std::string pad = "0\n140 ly=-1\n175 lx=1\n198 ly=-1\n203 lx=1 ly=-0.5\n212 lx=0.55 ly=-1\n"
-                      "221 ly=-1\n259\n";
-    for (int frame = 290; frame < frames; frame += 4) {
-        pad += std::to_string(frame) + " square lx=0.6 ly=-1\n" + std::to_string(frame + 1) + "\n";
-    }
-    return pad;
-}
-
 /// The coat in the yard's torchlight, which reddens it; the brazier's embers have more blue.
 bool IsTorchlitCoat(Rgba pixel)
 {

@@ -39,17 +39,8 @@ std::string WhipOurWayNorth(int until)
     return pad;
 }
 constexpr int kFightEnd = 700;
-/// From the checkpoint: a whip every four frames with the stick to the north-east, into the corner
-/// of the yard's far and east walls, where the imps crowd round the hero and knock it about.
+/// The end of the fight in the yard's north-east corner.
 constexpr int kCornerEnd = 1000;
-std::string WhipIntoTheNorthEastCorner()
-{
-    std::string pad = StopAtTheCheckpoint();
-    for (int frame = 290; frame < kCornerEnd; frame += 4) {
-        pad += std::to_string(frame) + " square lx=0.6 ly=-1\n" + std::to_string(frame + 1) + "\n";
-    }
-    return pad;
-}
 constexpr int kLookoutEnd = 760;
 /// The top of the lookout's tower.
 constexpr Vec4 kPerch = {1640, 3700, 150};
@@ -298,7 +289,7 @@ TEST_F(SampleFightTest, TheLastLifesDeathStartsTheRunAgainFromTheHall)
 TEST_F(SampleFightTest, TheHeroKnockedAboutInTheYardsNorthEastCornerStaysInTheYard)
 {
     recordSound = false;
-    const Visit visit = Run(kCornerEnd, "card", WhipIntoTheNorthEastCorner());
+    const Visit visit = Run(kCornerEnd, "card", WhipIntoTheYardsNorthEastCorner(kCornerEnd));
     const std::string& log = visit.result.output;
     EXPECT_EQ(visit.result.status, 0);
 

@@ -53,6 +53,16 @@ int CountOccurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+std::string WhipIntoTheYardsNorthEastCorner(int frames)
+{
+    std::string pad = "0\n140 ly=-1\n175 lx=1\n198 ly=-1\n203 lx=1 ly=-0.5\n212 lx=0.55 ly=-1\n"
+                      "221 ly=-1\n259\n";
+    for (int frame = 290; frame < frames; frame += 4) {
+        pad += std::to_string(frame) + " square lx=0.6 ly=-1\n" + std::to_string(frame + 1) + "\n";
+    }
+    return pad;
+}
+
 std::optional<Vec4> FindPhysicsEvent(const std::string& log, const std::string& creature,
                                      const std::string& event)
 {

@@ -30,6 +30,11 @@ double MeasureTone(const Signal& signal, double hertz);
 
 int CountOccurrences(const std::string& text, const std::string& part);
 
+/// Into the yard at ten frames a second, from the level's start to its checkpoint, and from there
+/// a whip every four frames until `frames` with the stick to the north-east, into the corner of
+/// the yard's far and east walls, where the imps crowd round the hero and knock it about.
+std::string WhipIntoTheYardsNorthEastCorner(int frames);
+
 /// Where the HUD writes its message, in pixels: across the middle of the screen, under its top.
 inline constexpr int kMessageLeft = 80, kMessageRight = 432, kMessageTop = 56, kMessageBottom = 142;
 
