@@ -12,12 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <numeric>
 #include <span>
 #include <string>
 #include <thread>
@@ -58,14 +60,15 @@ double GetChildrenPeakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-/// Plays the visit in the real executable on the sample disc, drawn and mixed, from its start to
-/// its exit.
-bool PlaySample(int64_t frames, const std::vector<std::string>& wrapper = {})
+/// Plays the pad script (the visit unless told) in the real executable on the sample disc, drawn
+/// and mixed, from its start to its exit.
+bool PlaySample(int64_t frames, const std::vector<std::string>& wrapper = {},
+                const char* padScript = kVisit)
 {
     const TempStorage storage;
-    WriteFile(storage.GetHostFolder() / "visit.pad", kVisit);
-    std::vector<std::string> arguments = {"--pad",     "visit.pad", "--audio",
-                                          "visit.wav", "--frames",  std::to_string(frames)};
+    WriteFile(storage.GetHostFolder() / "play.pad", padScript);
+    std::vector<std::string> arguments = {"--pad",    "play.pad", "--audio",
+                                          "play.wav", "--frames", std::to_string(frames)};
     if (wrapper.empty()) {
         arguments.insert(arguments.begin(), "--headless");
     }
@@ -97,24 +100,52 @@ BENCHMARK(SampleGame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-/// In a window under Xvfb, paced by the vertical blank. The frames a second and the processor time
-/// a frame (every thread of the game and of the X server, user and system) leave out start-up and
-/// shutdown: they come from the difference between a short and a long run.
-void SampleInAWindow(benchmark::State& state)
+/// The first `count` processors that this process may run on, as taskset lists them; empty when
+/// it may use fewer.
+std::string ListFirstProcessors(int count)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+        return {};
+    }
+    std::string list;
+    for (int processor = 0; processor < CPU_SETSIZE && count > 0; ++processor) {
+        if (CPU_ISSET(processor, &allowed)) {
+            list += (list.empty() ? "" : ",") + std::to_string(processor);
+            --count;
+        }
+    }
+    return count == 0 ? list : std::string();
+}
+
+/// Plays the pad script in a window under Xvfb, paced by the vertical blank, on `cores` processors
+/// (the game, its drawing threads and the X server together) or on all when `cores` is 0. The
+/// frames a second and the processor time a frame (every thread of the game and of the X server,
+/// user and system) leave out start-up, loading and shutdown: they come from the difference
+/// between a short and a long run.
+void PlayInAWindow(benchmark::State& state, const char* padScript, int64_t shortRun,
+                   int64_t longRun, int cores)
 {
     using Clock = std::chrono::steady_clock;
-    constexpr int64_t kShortRun = 300;
-    constexpr int64_t kLongRun = 1200;
-    const std::vector<std::string> xvfb = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
+    std::vector<std::string> wrapper = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
+    if (cores > 0) {
+        const std::string processors = ListFirstProcessors(cores);
+        if (processors.empty()) {
+            state.SkipWithError("too few processors");
+            return;
+        }
+        wrapper.insert(wrapper.begin(), {"taskset", "-c", processors});
+    }
     double extraSeconds = 0;
     double extraProcessorSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const double processorAtStart = GetChildrenSeconds();
-        const bool shortRan = PlaySample(kShortRun, xvfb);
+        const bool shortRan = PlaySample(shortRun, wrapper, padScript);
         const Clock::time_point middle = Clock::now();
         const double processorInMiddle = GetChildrenSeconds();
-        const bool longRan = PlaySample(kLongRun, xvfb);
+        const bool longRan = PlaySample(longRun, wrapper, padScript);
         extraSeconds +=
             std::chrono::duration<double>((Clock::now() - middle) - (middle - start)).count();
         extraProcessorSeconds +=
@@ -123,10 +154,17 @@ void SampleInAWindow(benchmark::State& state)
             state.SkipWithError("the game failed in a window");
         }
     }
-    const auto extraFrames = static_cast<double>((kLongRun - kShortRun) * state.iterations());
+    const auto extraFrames = static_cast<double>((longRun - shortRun) * state.iterations());
     state.counters["fps"] = extraFrames / extraSeconds;
     state.counters["cpu_ms_per_frame"] = extraProcessorSeconds * 1000 / extraFrames;
-    state.counters["cores"] = host::gs::CountUsableCores();
+    state.counters["cores"] = cores > 0 ? cores : host::gs::CountUsableCores();
+}
+
+void SampleInAWindow(benchmark::State& state)
+{
+    constexpr int64_t kShortRun = 300;
+    constexpr int64_t kLongRun = 1200;
+    PlayInAWindow(state, kVisit, kShortRun, kLongRun, 0);
 }
 BENCHMARK(SampleInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
@@ -145,6 +183,17 @@ constexpr const char* kMainRoute = R"(0
 7404
 )";
 
+/// The main route in a window on four processors. The short run holds the movie, the front end and
+/// the level's loading, as the first stretch of the headless watches below does.
+void SampleMainRouteInAWindow(benchmark::State& state)
+{
+    constexpr int64_t kShortRun = 2000;
+    constexpr int64_t kLongRun = 7404;
+    constexpr int kCores = 4;
+    PlayInAWindow(state, kMainRoute, kShortRun, kLongRun, kCores);
+}
+BENCHMARK(SampleMainRouteInAWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
 /// The way into the yard of the abbey at sixty frames a second, to its checkpoint, and a whip every
 /// 24 frames with a touch of the stick to the north, as the fight of the sample's tests plays it at
 /// ten: the yard streams in, and its twenty foes wake as the fight moves north.
@@ -158,13 +207,14 @@ std::string MakeYardFightPad(int frames)
     return pad;
 }
 
-/// Notes the heap's peak use in each stretch of frames and the longest time between two frames,
-/// in real time and in the processor time of all the process's threads, and quits the game after
-/// the last.
+/// Notes the heap's peak use in each stretch of frames, the longest time between two frames, in
+/// real time and in the processor time of all the process's threads, and how many frames took
+/// more processor time than a frame at sixty a second lasts; quits the game after the last.
 class FrameWatch final : public Thread {
 public:
     static constexpr int kFramesPerStretch = 2000;
     static constexpr int kMaxStretches = 11;
+    static constexpr double kFrameBudgetSeconds = 1.0 / 60;
 
     explicit FrameWatch(int stretches) : m_stretches(stretches) {}
 
@@ -172,6 +222,7 @@ public:
     std::array<double, kMaxStretches> slowestSeconds = {};
     std::array<double, kMaxStretches> slowestProcessorSeconds = {};
     std::array<int, kMaxStretches> slowestProcessorFrames = {};
+    std::array<int, kMaxStretches> framesOverBudget = {};
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -188,6 +239,7 @@ private:
             slowestSeconds[stretch] = std::max(slowestSeconds[stretch], seconds);
             const double processorSeconds =
                 static_cast<double>(processorNow - m_lastProcessor) / CLOCKS_PER_SEC;
+            framesOverBudget[stretch] += processorSeconds > kFrameBudgetSeconds;
             if (processorSeconds > slowestProcessorSeconds[stretch]) {
                 slowestProcessorSeconds[stretch] = processorSeconds;
                 slowestProcessorFrames[stretch] = m_frame;
@@ -261,7 +313,8 @@ void SampleOver20000Frames(benchmark::State& state)
 }
 BENCHMARK(SampleOver20000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-/// The longest that a frame takes in play, against the 16.7 ms of a frame at sixty a second.
+/// The longest that a frame takes in play, against the 16.7 ms of a frame at sixty a second, and
+/// how many frames of play take longer than that.
 /// Headless, the vertical blank does not wait, so a frame takes the time of its own work; its
 /// processor time, all threads together, is what it would take on one core, and moves less with
 /// the machine's load than real time, which counts one core only under `taskset -c N`.
@@ -274,6 +327,8 @@ void ReportSlowestFrame(benchmark::State& state, const FrameWatch& watch, int st
         watch.slowestProcessorFrames[static_cast<size_t>(slowest - processor.begin())];
     state.counters["slowest_frame_real_ms"] =
         GetSlowestInPlay(std::span(watch.slowestSeconds.data(), stretches)) * 1000;
+    const std::span<const int> overBudget(watch.framesOverBudget.data() + 1, stretches - 1);
+    state.counters["frames_over_budget"] = std::reduce(overBudget.begin(), overBudget.end());
     state.counters["cores"] = host::gs::CountUsableCores();
 }
 
