@@ -4,6 +4,7 @@
 #include "game/app/Game.h"
 #include "game/program/GameProgram.h"
 #include "platform/graphics/gs/Rasteriser.h"
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/Console.h"
 #include "platform/pad/PadScript.h"
 #include "platform/storage/Disc.h"
@@ -208,8 +209,9 @@ std::string MakeYardFightPad(int frames)
 }
 
 /// Notes the heap's peak use in each stretch of frames, the longest time between two frames, in
-/// real time and in the processor time of all the process's threads, and how many frames took
-/// more processor time than a frame at sixty a second lasts; quits the game after the last.
+/// real time and in the processor time of all the process's threads, how many frames took more
+/// processor time than a frame at sixty a second lasts, and how many vertical blanks fell in each
+/// frame (each runs the hardware on the game thread, headless); quits the game after the last.
 class FrameWatch final : public Thread {
 public:
     static constexpr int kFramesPerStretch = 2000;
@@ -222,7 +224,9 @@ public:
     std::array<double, kMaxStretches> slowestSeconds = {};
     std::array<double, kMaxStretches> slowestProcessorSeconds = {};
     std::array<int, kMaxStretches> slowestProcessorFrames = {};
+    std::array<int, kMaxStretches> slowestProcessorBlanks = {};
     std::array<int, kMaxStretches> framesOverBudget = {};
+    std::array<int, kMaxStretches> framesOfTwoBlanks = {};
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -234,7 +238,10 @@ private:
         peak = std::max(peak, GetMainHeap().GetBytesInUse());
         const Clock::time_point now = Clock::now();
         const std::clock_t processorNow = std::clock();
+        const uint64_t blanksNow = host::GetVerticalBlankCount();
         if (m_frame > 0) {
+            const auto blanks = static_cast<int>(blanksNow - m_lastBlanks);
+            framesOfTwoBlanks[stretch] += blanks > 1;
             const double seconds = std::chrono::duration<double>(now - m_last).count();
             slowestSeconds[stretch] = std::max(slowestSeconds[stretch], seconds);
             const double processorSeconds =
@@ -243,10 +250,12 @@ private:
             if (processorSeconds > slowestProcessorSeconds[stretch]) {
                 slowestProcessorSeconds[stretch] = processorSeconds;
                 slowestProcessorFrames[stretch] = m_frame;
+                slowestProcessorBlanks[stretch] = blanks;
             }
         }
         m_last = now;
         m_lastProcessor = processorNow;
+        m_lastBlanks = blanksNow;
         if (++m_frame == kFramesPerStretch * m_stretches) {
             Application::Get().Quit();
             Stop();
@@ -258,6 +267,7 @@ private:
     int m_frame = 0;
     Clock::time_point m_last;
     std::clock_t m_lastProcessor = 0;
+    uint64_t m_lastBlanks = 0;
 };
 
 /// Plays the pad script headless in this process on the sample disc, for whole stretches of
@@ -313,8 +323,9 @@ void SampleOver20000Frames(benchmark::State& state)
 }
 BENCHMARK(SampleOver20000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-/// The longest that a frame takes in play, against the 16.7 ms of a frame at sixty a second, and
-/// how many frames of play take longer than that.
+/// The longest that a frame takes in play, against the 16.7 ms of a frame at sixty a second, with
+/// the vertical blanks that fell in it; how many frames of play take longer than that, and in how
+/// many two or more blanks fell.
 /// Headless, the vertical blank does not wait, so a frame takes the time of its own work; its
 /// processor time, all threads together, is what it would take on one core, and moves less with
 /// the machine's load than real time, which counts one core only under `taskset -c N`.
@@ -323,12 +334,15 @@ void ReportSlowestFrame(benchmark::State& state, const FrameWatch& watch, int st
     const std::span<const double> processor(watch.slowestProcessorSeconds.data(), stretches);
     const auto slowest = std::max_element(processor.begin() + 1, processor.end());
     state.counters["slowest_frame_cpu_ms"] = *slowest * 1000;
-    state.counters["slowest_frame"] =
-        watch.slowestProcessorFrames[static_cast<size_t>(slowest - processor.begin())];
+    const auto slowestStretch = static_cast<size_t>(slowest - processor.begin());
+    state.counters["slowest_frame"] = watch.slowestProcessorFrames[slowestStretch];
+    state.counters["slowest_frame_blanks"] = watch.slowestProcessorBlanks[slowestStretch];
     state.counters["slowest_frame_real_ms"] =
         GetSlowestInPlay(std::span(watch.slowestSeconds.data(), stretches)) * 1000;
     const std::span<const int> overBudget(watch.framesOverBudget.data() + 1, stretches - 1);
     state.counters["frames_over_budget"] = std::reduce(overBudget.begin(), overBudget.end());
+    const std::span<const int> twoBlanks(watch.framesOfTwoBlanks.data() + 1, stretches - 1);
+    state.counters["frames_of_two_blanks"] = std::reduce(twoBlanks.begin(), twoBlanks.end());
     state.counters["cores"] = host::gs::CountUsableCores();
 }
 
