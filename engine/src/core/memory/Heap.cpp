@@ -9,22 +9,9 @@
 
 namespace qelSys {
 
-void* HeapAllocator::Alloc(size_t size, AllocKind)
-{
-    return Count(m_core->Malloc(size), size);
-}
-
 void* HeapAllocator::AllocAligned(size_t alignment, size_t size, AllocKind)
 {
     return Count(m_core->Memalign(alignment, size), size);
-}
-
-void HeapAllocator::Free(void* block)
-{
-    if (block) {
-        --m_liveBlocks;
-        m_bytesInUse -= m_core->Free(block);
-    }
 }
 
 void* HeapAllocator::NextBlock(const void* block) const
@@ -32,16 +19,11 @@ void* HeapAllocator::NextBlock(const void* block) const
     return block ? m_core->NextBlock(block) : m_core->FirstBlock();
 }
 
-void* HeapAllocator::Count(void* block, size_t requestedSize)
+void HeapAllocator::ReportFailure(size_t requestedSize) const
 {
-    if (block) [[likely]] {
-        ++m_liveBlocks;
-        ++m_allocCount;
-        m_bytesInUse += m_core->GetChunkSize(requestedSize);
-    } else if (this == &GetMainHeap()) {
+    if (this == &GetMainHeap()) {
         LogError("ERROR: Out of memory requesting %d bytes\n", static_cast<int>(requestedSize));
     }
-    return block;
 }
 
 namespace {

@@ -43,7 +43,18 @@ protected:
     explicit HeapAllocator(HeapCore* core) : Allocator("Heap"), m_core(core) {}
 
 private:
-    void* Count(void* block, size_t requestedSize);
+    void* Count(void* block, size_t requestedSize)
+    {
+        if (block) [[likely]] {
+            ++m_liveBlocks;
+            ++m_allocCount;
+            m_bytesInUse += m_core->GetChunkSize(requestedSize);
+        } else {
+            ReportFailure(requestedSize);
+        }
+        return block;
+    }
+    void ReportFailure(size_t requestedSize) const;
 
     HeapCore* m_core;
     uint32_t m_liveBlocks = 0;

@@ -1,6 +1,7 @@
 #include "core/memory/HeapCore.h"
 
 #include "core/memory/Allocator.h"
+#include "core/memory/Heap.h"
 #include "core/memory/HeapBlockRecord.h"
 #include "core/memory/Ptr32.h"
 #include "platform/kernel/Sanitizer.h"
@@ -293,6 +294,11 @@ void HeapCore::KeepSizeClasses(SizeClasses* classes)
 
 void* HeapCore::Malloc(size_t size)
 {
+    return TakeBlock(size);
+}
+
+[[gnu::always_inline]] inline void* HeapCore::TakeBlock(size_t size)
+{
     Chunk* chunk = size <= kLargestRequest ? TakeChunk(GetChunkSize(size)) : nullptr;
     if (!chunk) {
         return nullptr;
@@ -325,6 +331,11 @@ void* HeapCore::Memalign(size_t alignment, size_t size)
 }
 
 uint32_t HeapCore::Free(void* block)
+{
+    return GiveBackBlock(block);
+}
+
+[[gnu::always_inline]] inline uint32_t HeapCore::GiveBackBlock(void* block)
 {
     if (!block) {
         return 0;
@@ -895,6 +906,22 @@ HeapCore::Chunk* HeapCore::GetSmallest(uint32_t bin) const
 void HeapCore::SetSmallest(uint32_t bin, Chunk* chunk)
 {
     m_bins[bin] = AddressToWord(chunk);
+}
+
+// The allocator's calls for every block are defined beside the core, so that taking and giving
+// back a chunk inline into them.
+
+void* HeapAllocator::Alloc(size_t size, AllocKind)
+{
+    return Count(m_core->TakeBlock(size), size);
+}
+
+void HeapAllocator::Free(void* block)
+{
+    if (block) {
+        --m_liveBlocks;
+        m_bytesInUse -= m_core->GiveBackBlock(block);
+    }
 }
 
 }  // namespace qelSys

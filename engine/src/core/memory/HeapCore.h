@@ -14,6 +14,9 @@ struct HeapBlockRecord;
 /// The heap algorithm: chunks with boundary tags, coalesced when freed and kept in bins by size for
 /// a best fit, below a top chunk that grows on demand. A subclass supplies the address space.
 class HeapCore {
+    /// Its `Alloc` and `Free` take and give back blocks here directly, without a call between.
+    friend class HeapAllocator;
+
 public:
     static constexpr uint32_t kPageSize = 4096;
     /// All that a live block costs, apart from rounding.
@@ -74,6 +77,10 @@ protected:
 
 private:
     class Chunk;
+
+    // What `Malloc` and `Free` do, inlined into them and into the allocator's calls.
+    void* TakeBlock(size_t size);
+    uint32_t GiveBackBlock(void* block);
 
     static constexpr uint32_t kBinCount = 128;
     static constexpr uint32_t kBitsPerWord = 64;
