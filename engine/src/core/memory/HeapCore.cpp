@@ -645,19 +645,17 @@ void HeapCore::FitTopToBreak()
 
 [[gnu::always_inline]] inline void HeapCore::LinkToClass(Chunk* chunk, uint32_t size)
 {
+    SizeClasses& classes = GetClasses();
     const uint32_t sizeClass = size / kClassWidth;
-    Chunk* const head = Chunk::HeadOf(GetClasses().lists[sizeClass]);
-    if (GoesLastOfItsSize(size)) {
-        Chunk* const last = head->GetPrevious();
-        Chunk::Join(last, chunk);
-        Chunk::Join(chunk, head);
-    } else {
-        Chunk* const first = head->GetNext();
-        Chunk::Join(chunk, first);
-        Chunk::Join(head, chunk);
-    }
-    GetClasses().filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
-    GetClasses().filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
+    Chunk* const head = Chunk::HeadOf(classes.lists[sizeClass]);
+    // After the last of the list or before the first, chosen without a branch.
+    const bool last = GoesLastOfItsSize(size);
+    Chunk* const previous = last ? head->GetPrevious() : head;
+    Chunk* const next = last ? head : head->GetNext();
+    Chunk::Join(previous, chunk);
+    Chunk::Join(chunk, next);
+    classes.filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
+    classes.filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
 }
 
 [[gnu::always_inline]] inline void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
