@@ -112,37 +112,19 @@ BENCHMARK(PlainDijkstraSearch)
 
 /// A square of floor `cells` block cells large, tiled with squares of 4 x 4 cells that each have a
 /// low wall across their third row, leaving a gap of one cell, and 20 planning boxes spread over
-/// it. A level 16 times as large is 16 times the same work: each wall is a face of its own square,
-/// as a wall across the whole level would be one face in every leaf of the mesh tree and lengthen
-/// every detour around it.
+/// it. A level 16 times as large is 16 copies of the same work, its collision included: each square
+/// has a floor body and a wall body of its own. One wall body for the whole level would stand in
+/// the way of every sweep in it, where a lone square's stands only in the way of those near its
+/// wall; one wall across the whole level would lengthen every detour.
 class GenerationLevel {
 public:
     explicit GenerationLevel(int cells) : m_across(static_cast<int>(std::lround(std::sqrt(cells))))
     {
-        CollisionShape floor;
-        for (int i = 0; i < m_across; ++i) {
-            for (int j = 0; j < m_across; ++j) {
-                floor.AddFloor({i * kCell, j * kCell, 0}, {(i + 1) * kCell, (j + 1) * kCell, 0});
+        for (int x = 0; x < m_across; x += kTileCells) {
+            for (int y = 0; y < m_across; y += kTileCells) {
+                AddTile(x, y);
             }
         }
-        m_bodies.emplace_back(floor, CollideableMode::Static);
-        constexpr int kTileCells = 4;
-        constexpr int kWallRow = 2;
-        constexpr int kWallCells = 3;
-        constexpr float kWallThickness = 20;
-        constexpr float kWallHeight = 100;
-        CollisionShape walls;
-        for (int row = kWallRow; row < m_across; row += kTileCells) {
-            const float y = row * kCell;
-            for (int start = 0; start + kWallCells <= m_across; start += kTileCells) {
-                const float from = start * kCell;
-                const float to = (start + kWallCells) * kCell;
-                walls.AddWall({to, y, 0}, {from, y, 0}, kWallHeight);
-                walls.AddWall({from, y + kWallThickness, 0}, {to, y + kWallThickness, 0},
-                              kWallHeight);
-            }
-        }
-        m_bodies.emplace_back(walls, CollideableMode::Static);
     }
 
     /// Lays and joins the nodes; returns how many there are.
@@ -174,6 +156,32 @@ public:
     }
 
 private:
+    static constexpr int kTileCells = 4;
+
+    /// The square whose lowest cell is (`x`, `y`); its wall starts at its edge.
+    void AddTile(int x, int y)
+    {
+        constexpr int kWallRow = 2;
+        constexpr int kWallCells = 3;
+        constexpr float kWallThickness = 20;
+        constexpr float kWallHeight = 100;
+        CollisionShape floor;
+        for (int i = x; i < x + kTileCells; ++i) {
+            for (int j = y; j < y + kTileCells; ++j) {
+                floor.AddFloor({i * kCell, j * kCell, 0}, {(i + 1) * kCell, (j + 1) * kCell, 0});
+            }
+        }
+        m_bodies.emplace_back(floor, CollideableMode::Static);
+        const float wallY = (y + kWallRow) * kCell;
+        const float from = x * kCell;
+        const float to = (x + kWallCells) * kCell;
+        CollisionShape wall;
+        wall.AddWall({to, wallY, 0}, {from, wallY, 0}, kWallHeight);
+        wall.AddWall({from, wallY + kWallThickness, 0}, {to, wallY + kWallThickness, 0},
+                     kWallHeight);
+        m_bodies.emplace_back(wall, CollideableMode::Static);
+    }
+
     CollisionFixture m_collision;
     int m_across;
     std::deque<StageBody> m_bodies;
