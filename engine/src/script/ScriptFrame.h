@@ -29,9 +29,11 @@ public:
     /// The common call, on a method whose variables are a row of zeroed words, made in one block
     /// on the scratchpad. The caller's operands end at `operands` with the arguments, then the
     /// result's address if there is one. Null when the method is not such, or there is no room.
-    /// It pops them from `caller`, which must be the top frame.
+    /// It pops them from `caller`, which must be the top frame. `isCallersSelf`: `object` is
+    /// `caller`'s, which the collector reaches through `caller` already.
     static ScriptFrame* CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
-                                        const ScriptMethod& method, ScriptWord* operands);
+                                        const ScriptMethod& method, ScriptWord* operands,
+                                        bool isCallersSelf);
     /// An inline block, which starts at `parent`'s next instruction and borrows its locals.
     static ScriptFrame* CreateBlock(ScriptFrame& parent);
     static void Destroy(ScriptFrame* frame);
@@ -89,6 +91,11 @@ public:
         m_stackEnd = nullptr;
     }
 
+    /// Where the first operand goes while the stack is open, above the spare slot.
+    ScriptWord* GetStackBottom() const
+    {
+        return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
+    }
     /// The slot above the top operand.
     ScriptWord* GetStackEnd() const { return m_stackEnd; }
     void SetStackEnd(ScriptWord* end) { m_stackEnd = end; }
@@ -110,18 +117,21 @@ private:
     static constexpr uint32_t kSpareSlots = 1;
 
     ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* locals)
-        : m_object(object), m_method(method), m_locals(locals), m_next(method.GetCode().data())
+        : m_object(object),
+          m_method(method),
+          m_locals(locals),
+          m_next(method.GetCode().data()),
+          m_stackEnd(nullptr)
     {
     }
-    /// A plain call's frame at the start of its block on the scratchpad.
+    /// A plain call's frame at the start of its block on the scratchpad. Its next instruction and
+    /// the end of its operands are left to the interpreter that makes it, which starts it at once
+    /// and stores them before other code may look at them (`ScriptExec::CallPlainly`).
     ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* block,
                 ScriptFrame& caller, uint32_t savedCursor)
         : m_object(object),
           m_method(method),
           m_locals(block + GetLocalsOffset()),
-          m_next(method.GetCode().data()),
-          m_stackEnd(reinterpret_cast<ScriptWord*>(block + method.m_plainStackOffset) +
-                     kSpareSlots),
           m_caller(&caller),
           m_ownStack(reinterpret_cast<ScriptWord*>(block + method.m_plainStackOffset)),
           m_savedCursor(savedCursor),
@@ -148,11 +158,6 @@ private:
     }
     static ScriptFrame* CreateInOneBlock(ScriptObject& object, const ScriptMethod& method);
     static ScriptFrame* CreateOnHeap(ScriptObject& object, const ScriptMethod& method);
-    /// Where the first operand goes while the stack is open, above the spare slot.
-    ScriptWord* GetStackBottom() const
-    {
-        return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
-    }
     ScriptWord* TakeStackBlock()
     {
         return static_cast<ScriptWord*>(
@@ -180,7 +185,7 @@ private:
     const ScriptMethod& m_method;
     std::byte* m_locals;
     const uint32_t* m_next;
-    ScriptWord* m_stackEnd = nullptr;
+    ScriptWord* m_stackEnd;
     ScriptFrame* m_caller = nullptr;
     /// The operands' own place in the frame's block, or null when they take a `ScratchBlock`.
     ScriptWord* m_ownStack = nullptr;
@@ -239,14 +244,17 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
 }
 
 inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
-                                                 const ScriptMethod& method, ScriptWord* operands)
+                                                 const ScriptMethod& method, ScriptWord* operands,
+                                                 bool isCallersSelf)
 {
     const uint32_t cursor = Scratchpad::GetCursor();
     std::byte* const block = TakePlainBlock(method);
     if (!block) {
         return nullptr;
     }
-    WriteBarrier(&object);
+    if (!isCallersSelf) {
+        WriteBarrier(&object);
+    }
 
     // The result's address, then the parameters, then the locals, all words. The frame's fields
     // come last, so that the interpreter can take them as they were stored.

@@ -176,6 +176,8 @@ private:
         const ScriptFunctionDecl* decl;
         const ScriptMethod* method;
         void* self;
+        /// Whether `self` is the calling frame's own object, which its thread holds already.
+        bool isCallersSelf = false;
     };
 
     /// Whether the switch also has a case for each idiom. Within an idiom it has none, so that all
@@ -385,7 +387,7 @@ private:
     Callee SelectDirect()
     {
         const auto* method = FetchPointer<const ScriptMethod>();
-        return {method->GetDecl(), method, &GetSelf()};
+        return {method->GetDecl(), method, &GetSelf(), true};
     }
     Callee SelectDirectOnTarget()
     {
@@ -397,7 +399,8 @@ private:
     {
         const auto* tables = FetchPointer<const ScriptStateTables>();
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
-        return {decl, FindInClass(*tables, GetSelf().GetState(), decl->GetEventSlot()), &GetSelf()};
+        return {decl, FindInClass(*tables, GetSelf().GetState(), decl->GetEventSlot()), &GetSelf(),
+                true};
     }
     Callee SelectVirtual(ScriptObject* object)
     {
@@ -414,7 +417,7 @@ private:
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
         const std::span<const Ptr32<const ScriptMethod>> slots = GetSlotsOfSelf();
         const uint32_t slot = decl->GetEventSlot();
-        return {decl, slot < slots.size() ? slots[slot].Get() : nullptr, &GetSelf()};
+        return {decl, slot < slots.size() ? slots[slot].Get() : nullptr, &GetSelf(), true};
     }
 
     /// A call on `self` is most often made from a method of the same class in the same state,
@@ -439,8 +442,8 @@ private:
             *m_below = m_top;
             m_frame->SetNextInstruction(m_next);
             auto& self = *static_cast<ScriptObject*>(callee.self);
-            if (ScriptFrame* pushed =
-                    m_thread.CallPlainly(*m_frame, self, *callee.method, m_below + 1)) {
+            if (ScriptFrame* pushed = m_thread.CallPlainly(*m_frame, self, *callee.method,
+                                                           m_below + 1, callee.isCallersSelf)) {
                 return EnterNew(*pushed, self);
             }
         }
@@ -466,16 +469,17 @@ private:
         return Reload();
     }
 
-    /// Starts a frame that has just been made, with its own operands.
+    /// Starts a plain call's frame that has just been made, at its first instruction and with its
+    /// own operands, which it learns of in `Save`.
     Flow EnterNew(ScriptFrame& frame, const ScriptObject& self)
     {
         m_frame = &frame;
         m_locals = frame.GetLocals();
-        m_next = frame.GetNextInstruction();
-        m_below = frame.GetStackEnd() - 1;
+        m_next = frame.GetMethod().GetCode().data();
+        m_below = frame.GetStackBottom() - 1;
         m_top = {};
         m_data = self.GetData();
-        return m_data ? Flow::Continue : Flow::Yield;
+        return GoOnWithData();
     }
 
     /// The bottom frame is left to the thread, which ends with it.
@@ -565,8 +569,13 @@ private:
         if (m_frame->IsFinished()) {
             return Flow::Leave;
         }
-        return m_data ? Flow::Continue : Flow::Yield;
+        return GoOnWithData();
     }
+
+    /// An object without data runs nothing. The yield is out of line, so that the common case
+    /// goes on to the next instruction at once rather than through a flow worked out from `m_data`.
+    Flow GoOnWithData() const { return m_data ? Flow::Continue : YieldWithoutData(); }
+    [[gnu::cold, gnu::noinline]] static Flow YieldWithoutData() { return Flow::Yield; }
 
     ScriptExec& m_thread;
     ScriptFrame* m_frame;  ///< The thread's top frame, which it learns of in `Save`.
@@ -817,12 +826,13 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
 }
 
 ScriptFrame* ScriptExec::CallPlainly(ScriptFrame& caller, ScriptObject& self,
-                                     const ScriptMethod& method, ScriptWord* operands)
+                                     const ScriptMethod& method, ScriptWord* operands,
+                                     bool isCallersSelf)
 {
     if (m_framePlace != FramePlace::ScratchpadFirst && method.MayBeSuspended()) {
         return nullptr;
     }
-    return ScriptFrame::CreatePlainCall(caller, self, method, operands);
+    return ScriptFrame::CreatePlainCall(caller, self, method, operands, isCallersSelf);
 }
 
 void ScriptExec::EndFrame(ScriptFrame* frame)
