@@ -134,8 +134,8 @@ private:
           m_locals(block + GetLocalsOffset()),
           m_caller(&caller),
           m_ownStack(reinterpret_cast<ScriptWord*>(block + method.m_plainStackOffset)),
-          m_savedCursor(savedCursor),
-          m_endWork(0)
+          m_endWork(0),
+          m_savedCursor(savedCursor)
     {
     }
     ~ScriptFrame()
@@ -189,14 +189,17 @@ private:
     ScriptFrame* m_caller = nullptr;
     /// The operands' own place in the frame's block, or null when they take a `ScratchBlock`.
     ScriptWord* m_ownStack = nullptr;
-    /// The scratchpad's cursor before the block was taken there.
-    uint32_t m_savedCursor = kOnHeap;
+    // The fields that every frame starts with the same values lie together, so that a call
+    // writes them in a few whole words.
     ScratchBlock m_stack;
     Array<ScriptWord> m_parkedOperands{AllocKind::ScriptInst};
     bool m_isBlock = false;
     bool m_finished = false;
-    /// Known as it goes, so that a return need not ask the method.
-    uint8_t m_endWork = kFreesBlock;
+    /// Known as it goes, so that a return need not ask the method. As wide as the rest of its
+    /// word, which a call then writes at once with the fields before it.
+    uint16_t m_endWork = kFreesBlock;
+    /// The scratchpad's cursor before the block was taken there.
+    uint32_t m_savedCursor = kOnHeap;
 };
 
 inline uint32_t ScriptFrame::GetLocalsOffset()

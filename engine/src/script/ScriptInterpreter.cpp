@@ -154,10 +154,7 @@ public:
     /// `Leave`: the top frame ends, or has been finished.
     enum class Flow { Continue, Yield, Leave };
 
-    Interpreter(ScriptExec& thread, ScriptFrame& frame)
-        : m_thread(thread), m_frame(&frame), m_locals(frame.GetLocals())
-    {
-    }
+    Interpreter(ScriptExec& thread, ScriptFrame& frame) : m_thread(thread), m_frame(&frame) {}
 
     Flow Run()
     {
@@ -383,6 +380,9 @@ private:
     // Calls
 
     ScriptObject& GetSelf() const { return m_frame->GetObject(); }
+    /// Read from the frame where it is needed, which costs no more than a register that would not
+    /// stay free across the loop.
+    std::byte* Locals() const { return m_frame->GetLocals(); }
 
     Callee SelectDirect()
     {
@@ -464,7 +464,6 @@ private:
     Flow Enter(ScriptFrame& frame)
     {
         m_frame = &frame;
-        m_locals = frame.GetLocals();
         frame.Resume();
         return Reload();
     }
@@ -474,7 +473,6 @@ private:
     Flow EnterNew(ScriptFrame& frame, const ScriptObject& self)
     {
         m_frame = &frame;
-        m_locals = frame.GetLocals();
         m_next = frame.GetMethod().GetCode().data();
         m_below = frame.GetStackBottom() - 1;
         m_top = {};
@@ -579,7 +577,6 @@ private:
 
     ScriptExec& m_thread;
     ScriptFrame* m_frame;  ///< The thread's top frame, which it learns of in `Save`.
-    std::byte* m_locals;
     std::byte* m_data = nullptr;
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
@@ -599,7 +596,8 @@ template <bool kIdiomsToo>
 Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
 {
     using Op = Opcode;
-    const uint32_t n = instruction.GetOperand();
+    // Worked out where a case needs it, so that the others leave its register free.
+    const auto n = [instruction] { return instruction.GetOperand(); };
     const auto address = ScriptWord::FromAddress;
 
     switch (opcode) {
@@ -607,42 +605,42 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::Pop:               Pop(); break;
     case Op::PushWord:          Push(Pack(Fetch().GetWord())); break;
     case Op::PushInt:           Push(Pack(instruction.GetSignedOperand())); break;
-    case Op::PushByte:          PushNarrow(Byte(n)); break;
-    case Op::PushSymbol:        PushNarrow(SymbolIndex(n)); break;
+    case Op::PushByte:          PushNarrow(Byte(n())); break;
+    case Op::PushSymbol:        PushNarrow(SymbolIndex(n())); break;
     case Op::PushSelf:          Push(address(&GetSelf())); break;
 
-    case Op::LocalByte:         PushFrom<Byte>(m_locals + n); break;
-    case Op::LocalSymbol:       PushFrom<SymbolIndex>(m_locals + n); break;
+    case Op::LocalByte:         PushFrom<Byte>(Locals() + n()); break;
+    case Op::LocalSymbol:       PushFrom<SymbolIndex>(Locals() + n()); break;
     case Op::LocalWord:
-    case Op::LocalReference:    PushFrom<Word>(m_locals + n); break;
-    case Op::LocalAddress:      Push(address(m_locals + n)); break;
+    case Op::LocalReference:    PushFrom<Word>(Locals() + n()); break;
+    case Op::LocalAddress:      Push(address(Locals() + n())); break;
 
-    case Op::MemberByte:        PushFrom<Byte>(m_data + n); break;
-    case Op::MemberSymbol:      PushFrom<SymbolIndex>(m_data + n); break;
+    case Op::MemberByte:        PushFrom<Byte>(m_data + n()); break;
+    case Op::MemberSymbol:      PushFrom<SymbolIndex>(m_data + n()); break;
     case Op::MemberWord:
-    case Op::MemberReference:   PushFrom<Word>(m_data + n); break;
-    case Op::MemberAddress:     Push(address(m_data + n)); break;
+    case Op::MemberReference:   PushFrom<Word>(m_data + n()); break;
+    case Op::MemberAddress:     Push(address(m_data + n())); break;
 
-    case Op::ObjectByte:        m_top = Load<Byte>(InObject(n)); break;
-    case Op::ObjectSymbol:      m_top = Load<SymbolIndex>(InObject(n)); break;
+    case Op::ObjectByte:        m_top = Load<Byte>(InObject(n())); break;
+    case Op::ObjectSymbol:      m_top = Load<SymbolIndex>(InObject(n())); break;
     case Op::ObjectWord:
-    case Op::ObjectReference:   m_top = Load<Word>(InObject(n)); break;
-    case Op::ObjectAddress:     m_top = address(InObject(n)); break;
+    case Op::ObjectReference:   m_top = Load<Word>(InObject(n())); break;
+    case Op::ObjectAddress:     m_top = address(InObject(n())); break;
 
-    case Op::FieldByte:         m_top = Load<Byte>(InValue(n)); break;
-    case Op::FieldSymbol:       m_top = Load<SymbolIndex>(InValue(n)); break;
+    case Op::FieldByte:         m_top = Load<Byte>(InValue(n())); break;
+    case Op::FieldSymbol:       m_top = Load<SymbolIndex>(InValue(n())); break;
     case Op::FieldWord:
-    case Op::FieldReference:    m_top = Load<Word>(InValue(n)); break;
-    case Op::FieldAddress:      m_top = address(InValue(n)); break;
+    case Op::FieldReference:    m_top = Load<Word>(InValue(n())); break;
+    case Op::FieldAddress:      m_top = address(InValue(n())); break;
 
     case Op::ElementByte:       m_top = Load<Byte>(InArray(sizeof(Byte))); break;
     case Op::ElementSymbol:     m_top = Load<SymbolIndex>(InArray(sizeof(SymbolIndex))); break;
     case Op::ElementWord:
     case Op::ElementReference:  m_top = Load<Word>(InArray(sizeof(Word))); break;
-    case Op::ElementAddress:    m_top = address(InArray(n)); break;
+    case Op::ElementAddress:    m_top = address(InArray(n())); break;
 
     case Op::OpenArray:         OpenArray(); break;
-    case Op::CheckFixedIndex:   CheckIndex(n); break;
+    case Op::CheckFixedIndex:   CheckIndex(n()); break;
     case Op::CheckDynamicIndex: CheckIndexAgainstCount(); break;
 
     case Op::MapByte:           m_top = Load<Byte>(InMap(FindValue)); break;
@@ -667,16 +665,16 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::AssignNative:      Assign(FetchPointer<NativeTypeDescriptor>(), PopTransfer()); break;
     case Op::AssignStruct:      Assign(FetchPointer<ScriptStructDecl>(), PopTransfer()); break;
 
-    case Op::CopyBytes:         CopyElements<Byte>(PopTransfer(), n); break;
-    case Op::CopyReferences:    CopyElements<ScriptRef<GCObject>>(PopTransfer(), n); break;
-    case Op::CopySymbols:       CopyElements<Symbol>(PopTransfer(), n); break;
+    case Op::CopyBytes:         CopyElements<Byte>(PopTransfer(), n()); break;
+    case Op::CopyReferences:    CopyElements<ScriptRef<GCObject>>(PopTransfer(), n()); break;
+    case Op::CopySymbols:       CopyElements<Symbol>(PopTransfer(), n()); break;
     case Op::CopyInts:
-    case Op::CopyFloats:        CopyElements<Word>(PopTransfer(), n); break;
+    case Op::CopyFloats:        CopyElements<Word>(PopTransfer(), n()); break;
     case Op::CopyNatives:
-        AssignElements(FetchPointer<NativeTypeDescriptor>(), PopTransfer(), n);
+        AssignElements(FetchPointer<NativeTypeDescriptor>(), PopTransfer(), n());
         break;
     case Op::CopyStructs:
-        AssignElements(FetchPointer<ScriptStructDecl>(), PopTransfer(), n);
+        AssignElements(FetchPointer<ScriptStructDecl>(), PopTransfer(), n());
         break;
 
     // Unsigned arithmetic wraps.
@@ -751,13 +749,13 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::StartDirectOn:     return Start(SelectDirectOnTarget());
     case Op::StartVirtualOn:    return Start(SelectVirtualOnTarget());
 
-    case Op::SerialBlock:       return ThenYield(StartBlock(n));
-    case Op::ParallelBlock:     return StartBlock(n);
+    case Op::SerialBlock:       return ThenYield(StartBlock(n()));
+    case Op::ParallelBlock:     return StartBlock(n());
     case Op::Join:              return Join();
     case Op::Return:            return End();
     case Op::Yield:             return Flow::Yield;
     case Op::ChangeState:       return ChangeState();
-    case Op::Cast:              m_top = Cast(m_top, Pack(n)); break;
+    case Op::Cast:              m_top = Cast(m_top, Pack(n())); break;
     case Op::New:               return New();
     case Op::Sleep:             return m_thread.Sleep(Pop().AsFloat()) ? Flow::Yield : Flow::Continue;
 

@@ -325,6 +325,25 @@ TEST_F(ThreadTest, ReportsNestingBeyondAHundredAndGoesOn)
     EXPECT_THAT(console.GetText(), HasSubstr(", PC=2, Func=actor.default.dive\nFATAL ERROR: Script callstack"));
 }
 
+TEST_F(ThreadTest, ReportsWhereEachFrameOfACallStandsInTheDump)
+{
+    actor.Event("dive").Push(1).Pop().Call("inner");
+    actor.Function("inner").Call("hook");
+    int depth = 0;
+    s_hook = [&](ScriptObject& self) {
+        if (++depth <= 100) {
+            Call(self, "dive");
+        }
+    };
+    const host::ConsoleCapture console;
+    Call(world.Start("actor"), "dive");
+    EXPECT_EQ(depth, 101);
+    // Each thread's frames from the oldest: the event past its call, then the function past its own.
+    EXPECT_THAT(console.GetText(), testing::MatchesRegex(".*, PC=4, Func=actor\\.default\\.dive\n"
+                                                         "Obj=[^\n]*, PC=2, Func=actor\\.default\\.inner\n"
+                                                         "FATAL ERROR: Script callstack.*"));
+}
+
 // A native may run a full collection while new objects lie only among the caller's operands, or
 // in the register that holds the top one.
 TEST_F(ThreadTest, AFullCollectionFromANativeSparesWhatRunningCodeHoldsOnlyAsOperands)
