@@ -101,7 +101,8 @@ private:
     [[gnu::noinline]] void AskToBeMarkedAgainWhileMarking();
     void UpdateChildren(float dt);
     void RunFrames();
-    /// Runs the top frame. False when the thread yields; true when the frame ends or calls.
+    /// Runs the top frame, which must not be finished. False when the thread yields; true when
+    /// the frame ends or calls.
     bool Interpret();
 
     void LinkChild(ScriptTask& child);

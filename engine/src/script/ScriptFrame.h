@@ -96,6 +96,8 @@ public:
     {
         return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
     }
+    /// `GetStackBottom` for a frame that has operands of its own, such as a plain call's.
+    ScriptWord* GetOwnStackBottom() const { return m_ownStack + kSpareSlots; }
     /// The slot above the top operand.
     ScriptWord* GetStackEnd() const { return m_stackEnd; }
     void SetStackEnd(ScriptWord* end) { m_stackEnd = end; }
@@ -259,8 +261,9 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
         WriteBarrier(&object);
     }
 
-    // The result's address, then the parameters, then the locals, all words. The frame's fields
-    // come last, so that the interpreter can take them as they were stored.
+    // The frame's fields first, which leaves the cursor free sooner. Then the result's address,
+    // the parameters and the locals, all words.
+    auto* const frame = new (block) ScriptFrame(object, method, block, caller, cursor);
     auto* row = reinterpret_cast<ScriptWord*>(block + GetLocalsOffset());
     ScriptWord* const arguments = operands - method.m_argumentWordCount;
     if (method.GetFirstVariableOffset() != 0) {
@@ -268,7 +271,7 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     }
     WriteRow(method, row, arguments);
     caller.m_stackEnd = arguments;
-    return new (block) ScriptFrame(object, method, block, caller, cursor);
+    return frame;
 }
 
 inline std::byte* ScriptFrame::TakePlainBlock(const ScriptMethod& method)

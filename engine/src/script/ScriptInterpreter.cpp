@@ -156,9 +156,11 @@ public:
 
     Interpreter(ScriptExec& thread, ScriptFrame& frame) : m_thread(thread), m_frame(&frame) {}
 
+    /// The thread runs only a frame that is not finished.
     Flow Run()
     {
-        Flow flow = Reload();
+        LoadFrame();
+        Flow flow = GoOnWithData();
         while (flow == Flow::Continue) {
             const Opcode opcode = PeekOpcode();
             flow = Execute<kWithIdioms>(opcode, Fetch());
@@ -415,25 +417,9 @@ private:
     Callee SelectVirtualOnSelf()
     {
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
-        const std::span<const Ptr32<const ScriptMethod>> slots = GetSlotsOfSelf();
-        const uint32_t slot = decl->GetEventSlot();
-        return {decl, slot < slots.size() ? slots[slot].Get() : nullptr, &GetSelf(), true};
-    }
-
-    /// A call on `self` is most often made from a method of the same class in the same state,
-    /// whose table is then known already. Empty when the class has no such state.
-    std::span<const Ptr32<const ScriptMethod>> GetSlotsOfSelf()
-    {
-        const ScriptClass* scriptClass = GetSelf().GetClass();
+        ScriptObject& self = GetSelf();
         const uint32_t state = ScriptObject::GetStateIn(m_data);
-        if (scriptClass != m_slotsClass || state != m_slotsState) {
-            m_slots = state < scriptClass->GetStateCount()
-                          ? scriptClass->GetStateTables()[state].GetSlots()
-                          : std::span<const Ptr32<const ScriptMethod>>();
-            m_slotsClass = scriptClass;
-            m_slotsState = state;
-        }
-        return m_slots;
+        return {decl, self.GetClass()->GetMethod(state, decl->GetEventSlot()), &self, true};
     }
 
     Flow Call(const Callee& callee)
@@ -444,7 +430,7 @@ private:
             auto& self = *static_cast<ScriptObject*>(callee.self);
             if (ScriptFrame* pushed = m_thread.CallPlainly(*m_frame, self, *callee.method,
                                                            m_below + 1, callee.isCallersSelf)) {
-                return EnterNew(*pushed, self);
+                return EnterNew(*pushed, *callee.method, self, callee.isCallersSelf);
             }
         }
         Save();
@@ -470,12 +456,17 @@ private:
 
     /// Starts a plain call's frame that has just been made, at its first instruction and with its
     /// own operands, which it learns of in `Save`.
-    Flow EnterNew(ScriptFrame& frame, const ScriptObject& self)
+    /// On the caller's own object, `m_data` is that object's still, since no other code has run.
+    Flow EnterNew(ScriptFrame& frame, const ScriptMethod& method, const ScriptObject& self,
+                  bool isCallersSelf)
     {
         m_frame = &frame;
-        m_next = frame.GetMethod().GetCode().data();
-        m_below = frame.GetStackBottom() - 1;
+        m_next = method.GetCode().data();
+        m_below = frame.GetOwnStackBottom() - 1;
         m_top = {};
+        if (isCallersSelf) {
+            return Flow::Continue;
+        }
         m_data = self.GetData();
         return GoOnWithData();
     }
@@ -560,14 +551,19 @@ private:
     /// After other code has run, which may have changed the object's state or emptied it.
     Flow Reload()
     {
-        m_next = m_frame->GetNextInstruction();
-        m_below = m_frame->GetStackEnd() - 1;
-        m_top = *m_below;
-        m_data = GetSelf().GetData();
+        LoadFrame();
         if (m_frame->IsFinished()) {
             return Flow::Leave;
         }
         return GoOnWithData();
+    }
+
+    void LoadFrame()
+    {
+        m_next = m_frame->GetNextInstruction();
+        m_below = m_frame->GetStackEnd() - 1;
+        m_top = *m_below;
+        m_data = GetSelf().GetData();
     }
 
     /// An object without data runs nothing. The yield is out of line, so that the common case
@@ -581,11 +577,6 @@ private:
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
     ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
-    // Keyed on the class, which an object holds alive, not on the object, whose address may come
-    // back for another. A class's tables are not linked again while script code runs.
-    const ScriptClass* m_slotsClass = nullptr;
-    uint32_t m_slotsState = 0;
-    std::span<const Ptr32<const ScriptMethod>> m_slots;
 };
 
 constexpr Opcode kFirstUnusedByte = IdiomOpcode(kIdioms.size());
