@@ -154,7 +154,10 @@ public:
     /// `Leave`: the top frame ends, or has been finished.
     enum class Flow { Continue, Yield, Leave };
 
-    Interpreter(ScriptExec& thread, ScriptFrame& frame) : m_thread(thread), m_frame(&frame) {}
+    Interpreter(ScriptExec& thread, ScriptFrame& frame)
+        : m_thread(thread), m_frame(&frame), m_locals(frame.GetLocals())
+    {
+    }
 
     /// The thread runs only a frame that is not finished.
     Flow Run()
@@ -382,9 +385,6 @@ private:
     // Calls
 
     ScriptObject& GetSelf() const { return m_frame->GetObject(); }
-    /// Read from the frame where it is needed, which costs no more than a register that would not
-    /// stay free across the loop.
-    std::byte* Locals() const { return m_frame->GetLocals(); }
 
     Callee SelectDirect()
     {
@@ -450,6 +450,7 @@ private:
     Flow Enter(ScriptFrame& frame)
     {
         m_frame = &frame;
+        m_locals = frame.GetLocals();
         frame.Resume();
         return Reload();
     }
@@ -461,6 +462,7 @@ private:
                   bool isCallersSelf)
     {
         m_frame = &frame;
+        m_locals = frame.GetLocals();
         m_next = method.GetCode().data();
         m_below = frame.GetOwnStackBottom() - 1;
         m_top = {};
@@ -573,6 +575,7 @@ private:
 
     ScriptExec& m_thread;
     ScriptFrame* m_frame;  ///< The thread's top frame, which it learns of in `Save`.
+    std::byte* m_locals;
     std::byte* m_data = nullptr;
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
@@ -600,11 +603,11 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::PushSymbol:        PushNarrow(SymbolIndex(n())); break;
     case Op::PushSelf:          Push(address(&GetSelf())); break;
 
-    case Op::LocalByte:         PushFrom<Byte>(Locals() + n()); break;
-    case Op::LocalSymbol:       PushFrom<SymbolIndex>(Locals() + n()); break;
+    case Op::LocalByte:         PushFrom<Byte>(m_locals + n()); break;
+    case Op::LocalSymbol:       PushFrom<SymbolIndex>(m_locals + n()); break;
     case Op::LocalWord:
-    case Op::LocalReference:    PushFrom<Word>(Locals() + n()); break;
-    case Op::LocalAddress:      Push(address(Locals() + n())); break;
+    case Op::LocalReference:    PushFrom<Word>(m_locals + n()); break;
+    case Op::LocalAddress:      Push(address(m_locals + n())); break;
 
     case Op::MemberByte:        PushFrom<Byte>(m_data + n()); break;
     case Op::MemberSymbol:      PushFrom<SymbolIndex>(m_data + n()); break;
