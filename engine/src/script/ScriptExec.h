@@ -57,8 +57,8 @@ public:
     /// ending at `operands` and not yet popped: makes the new frame where that is quick, linked to
     /// `caller`, and pops the arguments. Null when `Call` must do it.
     /// The thread learns of the frame as its top one only through `SetTopFrame`, and the frame of
-    /// its next instruction and operands only when the caller stores them. `isCallersSelf`: `self`
-    /// is `caller`'s object, which the thread holds already.
+    /// its next instruction and the end of its operands only when the interpreter stores them.
+    /// `isCallersSelf`: `self` is `caller`'s object, which the thread holds already.
     ScriptFrame* CallPlainly(ScriptFrame& caller, ScriptObject& self, const ScriptMethod& method,
                              ScriptWord* operands, bool isCallersSelf);
     /// The interpreter keeps the top frame of the calls that it makes and ends itself, and puts it

@@ -91,12 +91,8 @@ public:
         m_stackEnd = nullptr;
     }
 
-    /// Where the first operand goes while the stack is open, above the spare slot.
-    ScriptWord* GetStackBottom() const
-    {
-        return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
-    }
-    /// `GetStackBottom` for a frame that has operands of its own, such as a plain call's.
+    /// Where the first operand goes in a frame whose operands lie in its own block, such as a
+    /// plain call's, above the spare slot.
     ScriptWord* GetOwnStackBottom() const { return m_ownStack + kSpareSlots; }
     /// The slot above the top operand.
     ScriptWord* GetStackEnd() const { return m_stackEnd; }
@@ -160,6 +156,11 @@ private:
     }
     static ScriptFrame* CreateInOneBlock(ScriptObject& object, const ScriptMethod& method);
     static ScriptFrame* CreateOnHeap(ScriptObject& object, const ScriptMethod& method);
+    /// Where the first operand goes while the stack is open, above the spare slot.
+    ScriptWord* GetStackBottom() const
+    {
+        return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
+    }
     ScriptWord* TakeStackBlock()
     {
         return static_cast<ScriptWord*>(
