@@ -3,6 +3,8 @@
 #include "platform/graphics/GifPath.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace host {
@@ -11,18 +13,63 @@ namespace {
 constexpr size_t kWordsPerQword = 4;
 constexpr size_t kCodesPerTag = 2;
 
+using Int4 [[gnu::vector_size(16)]] = int32_t;
+using UInt4 [[gnu::vector_size(16)]] = uint32_t;
+using Short8 [[gnu::vector_size(16)]] = int16_t;
+using Byte16 [[gnu::vector_size(16)]] = int8_t;
+
 uint32_t GetCount(VifCode code)
 {
     return code.count ? code.count : VifCode::kMaxCount;
 }
 
-/// Field `index` of a word of `Signed`-sized fields.
-template <typename Signed>
-uint32_t GetField(uint32_t word, int index, bool isUnsigned)
-{
-    const uint32_t shifted = word >> (index * 8 * sizeof(Signed));
-    return isUnsigned ? uint32_t{std::make_unsigned_t<Signed>(shifted)} : uint32_t(Signed(shifted));
-}
+// How each format makes a quadword of its words of data.
+
+/// S32: the word in every field.
+struct Splat {
+    static constexpr uint32_t kWords = 1;
+    static Qword Expand(const uint32_t* in) { return std::bit_cast<Qword>(UInt4{} + *in); }
+};
+
+/// V3x32 and V4x32: the words as they are, and zeros after them.
+template <uint32_t Words>
+struct Whole {
+    static constexpr uint32_t kWords = Words;
+    static Qword Expand(const uint32_t* in)
+    {
+        Qword vector{};
+        std::memcpy(vector.word, in, Words * sizeof(uint32_t));
+        return vector;
+    }
+};
+
+/// V4x8 and V2x16: the fields of one word, each widened to a field of the quadword as `Field`
+/// extends it; fields past them are zero.
+template <typename Field>
+struct Fields {
+    static constexpr uint32_t kWords = 1;
+    static constexpr int kWidth = 8 * sizeof(Field);
+    static constexpr int kDrop = 32 - kWidth;
+
+    static Qword Expand(const uint32_t* in)
+    {
+        // Repeating each field across its own field of the quadword puts it at the top there,
+        // from which a shift down extends it.
+        Short8 halves = std::bit_cast<Short8>(UInt4{*in});
+        if constexpr (kWidth == 8) {
+            const auto bytes = std::bit_cast<Byte16>(halves);
+            halves = std::bit_cast<Short8>(__builtin_shufflevector(bytes, bytes, 0, 0, 1, 1, 2, 2,
+                                                                   3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
+        }
+        const auto raised =
+            std::bit_cast<Int4>(__builtin_shufflevector(halves, halves, 0, 0, 1, 1, 2, 2, 3, 3));
+        if constexpr (std::is_signed_v<Field>) {
+            return std::bit_cast<Qword>(raised >> kDrop);
+        } else {
+            return std::bit_cast<Qword>(std::bit_cast<UInt4>(raised) >> kDrop);
+        }
+    }
+};
 
 }  // namespace
 
@@ -32,15 +79,16 @@ void Vif1::Receive(const DmaPacket& packet)
     const Words data(reinterpret_cast<const uint32_t*>(packet.data.data()),
                      packet.data.size() * kWordsPerQword);
     const bool adjoining = packet.data.data() == packet.tag + 1;
-    m_words = {codes, kCodesPerTag + (adjoining ? data.size() : 0)};
+    m_next = codes;
+    m_end = codes + kCodesPerTag + (adjoining ? data.size() : 0);
     m_laterWords = adjoining ? Words() : data;
 }
 
 bool Vif1::RunUntilInterrupt()
 {
-    while (const std::optional<Words> word = Take(1)) {
-        m_registers.status.code = word->front();
-        const auto code = std::bit_cast<VifCode>(word->front());
+    while (const std::optional<const uint32_t*> word = Take(1)) {
+        m_registers.status.code = **word;
+        const auto code = std::bit_cast<VifCode>(**word);
         if (!Execute(code)) {
             CountError();
             break;
@@ -52,15 +100,11 @@ bool Vif1::RunUntilInterrupt()
     return false;
 }
 
-std::optional<Vif1::Words> Vif1::Take(size_t count)
+void Vif1::TurnToLaterWords()
 {
-    if (m_words.empty()) {
-        m_words = std::exchange(m_laterWords, {});
-    }
-    if (count > m_words.size()) {
-        return std::nullopt;
-    }
-    return std::exchange(m_words, m_words.subspan(count)).first(count);
+    const Words later = std::exchange(m_laterWords, {});
+    m_next = later.data();
+    m_end = later.data() + later.size();
 }
 
 uint32_t Vif1::GetCurrentBuffer() const
@@ -118,7 +162,7 @@ bool Vif1::StartProgram(VifCode code)
 bool Vif1::LoadProgram(VifCode code)
 {
     const uint32_t count = GetCount(code);
-    const std::optional<Words> words = Take(count * 2);
+    const std::optional<const uint32_t*> words = Take(count * 2);
     for (uint32_t i = 0; words && !m_bypassingVu && i < count; ++i) {
         m_vu.LoadInstruction(code.immediate + i,
                              (*words)[i * 2] | uint64_t{(*words)[i * 2 + 1]} << 32);
@@ -128,11 +172,11 @@ bool Vif1::LoadProgram(VifCode code)
 
 bool Vif1::SendDirect(VifCode code)
 {
-    const std::optional<Words> words = Take(code.immediate * kWordsPerQword);
-    if (!words || reinterpret_cast<uintptr_t>(words->data()) % sizeof(Qword) != 0) {
+    const std::optional<const uint32_t*> words = Take(code.immediate * kWordsPerQword);
+    if (!words || reinterpret_cast<uintptr_t>(*words) % sizeof(Qword) != 0) {
         return false;
     }
-    GifPath(m_synthesizer).Send({reinterpret_cast<const Qword*>(words->data()), code.immediate});
+    GifPath(m_synthesizer).Send({reinterpret_cast<const Qword*>(*words), code.immediate});
     return true;
 }
 
@@ -140,69 +184,63 @@ bool Vif1::Unpack(VifCode code)
 {
     const auto format = UnpackFormat(uint8_t(code.GetCommand()) - uint8_t(VifCommand::Unpack));
     const uint32_t stride = GetWordsPerVector(format);
-    const std::optional<Words> words = stride ? Take(GetCount(code) * stride) : std::nullopt;
-    if (!words || m_bypassingVu) {
-        return words.has_value();
+    const std::optional<const uint32_t*> words =
+        stride ? Take(GetCount(code) * stride) : std::nullopt;
+    if (words && !m_bypassingVu) {
+        WriteVectors(code, format, *words);
     }
-
-    const bool isUnsigned = code.immediate & VifCode::kUnpackUnsigned;
-    const auto write = [&](auto expand) { WriteVectors(code, words->data(), stride, expand); };
-    switch (format) {
-    case UnpackFormat::S32:
-        write([](const uint32_t* in) { return Qword{{*in, *in, *in, *in}}; });
-        break;
-    case UnpackFormat::V2x16:
-        write([=](const uint32_t* in) {
-            return Qword{
-                {GetField<int16_t>(*in, 0, isUnsigned), GetField<int16_t>(*in, 1, isUnsigned)}};
-        });
-        break;
-    case UnpackFormat::V3x32:
-        write([](const uint32_t* in) { return Qword{{in[0], in[1], in[2]}}; });
-        break;
-    case UnpackFormat::V4x32:
-        write([](const uint32_t* in) { return Qword{{in[0], in[1], in[2], in[3]}}; });
-        break;
-    case UnpackFormat::V4x8:
-        write([=](const uint32_t* in) {
-            return Qword{
-                {GetField<int8_t>(*in, 0, isUnsigned), GetField<int8_t>(*in, 1, isUnsigned),
-                 GetField<int8_t>(*in, 2, isUnsigned), GetField<int8_t>(*in, 3, isUnsigned)}};
-        });
-        break;
-    }
-    return true;
+    return words.has_value();
 }
 
-template <typename Expand>
-void Vif1::WriteVectors(VifCode code, const uint32_t* data, uint32_t stride, Expand expand)
+// Kept out of the walk of the codes, which in most lists passes over the data without writing it.
+[[gnu::noinline]] void Vif1::WriteVectors(VifCode code, UnpackFormat format, const uint32_t* data)
+{
+    const bool isUnsigned = code.immediate & VifCode::kUnpackUnsigned;
+    switch (format) {
+    case UnpackFormat::S32:
+        WriteVectors<Splat>(code, data);
+        break;
+    case UnpackFormat::V2x16:
+        isUnsigned ? WriteVectors<Fields<uint16_t>>(code, data)
+                   : WriteVectors<Fields<int16_t>>(code, data);
+        break;
+    case UnpackFormat::V3x32:
+        WriteVectors<Whole<3>>(code, data);
+        break;
+    case UnpackFormat::V4x32:
+        WriteVectors<Whole<4>>(code, data);
+        break;
+    case UnpackFormat::V4x8:
+        isUnsigned ? WriteVectors<Fields<uint8_t>>(code, data)
+                   : WriteVectors<Fields<int8_t>>(code, data);
+        break;
+    }
+}
+
+template <class Format>
+void Vif1::WriteVectors(VifCode code, const uint32_t* data)
 {
     const uint32_t written = m_registers.cycleWritten;
     const uint32_t skipped = written ? std::max(m_registers.cycleLength, written) - written : 0;
     uint32_t address =
         code.immediate + (code.immediate & VifCode::kUnpackRelative ? GetCurrentBuffer() : 0);
-    const uint32_t count = GetCount(code);
-    const uint32_t last =
-        address % Vu1::kDataSize + (count - 1) + (skipped ? (count - 1) / written * skipped : 0);
-    if (last < Vu1::kDataSize) {
-        // Mostly the vectors stop short of the memory's end.
-        Qword* vector = &m_vu.At(address);
-        for (uint32_t index = 0, inCycle = 0; index < count; ++index, data += stride) {
-            *vector++ = expand(data);
-            if (++inCycle == written) {
-                inCycle = 0;
-                vector += skipped;
-            }
+    uint32_t left = GetCount(code);
+    // Held apart from the members, which the vectors' stores might otherwise overwrite.
+    Vu1& vu = m_vu;
+    if (written == 1 || skipped == 0) {
+        // One vector to a cycle, or no gaps between them: a single stride.
+        const uint32_t step = written == 1 ? 1 + skipped : 1;
+        for (; left != 0; --left, address += step, data += Format::kWords) {
+            vu.At(address) = Format::Expand(data);
         }
         return;
     }
-    uint32_t inCycle = 0;
-    for (uint32_t left = count; left != 0; --left, data += stride) {
-        m_vu.At(address++) = expand(data);
-        if (++inCycle == written) {
-            inCycle = 0;
-            address += skipped;
+    while (left != 0) {
+        for (uint32_t run = std::min(written, left); run != 0; --run, --left) {
+            vu.At(address++) = Format::Expand(data);
+            data += Format::kWords;
         }
+        address += skipped;
     }
 }
 

@@ -5,6 +5,9 @@
 #include "platform/graphics/Vu1.h"
 #include "platform/graphics/packets/VifCode.h"
 
+#include <optional>
+#include <utility>
+
 namespace host {
 
 /// Carries out the codes that DMA channel 1 brings: fills VU1's memories, starts its programs and
@@ -38,7 +41,18 @@ private:
         VifStatus status;
     };
 
-    std::optional<Words> Take(size_t count);
+    /// The next `count` words, or nothing where the packet holds fewer.
+    std::optional<const uint32_t*> Take(size_t count)
+    {
+        if (m_next == m_end) {
+            TurnToLaterWords();
+        }
+        if (count > size_t(m_end - m_next)) {
+            return std::nullopt;
+        }
+        return std::exchange(m_next, m_next + count);
+    }
+    void TurnToLaterWords();
     uint32_t GetCurrentBuffer() const;
 
     // These return false for damage.
@@ -48,15 +62,17 @@ private:
     bool SendDirect(VifCode code);
     bool Unpack(VifCode code);
 
-    template <typename Expand>
-    void WriteVectors(VifCode code, const uint32_t* data, uint32_t stride, Expand expand);
+    void WriteVectors(VifCode code, UnpackFormat format, const uint32_t* data);
+    template <class Format>
+    void WriteVectors(VifCode code, const uint32_t* data);
 
     Vu1& m_vu;
     gs::Synthesizer& m_synthesizer;
     Registers m_registers;
     bool m_bypassingVu = false;
     /// What is left of the packet. A reference's data does not adjoin its tag's codes.
-    Words m_words;
+    const uint32_t* m_next = nullptr;
+    const uint32_t* m_end = nullptr;
     Words m_laterWords;
 };
 

@@ -190,6 +190,32 @@ TEST_F(Transfer, UnpacksWrapAtTheEndOfDataMemory)
     EXPECT_EQ(g_buffer, expected);
 }
 
+/// Each cycle of `length` vectors gets the next `written` of the data, and keeps the rest.
+TEST_F(Transfer, UnpacksWriteTheFirstVectorsOfEachCycle)
+{
+    using enum UnpackFormat;
+    LoadRecorder();
+    const struct {
+        uint32_t length, written;
+        std::array<uint32_t, 8> values;
+    } cases[] = {
+        {1, 1, {1, 2, 3, 4, 5, 0, 0, 0}}, {3, 1, {1, 0, 0, 2, 0, 0, 3, 0}},
+        {3, 2, {1, 2, 0, 3, 4, 0, 5, 0}}, {4, 3, {1, 2, 3, 0, 4, 5, 0, 0}},
+        {1, 2, {1, 2, 3, 4, 5, 0, 0, 0}},  // More than the cycle: nothing to skip.
+    };
+    for (const auto& [length, written, values] : cases) {
+        RunCodes(VifCode::Base(0), VifCode::Offset(0), VifCode::SetCycle(1, 1),
+                 VifCode::Unpack(S32, 8, 0), std::array<uint32_t, 8>{},
+                 VifCode::SetCycle(length, written), VifCode::Unpack(S32, 5, 0), 1, 2, 3, 4, 5,
+                 VifCode::CallProgram(0));
+        std::vector<Qword> expected;
+        for (const uint32_t value : values) {
+            expected.push_back({{value, value, value, value}});
+        }
+        EXPECT_EQ(g_buffer, expected) << length << " " << written;
+    }
+}
+
 TEST_F(Transfer, ListedRegistersAndImagesInPiecesReachTheGs)
 {
     constexpr gs::Frame kFrame{.bufferWidth = 1};
