@@ -1,5 +1,7 @@
 #include "platform/graphics/microprograms/StripWriter.h"
 
+#include <bit>
+
 namespace host::vu {
 namespace {
 
@@ -15,6 +17,20 @@ constexpr Float4 kToPixelCentres{-0.5f, -0.5f};
 /// Without a texel to modulate, the GS takes 255 as full and not 128.
 constexpr Float4 kTexturedScale{1, 1, 1, 1};
 constexpr Float4 kUntexturedScale{2, 2, 2, 1};
+
+/// Each lane of `current` moved up by `by` lanes, with the last lanes of `earlier` below them.
+template <int By, class Vector>
+Vector ShiftIn(Vector earlier, Vector current)
+{
+    if constexpr (By == 1) {
+        // In two steps, which become two shuffles; the compiler makes one step of many more.
+        const Vector edge = __builtin_shufflevector(earlier, current, 3, 3, 4, 4);
+        return __builtin_shufflevector(edge, current, 0, 2, 5, 6);
+    } else {
+        static_assert(By == 2);
+        return __builtin_shufflevector(earlier, current, 2, 3, 4, 5);
+    }
+}
 
 }  // namespace
 
@@ -32,75 +48,90 @@ StripWriter::StripWriter(Vu1& vu, GifTag pattern, const ScreenMapping& screen)
     m_colourScale = prim.textured ? kTexturedScale : kUntexturedScale;
 }
 
+// Inlined into both ways of adding, for the calls cost more than the rest of it.
+[[gnu::always_inline]] inline void StripWriter::DrawTriangle(uint32_t last)
+{
+    const Corner& a = GetCorner(last - 2);
+    const Corner& b = GetCorner(last - 1);
+    const Corner& c = GetCorner(last);
+    if (const uint32_t planes = a.outcode | b.outcode | c.outcode) {
+        EmitClipped(last, planes);
+        return;
+    }
+
+    MakeRoom(3);
+    if (m_inStepAt != last - 1) {
+        Emit(a.vertex, false);
+        Emit(b.vertex, false);
+    }
+    Emit(c.vertex, true);
+    m_inStepAt = last;
+}
+
 void StripWriter::Add(const ClipVertex& vertex, bool draws, Winding winding)
 {
-    ++m_added;
-    GetCorner(0) = {vertex, GetOutcode(vertex.position)};
-    AddTriangle(draws, [&] {
-        return winding != Winding::Either &&
-               IsBackFace(GetCorner(2).vertex.position, GetCorner(1).vertex.position,
-                          GetCorner(0).vertex.position, winding);
-    });
+    const uint32_t last = ++m_added;
+    Corner& c = GetCorner(last);
+    c = {vertex, GetOutcode(vertex.position)};
+    if (!draws || last < 3) {
+        return;
+    }
+    const Corner& a = GetCorner(last - 2);
+    const Corner& b = GetCorner(last - 1);
+    if ((a.outcode & b.outcode & c.outcode) ||
+        (winding != Winding::Either &&
+         IsBackFace(a.vertex.position, b.vertex.position, c.vertex.position, winding))) {
+        return;
+    }
+    DrawTriangle(last);
 }
 
 void StripWriter::Add(const ClipVertices& vertices, Mask draws, Float4 windings)
 {
-    // The triangle of each lane begins in the two vertices before it, some of which came earlier.
-    const Float4 lastPosition = m_added >= 1 ? GetCorner(0).vertex.position : Float4{};
-    const Float4 oneButLastPosition = m_added >= 2 ? GetCorner(1).vertex.position : Float4{};
+    const uint32_t first = m_added + 1;
+    m_added += kLaneCount;
+
+    // The triangle of each lane begins in the two vertices before it, some of which came earlier;
+    // the first two of the strip have none, and their lanes stand for no triangle.
+    const bool hasLast = first >= 2;
+    const bool hasOneButLast = first >= 3;
+    const Corner& last = GetCorner(first - 1);
+    const Corner& oneButLast = GetCorner(first - 2);
+    const std::array<Float4, 4> earlier =
+        Transpose(Float4{}, Float4{}, hasOneButLast ? oneButLast.vertex.position : Float4{},
+                  hasLast ? last.vertex.position : Float4{});
     Vectors before, twoBefore;
     for (int c = X; c <= W; ++c) {
-        const Float4 current = vertices.position[c];
-        before[c] = __builtin_shufflevector(Float4{lastPosition[c]}, current, 0, 4, 5, 6);
-        twoBefore[c] = __builtin_shufflevector(Float4{oneButLastPosition[c], lastPosition[c]},
-                                               current, 0, 1, 4, 5);
+        before[c] = ShiftIn<1>(earlier[c], vertices.position[c]);
+        twoBefore[c] = ShiftIn<2>(earlier[c], vertices.position[c]);
     }
-    const Mask backFaces = AreBackFaces(twoBefore, before, vertices.position, windings);
     const Int4 outcodes = GetOutcodes(vertices.position);
+    const Int4 earlierOutcodes{0, 0, hasOneButLast ? int32_t(oneButLast.outcode) : 0,
+                               hasLast ? int32_t(last.outcode) : 0};
+    const Int4 outcodesInCommon =
+        ShiftIn<2>(earlierOutcodes, outcodes) & ShiftIn<1>(earlierOutcodes, outcodes) & outcodes;
+    const Mask culled =
+        (outcodesInCommon != 0) | AreBackFaces(twoBefore, before, vertices.position, windings);
 
     const std::array<Float4, 4> positions = FromLanes(vertices.position);
     const std::array<Float4, 4> colours = FromLanes(vertices.colour);
     const std::array<Float4, 4> textures = FromLanes(vertices.texture);
     for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
-        ++m_added;
-        GetCorner(0) = {{positions[lane], colours[lane], textures[lane]}, uint32_t(outcodes[lane])};
-        AddTriangle(draws[lane] != 0, [&] { return backFaces[lane] != 0; });
+        GetCorner(first + lane) = {{positions[lane], colours[lane], textures[lane]},
+                                   uint32_t(outcodes[lane])};
+    }
+
+    constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
+    const uint32_t whole = kAllLanes << (first >= 3 ? 0 : 3 - first) & kAllLanes;
+    for (uint32_t drawn = LaneBits(draws & ~culled) & whole; drawn != 0; drawn &= drawn - 1) {
+        DrawTriangle(first + uint32_t(std::countr_zero(drawn)));
     }
 }
 
-template <class IsBackFace>
-void StripWriter::AddTriangle(bool draws, IsBackFace isBackFace)
+void StripWriter::EmitClipped(uint32_t last, uint32_t planes)
 {
-    if (!draws || m_added < 3) {
-        return;
-    }
-
-    const Corner& a = GetCorner(2);
-    const Corner& b = GetCorner(1);
-    const Corner& c = GetCorner(0);
-    if (a.outcode & b.outcode & c.outcode) {
-        return;
-    }
-    if (isBackFace()) {
-        return;
-    }
-    if (const uint32_t planes = a.outcode | b.outcode | c.outcode) {
-        EmitClipped(planes);
-        return;
-    }
-
-    MakeRoom(3);
-    if (m_inStepAt != m_added - 1) {
-        Emit(a.vertex, false);
-        Emit(b.vertex, false);
-    }
-    Emit(c.vertex, true);
-    m_inStepAt = m_added;
-}
-
-void StripWriter::EmitClipped(uint32_t planes)
-{
-    ClipPolygon polygon(GetCorner(2).vertex, GetCorner(1).vertex, GetCorner(0).vertex);
+    ClipPolygon polygon(GetCorner(last - 2).vertex, GetCorner(last - 1).vertex,
+                        GetCorner(last).vertex);
     polygon.Clip(planes);
     MakeRoom(polygon.GetCount());
     for (int i = 0; i < polygon.GetCount(); ++i) {

@@ -91,17 +91,13 @@ private:
         uint32_t outcode;
     };
 
-    /// The corner that was added `age` vertices before the last.
-    Corner& GetCorner(uint32_t age)
-    {
-        return m_corners[(m_added - 1 - age) % std::size(m_corners)];
-    }
+    /// Corner `number`, counted from 1 as `m_added` counts them.
+    Corner& GetCorner(uint32_t number) { return m_corners[number % std::size(m_corners)]; }
 
-    /// Draws the triangle that the last corner makes with the two before it. `isBackFace` says
-    /// whether it runs against the winding that it must have.
-    template <class IsBackFace>
-    void AddTriangle(bool draws, IsBackFace isBackFace);
-    void EmitClipped(uint32_t planes);
+    /// Draws the triangle that corner `last` makes with the two before it, which lies at least
+    /// partly inside the volume and runs as it must.
+    void DrawTriangle(uint32_t last);
+    void EmitClipped(uint32_t last, uint32_t planes);
     void MakeRoom(uint32_t vertices);
     void Emit(const ClipVertex& vertex, bool draws);
     void Kick();
@@ -112,7 +108,8 @@ private:
     Float4 m_colourScale;
     ScreenMapping m_screen;  ///< To the fixed point of the registers.
 
-    Corner m_corners[4];
+    /// Enough for four corners added at once and the two before them.
+    Corner m_corners[8];
     uint32_t m_added = 0;
     /// The value of `m_added` at which the GS's strip ended in the same two vertices as this one.
     uint32_t m_inStepAt = 0;
