@@ -92,14 +92,14 @@ public:
         // Not value-initialised, which would clear all of it for every four vertices.
         VertexLanes lanes;
         lanes.index = index;
-        ReadPlacement(index, lanes);
+        std::array<Int4, 4> colour = ReadField(kColour, index);
+        ReadPlacement(index, colour, lanes);
         lanes.normal =
             Has(BatchFlag::kNormals)
                 ? ScaleLanes(
                       ReadArray([&](uint32_t i) { return Get<BatchFlag::kNormals>(i); }, index),
                       Float4{} + 1 / kNormalUnit)
                 : Vectors{};
-        std::array<Int4, 4> colour = ReadField(kColour, index);
         for (int c = X; c <= W; ++c) {
             colour[c] &= kColourBits[c];
         }
@@ -111,11 +111,7 @@ public:
     /// Reads only the positions of four vertices, and whether they draw and are reversed.
     void ReadPlacement(uint32_t index, VertexLanes& lanes) const
     {
-        using namespace BatchData;
-        lanes.position = ScaleLanes(ReadField(kPosition, index), m_positionScale);
-        const std::array<Int4, 4> colour = ReadField(kColour, index);
-        lanes.draws = (colour[Z] & 1) == 0;
-        lanes.reversed = (colour[Y] & 1) != 0;
+        ReadPlacement(index, ReadField(BatchData::kColour, index), lanes);
     }
 
     /// A vertex's entry in one of the arrays.
@@ -175,6 +171,14 @@ private:
             index);
     }
 
+    /// `ReadPlacement`, with the colours of the four vertices read already.
+    void ReadPlacement(uint32_t index, const std::array<Int4, 4>& colour, VertexLanes& lanes) const
+    {
+        lanes.position = ScaleLanes(ReadField(BatchData::kPosition, index), m_positionScale);
+        lanes.draws = (colour[Z] & 1) == 0;
+        lanes.reversed = (colour[Y] & 1) != 0;
+    }
+
     static Vectors ScaleLanes(const std::array<Int4, 4>& lanes, Float4 scale)
     {
         return {{FromIntegers(lanes[X]) * scale[X], FromIntegers(lanes[Y]) * scale[Y],
@@ -221,18 +225,23 @@ private:
                 weights[i] = FromIntegers(integers[i]) / BatchData::kWeightUnit;
             }
         }
+        constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
         Vectors position{}, normal{};
         Mask going = ~Mask{};
         for (int i = 0; i < 4; ++i) {
             going &= weights[i] > 0;
-            if (!AnyLane(going)) {
+            const uint32_t lanesGoing = LaneBits(going);
+            if (lanesGoing == 0) {
                 break;
             }
             const Matrix bone =
                 LoadMatrix(m_vu, BoneData::kMatrices + bones.word[i] * kMatrixQwords);
-            position =
-                Select(going, position + Transform(bone, lanes.position) * weights[i], position);
-            normal = Select(going, normal + Rotate(bone, lanes.normal) * weights[i], normal);
+            const Vectors movedPosition = position + Transform(bone, lanes.position) * weights[i];
+            const Vectors movedNormal = normal + Rotate(bone, lanes.normal) * weights[i];
+            // Mostly all four go on together, and need no choosing.
+            const bool allGoing = lanesGoing == kAllLanes;
+            position = allGoing ? movedPosition : Select(going, movedPosition, position);
+            normal = allGoing ? movedNormal : Select(going, movedNormal, normal);
         }
         lanes.position = position;
         lanes.normal = Normalize(normal);
