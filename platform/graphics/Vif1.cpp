@@ -84,36 +84,21 @@ void Vif1::Receive(const DmaPacket& packet)
     m_laterWords = adjoining ? Words() : data;
 }
 
-bool Vif1::RunUntilInterrupt()
+// These two are inlined into the walk of the codes, which runs them for most.
+
+[[gnu::always_inline]] inline bool Vif1::Unpack(VifCode code)
 {
-    while (const std::optional<const uint32_t*> word = Take(1)) {
-        m_registers.status.code = **word;
-        const auto code = std::bit_cast<VifCode>(**word);
-        if (!Execute(code)) {
-            CountError();
-            break;
-        }
-        if (code.HasInterrupt()) {
-            return true;
-        }
+    const auto format = UnpackFormat(uint8_t(code.GetCommand()) - uint8_t(VifCommand::Unpack));
+    const uint32_t stride = GetWordsPerVector(format);
+    const std::optional<const uint32_t*> words =
+        stride ? Take(GetCount(code) * stride) : std::nullopt;
+    if (words && !m_bypassingVu) {
+        WriteVectors(code, format, *words);
     }
-    return false;
+    return words.has_value();
 }
 
-void Vif1::TurnToLaterWords()
-{
-    const Words later = std::exchange(m_laterWords, {});
-    m_next = later.data();
-    m_end = later.data() + later.size();
-}
-
-uint32_t Vif1::GetCurrentBuffer() const
-{
-    return (m_registers.base + (m_registers.secondBuffer ? m_registers.offset : 0)) %
-           Vu1::kDataSize;
-}
-
-bool Vif1::Execute(VifCode code)
+[[gnu::always_inline]] inline bool Vif1::Execute(VifCode code)
 {
     switch (code.GetCommand()) {
     case VifCommand::Nop:
@@ -148,6 +133,42 @@ bool Vif1::Execute(VifCode code)
     }
 }
 
+bool Vif1::RunUntilInterrupt()
+{
+    for (;;) {
+        // As `Take(1)`, whose optional the compiler would keep in memory from code to code.
+        if (m_next == m_end) {
+            TurnToLaterWords();
+            if (m_next == m_end) {
+                return false;
+            }
+        }
+        const uint32_t word = *m_next++;
+        m_registers.status.code = word;
+        const auto code = std::bit_cast<VifCode>(word);
+        if (!Execute(code)) {
+            CountError();
+            return false;
+        }
+        if (code.HasInterrupt()) {
+            return true;
+        }
+    }
+}
+
+void Vif1::TurnToLaterWords()
+{
+    const Words later = std::exchange(m_laterWords, {});
+    m_next = later.data();
+    m_end = later.data() + later.size();
+}
+
+uint32_t Vif1::GetCurrentBuffer() const
+{
+    return (m_registers.base + (m_registers.secondBuffer ? m_registers.offset : 0)) %
+           Vu1::kDataSize;
+}
+
 bool Vif1::StartProgram(VifCode code)
 {
     const uint32_t top = GetCurrentBuffer();
@@ -178,18 +199,6 @@ bool Vif1::SendDirect(VifCode code)
     }
     GifPath(m_synthesizer).Send({reinterpret_cast<const Qword*>(*words), code.immediate});
     return true;
-}
-
-bool Vif1::Unpack(VifCode code)
-{
-    const auto format = UnpackFormat(uint8_t(code.GetCommand()) - uint8_t(VifCommand::Unpack));
-    const uint32_t stride = GetWordsPerVector(format);
-    const std::optional<const uint32_t*> words =
-        stride ? Take(GetCount(code) * stride) : std::nullopt;
-    if (words && !m_bypassingVu) {
-        WriteVectors(code, format, *words);
-    }
-    return words.has_value();
 }
 
 // Kept out of the walk of the codes, which in most lists passes over the data without writing it.
@@ -228,10 +237,19 @@ void Vif1::WriteVectors(VifCode code, const uint32_t* data)
     // Held apart from the members, which the vectors' stores might otherwise overwrite.
     Vu1& vu = m_vu;
     if (written == 1 || skipped == 0) {
-        // One vector to a cycle, or no gaps between them: a single stride.
+        // One vector to a cycle, or no gaps between them: a single stride, in pieces that each
+        // stop at the end of the memory.
         const uint32_t step = written == 1 ? 1 + skipped : 1;
-        for (; left != 0; --left, address += step, data += Format::kWords) {
-            vu.At(address) = Format::Expand(data);
+        Qword* const memory = &vu.At(0);
+        while (left != 0) {
+            const uint32_t start = address % Vu1::kDataSize;
+            const uint32_t piece = std::min(left, (Vu1::kDataSize - start + step - 1) / step);
+            Qword* vector = memory + start;
+            for (uint32_t i = 0; i < piece; ++i, vector += step, data += Format::kWords) {
+                *vector = Format::Expand(data);
+            }
+            left -= piece;
+            address = start + piece * step;
         }
         return;
     }
