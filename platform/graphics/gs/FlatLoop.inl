@@ -294,13 +294,12 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
                 return RowTexels{};
             }
         };
-        const auto draw = [&](const RowTexels& rows, Ints columns, Ints covered, Pixels* pixels,
-                              Ints* depths) __attribute__((always_inline))
+        const auto draw = [&](const RowTexels& rows, uint32_t group, Ints, Ints covered,
+                              Pixels* pixels, Ints* depths) __attribute__((always_inline))
         {
             const auto sample = [&] __attribute__((always_inline))
             {
-                return SampleFlat(texels, columnTexels[(columns[0] - left) / kGroupWidth], rows.top,
-                                  rows.bottom, rows.down);
+                return SampleFlat(texels, columnTexels[group], rows.top, rows.bottom, rows.down);
             };
             DrawGroup<kSampling, kBlended>(state, attributes, sample, covered, pixels, depths);
         };

@@ -310,8 +310,8 @@ constexpr int32_t kChunkColumns = kChunkGroups * kGroupWidth;
 
 /// Walks the groups of pixels of a shape that lie in the columns from `left` to `right`, at most
 /// `kChunkColumns` apart, which `left` starts a group of. For each group of rows, `startRows(rows)`
-/// gives what its groups share; `draw(shared, columns, covered, pixels, depths)` draws those that
-/// it covers.
+/// gives what its groups share; `draw(shared, group, columns, covered, pixels, depths)` draws those
+/// that it covers, `group` counting groups from `left`.
 template <typename Pixels, typename StartRows, typename Draw>
 [[gnu::always_inline]] inline void WalkGroups(const DrawState& state, const Shape& shape,
                                               int32_t left, int32_t right, StartRows startRows,
@@ -365,9 +365,12 @@ template <typename Pixels, typename StartRows, typename Draw>
         const bool prefetches = y + kGroupHeight < bounds.bottom;
         const auto shared = startRows(rows);
 
-        for (int32_t x = span.left & -kGroupWidth; x < span.right; x += kGroupWidth) {
-            const uint32_t frameColumn = frameColumns[(x - left) / kGroupWidth];
-            const uint32_t depthColumn = depthColumns[(x - left) / kGroupWidth];
+        const int32_t firstX = span.left & -kGroupWidth;
+        // Counts groups from `left`, which starts one, and which `firstX` is not left of.
+        uint32_t group = uint32_t(firstX - left) / kGroupWidth;
+        for (int32_t x = firstX; x < span.right; x += kGroupWidth, ++group) {
+            const uint32_t frameColumn = frameColumns[group];
+            const uint32_t depthColumn = depthColumns[group];
             if (prefetches) {
                 __builtin_prefetch(
                     memory + frameLayout.Wrap(nextFrameRow + frameColumn) * kPixelBytes, 1);
@@ -385,7 +388,7 @@ template <typename Pixels, typename StartRows, typename Draw>
             if (!Any(covered)) {
                 continue;
             }
-            draw(shared, columns, covered,
+            draw(shared, group, columns, covered,
                  reinterpret_cast<Pixels*>(memory +
                                            frameLayout.Wrap(frameRow + frameColumn) * kPixelBytes),
                  reinterpret_cast<Ints*>(memory + depthLayout.Wrap(depthRow + depthColumn) *
@@ -440,8 +443,8 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
         {
             return RowStart(planes, ToFloats(rows) - shape.originY);
         };
-        const auto draw = [&](const RowStart& rowStart, Ints columns, Ints covered, Pixels* pixels,
-                              Ints* depths) __attribute__((always_inline))
+        const auto draw = [&](const RowStart& rowStart, uint32_t, Ints columns, Ints covered,
+                              Pixels* pixels, Ints* depths) __attribute__((always_inline))
         {
             const Interpolator<Planes> at{planes, rowStart, ToFloats(columns) - shape.originX};
             DrawGroup<kSampling, kBlended>(
