@@ -681,12 +681,14 @@ constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels>,
 };
 
-/// For the scene's usual textured surfaces, opaque into 32-bit pixels; the first is never used.
-constexpr Filler kDepthTestedFoggedFillersBySampling[] = {
+/// For the scene's usual textured surfaces, opaque into 32-bit pixels; the first of each is never
+/// used.
+template <bool kFogged>
+constexpr Filler kDepthTestedFillersBySampling[] = {
     Fill<Sampling::None, false, Ints>,
-    Fill<Sampling::Nearest, false, Ints, DepthTestedFoggedState>,
-    Fill<Sampling::Linear, false, Ints, DepthTestedFoggedState>,
-    Fill<Sampling::PerPixel, false, Ints, DepthTestedFoggedState>,
+    Fill<Sampling::Nearest, false, Ints, DepthTestedState<kFogged>>,
+    Fill<Sampling::Linear, false, Ints, DepthTestedState<kFogged>>,
+    Fill<Sampling::PerPixel, false, Ints, DepthTestedState<kFogged>>,
 };
 
 /// For flat shapes; each level of detail throughout is one level.
@@ -757,8 +759,10 @@ void FillShape(const DrawState& state, const Shape& shape)
     if (IsFlat(shape)) {
         FillFlatShape(state, shape, sampling, level, blended);
     } else if (sampling != Sampling::None && !blended && !state.frameIs16Bit &&
-               DepthTestedFoggedState::Fits(state)) {
-        kDepthTestedFoggedFillersBySampling[static_cast<int>(sampling)](state, shape, level);
+               DepthTestedState<true>::Fits(state)) {
+        const Filler* fillers = IsUnfogged(state, shape) ? kDepthTestedFillersBySampling<false>
+                                                         : kDepthTestedFillersBySampling<true>;
+        fillers[static_cast<int>(sampling)](state, shape, level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }

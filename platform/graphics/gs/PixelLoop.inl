@@ -402,26 +402,43 @@ template <typename Pixels, typename StartRows, typename Draw>
     return GetLevel(sampler, Splat(levelIndex), Splat(sampler.texture->levelStart[levelIndex]));
 }
 
+/// Whether fog leaves every pixel of the shape as it is: its fog is the same throughout, and none.
+/// A zero slope adds a zero to the origin's value at every pixel, which rounding cannot tell.
+bool IsUnfogged(const DrawState& state, const Shape& shape)
+{
+    if (!state.fogged) {
+        return true;
+    }
+    if (shape.perX[kFog] != 0 || shape.perY[kFog] != 0) {
+        return false;
+    }
+    const Ints fog =
+        ClampToByte(__builtin_convertvector(SplatFloat(shape.atOrigin[kFog]) + 0.5f, Ints));
+    return fog[0] == UINT8_MAX;
+}
+
 /// The state of the scene's usual surfaces, with its switches fixed so that the compiler leaves
-/// out what they turn off.
-struct DepthTestedFoggedState : DrawState {
-    static constexpr bool fogged = true;
+/// out what they turn off. Unfogged, it also draws fogged shapes that fog leaves as they are.
+template <bool kFogged>
+struct DepthTestedState : DrawState {
+    static constexpr bool fogged = kFogged;
     static constexpr bool testsAlpha = false;
     static constexpr bool testsDestinationAlpha = false;
     static constexpr bool testsDepth = true;
     static constexpr bool writesDepth = true;
 
+    /// Whether its switches are those of `state`, but for the fog.
     static bool Fits(const DrawState& state)
     {
-        return state.fogged && !state.testsAlpha && !state.testsDestinationAlpha &&
-               state.testsDepth && state.writesDepth;
+        return !state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
+               state.writesDepth;
     }
 };
 
 /// Its triangles are small and often cover groups in part, so it is cheaper to read the pixels
 /// each time than to guess wrongly whether to.
-template <>
-constexpr bool kAlwaysMergesPixels<DepthTestedFoggedState> = true;
+template <bool kFogged>
+constexpr bool kAlwaysMergesPixels<DepthTestedState<kFogged>> = true;
 
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)

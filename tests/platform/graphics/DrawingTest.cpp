@@ -281,6 +281,27 @@ TEST_F(Drawing, FogGoesFromItsColourToNone)
     }
 }
 
+/// The same over a textured triangle that tests and writes depth, as most of a scene is drawn, with
+/// its fog the same at every corner: 254 already takes the colour a little way towards the fog's.
+TEST_F(Drawing, FogGoesFromItsColourToNoneOverTexturedSurfaces)
+{
+    constexpr uint32_t kTexel = GsColour(200, 0, 0, 9);
+    SetTexture({kTexel});
+    script.Set(FogColour{0, 200, 0})
+        .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual});
+    for (const auto& [fog, result] : {std::pair{255u, kTexel},
+                                      {254u, GsColour(199, 0, 0, 9)},
+                                      {64u, GsColour(50, 150, 0, 9)},
+                                      {0u, GsColour(0, 200, 0, 9)}}) {
+        // Depths that vary, so that the triangle is not drawn as a flat shape.
+        script.Draw({.type = PrimType::Triangle, .textured = true, .fogged = true},
+                    {{.x = 0, .y = 0, .z = 0, .fog = fog},
+                     {.x = 16, .y = 0, .z = 1600, .fog = fog},
+                     {.x = 0, .y = 16, .z = 3200, .fog = fog}});
+        EXPECT_EQ(At(2, 2), result) << fog;
+    }
+}
+
 TEST_F(Drawing, ReadsEveryTexelFormatBackAsItWasSent)
 {
     constexpr uint32_t kWidth = 128, kHeight = 64, kCount = kWidth * kHeight;
