@@ -3,6 +3,7 @@
 #include "platform/graphics/packets/GsRegisters.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <memory>
@@ -24,6 +25,12 @@ using PageSet = std::bitset<kPageCount>;
 /// The pages from `first` to `last`, wrapping at the end of memory.
 PageSet GetPageRange(uint32_t first, uint32_t last);
 
+/// Moves three bits apart, to be interleaved with those of another number.
+constexpr uint32_t SpreadBits(uint32_t bits)
+{
+    return (bits & 1) | (bits & 2) << 1 | (bits & 4) << 2;
+}
+
 /// Where the pixels of a buffer of `Bits`-bit pixels lie, counted in pixels from the start of
 /// memory. Pages and blocks have the shapes and the order that images rely on when they pack their
 /// levels and palette together; within a block the cells lie row by row.
@@ -44,10 +51,7 @@ public:
 
     constexpr uint32_t GetRow(uint32_t y) const
     {
-        const uint32_t block = Spread(y % kPageHeight / kBlockHeight) << (kWidePages ? 1 : 0);
-        return m_base + y / kPageHeight * m_pageRowPixels + block * kBlockPixels +
-               y % kBlockHeight / kCellHeight * kBlockWidth * kCellHeight +
-               y % kCellHeight * kCellWidth;
+        return m_base + y / kPageHeight * m_pageRowPixels + kRowsInPage[y % kPageHeight];
     }
 
     /// The index of column `x` in a row that `GetRow` gave.
@@ -58,9 +62,7 @@ public:
 
     static constexpr uint32_t GetColumn(uint32_t x)
     {
-        const uint32_t block = Spread(x % kPageWidth / kBlockWidth) << (kWidePages ? 0 : 1);
-        return x / kPageWidth * kPagePixels + block * kBlockPixels +
-               x % kBlockWidth / kCellWidth * kCellWidth * kCellHeight + x % kCellWidth;
+        return x / kPageWidth * kPagePixels + kColumnsInPage[x % kPageWidth];
     }
     static constexpr uint32_t Wrap(uint32_t index) { return index % (kPageCount * kPagePixels); }
 
@@ -78,11 +80,27 @@ private:
     static constexpr uint32_t kPagePixels = kBlockPixels * kBlocksPerPage;
     static constexpr uint32_t kPageHeight = kPagePixels / kPageWidth;
 
-    /// Moves three bits apart, to be interleaved with those of the other axis.
-    static constexpr uint32_t Spread(uint32_t bits)
-    {
-        return (bits & 1) | (bits & 2) << 1 | (bits & 4) << 2;
-    }
+    /// Where each row of a page starts within it, and each column lies within a row: the bits of
+    /// the block's place on the two axes interleaved, then the cell's and the pixel's.
+    static constexpr std::array<uint32_t, kPageHeight> kRowsInPage = [] {
+        std::array<uint32_t, kPageHeight> rows{};
+        for (uint32_t y = 0; y < kPageHeight; ++y) {
+            const uint32_t block = SpreadBits(y / kBlockHeight) << (kWidePages ? 1 : 0);
+            rows[y] = block * kBlockPixels +
+                      y % kBlockHeight / kCellHeight * kBlockWidth * kCellHeight +
+                      y % kCellHeight * kCellWidth;
+        }
+        return rows;
+    }();
+    static constexpr std::array<uint32_t, kPageWidth> kColumnsInPage = [] {
+        std::array<uint32_t, kPageWidth> columns{};
+        for (uint32_t x = 0; x < kPageWidth; ++x) {
+            const uint32_t block = SpreadBits(x / kBlockWidth) << (kWidePages ? 0 : 1);
+            columns[x] = block * kBlockPixels +
+                         x % kBlockWidth / kCellWidth * kCellWidth * kCellHeight + x % kCellWidth;
+        }
+        return columns;
+    }();
 
     uint32_t m_base = 0;
     uint32_t m_pageRowPixels = 0;
