@@ -253,11 +253,11 @@ private:
 
 /// Fills a flat shape, whose texel coordinates are worked out once for each column and each row
 /// rather than at each pixel. Gives the same pixels as `Fill`.
-template <Sampling kSampling, bool kBlended, typename Pixels>
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {
     constexpr bool kTextured = kSampling != Sampling::None;
-    const DrawState state = stateIn;
+    const State state{stateIn};
     const Shape shape = shapeIn;
     const FlatAttributes attributes(shape, state.sampler);
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
@@ -691,6 +691,21 @@ constexpr Filler kDepthTestedFillersBySampling[] = {
     Fill<Sampling::PerPixel, false, Ints, DepthTestedState<kFogged>>,
 };
 
+/// For the scene's blended, alpha-tested textured surfaces into 32-bit pixels, flat and not; the
+/// first of each is never used.
+constexpr Filler kAlphaTestedFillersBySampling[] = {
+    Fill<Sampling::None, true, Ints>,
+    Fill<Sampling::Nearest, true, Ints, AlphaTestedState>,
+    Fill<Sampling::Linear, true, Ints, AlphaTestedState>,
+    Fill<Sampling::PerPixel, true, Ints, AlphaTestedState>,
+};
+constexpr Filler kFlatAlphaTestedFillersBySampling[] = {
+    FillFlat<Sampling::None, true, Ints>,
+    FillFlat<Sampling::Nearest, true, Ints, AlphaTestedState>,
+    FillFlat<Sampling::Linear, true, Ints, AlphaTestedState>,
+    Fill<Sampling::PerPixel, true, Ints, AlphaTestedState>,
+};
+
 /// For flat shapes; each level of detail throughout is one level.
 template <bool kBlended, typename Pixels>
 constexpr Filler kFlatFillersBySampling[] = {
@@ -742,9 +757,11 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
     static constexpr const Filler* kUntestedFillers[2] = {
         kUntestedRectangleFillersBySampling<Ints>, kUntestedRectangleFillersBySampling<Shorts>};
     const bool rectangle = IsRectangle(shape);
-    const Filler* fillers = rectangle && !blended && UntestedState::Fits(state)
-                                ? kUntestedFillers[state.frameIs16Bit]
-                                : kFillers[rectangle][blended][state.frameIs16Bit];
+    const Filler* fillers =
+        rectangle && !blended && UntestedState::Fits(state) ? kUntestedFillers[state.frameIs16Bit]
+        : !rectangle && blended && sampling != Sampling::None && AlphaTestedState::Fits(state)
+            ? kFlatAlphaTestedFillersBySampling
+            : kFillers[rectangle][blended][state.frameIs16Bit];
     fillers[static_cast<int>(sampling)](state, shape, level);
 }
 
@@ -763,6 +780,8 @@ void FillShape(const DrawState& state, const Shape& shape)
         const Filler* fillers = IsUnfogged(state, shape) ? kDepthTestedFillersBySampling<false>
                                                          : kDepthTestedFillersBySampling<true>;
         fillers[static_cast<int>(sampling)](state, shape, level);
+    } else if (sampling != Sampling::None && blended && AlphaTestedState::Fits(state)) {
+        kAlphaTestedFillersBySampling[static_cast<int>(sampling)](state, shape, level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }

@@ -440,6 +440,22 @@ struct DepthTestedState : DrawState {
 template <bool kFogged>
 constexpr bool kAlwaysMergesPixels<DepthTestedState<kFogged>> = true;
 
+/// The state of the scene's blended surfaces that keep what lies behind their clear texels, as
+/// smoke, sparks and leaves do, with its switches fixed likewise.
+struct AlphaTestedState : DrawState {
+    static constexpr bool testsAlpha = true;
+    static constexpr bool testsDestinationAlpha = false;
+    static constexpr bool testsDepth = true;
+    static constexpr bool writesDepth = true;
+
+    /// Whether its switches are those of `state`, drawing into 32-bit pixels.
+    static bool Fits(const DrawState& state)
+    {
+        return state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
+               state.writesDepth && !state.frameIs16Bit;
+    }
+};
+
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {

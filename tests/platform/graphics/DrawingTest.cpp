@@ -206,6 +206,33 @@ TEST_F(Drawing, AFailedAlphaTestWritesWhatItsModeAllows)
     }
 }
 
+/// A blended, depth-tested surface keeps what lies behind its clear texels, colour and depth, and
+/// blends the rest, whether its depth varies or it is flat.
+TEST_F(Drawing, ABlendedSurfaceKeepsWhatLiesBehindTheTexelsThatFailTheAlphaTest)
+{
+    constexpr uint32_t kOld = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kOldDepth = 5;
+    SetTexture({GsColour(10, 20, 30, 0), GsColour(10, 20, 30, 128)});
+    for (const uint32_t farDepth : {3200u, 10u}) {
+        script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 0, 16, 1, kOld, kOldDepth);
+        // Texel 0 over the first 8 columns, texel 1 over the next 8.
+        script.Set(kAdd)
+            .Set(TestRegister{true, AlphaTest::GreaterOrEqual, 64, AlphaFail::Nothing, false, false,
+                              true, DepthTest::GreaterOrEqual})
+            .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
+                  {{.x = 0, .y = 0, .z = 10}, {.x = 32, .y = 0, .s = 2, .z = farDepth}, {.y = 32}});
+        const Pixels colours = Read(16, 1);
+        const Pixels depths = support::ReadGsBuffer({kDepth.page, 2}, 16, 1);
+        for (uint32_t x = 0; x < 16; ++x) {
+            const bool passes = x >= 8;
+            EXPECT_EQ(colours[x], passes ? GsColour(11, 22, 33, 128) : kOld)
+                << x << " " << farDepth;
+            EXPECT_EQ(depths[x] == kOldDepth, !passes) << x << " " << farDepth;
+        }
+    }
+}
+
 TEST_F(Drawing, MasksAndTheDestinationAlphaTestProtectPixels)
 {
     script.Fill(0, 0, 1, 1, GsColour(1, 1, 1, 0x7f)).Fill(1, 0, 2, 1, GsColour(1, 1, 1, 0x80));
