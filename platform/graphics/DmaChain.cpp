@@ -19,58 +19,64 @@ const Qword* Resolve(uint32_t address, uint32_t count)
 
 std::optional<DmaPacket> DmaChain::Next()
 {
-    if (!m_next) {
+    if (m_ended) {
         return std::nullopt;
     }
-    const Qword* tagQword = Resolve(*m_next, 1);
+    const Qword* tagQword = Resolve(m_next, 1);
     if (!tagQword) {
         return Fail();
     }
-    auto tag = std::bit_cast<DmaTag>(tagQword->Low());
-    tag.id = DmaTagId(uint8_t(tag.id) & kIdBits);
+    const auto tag = std::bit_cast<DmaTag>(tagQword->Low());
+    const auto id = DmaTagId(uint8_t(tag.id) & kIdBits);
 
-    const uint32_t afterTag = *m_next + kQwordBytes;
-    const bool byReference = tag.id == DmaTagId::Ref || tag.id == DmaTagId::RefEnd;
+    const bool byReference = id == DmaTagId::Ref || id == DmaTagId::RefEnd;
+    const uint32_t afterTag = m_next + kQwordBytes;
     const Qword* data = Resolve(byReference && tag.count ? tag.address : afterTag, tag.count);
     m_qwordsSent += 1 + tag.count;
-    if (!data || m_qwordsSent > kMaxQwords) {
+    if (!data || m_qwordsSent > kMaxQwords || !GoOn(tag, id)) {
         return Fail();
-    }
-    m_next = FindNextTag(tag, afterTag);
-    if (m_damaged) {
-        return std::nullopt;
     }
     return DmaPacket{tagQword, {data, tag.count}};
 }
 
-std::optional<uint32_t> DmaChain::FindNextTag(const DmaTag& tag, uint32_t afterTag)
+bool DmaChain::GoOn(const DmaTag& tag, DmaTagId id)
 {
-    const uint32_t afterData = afterTag + tag.count * kQwordBytes;
-    switch (tag.id) {
+    const uint32_t afterTag = m_next + kQwordBytes;
+    switch (id) {
     case DmaTagId::Continue:
-        return afterData;
+        m_next = afterTag + tag.count * kQwordBytes;
+        return true;
     case DmaTagId::Next:
-        return tag.address;
+        m_next = tag.address;
+        return true;
     case DmaTagId::Ref:
-        return afterTag;
+        m_next = afterTag;
+        return true;
     case DmaTagId::Call:
         if (m_callDepth == m_returns.size()) {
-            break;
+            return false;
         }
-        m_returns[m_callDepth++] = afterData;
-        return tag.address;
+        m_returns[m_callDepth++] = afterTag + tag.count * kQwordBytes;
+        m_next = tag.address;
+        return true;
     case DmaTagId::Return:
-        return m_callDepth ? std::optional(m_returns[--m_callDepth]) : std::nullopt;
+        if (m_callDepth) {
+            m_next = m_returns[--m_callDepth];
+        } else {
+            m_ended = true;
+        }
+        return true;
     case DmaTagId::RefEnd:
     case DmaTagId::End:
-        return std::nullopt;
+        m_ended = true;
+        return true;
     }
-    return Fail();
+    return false;
 }
 
 std::nullopt_t DmaChain::Fail()
 {
-    m_next.reset();
+    m_ended = true;
     m_damaged = true;
     return std::nullopt;
 }

@@ -30,13 +30,16 @@ private:
     /// Far more than the memory of any frame could hold.
     static constexpr uint32_t kMaxQwords = 1 << 22;
 
-    std::optional<uint32_t> FindNextTag(const DmaTag& tag, uint32_t afterTag);
+    /// Follows `tag`, which lies at `m_next`, to the next tag or to the end; false for a damaged
+    /// one.
+    bool GoOn(const DmaTag& tag, DmaTagId id);
     std::nullopt_t Fail();
 
-    std::optional<uint32_t> m_next;
+    uint32_t m_next;
     std::array<uint32_t, 2> m_returns{};
     uint32_t m_callDepth = 0;
     uint32_t m_qwordsSent = 0;
+    bool m_ended = false;
     bool m_damaged = false;
 };
 
