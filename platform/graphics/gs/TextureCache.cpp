@@ -77,11 +77,13 @@ CellRow LoadCellRow(const uint8_t* at)
     }
 }
 
-/// `convert` takes a `CellRow` of stored values to one of texels.
+/// `convert` takes a `CellRow` of stored values to one of texels. The two rows of a cell lie one
+/// after the other in memory, and are converted together.
 template <uint32_t Bits, typename Convert>
 void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Convert convert)
 {
     using Layout = BufferLayout<Bits>;
+    constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
     const Layout layout(level.block, level.bufferWidth);
     const uint8_t* bytes = memory.GetBytes();
     const uint32_t width = level.width;
@@ -91,26 +93,41 @@ void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Co
     for (uint32_t cell = 0; cell < cells; ++cell) {
         columns[cell] = Layout::GetColumn(cell * kCellWidth);
     }
-    for (uint32_t y = 0; y < level.height; ++y) {
+    const auto convertRows = [&]<uint32_t kRows>(uint32_t y) {
         const uint32_t row = layout.GetRow(y);
-        // The rows below are asked for ahead of time: the swizzled order hides them from the
+        // The cells below are asked for ahead of time: the swizzled order hides them from the
         // processor's own prefetching, and the copy of a big texture is long out of the cache.
         const bool prefetches = y + kCellHeight < level.height;
         const uint32_t rowBelow = layout.GetRow(y + kCellHeight);
         for (uint32_t cell = 0; cell < cells; ++cell) {
+            uint32_t* const to = texels + cell * kCellWidth;
             if (prefetches) {
                 __builtin_prefetch(bytes + Layout::Wrap(rowBelow + columns[cell]) * Bits / 8);
-                __builtin_prefetch(texels + kCellHeight * width, 1);
+                for (uint32_t half = 0; half < kCellHeight; ++half) {
+                    __builtin_prefetch(to + (kCellHeight + half) * width, 1);
+                }
             }
             const uint8_t* at =
-                bytes + Layout::Wrap(row + columns[cell]) / kCellWidth * (kCellWidth * Bits / 8);
-            const CellRow run = convert(LoadCellRow<Bits>(at));
-            std::memcpy(texels, &run, sizeof run);
-            texels += kCellWidth;
+                bytes + Layout::Wrap(row + columns[cell]) / kCellWidth * kCellRowBytes;
+            for (uint32_t half = 0; half < kRows; ++half) {
+                const CellRow run = convert(LoadCellRow<Bits>(at + half * kCellRowBytes));
+                std::memcpy(to + half * width, &run, sizeof run);
+            }
         }
-        for (uint32_t x = cells * kCellWidth; x < width; ++x) {
-            *texels++ = convert(CellRow{} + LoadPixel<Bits>(bytes, layout.GetIndex(row, x)))[0];
+        for (uint32_t half = 0; half < kRows; ++half) {
+            for (uint32_t x = cells * kCellWidth; x < width; ++x) {
+                const uint32_t index = layout.GetIndex(row + half * kCellWidth, x);
+                texels[half * width + x] = convert(CellRow{} + LoadPixel<Bits>(bytes, index))[0];
+            }
         }
+        texels += kRows * width;
+    };
+    uint32_t y = 0;
+    for (; y + kCellHeight <= level.height; y += kCellHeight) {
+        convertRows.template operator()<kCellHeight>(y);
+    }
+    if (y < level.height) {
+        convertRows.template operator()<1>(y);
     }
 }
 

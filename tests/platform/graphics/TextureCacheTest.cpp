@@ -170,5 +170,64 @@ TEST_F(TextureCacheTest, DecodesAgainWhenItsPaletteChanges)
     EXPECT_EQ(second.texels[0], 0x55667788u);
 }
 
+/// Every texel of every shape, from the narrowest and shortest up, comes from its own place in the
+/// buffer's layout: 32-bit texels as they are, 4-bit ones through their palette.
+TEST_F(TextureCacheTest, DecodesEveryTexelFromWhereTheLayoutPutsIt)
+{
+    constexpr uint32_t kPaletteBlock = 300;
+    constexpr uint32_t kPaletteBase = 0x1000;
+    constexpr uint32_t kPaletteWidth = 8;
+    constexpr uint32_t kIndices = 16;
+    const BufferLayout<32> palette(kPaletteBlock, 1);
+    for (uint32_t index = 0; index < kIndices; ++index) {
+        memory.GetWords()[palette.GetIndex(palette.GetRow(index / kPaletteWidth),
+                                           index % kPaletteWidth)] = kPaletteBase + index;
+    }
+    const auto valueAt = [](uint32_t x, uint32_t y) { return x * 3 + y * 5 + 1; };
+    const std::pair<uint32_t, uint32_t> shapes[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0},
+                                                    {2, 1}, {2, 3}, {3, 2}, {4, 4}, {6, 3}};
+    for (const auto& [widthLog2, heightLog2] : shapes) {
+        const uint32_t width = 1u << widthLog2;
+        const uint32_t height = 1u << heightLog2;
+        const BufferLayout<32> wide(kBlock, 1);
+        const BufferLayout<4> indexed(kBlock, 1);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                memory.GetWords()[wide.GetIndex(wide.GetRow(y), x)] = valueAt(x, y);
+            }
+        }
+        Tex0 tex0{.block = kBlock,
+                  .bufferWidth = 1,
+                  .format = PixelFormat::Colour32,
+                  .widthLog2 = widthLog2,
+                  .heightLog2 = heightLog2};
+        const std::vector<uint32_t> wideTexels =
+            cache.Decode({.tex0 = ToBits(tex0)}, memory).texels;
+
+        std::fill_n(memory.GetBytes() + kBlock * kBlockBytes, kBlockBytes * 4, uint8_t{0});
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t place = indexed.GetIndex(indexed.GetRow(y), x);
+                memory.GetBytes()[place / 2] |= uint8_t(valueAt(x, y) % kIndices << place % 2 * 4);
+            }
+        }
+        tex0.format = PixelFormat::Indexed4;
+        tex0.paletteBlock = kPaletteBlock;
+        const std::vector<uint32_t> indexedTexels =
+            cache.Decode({.tex0 = ToBits(tex0)}, memory).texels;
+        cache.ReleaseAll();
+
+        ASSERT_EQ(wideTexels.size(), width * height);
+        ASSERT_EQ(indexedTexels.size(), width * height);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                EXPECT_EQ(wideTexels[y * width + x], valueAt(x, y)) << width << "x" << height;
+                EXPECT_EQ(indexedTexels[y * width + x], kPaletteBase + valueAt(x, y) % kIndices)
+                    << width << "x" << height << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host::gs
