@@ -1,5 +1,7 @@
 #include "platform/graphics/DmaChain.h"
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -8,38 +10,25 @@ constexpr uint32_t kQwordBytes = sizeof(Qword);
 /// The id's byte also holds a priority and an interrupt request, which nothing uses.
 constexpr uint8_t kIdBits = 0x70;
 
-const Qword* Resolve(uint32_t address, uint32_t count)
-{
-    return address % kQwordBytes == 0
-               ? reinterpret_cast<const Qword*>(ResolveAddress(address, count * kQwordBytes))
-               : nullptr;
-}
-
 }  // namespace
 
-std::optional<DmaPacket> DmaChain::Next()
+[[gnu::always_inline]] inline const Qword* DmaChain::Resolve(uint32_t address, uint32_t count)
 {
-    if (m_ended) {
-        return std::nullopt;
+    const uint32_t bytes = count * kQwordBytes;
+    if (address % kQwordBytes != 0) {
+        return nullptr;
     }
-    const Qword* tagQword = Resolve(m_next, 1);
-    if (!tagQword) {
-        return Fail();
+    if (address < m_resolvedBegin || address + uint64_t{bytes} > m_resolvedEnd) {
+        if (!ResolveAddress(address, bytes)) {
+            return nullptr;
+        }
+        m_resolvedBegin = std::min(m_resolvedBegin, address);
+        m_resolvedEnd = std::max(m_resolvedEnd, address + uint64_t{bytes});
     }
-    const auto tag = std::bit_cast<DmaTag>(tagQword->Low());
-    const auto id = DmaTagId(uint8_t(tag.id) & kIdBits);
-
-    const bool byReference = id == DmaTagId::Ref || id == DmaTagId::RefEnd;
-    const uint32_t afterTag = m_next + kQwordBytes;
-    const Qword* data = Resolve(byReference && tag.count ? tag.address : afterTag, tag.count);
-    m_qwordsSent += 1 + tag.count;
-    if (!data || m_qwordsSent > kMaxQwords || !GoOn(tag, id)) {
-        return Fail();
-    }
-    return DmaPacket{tagQword, {data, tag.count}};
+    return reinterpret_cast<const Qword*>(uintptr_t{address});
 }
 
-bool DmaChain::GoOn(const DmaTag& tag, DmaTagId id)
+[[gnu::always_inline]] inline bool DmaChain::GoOn(const DmaTag& tag, DmaTagId id)
 {
     const uint32_t afterTag = m_next + kQwordBytes;
     switch (id) {
@@ -72,6 +61,28 @@ bool DmaChain::GoOn(const DmaTag& tag, DmaTagId id)
         return true;
     }
     return false;
+}
+
+std::optional<DmaPacket> DmaChain::Next()
+{
+    if (m_ended) {
+        return std::nullopt;
+    }
+    const Qword* tagQword = Resolve(m_next, 1);
+    if (!tagQword) {
+        return Fail();
+    }
+    const auto tag = std::bit_cast<DmaTag>(tagQword->Low());
+    const auto id = DmaTagId(uint8_t(tag.id) & kIdBits);
+
+    const bool byReference = id == DmaTagId::Ref || id == DmaTagId::RefEnd;
+    const uint32_t afterTag = m_next + kQwordBytes;
+    const Qword* data = Resolve(byReference && tag.count ? tag.address : afterTag, tag.count);
+    m_qwordsSent += 1 + tag.count;
+    if (!data || m_qwordsSent > kMaxQwords || !GoOn(tag, id)) {
+        return Fail();
+    }
+    return DmaPacket{tagQword, {data, tag.count}};
 }
 
 std::nullopt_t DmaChain::Fail()

@@ -33,9 +33,15 @@ private:
     /// Follows `tag`, which lies at `m_next`, to the next tag or to the end; false for a damaged
     /// one.
     bool GoOn(const DmaTag& tag, DmaTagId id);
+    /// Null unless the quadwords lie in the program's memory.
+    const Qword* Resolve(uint32_t address, uint32_t count);
     std::nullopt_t Fail();
 
     uint32_t m_next;
+    /// The program's memory is one range of addresses, so what lies between places that were
+    /// found in it is in it too, and is not asked about again.
+    uint32_t m_resolvedBegin = UINT32_MAX;
+    uint64_t m_resolvedEnd = 0;
     std::array<uint32_t, 2> m_returns{};
     uint32_t m_callDepth = 0;
     uint32_t m_qwordsSent = 0;
