@@ -9,10 +9,31 @@ constexpr Cycles kSlowList = kCyclesPerVerticalBlank / 2;
 
 }  // namespace
 
-void ReplayFilter::AddPacket(Hash& hash, const DmaPacket& packet)
+void ReplayFilter::PacketHash::Add(const DmaPacket& packet)
 {
-    hash.Add(std::as_bytes(std::span(packet.tag, 1)));
-    hash.Add(std::as_bytes(packet.data));
+    const Qword* data = packet.data.data();
+    if (data == packet.tag + 1) {
+        Take(packet.tag, data + packet.data.size());
+    } else {
+        Take(packet.tag, packet.tag + 1);
+        Take(data, data + packet.data.size());
+    }
+}
+
+void ReplayFilter::PacketHash::Take(const Qword* begin, const Qword* end)
+{
+    if (begin != m_end) {
+        m_hash.Add(std::as_bytes(std::span(m_begin, m_end)));
+        m_begin = begin;
+    }
+    m_end = end;
+}
+
+uint64_t ReplayFilter::PacketHash::Get()
+{
+    m_hash.Add(std::as_bytes(std::span(m_begin, m_end)));
+    m_begin = m_end = nullptr;
+    return m_hash.Get();
 }
 
 void ReplayFilter::BeginList(uint32_t firstTag)
@@ -21,10 +42,10 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     m_contents.reset();
     m_interruptStartedChain = false;
     if (m_list && m_list->firstTag == firstTag) {
-        Hash hash;
+        PacketHash hash;
         DmaChain chain(firstTag);
         while (const std::optional<DmaPacket> packet = chain.Next()) {
-            AddPacket(hash, *packet);
+            hash.Add(*packet);
         }
         const uint64_t contents = hash.Get();
         m_replaying = m_list->contents == contents;
@@ -54,7 +75,7 @@ gs::Effort ReplayFilter::ChooseReplayEffort() const
     return m_list->drawnForDisplay ? gs::Effort::DisplayIfChanged : gs::Effort::DisplayOnly;
 }
 
-std::optional<uint64_t> ReplayFilter::GetInterruptChains() const
+std::optional<uint64_t> ReplayFilter::GetInterruptChains()
 {
     return m_interruptStartedChain ? std::optional(m_chains.Get()) : std::nullopt;
 }

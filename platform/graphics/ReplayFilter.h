@@ -26,7 +26,7 @@ public:
     void Note(const DmaPacket& packet)
     {
         if (m_contents) {
-            AddPacket(*m_contents, packet);
+            m_contents->Add(packet);
         }
     }
     void EndList();
@@ -38,7 +38,7 @@ public:
     void NoteInterruptPacket(const DmaPacket& packet)
     {
         if (m_hashesChains) {
-            AddPacket(m_chains, packet);
+            m_chains.Add(packet);
         }
     }
 
@@ -60,23 +60,39 @@ private:
         bool tooSlowToRepeat = false;
     };
 
-    static void AddPacket(Hash& hash, const DmaPacket& packet);
+    /// Hashes packets in order, taking those that lie one after another in memory at once: each
+    /// packet is read when the next does not follow it, which may be after interrupts ran, but no
+    /// handler writes into a chain that is running.
+    class PacketHash {
+    public:
+        void Add(const DmaPacket& packet);
+        uint64_t Get();
+
+    private:
+        void Take(const Qword* begin, const Qword* end);
+
+        Hash m_hash;
+        /// Those of the packets that are still to be hashed.
+        const Qword* m_begin = nullptr;
+        const Qword* m_end = nullptr;
+    };
+
     gs::Effort ChooseReplayEffort() const;
-    std::optional<uint64_t> GetInterruptChains() const;
+    std::optional<uint64_t> GetInterruptChains();
     void NoteReplay(bool leftDisplayAsItWas);
 
     gs::Drawer& m_drawer;
     std::optional<List> m_list;
     /// A list that starts elsewhere than the last one is no replay, and is hashed as it runs,
     /// while its packets are at hand.
-    std::optional<Hash> m_contents;
+    std::optional<PacketHash> m_contents;
     bool m_replaying = false;
     gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
     bool m_interruptStartedChain = false;          ///< While the present list ran.
     /// Only in the replays that settle a list or keep it settled: hashing every chain would cost
     /// about as much as a replay that draws nothing.
     bool m_hashesChains = false;
-    Hash m_chains;  ///< Of the present list's interrupts.
+    PacketHash m_chains;  ///< Of the present list's interrupts.
     Cycles m_start = 0;
 };
 

@@ -469,6 +469,39 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
     EXPECT_EQ(Shown(0), 20u);
 }
 
+/// A list of three packets: its first fill follows the tag, its second lies elsewhere; each
+/// byte of both counts, however many replays settled the list before it changed.
+TEST_F(Replay, DrawsAgainWhenAnyPacketOfAListChanges)
+{
+    const auto show = [this](uint32_t below, uint32_t above) {
+        GsScript list = script;
+        list.Fill(0, 0, 64, 32, below);
+        const std::span<const Qword> first = list.GetPackets();
+        GsScript cover;
+        cover.Fill(0, 0, 64, 8, above);
+        const std::span<const Qword> second = cover.GetPackets();
+        std::copy(second.begin(), second.end(), g_other);
+
+        PacketWriter writer(g_list);
+        const auto firstCount = static_cast<uint32_t>(first.size());
+        const auto secondCount = static_cast<uint32_t>(second.size());
+        writer.Tag(DmaTag::Continue(firstCount), VifCode::Nop(), VifCode::Direct(firstCount));
+        writer.WriteBytes(first.data(), first.size_bytes());
+        writer.Tag(DmaTag::Ref(secondCount, g_other), VifCode::Nop(), VifCode::Direct(secondCount));
+        writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop());
+        SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                            [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+        for (int blank = 0; blank < 6; ++blank) {
+            RunBlank();
+        }
+        return std::pair(Shown(0), Shown(16));
+    };
+    EXPECT_EQ(show(10, 20), std::pair(20u, 10u));
+    EXPECT_EQ(show(10, 30), std::pair(30u, 10u));
+    EXPECT_EQ(show(40, 30), std::pair(30u, 40u));
+    EXPECT_EQ(show(40, 30), std::pair(30u, 40u));
+}
+
 TEST_F(Replay, CopiesWhatIsUploadedBeforeTheCopy)
 {
     script.Fill(0, 0, 64, 32, 10);
