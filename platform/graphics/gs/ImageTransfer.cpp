@@ -27,6 +27,50 @@ bool StoreCellRow(uint8_t* to, const uint8_t* from)
     return true;
 }
 
+/// A cell's row of pixels, as one value.
+template <uint32_t Bytes>
+using CellRowBits = std::conditional_t<
+    Bytes == 16, uint64_t __attribute__((vector_size(16))),
+    std::conditional_t<Bytes == 8, uint64_t, std::conditional_t<Bytes == 4, uint32_t, uint16_t>>>;
+
+template <uint32_t Bytes>
+CellRowBits<Bytes> LoadCellRow(const uint8_t* at)
+{
+    CellRowBits<Bytes> bits;
+    std::memcpy(&bits, at, Bytes);
+    return bits;
+}
+
+template <typename Bits>
+bool IsAnyBitSet(Bits bits)
+{
+    if constexpr (std::is_integral_v<Bits>) {
+        return bits != 0;
+    } else {
+        return (bits[0] | bits[1]) != 0;
+    }
+}
+
+/// Calls `action` with the place of each cell row of a block, in the order of memory, and with
+/// where its pixels lie in rows of `rowBytes` from `from`.
+template <uint32_t Bits, typename Action>
+[[gnu::always_inline]] inline void ForEachCellRow(const uint8_t* from, uint32_t rowBytes,
+                                                  Action action)
+{
+    using Layout = BufferLayout<Bits>;
+    constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
+    constexpr uint32_t kCellsAcross = Layout::kBlockWidth / kCellWidth;
+    uint32_t offset = 0;
+    for (uint32_t y = 0; y < Layout::kBlockHeight; y += kCellHeight) {
+        for (uint32_t cell = 0; cell < kCellsAcross; ++cell) {
+            for (uint32_t half = 0; half < kCellHeight; ++half) {
+                action(offset, from + (y + half) * rowBytes + cell * kCellRowBytes);
+                offset += kCellRowBytes;
+            }
+        }
+    }
+}
+
 /// True when that changed the pixel.
 template <uint32_t Bits>
 bool CopyPixel(uint8_t* to, uint32_t toIndex, const uint8_t* from, uint32_t fromIndex)
@@ -124,7 +168,6 @@ bool ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const 
 {
     using Layout = BufferLayout<Bits>;
     constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
-    constexpr uint32_t kCellsAcross = Layout::kBlockWidth / kCellWidth;
     const uint32_t rowBytes = m_size.width * Bits / 8;
     const uint32_t row = layout.GetRow(m_position.y + m_y);
     const uint32_t rowBelow = layout.GetRow(m_position.y + m_y + Layout::kBlockHeight);
@@ -146,21 +189,19 @@ bool ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const 
                 __builtin_prefetch(pixelsBelow + y * rowBytes);
             }
         }
-        std::array<uint8_t, kBlockBytes> block;
-        uint8_t* to = block.data();
-        const uint8_t* from = pixels + x * Bits / 8;
-        for (uint32_t y = 0; y < Layout::kBlockHeight; y += kCellHeight) {
-            for (uint32_t cell = 0; cell < kCellsAcross; ++cell) {
-                for (uint32_t half = 0; half < kCellHeight; ++half) {
-                    std::memcpy(to, from + (y + half) * rowBytes + cell * kCellRowBytes,
-                                kCellRowBytes);
-                    to += kCellRowBytes;
-                }
-            }
-        }
+        // Most images are sent again as they were: the block is compared in place first, and
+        // written only where that finds it changed.
         uint8_t* stored = blockAt(row, x);
-        if (std::memcmp(stored, block.data(), kBlockBytes) != 0) {
-            std::memcpy(stored, block.data(), kBlockBytes);
+        const uint8_t* from = pixels + x * Bits / 8;
+        CellRowBits<kCellRowBytes> differences{};
+        ForEachCellRow<Bits>(from, rowBytes, [&](uint32_t offset, const uint8_t* source) {
+            differences |=
+                LoadCellRow<kCellRowBytes>(stored + offset) ^ LoadCellRow<kCellRowBytes>(source);
+        });
+        if (IsAnyBitSet(differences)) {
+            ForEachCellRow<Bits>(from, rowBytes, [&](uint32_t offset, const uint8_t* source) {
+                std::memcpy(stored + offset, source, kCellRowBytes);
+            });
             changed = true;
         }
     }

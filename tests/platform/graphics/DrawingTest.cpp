@@ -385,6 +385,29 @@ TEST_F(Drawing, ReadsEveryTexelFormatBackAsItWasSent)
     }
 }
 
+/// Images come again as they were, or with a few texels changed: each upload is seen, in
+/// whichever block of whichever band it changes a texel, and one that changes nothing too.
+TEST_F(Drawing, SamplesEachUploadOfAnImageOfWholeBlocks)
+{
+    constexpr uint32_t kWidth = 64;
+    constexpr uint32_t kHeight = 32;
+    Pixels texels(kWidth * kHeight);
+    std::iota(texels.begin(), texels.end(), 1);
+    const auto uploadAndDraw = [&] {
+        script.Upload({kTextureBlock, 1}, kWidth, kHeight, texels);
+        script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, 6, 5, true});
+        DrawTexels(kWidth, kHeight);
+        return Read(kWidth, kHeight);
+    };
+    EXPECT_EQ(uploadAndDraw(), texels);
+    // The first and last texels, the last column of a block, and the first of the last band.
+    for (const uint32_t changed : {0u, kWidth * kHeight - 1, 7u, kWidth * 24 + 8}) {
+        texels[changed] += 1000;
+        EXPECT_EQ(uploadAndDraw(), texels) << changed;
+        EXPECT_EQ(uploadAndDraw(), texels) << changed;
+    }
+}
+
 TEST_F(Drawing, CombinesTexelAndVertexByTheTextureFunction)
 {
     constexpr uint32_t kVertex = GsColour(64, 255, 128, 32);
