@@ -10,6 +10,11 @@ constexpr uint32_t kQwordBytes = sizeof(Qword);
 /// The id's byte also holds a priority and an interrupt request, which nothing uses.
 constexpr uint8_t kIdBits = 0x70;
 
+/// The program's memory is one range of addresses, so what lies between places that were found in
+/// it is in it too, and is not asked about again.
+uint32_t g_resolvedBegin = UINT32_MAX;
+uint64_t g_resolvedEnd = 0;
+
 }  // namespace
 
 [[gnu::always_inline]] inline const Qword* DmaChain::Resolve(uint32_t address, uint32_t count)
@@ -18,12 +23,12 @@ constexpr uint8_t kIdBits = 0x70;
     if (address % kQwordBytes != 0) {
         return nullptr;
     }
-    if (address < m_resolvedBegin || address + uint64_t{bytes} > m_resolvedEnd) {
+    if (address < g_resolvedBegin || address + uint64_t{bytes} > g_resolvedEnd) {
         if (!ResolveAddress(address, bytes)) {
             return nullptr;
         }
-        m_resolvedBegin = std::min(m_resolvedBegin, address);
-        m_resolvedEnd = std::max(m_resolvedEnd, address + uint64_t{bytes});
+        g_resolvedBegin = std::min(g_resolvedBegin, address);
+        g_resolvedEnd = std::max(g_resolvedEnd, address + uint64_t{bytes});
     }
     return reinterpret_cast<const Qword*>(uintptr_t{address});
 }

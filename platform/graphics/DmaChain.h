@@ -16,6 +16,7 @@ struct DmaPacket {
 };
 
 /// Follows a chain from tag to tag. It never leaves the program's own memory, and always ends.
+/// Game thread only.
 class DmaChain {
 public:
     explicit DmaChain(uint32_t firstTag) : m_next(firstTag) {}
@@ -38,10 +39,6 @@ private:
     std::nullopt_t Fail();
 
     uint32_t m_next;
-    /// The program's memory is one range of addresses, so what lies between places that were
-    /// found in it is in it too, and is not asked about again.
-    uint32_t m_resolvedBegin = UINT32_MAX;
-    uint64_t m_resolvedEnd = 0;
     std::array<uint32_t, 2> m_returns{};
     uint32_t m_callDepth = 0;
     uint32_t m_qwordsSent = 0;
