@@ -121,19 +121,20 @@ void Hardware::RunGifTransfers()
 void Hardware::RunVifTransfer(uint32_t firstTag)
 {
     m_inList = true;
-    replays.BeginList(firstTag);
+    {
+        const HostHeapScope hostHeap;
+        replays.BeginList(firstTag);
+    }
     vif.SetBypassingVu(drawer.GetEffort() != gs::Effort::Everything);
 
-    DmaChain chain(firstTag);
-    while (const std::optional<DmaPacket> packet = chain.Next()) {
-        replays.Note(*packet);
-        vif.Receive(*packet);
+    for (const DmaPacket& packet : replays.GetPackets()) {
+        vif.Receive(packet);
         while (RunVifUntilInterrupt()) {
             Interrupt(GraphicsInterrupt::Vif1);
             RunGifTransfers();
         }
     }
-    if (chain.IsDamaged()) {
+    if (replays.IsChainDamaged()) {
         vif.CountError();
     }
 

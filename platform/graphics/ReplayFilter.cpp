@@ -29,39 +29,45 @@ void ReplayFilter::PacketHash::Take(const Qword* begin, const Qword* end)
     m_end = end;
 }
 
-uint64_t ReplayFilter::PacketHash::Get()
+void ReplayFilter::PacketHash::Flush()
 {
     m_hash.Add(std::as_bytes(std::span(m_begin, m_end)));
     m_begin = m_end = nullptr;
+}
+
+uint64_t ReplayFilter::PacketHash::Get()
+{
+    Flush();
     return m_hash.Get();
 }
 
 void ReplayFilter::BeginList(uint32_t firstTag)
 {
     m_start = GetCycles();
-    m_contents.reset();
     m_interruptStartedChain = false;
-    if (m_list && m_list->firstTag == firstTag) {
-        PacketHash hash;
-        DmaChain chain(firstTag);
-        while (const std::optional<DmaPacket> packet = chain.Next()) {
-            hash.Add(*packet);
-        }
-        const uint64_t contents = hash.Get();
-        m_replaying = m_list->contents == contents;
-        if (!m_replaying) {
-            m_list = List{firstTag, contents};
-        }
-    } else {
-        m_replaying = false;
-        m_list = List{firstTag, 0};
-        m_contents.emplace();
+    const uint64_t contents = WalkChain(firstTag);
+    m_replaying = m_list && m_list->firstTag == firstTag && m_list->contents == contents;
+    if (!m_replaying) {
+        m_list = List{firstTag, contents};
     }
     m_effort = m_replaying ? ChooseReplayEffort() : gs::Effort::Everything;
     m_hashesChains =
         m_replaying && (m_effort == gs::Effort::Everything || m_effort == gs::Effort::Nothing);
     m_chains = {};
     m_drawer.BeginList(m_effort);
+}
+
+uint64_t ReplayFilter::WalkChain(uint32_t firstTag)
+{
+    m_packets.clear();
+    PacketHash hash;
+    DmaChain chain(firstTag);
+    while (const std::optional<DmaPacket> packet = chain.Next()) {
+        m_packets.push_back(*packet);
+        hash.Add(*packet);
+    }
+    m_chainDamaged = chain.IsDamaged();
+    return hash.Get();
 }
 
 gs::Effort ReplayFilter::ChooseReplayEffort() const
@@ -83,10 +89,6 @@ std::optional<uint64_t> ReplayFilter::GetInterruptChains()
 void ReplayFilter::EndList()
 {
     const bool leftAsItWas = m_drawer.EndList();
-    if (m_list && m_contents) {
-        m_list->contents = m_contents->Get();
-    }
-    m_contents.reset();
     m_hashesChains = false;
     if (!m_list) {
         return;

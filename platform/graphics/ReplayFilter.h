@@ -6,6 +6,7 @@
 #include "platform/kernel/Clock.h"
 
 #include <optional>
+#include <vector>
 
 namespace host {
 
@@ -18,17 +19,15 @@ class ReplayFilter {
 public:
     explicit ReplayFilter(gs::Drawer& drawer) : m_drawer(drawer) {}
 
-    /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start.
+    /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start. The
+    /// chain is walked here, and run from the packets that this found: that is sound, as what a
+    /// list holds when it starts is later compared with what the next one holds, because no
+    /// interrupt handler writes into a VIF1 chain while it runs.
     void BeginList(uint32_t firstTag);
-    /// Takes each packet of the chain as it runs, in order. What a list held as it ran is later
-    /// compared with what the next one holds before it runs; that is sound because no interrupt
-    /// handler writes into a VIF1 chain while it runs.
-    void Note(const DmaPacket& packet)
-    {
-        if (m_contents) {
-            m_contents->Add(packet);
-        }
-    }
+    /// The present list's packets, in order, until the next `BeginList`.
+    std::span<const DmaPacket> GetPackets() const { return m_packets; }
+    /// Whether the present list's chain ended at damage.
+    bool IsChainDamaged() const { return m_chainDamaged; }
     void EndList();
     /// Takes note of a GIF chain that an interrupt starts while the list runs, and then of each of
     /// its packets as it runs. The list's contents do not cover them, so that a later replay may
@@ -37,8 +36,10 @@ public:
     void NoteInterruptChain() { m_interruptStartedChain = true; }
     void NoteInterruptPacket(const DmaPacket& packet)
     {
+        // As it runs: a handler may fill the memory of a chain that has run with the next.
         if (m_hashesChains) {
             m_chains.Add(packet);
+            m_chains.Flush();
         }
     }
 
@@ -60,12 +61,12 @@ private:
         bool tooSlowToRepeat = false;
     };
 
-    /// Hashes packets in order, taking those that lie one after another in memory at once: each
-    /// packet is read when the next does not follow it, which may be after interrupts ran, but no
-    /// handler writes into a chain that is running.
+    /// Hashes packets in order, taking those that lie one after another in memory at once: a
+    /// packet is read when one comes that does not follow it, or at `Flush`.
     class PacketHash {
     public:
         void Add(const DmaPacket& packet);
+        void Flush();
         uint64_t Get();
 
     private:
@@ -79,13 +80,14 @@ private:
 
     gs::Effort ChooseReplayEffort() const;
     std::optional<uint64_t> GetInterruptChains();
+    /// Fills `m_packets`, and gives the hash of what they hold.
+    uint64_t WalkChain(uint32_t firstTag);
     void NoteReplay(bool leftDisplayAsItWas);
 
     gs::Drawer& m_drawer;
     std::optional<List> m_list;
-    /// A list that starts elsewhere than the last one is no replay, and is hashed as it runs,
-    /// while its packets are at hand.
-    std::optional<PacketHash> m_contents;
+    std::vector<DmaPacket> m_packets;  ///< Of the present list.
+    bool m_chainDamaged = false;
     bool m_replaying = false;
     gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
     bool m_interruptStartedChain = false;          ///< While the present list ran.

@@ -656,6 +656,49 @@ TEST_F(Replay, DrawsWhatAnInterruptChangesAfterReplaysThatLeftMemoryAsItWas)
     EXPECT_EQ(CountShownColumns(3), 41u);
 }
 
+bool g_atListEnd = false;
+
+/// Sets the scissor at the list's start, and fills the memory of that chain with another at its
+/// end, as a ring of GIF packets would.
+void SetTheScissorThenReuseItsChain()
+{
+    if (std::exchange(g_atListEnd, !g_atListEnd)) {
+        const uint32_t right = std::exchange(g_scissorRight, 63);
+        SetTheScissor();
+        g_scissorRight = right;
+    } else {
+        SetTheScissor();
+    }
+}
+
+TEST_F(Replay, DrawsWhatAnInterruptChangesInAChainWhoseMemoryALaterOneTakes)
+{
+    constexpr uint32_t kTexture = 8 * gs::kBlocksPerPage;
+    GsScript()
+        .Upload({kTexture, 1}, 64, 32, std::vector<uint32_t>(64 * 32, 3))
+        .SetTarget(kBack, 64, 32)
+        .Send();
+    GsScript list;
+    list.Set(kBack, gs::Tex0{kTexture, 1, {}, 6, 5, false, gs::TextureFunction::Decal}, gs::Tex1{});
+    list.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
+              {{.s = 0.5f, .t = 0.5f}, {.x = 64, .y = 32, .s = 64.5f, .t = 32.5f}});
+    AddCopy(list);
+    g_scissorRight = 20;
+    g_atListEnd = false;
+    SetInterruptHandler(GraphicsInterrupt::Vif1, SetTheScissorThenReuseItsChain);
+    ShowAndInterrupt(list, VifCode::Nop().WithInterrupt());
+    for (const uint64_t drawn : {2, 2, 2, 0}) {
+        ASSERT_EQ(RunBlank(), drawn);
+    }
+    ASSERT_EQ(CountShownColumns(3), 21u);
+
+    g_scissorRight = 40;
+    for (int blank = 0; blank < 2; ++blank) {
+        RunBlank();
+    }
+    EXPECT_EQ(CountShownColumns(3), 41u);
+}
+
 std::vector<uint32_t> g_seen;
 bool g_looks = false;
 
