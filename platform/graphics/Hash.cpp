@@ -31,21 +31,27 @@ constexpr uint64_t kGoldenRatio = 0x9e37'79b9'7f4a'7c15;
 constexpr uint32_t kScramblePrime = 0x9e37'79b1;
 constexpr int kScrambleShift = 47;
 
+/// Words that are not themselves a pattern, from a fixed-increment mixer.
+constexpr uint64_t MixKey(uint64_t index)
+{
+    constexpr uint64_t kMultipliers[] = {0xbf58'476d'1ce4'e5b9, 0x94d0'49bb'1331'11eb};
+    constexpr int kShifts[] = {30, 27, 31};
+    uint64_t mixed = (index + 1) * kGoldenRatio;
+    mixed = (mixed ^ mixed >> kShifts[0]) * kMultipliers[0];
+    mixed = (mixed ^ mixed >> kShifts[1]) * kMultipliers[1];
+    return mixed ^ mixed >> kShifts[2];
+}
+
 /// A key for each unit of a block, and one more, for a pair that starts at the block's last unit.
-/// Any words serve that are not themselves a pattern; these come from a fixed-increment mixer.
 constexpr auto kKeys = [] {
     std::array<uint64_t, (kBlockUnits + 1) * kWordsPerUnit> keys{};
-    uint64_t state = 0;
-    for (uint64_t& key : keys) {
-        state += kGoldenRatio;
-        uint64_t mixed = (state ^ state >> 30) * 0xbf58'476d'1ce4'e5b9;
-        mixed = (mixed ^ mixed >> 27) * 0x94d0'49bb'1331'11eb;
-        key = mixed ^ mixed >> 31;
+    for (uint64_t index = 0; index < keys.size(); ++index) {
+        keys[index] = MixKey(index);
     }
     return keys;
 }();
-constexpr Lanes kScrambleKey = {0x1656'67b1'9e37'79f9, 0x27d4'eb2f'1656'67c5, 0x85eb'ca77'c2b2'ae63,
-                                0xc2b2'ae3d'27d4'eb4f};
+constexpr Lanes kScrambleKey = {MixKey(kKeys.size()), MixKey(kKeys.size() + 1),
+                                MixKey(kKeys.size() + 2), MixKey(kKeys.size() + 3)};
 /// The lanes that a single unit reaches.
 constexpr Lanes kFirstUnit = {~uint64_t{0}, ~uint64_t{0}, 0, 0};
 
