@@ -57,7 +57,8 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     m_drawer.BeginList(m_effort);
 }
 
-uint64_t ReplayFilter::WalkChain(uint32_t firstTag)
+/// Everything per packet is inlined into the one loop.
+[[gnu::flatten]] uint64_t ReplayFilter::WalkChain(uint32_t firstTag)
 {
     m_packets.clear();
     PacketHash hash;
