@@ -1,6 +1,11 @@
 #include "platform/sound/Voice.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace host {
 namespace {
@@ -10,27 +15,97 @@ constexpr uint32_t kBlockPhase = kAdpcmBlockSamples * kUnitPitch;
 constexpr uint32_t kMaxPitch = kBlockPhase;
 constexpr uint32_t kBlockHeaderSize = 2;
 
-/// The Catmull-Rom curve through four samples, between the middle two. Below the unit pitch several
-/// frames fall between the same two samples, and share its coefficients.
+// The curve's vector form is only ever inlined into code built for the wide lanes, so no call
+// passes its vectors between code built for different processors.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+/// The Catmull-Rom curve through four samples, between the middle two, for one frame or for a
+/// vector of frames in lanes: both do the same operations in the same order, so a lane holds the
+/// very float that one frame alone would.
+template <typename Value>
 class Curve {
 public:
-    explicit Curve(const float* s)
-        : m_start(s[1]),
-          m_slope(s[2] - s[0]),
-          m_bend(2 * s[0] - 5 * s[1] + 4 * s[2] - s[3]),
-          m_twist(3 * (s[1] - s[2]) + s[3] - s[0])
+    [[gnu::always_inline]] Curve(Value s0, Value s1, Value s2, Value s3)
+        : m_start(s1),
+          m_slope(s2 - s0),
+          m_bend(2 * s0 - 5 * s1 + 4 * s2 - s3),
+          m_twist(3 * (s1 - s2) + s3 - s0)
     {
     }
 
     /// `t` from 0 at the second sample to 1 at the third.
-    float At(float t) const { return m_start + 0.5f * t * (m_slope + t * (m_bend + t * m_twist)); }
+    [[gnu::always_inline]] Value At(Value t) const
+    {
+        return m_start + 0.5f * t * (m_slope + t * (m_bend + t * m_twist));
+    }
 
 private:
-    float m_start;
-    float m_slope;
-    float m_bend;
-    float m_twist;
+    Value m_start;
+    Value m_slope;
+    Value m_bend;
+    Value m_twist;
 };
+
+/// The place of a frame between its two samples, from 0 to 1.
+float GetFraction(uint32_t phase)
+{
+    return static_cast<int>(phase % kUnitPitch) * (1.0f / kUnitPitch);
+}
+
+#ifdef __x86_64__
+constexpr size_t kLanes = 8;
+using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
+constexpr int kUnitPitchBits = std::countr_zero(kUnitPitch);
+static_assert(kUnitPitch == 1u << kUnitPitchBits);
+
+/// `Interpolate` a vector of frames at a time; the lanes past the end of `output` read and write
+/// nothing.
+[[gnu::target("avx2")]] void InterpolateLanes(const float* samples, uint32_t phase, uint32_t pitch,
+                                              std::span<float> output)
+{
+    const __m256i laneSteps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i vectorStep = _mm256_set1_epi32(static_cast<int>(kLanes * pitch));
+    const __m256i fractionMask = _mm256_set1_epi32(kUnitPitch - 1);
+    const Floats fractionScale = _mm256_set1_ps(1.0f / kUnitPitch);
+    const Floats none = _mm256_setzero_ps();
+    constexpr int kFloatScale = sizeof(float);
+
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(phase)),
+                                  _mm256_mullo_epi32(laneSteps, _mm256_set1_epi32(pitch)));
+    for (size_t frame = 0; frame < output.size(); frame += kLanes) {
+        const auto framesLeft = static_cast<int>(std::min(output.size() - frame, kLanes));
+        const __m256i liveLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(framesLeft), laneSteps);
+        const Floats live = _mm256_castsi256_ps(liveLanes);
+        const __m256i sample = _mm256_srli_epi32(at, kUnitPitchBits);
+        const Curve<Floats> curve(
+            _mm256_mask_i32gather_ps(none, samples, sample, live, kFloatScale),
+            _mm256_mask_i32gather_ps(none, samples + 1, sample, live, kFloatScale),
+            _mm256_mask_i32gather_ps(none, samples + 2, sample, live, kFloatScale),
+            _mm256_mask_i32gather_ps(none, samples + 3, sample, live, kFloatScale));
+        const Floats fraction =
+            _mm256_cvtepi32_ps(_mm256_and_si256(at, fractionMask)) * fractionScale;
+        _mm256_maskstore_ps(&output[frame], liveLanes, curve.At(fraction));
+        at = _mm256_add_epi32(at, vectorStep);
+    }
+}
+#endif
+
+/// Plays `samples` from `phase` on, at `pitch`, into every frame of `output`; none may lie past the
+/// block.
+void Interpolate(const float* samples, uint32_t phase, uint32_t pitch, std::span<float> output)
+{
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx2")) {
+        InterpolateLanes(samples, phase, pitch, output);
+        return;
+    }
+#endif
+    for (size_t frame = 0; frame < output.size(); ++frame) {
+        const uint32_t at = phase + static_cast<uint32_t>(frame) * pitch;
+        const float* const s = &samples[at / kUnitPitch];
+        output[frame] = Curve<float>(s[0], s[1], s[2], s[3]).At(GetFraction(at));
+    }
+}
 
 }  // namespace
 
@@ -116,16 +191,12 @@ size_t Voice::Resample(const SoundMemory& memory, std::span<float> output)
 {
     size_t frame = 0;
     while (frame < output.size() && !IsParked()) {
-        uint32_t phase = m_phase;
-        while (phase < kBlockPhase && frame < output.size()) {
-            const uint32_t sample = phase / kUnitPitch;
-            const Curve curve(&m_samples[sample]);
-            do {
-                const float fraction = static_cast<int>(phase % kUnitPitch) * (1.0f / kUnitPitch);
-                output[frame++] = curve.At(fraction);
-                phase += m_pitch;
-            } while (phase / kUnitPitch == sample && frame < output.size());
-        }
+        const size_t framesInBlock = (kBlockPhase - m_phase + m_pitch - 1) / m_pitch;
+        const size_t count = std::min(output.size() - frame, framesInBlock);
+        Interpolate(m_samples.data(), m_phase, m_pitch, output.subspan(frame, count));
+        frame += count;
+
+        const uint32_t phase = m_phase + static_cast<uint32_t>(count) * m_pitch;
         m_phase = phase % kBlockPhase;
         if (phase >= kBlockPhase) {
             LeaveBlock(memory);

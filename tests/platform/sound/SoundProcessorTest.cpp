@@ -98,6 +98,50 @@ TEST_F(SoundProcessorTest, PlaysALoopSmoothlyAtAnyPitch)
     EXPECT_LT(Mix(9600).left.Slice(0.05f, 0.2f).GetLargestBreak(500 / 3.0f), 0.005f);
 }
 
+/// Every frame lies on the Catmull-Rom curve through the four samples around it, the first two
+/// of them the silence before the sample, at pitches that end blocks mid-vector and at every frame
+/// count, until the sample ends.
+TEST_F(SoundProcessorTest, PutsEveryFrameOnTheCurveThroughItsFourSamples)
+{
+    // Shift 4 and no filter: a nibble n decodes to n * 256, low nibble first.
+    constexpr size_t kBlocks = 6;
+    support::Bytes blocks(kBlocks * kAdpcmBlockSize);
+    std::vector<float> samples(3, 0.0f);
+    for (size_t block = 0; block < kBlocks; ++block) {
+        blocks[block * kAdpcmBlockSize] = 0x04;
+        blocks[block * kAdpcmBlockSize + 1] = block + 1 == kBlocks ? kAdpcmEnd : 0;
+        for (size_t i = 0; i < kAdpcmBlockSamples; ++i) {
+            const int nibble = (block * kAdpcmBlockSamples + i) * 5 % 16;
+            uint8_t& byte = blocks[block * kAdpcmBlockSize + 2 + i / 2];
+            byte |= nibble << (i % 2 * 4);
+            samples.push_back(static_cast<int16_t>(nibble << 12) >> 4);
+        }
+    }
+    Upload(blocks);
+
+    const float volume = static_cast<int16_t>(kFullVolume << 1) / 32768.0f;
+    for (const uint32_t pitch :
+         {kUnitPitch / 7, kUnitPitch * 3 / 5, kUnitPitch, kUnitPitch * 9 / 4, kUnitPitch * 13}) {
+        KeyOn(0, pitch);
+        const size_t frames = (samples.size() - 3) * kUnitPitch / pitch;
+        std::vector<StereoFrame> output(frames);
+        for (size_t frame = 0, step = 1; frame < frames; frame += step, ++step) {
+            const size_t count = std::min(step, frames - frame);
+            processor->Mix(std::span(output).subspan(frame, count));
+        }
+        for (size_t frame = 0; frame < frames; ++frame) {
+            const uint32_t phase = frame * pitch;
+            const float* p = &samples[phase / kUnitPitch];
+            const float t = phase % kUnitPitch / float(kUnitPitch);
+            const float curve = p[1] + 0.5f * t * (p[2] - p[0]) +
+                                0.5f * t * t * (2 * p[0] - 5 * p[1] + 4 * p[2] - p[3]) +
+                                0.5f * t * t * t * (3 * (p[1] - p[2]) + p[3] - p[0]);
+            ASSERT_NEAR(output[frame].left, std::lrint(volume * (volume * curve)), 1)
+                << "pitch " << pitch << ", frame " << frame;
+        }
+    }
+}
+
 TEST_F(SoundProcessorTest, ReportsAnAddressInsideItsBlockUntilTheSampleEnds)
 {
     Upload(support::EncodeAdpcm(MakeTone(1000, 3 * 28)));
