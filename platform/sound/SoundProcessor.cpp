@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -16,19 +20,46 @@ float DecodeEffectVolume(uint32_t value)
     return static_cast<int16_t>(value) / 32768.0f;
 }
 
+constexpr float kLowestSample = INT16_MIN;
+constexpr float kHighestSample = INT16_MAX;
+
 int16_t ToSample(float signal)
 {
-    return static_cast<int16_t>(std::lrint(std::clamp<float>(signal, INT16_MIN, INT16_MAX)));
+    return static_cast<int16_t>(std::lrint(std::clamp(signal, kLowestSample, kHighestSample)));
 }
 
-void AddPanned(std::span<Stereo> bus, std::span<const float> signal, Stereo gain)
+/// Rounds and clips the finished mix. Both ways round to the nearest, ties to even, as the
+/// processor's rounding mode stands.
+void ToFrames(std::span<const Stereo> signal, std::span<StereoFrame> output)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    constexpr size_t kFramesInVector = sizeof(__m128) / sizeof(Stereo);
+    const __m128 lowest = _mm_set1_ps(kLowestSample);
+    const __m128 highest = _mm_set1_ps(kHighestSample);
+    for (; i + kFramesInVector <= output.size(); i += kFramesInVector) {
+        const __m128 frames = _mm_loadu_ps(&signal[i].left);
+        const __m128i rounded = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(frames, lowest), highest));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&output[i]), _mm_packs_epi32(rounded, rounded));
+    }
+#endif
+    for (; i < output.size(); ++i) {
+        output[i] = {ToSample(signal[i].left), ToSample(signal[i].right)};
+    }
+}
+
+// The buses take a vector of frames at a time where the processor is wide enough; every sample
+// still gets its own multiply and add, so the sums are those of one frame at a time.
+[[gnu::target_clones("avx2", "default")]] void AddPanned(std::span<Stereo> bus,
+                                                         std::span<const float> signal, Stereo gain)
 {
     for (size_t i = 0; i < bus.size(); ++i) {
         bus[i] += gain * signal[i];
     }
 }
 
-void AddScaled(std::span<Stereo> bus, std::span<const Stereo> signal, Stereo gain)
+[[gnu::target_clones("avx2", "default")]] void
+AddScaled(std::span<Stereo> bus, std::span<const Stereo> signal, Stereo gain)
 {
     for (size_t i = 0; i < bus.size(); ++i) {
         bus[i] += gain * signal[i];
@@ -152,9 +183,7 @@ void SoundProcessor::MixSlice(std::span<StereoFrame> output)
     for (int core = 0; core < kSoundCoreCount; ++core) {
         MixCore(core, std::span(total).first(output.size()));
     }
-    for (size_t i = 0; i < output.size(); ++i) {
-        output[i] = {ToSample(total[i].left), ToSample(total[i].right)};
-    }
+    ToFrames(total, output);
 }
 
 void SoundProcessor::MixCore(int coreNumber, std::span<Stereo> total)
