@@ -1,4 +1,4 @@
-// The software sound processor under its heaviest ordinary load. "x_real_time" is how many seconds
+// The software sound processor with every voice playing. "x_real_time" is how many seconds
 // of sound it mixes in one second, on one core.
 
 #include "platform/sound/SoundProcessor.h"
@@ -14,8 +14,9 @@ namespace {
 constexpr uint32_t kSampleAddress = 0x40000;
 constexpr uint32_t kAllVoices = 0xFF'FFFF;
 
-/// All 48 voices, at pitches spread around the argument, sent through a hall on each core.
-void MixAllVoicesWithBothReverbs(benchmark::State& state)
+/// All 48 voices at pitches spread around `pitch`, each core's effect unit set to `effect` and
+/// every voice sent to it.
+void MixAllVoices(benchmark::State& state, uint32_t pitch, EffectType effect)
 {
     const auto processor = std::make_unique<SoundProcessor>();
     const auto set = [&](SoundRegister target, int unit, uint32_t value) {
@@ -26,12 +27,12 @@ void MixAllVoicesWithBothReverbs(benchmark::State& state)
 
     for (int voice = 0; voice < kVoiceCount; ++voice) {
         set(SoundRegister::StartAddress, voice, kSampleAddress);
-        set(SoundRegister::Pitch, voice, state.range(0) + 17 * (voice - kVoiceCount / 2));
+        set(SoundRegister::Pitch, voice, pitch + 17 * (voice - kVoiceCount / 2));
         set(SoundRegister::VolumeLeft, voice, kFullVolume / 32);
         set(SoundRegister::VolumeRight, voice, kFullVolume / 24);
     }
     for (int core = 0; core < kSoundCoreCount; ++core) {
-        processor->SetEffectType(core, EffectType::Hall);
+        processor->SetEffectType(core, effect);
         for (const SoundRegister volume :
              {SoundRegister::MasterVolumeLeft, SoundRegister::MasterVolumeRight,
               SoundRegister::EffectVolumeLeft, SoundRegister::EffectVolumeRight}) {
@@ -50,7 +51,20 @@ void MixAllVoicesWithBothReverbs(benchmark::State& state)
     }
     state.counters["x_real_time"] = {state.iterations() / 60.0, benchmark::Counter::kIsRate};
 }
+
+/// Sent through a hall on each core.
+void MixAllVoicesWithBothReverbs(benchmark::State& state)
+{
+    MixAllVoices(state, state.range(0), EffectType::Hall);
+}
 BENCHMARK(MixAllVoicesWithBothReverbs)->Arg(kUnitPitch / 2)->Arg(kUnitPitch)->Arg(2 * kUnitPitch);
+
+/// With the effect units off: the voices' own work alone.
+void MixAllVoicesDry(benchmark::State& state)
+{
+    MixAllVoices(state, state.range(0), EffectType::Off);
+}
+BENCHMARK(MixAllVoicesDry)->Arg(kUnitPitch / 2)->Arg(kUnitPitch)->Arg(2 * kUnitPitch);
 
 }  // namespace
 }  // namespace host
