@@ -119,6 +119,7 @@ using Ints = int32_t __attribute__((vector_size(sizeof(__m256i))));
         _mm256_set1_epi32(static_cast<int>(kOpaque)));
 }
 
+/// Half a row at a time, straight from the rows of each plane.
 [[gnu::target("avx2")]] void ConvertMacroblockLanes(const PlanarPicture& picture, uint32_t left,
                                                     uint32_t top, Macroblock& pixels)
 {
