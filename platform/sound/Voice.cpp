@@ -58,34 +58,66 @@ using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
 constexpr int kUnitPitchBits = std::countr_zero(kUnitPitch);
 static_assert(kUnitPitch == 1u << kUnitPitchBits);
 
-/// `Interpolate` a vector of frames at a time; the lanes past the end of `output` read and write
-/// nothing.
+/// The highest pitch at which every lane's sample lies within `windows` vectors' worth of samples
+/// from the first lane's on. The last lane's lies `(kUnitPitch - 1 + (kLanes - 1) * pitch) /
+/// kUnitPitch` past it at most.
+constexpr uint32_t GetMaxLanePitch(size_t windows)
+{
+    return (windows * kLanes - 1) * kUnitPitch / (kLanes - 1);
+}
+constexpr size_t kMaxWindows = 2;
+constexpr size_t kCurveSamples = 4;
+
+/// The samples at each lane's `place` in the window, `kWindows` vectors from `window` on.
+/// `inSecond` marks the places in the second vector.
+template <size_t kWindows>
+[[gnu::target("avx2")]] Floats LoadSamples(const float* window, __m256i place, __m256i inSecond)
+{
+    const Floats first = _mm256_permutevar8x32_ps(_mm256_loadu_ps(window), place);
+    if constexpr (kWindows == 1) {
+        return first;
+    } else {
+        const Floats second = _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + kLanes), place);
+        return _mm256_blendv_ps(first, second, _mm256_castsi256_ps(inSecond));
+    }
+}
+
+/// `Interpolate` a vector of frames at a time, for pitches up to `GetMaxLanePitch(kWindows)`; the
+/// lanes past the end of `output` write nothing.
+template <size_t kWindows>
 [[gnu::target("avx2")]] void InterpolateLanes(const float* samples, uint32_t phase, uint32_t pitch,
                                               std::span<float> output)
 {
     const __m256i laneSteps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vectorStep = _mm256_set1_epi32(static_cast<int>(kLanes * pitch));
+    const __m256i laneOffsets = _mm256_mullo_epi32(laneSteps, _mm256_set1_epi32(pitch));
     const __m256i fractionMask = _mm256_set1_epi32(kUnitPitch - 1);
     const Floats fractionScale = _mm256_set1_ps(1.0f / kUnitPitch);
-    const Floats none = _mm256_setzero_ps();
-    constexpr int kFloatScale = sizeof(float);
+    const __m256i lastInFirst = _mm256_set1_epi32(kLanes - 1);
 
-    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(phase)),
-                                  _mm256_mullo_epi32(laneSteps, _mm256_set1_epi32(pitch)));
+    uint32_t firstPhase = phase;
     for (size_t frame = 0; frame < output.size(); frame += kLanes) {
-        const auto framesLeft = static_cast<int>(std::min(output.size() - frame, kLanes));
-        const __m256i liveLanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(framesLeft), laneSteps);
-        const Floats live = _mm256_castsi256_ps(liveLanes);
-        const __m256i sample = _mm256_srli_epi32(at, kUnitPitchBits);
-        const Curve<Floats> curve(
-            _mm256_mask_i32gather_ps(none, samples, sample, live, kFloatScale),
-            _mm256_mask_i32gather_ps(none, samples + 1, sample, live, kFloatScale),
-            _mm256_mask_i32gather_ps(none, samples + 2, sample, live, kFloatScale),
-            _mm256_mask_i32gather_ps(none, samples + 3, sample, live, kFloatScale));
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(firstPhase), laneOffsets);
+
+        const uint32_t firstSample = firstPhase / kUnitPitch;
+        const __m256i place =
+            _mm256_sub_epi32(_mm256_srli_epi32(at, kUnitPitchBits), _mm256_set1_epi32(firstSample));
+        const __m256i inSecond = _mm256_cmpgt_epi32(place, lastInFirst);
+        const float* const window = &samples[firstSample];
+        const Curve<Floats> curve(LoadSamples<kWindows>(window, place, inSecond),
+                                  LoadSamples<kWindows>(window + 1, place, inSecond),
+                                  LoadSamples<kWindows>(window + 2, place, inSecond),
+                                  LoadSamples<kWindows>(window + 3, place, inSecond));
         const Floats fraction =
             _mm256_cvtepi32_ps(_mm256_and_si256(at, fractionMask)) * fractionScale;
-        _mm256_maskstore_ps(&output[frame], liveLanes, curve.At(fraction));
-        at = _mm256_add_epi32(at, vectorStep);
+        const Floats frames = curve.At(fraction);
+        if (const size_t framesLeft = output.size() - frame; framesLeft >= kLanes) {
+            _mm256_storeu_ps(&output[frame], frames);
+        } else {
+            const __m256i live =
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(framesLeft)), laneSteps);
+            _mm256_maskstore_ps(&output[frame], live, frames);
+        }
+        firstPhase += kLanes * pitch;
     }
 }
 #endif
@@ -96,8 +128,14 @@ void Interpolate(const float* samples, uint32_t phase, uint32_t pitch, std::span
 {
 #ifdef __x86_64__
     if (__builtin_cpu_supports("avx2")) {
-        InterpolateLanes(samples, phase, pitch, output);
-        return;
+        if (pitch <= GetMaxLanePitch(1)) {
+            InterpolateLanes<1>(samples, phase, pitch, output);
+            return;
+        }
+        if (pitch <= GetMaxLanePitch(kMaxWindows)) {
+            InterpolateLanes<kMaxWindows>(samples, phase, pitch, output);
+            return;
+        }
     }
 #endif
     for (size_t frame = 0; frame < output.size(); ++frame) {
@@ -173,7 +211,7 @@ void Voice::EnterBlock(uint32_t address, const SoundMemory& memory)
     }
     std::array<int16_t, kAdpcmBlockSamples> decoded;
     m_decoder.Decode(block, decoded);
-    std::copy_n(m_samples.end() - kHistory, kHistory, m_samples.begin());
+    std::copy_n(m_samples.begin() + kAdpcmBlockSamples, kHistory, m_samples.begin());
     std::ranges::copy(decoded, m_samples.begin() + kHistory);
 }
 
@@ -193,6 +231,12 @@ size_t Voice::Resample(const SoundMemory& memory, std::span<float> output)
     while (frame < output.size() && !IsParked()) {
         const size_t framesInBlock = (kBlockPhase - m_phase + m_pitch - 1) / m_pitch;
         const size_t count = std::min(output.size() - frame, framesInBlock);
+#ifdef __x86_64__
+        // The lanes read a window for each of the curve's samples, the last from the block's
+        // last sample on.
+        static_assert(kAdpcmBlockSamples + kCurveSamples - 2 + kMaxWindows * kLanes <=
+                      std::tuple_size_v<decltype(m_samples)>);
+#endif
         Interpolate(m_samples.data(), m_phase, m_pitch, output.subspan(frame, count));
         frame += count;
 

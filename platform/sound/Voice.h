@@ -40,6 +40,8 @@ private:
 
     /// Samples of the previous block that the interpolation looks back on.
     static constexpr size_t kHistory = 3;
+    /// Room past the block's samples that the interpolation may read, and never uses.
+    static constexpr size_t kReadAhead = 15;
 
     void EnterBlock(uint32_t address, const SoundMemory& memory);
     void LeaveBlock(const SoundMemory& memory);
@@ -56,7 +58,7 @@ private:
     uint32_t m_phase = 0;
     int m_releaseLeft = 0;
     AdpcmDecoder m_decoder;
-    std::array<float, kHistory + kAdpcmBlockSamples> m_samples{};
+    std::array<float, kHistory + kAdpcmBlockSamples + kReadAhead> m_samples{};
 };
 
 }  // namespace host

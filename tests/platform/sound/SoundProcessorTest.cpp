@@ -120,8 +120,8 @@ TEST_F(SoundProcessorTest, PutsEveryFrameOnTheCurveThroughItsFourSamples)
     Upload(blocks);
 
     const float volume = static_cast<int16_t>(kFullVolume << 1) / 32768.0f;
-    for (const uint32_t pitch :
-         {kUnitPitch / 7, kUnitPitch * 3 / 5, kUnitPitch, kUnitPitch * 9 / 4, kUnitPitch * 13}) {
+    for (const uint32_t pitch : {kUnitPitch / 7, kUnitPitch * 3 / 5, kUnitPitch,
+                                 kUnitPitch * 17 / 10, kUnitPitch * 9 / 4, kUnitPitch * 13}) {
         KeyOn(0, pitch);
         const size_t frames = (samples.size() - 3) * kUnitPitch / pitch;
         std::vector<StereoFrame> output(frames);
