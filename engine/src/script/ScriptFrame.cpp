@@ -26,7 +26,7 @@ void ForEachVariable(const ScriptMethod& method, auto visit)
 
 }  // namespace
 
-uint32_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
+uint16_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
 {
     const uint32_t stackOffset =
         GetLocalsOffset() + RoundUp(method.GetLocalsSize(), sizeof(ScriptWord));

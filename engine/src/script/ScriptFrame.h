@@ -147,7 +147,7 @@ private:
     /// `ScriptMethod::m_plainFrameSize` for a method that has no plain frame.
     static constexpr uint16_t kNoPlainFrame = ScriptMethod::kPlainFrameUnknown - 1;
     static_assert(kNoPlainFrame > Scratchpad::kSize, "no plain frame is a block that never fits");
-    static uint32_t WorkOutPlainFrameSize(const ScriptMethod& method);
+    static uint16_t WorkOutPlainFrameSize(const ScriptMethod& method);
     /// Null when the method has no plain frame, or there is no room for it.
     static std::byte* TakePlainBlock(const ScriptMethod& method);
     static uint32_t GetStackSize(const ScriptMethod& method)
@@ -277,13 +277,14 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
 
 inline std::byte* ScriptFrame::TakePlainBlock(const ScriptMethod& method)
 {
-    if (void* block = Scratchpad::Take(method.m_plainFrameSize)) {
+    // A plain frame's size is whole; the unknown size, like that of a method with none, never fits.
+    if (void* block = Scratchpad::TakeWhole(method.m_plainFrameSize)) {
         return static_cast<std::byte*>(block);
     }
     if (method.m_plainFrameSize != ScriptMethod::kPlainFrameUnknown) {
         return nullptr;
     }
-    return static_cast<std::byte*>(Scratchpad::Take(WorkOutPlainFrameSize(method)));
+    return static_cast<std::byte*>(Scratchpad::TakeWhole(WorkOutPlainFrameSize(method)));
 }
 
 /// Most functions have a few parameters and locals, which a loop or a call to fill memory would

@@ -20,12 +20,18 @@ public:
 
     /// Null when the block does not fit.
     static void* Take(size_t size);
+    /// `Take` for a size that is a whole number of alignments, as a script call's frame is, which
+    /// spares the rounding. Any other size fails only if it is above `kSize`.
+    static void* TakeWhole(uint16_t size);
 
     static uint32_t GetCursor() { return s_cursor; }
     /// Gives back everything taken since the cursor had this value.
     static void Restore(uint32_t cursor);
 
 private:
+    /// Moves the cursor over a block of `rounded` bytes, which fits, of which `size` are used.
+    static void* Bump(uint32_t rounded, size_t size);
+
     static inline uint32_t s_cursor = 0;
 };
 
@@ -33,13 +39,27 @@ private:
 
 inline void* Scratchpad::Take(size_t size)
 {
-    // The cursor and the room stay multiples of the alignment.
-    const uint32_t room = kSize - s_cursor;
-    if (size > room) {
+    // The cursor and the room stay multiples of the alignment, so the rounded block fits too.
+    if (size > kSize - s_cursor) {
         return nullptr;
     }
+    return Bump(RoundUp(static_cast<uint32_t>(size), kAlignment), size);
+}
+
+inline void* Scratchpad::TakeWhole(uint16_t size)
+{
+    // Neither term exceeds 16 bits, so the sum cannot wrap.
+    if (s_cursor + uint32_t{size} > kSize) {
+        return nullptr;
+    }
+    assert(size % kAlignment == 0);
+    return Bump(size, size);
+}
+
+inline void* Scratchpad::Bump(uint32_t rounded, size_t size)
+{
     std::byte* const block = host::GetScratchpad().data() + s_cursor;
-    const auto rounded = RoundUp(static_cast<uint32_t>(size), kAlignment);
+    const uint32_t room = kSize - s_cursor;
     s_cursor += rounded;
 
     // Memory that was never taken is not poisoned yet, so each block brings its own guard.

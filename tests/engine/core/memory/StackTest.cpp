@@ -73,5 +73,22 @@ TEST(Scratchpad, FallsBackToTheHeapWhenFull)
     EXPECT_EQ(Scratchpad::Take(1), nullptr);
 }
 
+TEST(Scratchpad, TakesWholeBlocksUpToTheLastByteAndNoLargerSize)
+{
+    const uint32_t start = Scratchpad::GetCursor();
+    constexpr uint16_t kBlock = 2 * Scratchpad::kAlignment;
+    std::byte* const first = static_cast<std::byte*>(Scratchpad::TakeWhole(kBlock));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, host::GetScratchpad().data() + start);
+
+    const auto rest = static_cast<uint16_t>(Scratchpad::kSize - Scratchpad::GetCursor());
+    EXPECT_EQ(Scratchpad::TakeWhole(rest + Scratchpad::kAlignment), nullptr);
+    EXPECT_EQ(Scratchpad::TakeWhole(UINT16_MAX), nullptr);
+    EXPECT_EQ(Scratchpad::TakeWhole(rest), first + kBlock);
+    EXPECT_EQ(Scratchpad::GetCursor(), Scratchpad::kSize);
+    EXPECT_EQ(Scratchpad::TakeWhole(Scratchpad::kAlignment), nullptr);
+    Scratchpad::Restore(start);
+}
+
 }  // namespace
 }  // namespace qelSys
