@@ -106,14 +106,14 @@ AddUnitsFunction GetFastestAddUnits()
     return portable::AddUnits;
 }
 
-const AddUnitsFunction g_addUnits = GetFastestAddUnits();
-
 }  // namespace
 
 void Hash::Add(std::span<const std::byte> bytes)
 {
     assert(bytes.size() % kUnitBytes == 0);
-    g_addUnits(m_lanes, m_units, bytes.data(), bytes.size() / kUnitBytes);
+    // Chosen on first use, once the processor's features are known.
+    static const AddUnitsFunction addUnits = GetFastestAddUnits();
+    addUnits(m_lanes, m_units, bytes.data(), bytes.size() / kUnitBytes);
 }
 
 uint64_t Hash::Get() const
