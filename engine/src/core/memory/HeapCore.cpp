@@ -907,7 +907,7 @@ void HeapCore::SetSmallest(uint32_t bin, Chunk* chunk)
 }
 
 // The allocator's calls for every block are defined beside the core, so that taking and giving
-// back a chunk inline into them.
+// back a chunk are inlined into them.
 
 void* HeapAllocator::Alloc(size_t size, AllocKind)
 {
