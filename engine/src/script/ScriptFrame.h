@@ -262,8 +262,8 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
         WriteBarrier(&object);
     }
 
-    // The frame's fields first, which leaves the cursor free sooner. Then the result's address,
-    // the parameters and the locals, all words.
+    // The frame's fields first, so that the saved cursor need not be kept while the row is
+    // written. Then the result's address, the parameters and the locals, all words.
     auto* const frame = new (block) ScriptFrame(object, method, block, caller, cursor);
     auto* row = reinterpret_cast<ScriptWord*>(block + GetLocalsOffset());
     ScriptWord* const arguments = operands - method.m_argumentWordCount;
