@@ -25,6 +25,9 @@ public:
 
     /// Nothing once the chain has ended. Inline, as walks are tight loops over many packets.
     std::optional<DmaPacket> Next();
+    /// As `Next`, taking `tag` as what the tag at `tagQword`, the chain's next place, holds: a
+    /// chain walked before can be taken up again from the tags that the walk read.
+    std::optional<DmaPacket> Follow(const Qword* tagQword, DmaTag tag);
 
     /// Whether it ended at a bad tag or address, or was cut off as endless.
     bool IsDamaged() const { return m_damaged; }
@@ -116,7 +119,11 @@ inline std::optional<DmaPacket> DmaChain::Next()
     if (!tagQword) {
         return Fail();
     }
-    const auto tag = std::bit_cast<DmaTag>(tagQword->Low());
+    return Follow(tagQword, std::bit_cast<DmaTag>(tagQword->Low()));
+}
+
+inline std::optional<DmaPacket> DmaChain::Follow(const Qword* tagQword, DmaTag tag)
+{
     const auto id = DmaTagId(uint8_t(tag.id) & kIdBits);
 
     const bool byReference = id == DmaTagId::Ref || id == DmaTagId::RefEnd;

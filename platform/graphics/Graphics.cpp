@@ -127,8 +127,8 @@ void Hardware::RunVifTransfer(uint32_t firstTag)
     }
     vif.SetBypassingVu(drawer.GetEffort() != gs::Effort::Everything);
 
-    for (const DmaPacket& packet : replays.GetPackets()) {
-        vif.Receive(packet);
+    while (const std::optional<DmaPacket> packet = replays.NextPacket()) {
+        vif.Receive(*packet);
         while (RunVifUntilInterrupt()) {
             Interrupt(GraphicsInterrupt::Vif1);
             RunGifTransfers();

@@ -60,15 +60,32 @@ void ReplayFilter::BeginList(uint32_t firstTag)
 /// Everything per packet is inlined into the one loop.
 [[gnu::flatten]] uint64_t ReplayFilter::WalkChain(uint32_t firstTag)
 {
+    m_firstTag = firstTag;
     m_packets.clear();
+    m_nextPacket = 0;
+    m_liveChain.reset();
     PacketHash hash;
     DmaChain chain(firstTag);
     while (const std::optional<DmaPacket> packet = chain.Next()) {
-        m_packets.push_back(*packet);
+        m_packets.push_back({*packet, packet->tag->Low()});
         hash.Add(*packet);
     }
     m_chainDamaged = chain.IsDamaged();
     return hash.Get();
+}
+
+std::optional<DmaPacket> ReplayFilter::NextLivePacket()
+{
+    if (!m_liveChain) {
+        if (m_nextPacket == m_packets.size() && !m_chainDamaged) {
+            return std::nullopt;
+        }
+        DmaChain& chain = m_liveChain.emplace(m_firstTag);
+        for (const WalkedPacket& walked : std::span(m_packets).first(m_nextPacket)) {
+            chain.Follow(walked.packet.tag, std::bit_cast<DmaTag>(walked.tag));
+        }
+    }
+    return m_liveChain->Next();
 }
 
 gs::Effort ReplayFilter::ChooseReplayEffort() const

@@ -20,14 +20,22 @@ public:
     explicit ReplayFilter(gs::Drawer& drawer) : m_drawer(drawer) {}
 
     /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start. The
-    /// chain is walked here, and run from the packets that this found: that is sound, as what a
-    /// list holds when it starts is later compared with what the next one holds, because no
-    /// interrupt handler writes into a VIF1 chain while it runs.
+    /// chain is walked and hashed here, and then run from the packets that this found: what a list
+    /// holds when it starts is compared with what the next one holds.
     void BeginList(uint32_t firstTag);
-    /// The present list's packets, in order, until the next `BeginList`.
-    std::span<const DmaPacket> GetPackets() const { return m_packets; }
+    /// The present list's next packet, as the DMA reads it when it gets there: the one that the
+    /// walk found while its tag still holds what the walk read; from a tag that a handler has
+    /// rewritten on, the chain is followed in memory.
+    std::optional<DmaPacket> NextPacket()
+    {
+        if (!m_liveChain && m_nextPacket < m_packets.size() &&
+            m_packets[m_nextPacket].IsAsWalked()) {
+            return m_packets[m_nextPacket++].packet;
+        }
+        return NextLivePacket();
+    }
     /// Whether the present list's chain ended at damage.
-    bool IsChainDamaged() const { return m_chainDamaged; }
+    bool IsChainDamaged() const { return m_liveChain ? m_liveChain->IsDamaged() : m_chainDamaged; }
     void EndList();
     /// Takes note of a GIF chain that an interrupt starts while the list runs, and then of each of
     /// its packets as it runs. The list's contents do not cover them, so that a later replay may
@@ -78,16 +86,29 @@ private:
         const Qword* m_end = nullptr;
     };
 
+    struct WalkedPacket {
+        bool IsAsWalked() const { return packet.tag->Low() == tag; }
+
+        DmaPacket packet;
+        uint64_t tag;  ///< As the walk read it.
+    };
+
     gs::Effort ChooseReplayEffort() const;
     std::optional<uint64_t> GetInterruptChains();
-    /// Fills `m_packets`, and gives the hash of what they hold.
+    /// Fills `m_packets`, and gives the hash of what the whole chain holds.
     uint64_t WalkChain(uint32_t firstTag);
+    std::optional<DmaPacket> NextLivePacket();
     void NoteReplay(bool leftDisplayAsItWas);
 
     gs::Drawer& m_drawer;
     std::optional<List> m_list;
-    std::vector<DmaPacket> m_packets;  ///< Of the present list.
+    /// Of the present list.
+    uint32_t m_firstTag = 0;
+    std::vector<WalkedPacket> m_packets;
     bool m_chainDamaged = false;
+    size_t m_nextPacket = 0;
+    /// Taken up where the chain in memory leaves the walk.
+    std::optional<DmaChain> m_liveChain;
     bool m_replaying = false;
     gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
     bool m_interruptStartedChain = false;          ///< While the present list ran.

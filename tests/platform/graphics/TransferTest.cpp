@@ -343,6 +343,95 @@ TEST_F(Transfer, DamagedChainsEndAndComplete)
     }
 }
 
+/// A tag that a handler writes over one of the chain's when it meets the mark 'w'.
+struct PlacedTag {
+    uint32_t at;
+    DmaTag tag;
+    char mark;
+};
+PlacedTag g_rewrite;
+
+void PlaceTag(const PlacedTag& placed)
+{
+    PacketWriter(g_list + placed.at).Tag(placed.tag, VifCode::Mark(placed.mark).WithInterrupt());
+}
+
+TEST_F(Transfer, FollowsTagsThatAHandlerRewritesWhileTheChainRuns)
+{
+    SetInterruptHandler(GraphicsInterrupt::Vif1, [] {
+        const char mark = char(GetVifStatus().mark);
+        g_events += mark;
+        if (mark == 'w') {
+            PlaceTag(g_rewrite);
+        }
+    });
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'.'>);
+    const DmaTag unknown{.id = DmaTagId(0x40)};
+    const struct {
+        const char* change;
+        std::array<PlacedTag, 3> chain;
+        PlacedTag rewrite;
+        const char* events;
+        uint32_t errors;
+    } cases[] = {
+        {"kind",
+         {{{0, DmaTag::Continue(0), 'w'}, {1, DmaTag::End(), 'a'}, {10, DmaTag::End(), 'b'}}},
+         {1, DmaTag::Next(0, g_list + 10), 'n'},
+         "wnb.",
+         0},
+        {"damage mended",
+         {{{0, DmaTag::Continue(0), 'w'}, {1, unknown, 'a'}, {10, DmaTag::End(), 'b'}}},
+         {1, DmaTag::End(), 'e'},
+         "we.",
+         0},
+        {"damage made",
+         {{{0, DmaTag::Continue(0), 'w'}, {1, DmaTag::End(), 'a'}, {10, DmaTag::End(), 'b'}}},
+         {1, unknown, 'u'},
+         "w.",
+         1},
+        // The live chain returns to where the call that the walk followed said.
+        {"inside a call",
+         {{{0, DmaTag::Call(0, g_list + 20), 'w'},
+           {20, DmaTag::Return(), 'a'},
+           {1, DmaTag::End(), 'c'}}},
+         {20, DmaTag::Next(0, g_list + 30), 'n'},
+         "wnrc.",
+         0},
+    };
+    for (const auto& [change, chain, rewrite, events, errors] : cases) {
+        ResetGraphicsPath();
+        g_events.clear();
+        std::ranges::fill(g_list, Qword{});
+        std::ranges::for_each(chain, PlaceTag);
+        PlaceTag({30, DmaTag::Return(), 'r'});
+        g_rewrite = rewrite;
+        StartDmaChain(DmaChannel::Vif1, g_list);
+        EXPECT_EQ(g_events, events) << change;
+        EXPECT_EQ(GetVifStatus().errors, errors) << change;
+    }
+}
+
+uint32_t g_loopsLeft = 0;
+
+TEST_F(Transfer, AChainThatLoopsRunsUntilAHandlerEndsIt)
+{
+    // Far more turns than a frame's list has packets.
+    constexpr uint32_t kLoops = 100'000;
+    g_loopsLeft = kLoops;
+    SetInterruptHandler(GraphicsInterrupt::Vif1, [] {
+        if (--g_loopsLeft == 0) {
+            PacketWriter(g_list).Tag(DmaTag::End(), VifCode::Mark('e'));
+        }
+    });
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, Note<'.'>);
+    PacketWriter(g_list).Tag(DmaTag::Next(0, g_list), VifCode::Nop().WithInterrupt());
+    StartDmaChain(DmaChannel::Vif1, g_list);
+    EXPECT_EQ(g_loopsLeft, 0u);
+    EXPECT_EQ(g_events, ".");
+    EXPECT_EQ(GetVifStatus().mark, 'e');
+    EXPECT_EQ(GetVifStatus().errors, 0u);
+}
+
 TEST_F(Transfer, RandomRegisterWritesStayInsideGsMemory)
 {
     std::mt19937_64 random;
