@@ -67,17 +67,20 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     PacketHash hash;
     DmaChain chain(firstTag);
     while (const std::optional<DmaPacket> packet = chain.Next()) {
-        m_packets.push_back({*packet, packet->tag->Low()});
+        if (m_packets.size() < kMaxWalkedPackets) {
+            m_packets.push_back({*packet, packet->tag->Low()});
+        }
         hash.Add(*packet);
     }
     m_chainDamaged = chain.IsDamaged();
+    m_walkCutShort = m_chainDamaged || m_packets.size() == kMaxWalkedPackets;
     return hash.Get();
 }
 
 std::optional<DmaPacket> ReplayFilter::NextLivePacket()
 {
     if (!m_liveChain) {
-        if (m_nextPacket == m_packets.size() && !m_chainDamaged) {
+        if (m_nextPacket == m_packets.size() && !m_walkCutShort) {
             return std::nullopt;
         }
         DmaChain& chain = m_liveChain.emplace(m_firstTag);

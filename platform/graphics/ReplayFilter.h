@@ -93,6 +93,10 @@ private:
         uint64_t tag;  ///< As the walk read it.
     };
 
+    /// Far more than a frame's list holds. A longer chain, one that loops, is hashed whole but
+    /// kept only so far, and followed in memory from there.
+    static constexpr size_t kMaxWalkedPackets = 1 << 16;
+
     gs::Effort ChooseReplayEffort() const;
     std::optional<uint64_t> GetInterruptChains();
     /// Fills `m_packets`, and gives the hash of what the whole chain holds.
@@ -106,6 +110,8 @@ private:
     uint32_t m_firstTag = 0;
     std::vector<WalkedPacket> m_packets;
     bool m_chainDamaged = false;
+    /// The walk met damage or kept only the first `kMaxWalkedPackets`.
+    bool m_walkCutShort = false;
     size_t m_nextPacket = 0;
     /// Taken up where the chain in memory leaves the walk.
     std::optional<DmaChain> m_liveChain;
