@@ -88,7 +88,12 @@ std::optional<DmaPacket> ReplayFilter::NextLivePacket()
             chain.Follow(walked.packet.tag, std::bit_cast<DmaTag>(walked.tag));
         }
     }
-    return m_liveChain->Next();
+    const std::optional<DmaPacket> packet = m_liveChain->Next();
+    // Only a chain that ends at the damage that its walk met still sends what was hashed.
+    if (packet || m_nextPacket < m_packets.size()) {
+        Forget();
+    }
+    return packet;
 }
 
 gs::Effort ReplayFilter::ChooseReplayEffort() const

@@ -24,8 +24,9 @@ public:
     /// holds when it starts is compared with what the next one holds.
     void BeginList(uint32_t firstTag);
     /// The present list's next packet, as the DMA reads it when it gets there: the one that the
-    /// walk found while its tag still holds what the walk read; from a tag that a handler has
-    /// rewritten on, the chain is followed in memory.
+    /// walk found while its tag still holds what the walk read. From a tag that a handler has
+    /// rewritten on, the chain is followed in memory, and the list is no longer one to replay,
+    /// as its contents do not say what it sent.
     std::optional<DmaPacket> NextPacket()
     {
         if (!m_liveChain && m_nextPacket < m_packets.size() &&

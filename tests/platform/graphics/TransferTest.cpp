@@ -558,6 +558,50 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
     EXPECT_EQ(Shown(0), 20u);
 }
 
+/// Where in `g_list` the scene lies that a handler links into the list at its start, and unlinks
+/// at its end: the list holds the same whenever it starts.
+uint32_t g_linkedScene = 0;
+
+void LinkTheScene()
+{
+    PacketWriter(g_list + 1).Tag(DmaTag::Next(0, g_list + g_linkedScene));
+}
+
+void UnlinkTheScene()
+{
+    PacketWriter(g_list + 1).Tag(DmaTag::End());
+}
+
+TEST_F(Replay, DrawsWhatAHandlerLinksIntoTheList)
+{
+    const struct {
+        uint32_t at, colour;
+    } scenes[] = {{100, 3}, {300, 5}};
+    for (const auto& [at, colour] : scenes) {
+        GsScript scene = script;
+        scene.Fill(0, 0, 64, 32, colour);
+        const std::span<const Qword> packets = scene.GetPackets();
+        const auto count = static_cast<uint32_t>(packets.size());
+        PacketWriter writer(g_list + at);
+        writer.Tag(DmaTag::End(count), VifCode::Nop(), VifCode::Direct(count));
+        writer.WriteBytes(packets.data(), packets.size_bytes());
+    }
+    PacketWriter(g_list).Tag(DmaTag::Continue(0), VifCode::Nop(), VifCode::Nop().WithInterrupt());
+    UnlinkTheScene();
+    SetInterruptHandler(GraphicsInterrupt::Vif1, LinkTheScene);
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, UnlinkTheScene);
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    // However many replays came before, each draws the scene that its handler linked.
+    for (const auto& [at, colour] : scenes) {
+        g_linkedScene = at;
+        for (int blank = 0; blank < 4; ++blank) {
+            RunBlank();
+        }
+        EXPECT_EQ(Shown(0), colour) << at;
+    }
+}
+
 /// A list of three packets: its first fill follows the tag, its second lies elsewhere; each
 /// byte of both counts, however many replays settled the list before it changed.
 TEST_F(Replay, DrawsAgainWhenAnyPacketOfAListChanges)
