@@ -681,11 +681,10 @@ constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels>,
 };
 
-/// For the scene's usual textured surfaces, opaque into 32-bit pixels; the first of each is never
-/// used.
+/// For the scene's usual surfaces, textured or not, opaque into 32-bit pixels.
 template <bool kFogged>
 constexpr Filler kDepthTestedFillersBySampling[] = {
-    Fill<Sampling::None, false, Ints>,
+    Fill<Sampling::None, false, Ints, DepthTestedState<kFogged>>,
     Fill<Sampling::Nearest, false, Ints, DepthTestedState<kFogged>>,
     Fill<Sampling::Linear, false, Ints, DepthTestedState<kFogged>>,
     Fill<Sampling::PerPixel, false, Ints, DepthTestedState<kFogged>>,
@@ -775,8 +774,7 @@ void FillShape(const DrawState& state, const Shape& shape)
     const bool blended = state.blended && !BlendsToSource(state, shape);
     if (IsFlat(shape)) {
         FillFlatShape(state, shape, sampling, level, blended);
-    } else if (sampling != Sampling::None && !blended && !state.frameIs16Bit &&
-               DepthTestedState<true>::Fits(state)) {
+    } else if (!blended && !state.frameIs16Bit && DepthTestedState<true>::Fits(state)) {
         const Filler* fillers = IsUnfogged(state, shape) ? kDepthTestedFillersBySampling<false>
                                                          : kDepthTestedFillersBySampling<true>;
         fillers[static_cast<int>(sampling)](state, shape, level);
