@@ -225,7 +225,6 @@ private:
                 weights[i] = FromIntegers(integers[i]) / BatchData::kWeightUnit;
             }
         }
-        constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
         Vectors position{}, normal{};
         Mask going = ~Mask{};
         for (int i = 0; i < 4; ++i) {

@@ -166,7 +166,6 @@ void DrawShadowReceiver(Vu1& vu)
         const Int4 twoBefore =
             __builtin_shufflevector(Int4{oneButLast, last}, outcodes, 0, 1, 4, 5);
         const Mask reaches = (twoBefore & before & outcodes) == 0;
-        constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
         const uint32_t whole = i > 0 ? kAllLanes : kAllLanes << 2 & kAllLanes;
         for (uint32_t shaded = LaneBits(lanes.draws & reaches) & whole; shaded != 0;
              shaded &= shaded - 1) {

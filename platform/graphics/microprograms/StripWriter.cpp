@@ -121,7 +121,6 @@ void StripWriter::Add(const ClipVertices& vertices, Mask draws, Float4 windings)
                                    uint32_t(outcodes[lane])};
     }
 
-    constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
     const uint32_t whole = kAllLanes << (first >= 3 ? 0 : 3 - first) & kAllLanes;
     for (uint32_t drawn = LaneBits(draws & ~culled) & whole; drawn != 0; drawn &= drawn - 1) {
         DrawTriangle(first + uint32_t(std::countr_zero(drawn)));

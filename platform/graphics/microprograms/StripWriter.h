@@ -111,7 +111,8 @@ private:
     /// Enough for four corners added at once and the two before them.
     Corner m_corners[8];
     uint32_t m_added = 0;
-    /// The value of `m_added` at which the GS's strip ended in the same two vertices as this one.
+    /// The corner that the GS's strip ends in, or 0 after a kick: the triangle of the corner after
+    /// it goes on from there with its last vertex alone.
     uint32_t m_inStepAt = 0;
 
     uint32_t m_emitted = 0;

@@ -83,6 +83,9 @@ inline uint32_t LaneBits(Mask mask)
 #endif
 }
 
+/// `LaneBits` of a mask that holds in every lane.
+inline constexpr uint32_t kAllLanes = (1 << kLaneCount) - 1;
+
 inline Float4 Select(Mask mask, Float4 chosen, Float4 other)
 {
     return mask ? chosen : other;
