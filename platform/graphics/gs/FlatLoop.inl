@@ -673,45 +673,24 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
 
 using Filler = void (*)(const DrawState& state, const Shape& shape, int32_t level);
 
-template <bool kBlended, typename Pixels>
+/// A `State` with switches fixed serves textured shapes; untextured ones take the loop of
+/// `UntexturedState`, the plain one unless that state's switches suit them too.
+template <bool kBlended, typename Pixels, typename State = DrawState,
+          typename UntexturedState = DrawState>
 constexpr Filler kFillersBySampling[] = {
-    Fill<Sampling::None, kBlended, Pixels>,
-    Fill<Sampling::Nearest, kBlended, Pixels>,
-    Fill<Sampling::Linear, kBlended, Pixels>,
-    Fill<Sampling::PerPixel, kBlended, Pixels>,
-};
-
-/// For the scene's usual surfaces, textured or not, opaque into 32-bit pixels.
-template <bool kFogged>
-constexpr Filler kDepthTestedFillersBySampling[] = {
-    Fill<Sampling::None, false, Ints, DepthTestedState<kFogged>>,
-    Fill<Sampling::Nearest, false, Ints, DepthTestedState<kFogged>>,
-    Fill<Sampling::Linear, false, Ints, DepthTestedState<kFogged>>,
-    Fill<Sampling::PerPixel, false, Ints, DepthTestedState<kFogged>>,
-};
-
-/// For the scene's blended, alpha-tested textured surfaces into 32-bit pixels, flat and not; the
-/// first of each is never used.
-constexpr Filler kAlphaTestedFillersBySampling[] = {
-    Fill<Sampling::None, true, Ints>,
-    Fill<Sampling::Nearest, true, Ints, AlphaTestedState>,
-    Fill<Sampling::Linear, true, Ints, AlphaTestedState>,
-    Fill<Sampling::PerPixel, true, Ints, AlphaTestedState>,
-};
-constexpr Filler kFlatAlphaTestedFillersBySampling[] = {
-    FillFlat<Sampling::None, true, Ints>,
-    FillFlat<Sampling::Nearest, true, Ints, AlphaTestedState>,
-    FillFlat<Sampling::Linear, true, Ints, AlphaTestedState>,
-    Fill<Sampling::PerPixel, true, Ints, AlphaTestedState>,
+    Fill<Sampling::None, kBlended, Pixels, UntexturedState>,
+    Fill<Sampling::Nearest, kBlended, Pixels, State>,
+    Fill<Sampling::Linear, kBlended, Pixels, State>,
+    Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
 
 /// For flat shapes; each level of detail throughout is one level.
-template <bool kBlended, typename Pixels>
+template <bool kBlended, typename Pixels, typename State = DrawState>
 constexpr Filler kFlatFillersBySampling[] = {
     FillFlat<Sampling::None, kBlended, Pixels>,
-    FillFlat<Sampling::Nearest, kBlended, Pixels>,
-    FillFlat<Sampling::Linear, kBlended, Pixels>,
-    Fill<Sampling::PerPixel, kBlended, Pixels>,
+    FillFlat<Sampling::Nearest, kBlended, Pixels, State>,
+    FillFlat<Sampling::Linear, kBlended, Pixels, State>,
+    Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
 
 /// Whether blending gives the source at every pixel of the shape: (Cs - Cd) * As / 128 + Cd, with
@@ -759,7 +738,7 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
     const Filler* fillers =
         rectangle && !blended && UntestedState::Fits(state) ? kUntestedFillers[state.frameIs16Bit]
         : !rectangle && blended && sampling != Sampling::None && AlphaTestedState::Fits(state)
-            ? kFlatAlphaTestedFillersBySampling
+            ? kFlatFillersBySampling<true, Ints, AlphaTestedState>
             : kFillers[rectangle][blended][state.frameIs16Bit];
     fillers[static_cast<int>(sampling)](state, shape, level);
 }
@@ -775,11 +754,15 @@ void FillShape(const DrawState& state, const Shape& shape)
     if (IsFlat(shape)) {
         FillFlatShape(state, shape, sampling, level, blended);
     } else if (!blended && !state.frameIs16Bit && DepthTestedState<true>::Fits(state)) {
-        const Filler* fillers = IsUnfogged(state, shape) ? kDepthTestedFillersBySampling<false>
-                                                         : kDepthTestedFillersBySampling<true>;
+        using Unfogged = DepthTestedState<false>;
+        using Fogged = DepthTestedState<true>;
+        const Filler* fillers = IsUnfogged(state, shape)
+                                    ? kFillersBySampling<false, Ints, Unfogged, Unfogged>
+                                    : kFillersBySampling<false, Ints, Fogged, Fogged>;
         fillers[static_cast<int>(sampling)](state, shape, level);
     } else if (sampling != Sampling::None && blended && AlphaTestedState::Fits(state)) {
-        kAlphaTestedFillersBySampling[static_cast<int>(sampling)](state, shape, level);
+        kFillersBySampling<true, Ints, AlphaTestedState>[static_cast<int>(sampling)](state, shape,
+                                                                                     level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }
