@@ -710,6 +710,22 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
         if (sprite) {
             primitive.vertices[2] = primitive.vertices[1];
         }
+        // Some with one fog throughout, mostly none, and some flat: s along x, t along y and all
+        // else the same at every corner. Those have loops of their own.
+        if (i % 3 == 0) {
+            const uint32_t fog = i % 2 ? UINT8_MAX : random() % 256;
+            for (Vertex& vertex : primitive.vertices) {
+                vertex.fog = fog;
+            }
+        } else if (!sprite && i % 3 == 1) {
+            constexpr int32_t kSubpixels = 16;
+            for (Vertex& vertex : primitive.vertices) {
+                vertex = {vertex.x & -kSubpixels, vertex.y & -kSubpixels, primitive.vertices[0].z,
+                          primitive.vertices[0].fog, primitive.vertices[0].colour};
+                vertex.s = float(vertex.x / kSubpixels) / 64;
+                vertex.t = float(vertex.y / kSubpixels) / 32;
+            }
+        }
         for (const auto& [memory, fill] :
              {std::pair{&portable, &FillShapePortable}, {&fastest, GetFastestShapeFiller()}}) {
             DrawState state(registers, *memory);
