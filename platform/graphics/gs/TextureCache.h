@@ -53,8 +53,12 @@ public:
     bool IsFull() const { return m_heldCount >= kMaxHeld || m_heldTexels >= kMaxHeldTexels; }
 
 private:
+    /// Held copies cannot be dropped, so these bound what drawing holds at once. A movie hands
+    /// out a new full-screen texture every frame and seldom finishes otherwise, so its frames in
+    /// flight take all of it: 16 MB of texels, no more than the copies kept, where twice that set
+    /// the game's resident peak.
     static constexpr size_t kMaxHeld = 256;
-    static constexpr size_t kMaxHeldTexels = 8 << 20;
+    static constexpr size_t kMaxHeldTexels = 4 << 20;
     /// Copies are kept beyond their use up to these, so that one whose pages were written serves
     /// again once its bytes are found unchanged. 16 MB of texels hold the sample's working set
     /// and keep the game within its resident budget.
