@@ -208,12 +208,16 @@ void Rasteriser::Finish()
 Rasteriser::Batch& Rasteriser::OpenBatch()
 {
     if (m_usedBatches == m_batches.size()) {
-        Batch& batch = m_batches.emplace_back();
-        batch.drawables.reserve(kBatchSize);
-        batch.added.reserve(kBatchSize);
-        batch.rowsAdded.reserve(kBatchSize);
+        m_batches.emplace_back();
     }
     Batch& batch = m_batches[m_usedBatches++];
+    // Only the lists that this thread count fills take room, each its whole capacity at once.
+    if (m_threadCount >= kThreadsThatShareSetUp) {
+        batch.added.reserve(kBatchSize);
+        batch.rowsAdded.reserve(kBatchSize);
+    } else {
+        batch.drawables.reserve(kBatchSize);
+    }
     batch.drawables.clear();
     for (auto& indices : batch.indicesByBand) {
         indices.clear();
