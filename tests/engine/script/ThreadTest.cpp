@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/kernel/Console.h"
 #include "script/ScriptExec.h"
 #include "script/ScriptHolders.h"
@@ -9,6 +11,23 @@ namespace {
 
 class ThreadTest : public ScriptTest {
 protected:
+    /// Starts an actor whose "dive" reaches `hook()`, which calls "dive" again until the calls
+    /// nest 101 deep, one past what a thread may hold; gives what the console printed.
+    std::string DiveBeyondAHundred()
+    {
+        constexpr int kDeepest = 100;
+        int depth = 0;
+        s_hook = [&](ScriptObject& self) {
+            if (++depth <= kDeepest) {
+                Call(self, "dive");
+            }
+        };
+        const host::ConsoleCapture console;
+        Call(world.Start("actor"), "dive");
+        EXPECT_EQ(depth, kDeepest + 1);
+        return console.GetText();
+    }
+
     AsmClass& actor = world.Class("actor", "base");
 };
 
@@ -312,36 +331,19 @@ TEST_F(ThreadTest, GarbageThreadsMayOutliveTheirClass)
 TEST_F(ThreadTest, ReportsNestingBeyondAHundredAndGoesOn)
 {
     actor.Event("dive").Call("hook");
-    int depth = 0;
-    s_hook = [&](ScriptObject& self) {
-        if (++depth <= 100) {
-            Call(self, "dive");
-        }
-    };
-    const host::ConsoleCapture console;
-    Call(world.Start("actor"), "dive");
-    EXPECT_EQ(depth, 101);
-    EXPECT_THAT(console.GetText(), testing::StartsWith("Script call stack:\nObj="));
-    EXPECT_THAT(console.GetText(), HasSubstr(", PC=2, Func=actor.default.dive\nFATAL ERROR: Script callstack"));
+    const std::string dump = DiveBeyondAHundred();
+    EXPECT_THAT(dump, testing::StartsWith("Script call stack:\nObj="));
+    EXPECT_THAT(dump, HasSubstr(", PC=2, Func=actor.default.dive\nFATAL ERROR: Script callstack"));
 }
 
 TEST_F(ThreadTest, ReportsWhereEachFrameOfACallStandsInTheDump)
 {
     actor.Event("dive").Push(1).Pop().Call("inner");
     actor.Function("inner").Call("hook");
-    int depth = 0;
-    s_hook = [&](ScriptObject& self) {
-        if (++depth <= 100) {
-            Call(self, "dive");
-        }
-    };
-    const host::ConsoleCapture console;
-    Call(world.Start("actor"), "dive");
-    EXPECT_EQ(depth, 101);
     // Each thread's frames from the oldest: the event past its call, then the function past its own.
-    EXPECT_THAT(console.GetText(), testing::MatchesRegex(".*, PC=4, Func=actor\\.default\\.dive\n"
-                                                         "Obj=[^\n]*, PC=2, Func=actor\\.default\\.inner\n"
-                                                         "FATAL ERROR: Script callstack.*"));
+    EXPECT_THAT(DiveBeyondAHundred(), testing::MatchesRegex(".*, PC=4, Func=actor\\.default\\.dive\n"
+                                                            "Obj=[^\n]*, PC=2, Func=actor\\.default\\.inner\n"
+                                                            "FATAL ERROR: Script callstack.*"));
 }
 
 // A native may run a full collection while new objects lie only among the caller's operands, or

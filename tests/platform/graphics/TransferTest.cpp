@@ -479,6 +479,25 @@ protected:
                   {{.s = 0.5f, .t = 1}, {.x = 64, .y = 16, .s = 64.5f, .t = 33}});
     }
 
+    /// A list that draws a texture of colour 3 into the back buffer and copies it to the display.
+    /// The texture, which the list does not draw, makes it build on older pixels, so that each
+    /// replay draws it in full, under the scissor that an interrupt's chain sets.
+    static GsScript ListThatBuildsOnOlderPixels()
+    {
+        constexpr uint32_t kTexture = 8 * gs::kBlocksPerPage;
+        GsScript()
+            .Upload({kTexture, 1}, 64, 32, std::vector<uint32_t>(64 * 32, 3))
+            .SetTarget(kBack, 64, 32)
+            .Send();
+        GsScript list;
+        list.Set(kBack, gs::Tex0{kTexture, 1, {}, 6, 5, false, gs::TextureFunction::Decal},
+                 gs::Tex1{});
+        list.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
+                  {{.s = 0.5f, .t = 0.5f}, {.x = 64, .y = 32, .s = 64.5f, .t = 32.5f}});
+        AddCopy(list);
+        return list;
+    }
+
     void Show(VifCode first = VifCode::Nop()) { Show(script, first); }
     /// Sends `sent` at every vertical blank, after `first`, with an interrupt at its end.
     static void ShowAndInterrupt(const GsScript& sent, VifCode first = VifCode::Nop())
@@ -760,18 +779,7 @@ TEST_F(Replay, DrawsWhatAnInterruptChangesAfterReplaysThatLeftTheDisplayAsItWas)
 
 TEST_F(Replay, DrawsWhatAnInterruptChangesAfterReplaysThatLeftMemoryAsItWas)
 {
-    // A texture that the list does not draw makes it build on older pixels, so that each replay
-    // draws it in full, under the scissor that the interrupt's chain sets.
-    constexpr uint32_t kTexture = 8 * gs::kBlocksPerPage;
-    GsScript()
-        .Upload({kTexture, 1}, 64, 32, std::vector<uint32_t>(64 * 32, 3))
-        .SetTarget(kBack, 64, 32)
-        .Send();
-    GsScript list;
-    list.Set(kBack, gs::Tex0{kTexture, 1, {}, 6, 5, false, gs::TextureFunction::Decal}, gs::Tex1{});
-    list.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
-              {{.s = 0.5f, .t = 0.5f}, {.x = 64, .y = 32, .s = 64.5f, .t = 32.5f}});
-    AddCopy(list);
+    GsScript list = ListThatBuildsOnOlderPixels();
     g_scissorRight = 20;
     SetInterruptHandler(GraphicsInterrupt::Vif1, SetTheScissor);
     Show(list, VifCode::Nop().WithInterrupt());
@@ -806,16 +814,7 @@ void SetTheScissorThenReuseItsChain()
 
 TEST_F(Replay, DrawsWhatAnInterruptChangesInAChainWhoseMemoryALaterOneTakes)
 {
-    constexpr uint32_t kTexture = 8 * gs::kBlocksPerPage;
-    GsScript()
-        .Upload({kTexture, 1}, 64, 32, std::vector<uint32_t>(64 * 32, 3))
-        .SetTarget(kBack, 64, 32)
-        .Send();
-    GsScript list;
-    list.Set(kBack, gs::Tex0{kTexture, 1, {}, 6, 5, false, gs::TextureFunction::Decal}, gs::Tex1{});
-    list.Draw({.type = gs::PrimType::Sprite, .textured = true, .usesUv = true},
-              {{.s = 0.5f, .t = 0.5f}, {.x = 64, .y = 32, .s = 64.5f, .t = 32.5f}});
-    AddCopy(list);
+    GsScript list = ListThatBuildsOnOlderPixels();
     g_scissorRight = 20;
     g_atListEnd = false;
     SetInterruptHandler(GraphicsInterrupt::Vif1, SetTheScissorThenReuseItsChain);
