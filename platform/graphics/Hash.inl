@@ -8,29 +8,35 @@
     return lanes;
 }
 
-/// Each lane takes the product of its keyed halves, and the other word of its unit as it stands,
-/// so that what a zero product hides still counts.
-[[gnu::always_inline]] inline Lanes Accumulate(Lanes words, Lanes key)
+/// The product of each lane's keyed halves.
+[[gnu::always_inline]] inline Lanes Multiply(Lanes words, Lanes key)
 {
     const Lanes keyed = words ^ key;
-    return MultiplyHalves(keyed, keyed >> 32) + __builtin_shufflevector(words, words, 1, 0, 3, 2);
+    return MultiplyHalves(keyed, keyed >> 32);
 }
 
-/// Takes `units` units that begin at `place` in their block and do not pass its end.
+/// Takes `units` units that begin at `place` in their block and do not pass its end. Each lane
+/// takes the product of its keyed halves, and the other word of its unit as it stands, so that what
+/// a zero product hides still counts: those words are summed first, and swapped once for the run.
 [[gnu::always_inline]] inline Lanes AccumulateRun(Lanes lanes, const std::byte* bytes, size_t units,
                                                   uint32_t place)
 {
     const uint64_t* key = &kKeys[place * kWordsPerUnit];
+    Lanes words{};
 #pragma GCC unroll 4
     for (; units >= 2; units -= 2) {
-        lanes += Accumulate(Load(bytes), Load(key));
+        const Lanes pair = Load(bytes);
+        lanes += Multiply(pair, Load(key));
+        words += pair;
         bytes += sizeof(Lanes);
         key += 2 * kWordsPerUnit;
     }
     if (units) {
-        lanes += Accumulate(Load(bytes, kUnitBytes), Load(key)) & kFirstUnit;
+        const Lanes unit = Load(bytes, kUnitBytes);
+        lanes += Multiply(unit, Load(key)) & kFirstUnit;
+        words += unit;
     }
-    return lanes;
+    return lanes + __builtin_shufflevector(words, words, 1, 0, 3, 2);
 }
 
 void AddUnits(std::array<uint64_t, 4>& state, uint64_t& unitCount, const std::byte* bytes,
