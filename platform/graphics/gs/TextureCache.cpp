@@ -93,19 +93,28 @@ void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Co
     for (uint32_t cell = 0; cell < cells; ++cell) {
         columns[cell] = Layout::GetColumn(cell * kCellWidth);
     }
+    // Neighbouring cells of a block's cell row share a cache line, which is asked for once.
+    constexpr uint32_t kCellsPerLine =
+        std::min(Layout::kBlockWidth / kCellWidth, kCacheLineBytes / (kCellRowBytes * kCellHeight));
+    constexpr uint32_t kTexelsPerLine = kCacheLineBytes / sizeof(uint32_t);
     const auto convertRows = [&]<uint32_t kRows>(uint32_t y) {
         const uint32_t row = layout.GetRow(y);
         // The cells below are asked for ahead of time: the swizzled order hides them from the
         // processor's own prefetching, and the copy of a big texture is long out of the cache.
         const bool prefetches = y + kCellHeight < level.height;
         const uint32_t rowBelow = layout.GetRow(y + kCellHeight);
+        if (prefetches) {
+            for (uint32_t half = 0; half < kCellHeight; ++half) {
+                const uint32_t* const below = texels + (kCellHeight + half) * width;
+                for (uint32_t x = 0; x < width; x += kTexelsPerLine) {
+                    __builtin_prefetch(below + x, 1);
+                }
+            }
+        }
         for (uint32_t cell = 0; cell < cells; ++cell) {
             uint32_t* const to = texels + cell * kCellWidth;
-            if (prefetches) {
+            if (prefetches && cell % kCellsPerLine == 0) {
                 __builtin_prefetch(bytes + Layout::Wrap(rowBelow + columns[cell]) * Bits / 8);
-                for (uint32_t half = 0; half < kCellHeight; ++half) {
-                    __builtin_prefetch(to + (kCellHeight + half) * width, 1);
-                }
             }
             const uint8_t* at =
                 bytes + Layout::Wrap(row + columns[cell]) / kCellWidth * kCellRowBytes;
