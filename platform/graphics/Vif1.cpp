@@ -245,6 +245,7 @@ void Vif1::WriteVectors(VifCode code, const uint32_t* data)
             const uint32_t start = address % Vu1::kDataSize;
             const uint32_t piece = std::min(left, (Vu1::kDataSize - start + step - 1) / step);
             Qword* vector = memory + start;
+#pragma GCC unroll 4
             for (uint32_t i = 0; i < piece; ++i, vector += step, data += Format::kWords) {
                 *vector = Format::Expand(data);
             }
