@@ -4,6 +4,7 @@
 struct FlatAttributes {
     std::array<Floats, kAttributeCount> values;
     std::array<Ints, kAttributeCount> bytes;
+    Ints colour;
 
     /// Whether modulating leaves the texels of `sampler` as they are: a full colour throughout.
     bool keepsTexels;
@@ -14,12 +15,14 @@ struct FlatAttributes {
             values[attribute] = SplatFloat(shape.atOrigin[attribute]);
             bytes[attribute] = ClampToByte(__builtin_convertvector(values[attribute] + 0.5f, Ints));
         }
+        colour = PackColour(bytes[kRed], bytes[kGreen], bytes[kBlue], bytes[kAlpha]);
         const auto isFull = [&](Attribute channel) { return bytes[channel][0] == kFullIntensity; };
         keepsTexels = sampler.function == TextureFunction::Modulate && isFull(kRed) &&
                       isFull(kGreen) && isFull(kBlue) && (isFull(kAlpha) || !sampler.hasAlpha);
     }
     [[gnu::always_inline]] Floats Get(Attribute attribute) const { return values[attribute]; }
     [[gnu::always_inline]] Ints GetByte(Attribute attribute) const { return bytes[attribute]; }
+    [[gnu::always_inline]] Ints GetColour() const { return colour; }
     [[gnu::always_inline]] bool KeepsTexels() const { return keepsTexels; }
 };
 

@@ -95,6 +95,27 @@ inline Ints RoundDown(Floats value);
     return red | green << 8 | blue << 16 | Ints(Words(alpha) << 24);
 }
 
+/// The same for channels of any value, each clamped to a byte first. The including file defines
+/// it.
+inline Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha);
+
+/// Bytes in the low halves of lanes multiplied, over 128, and kept to a byte.
+[[gnu::always_inline]] inline Pairs ScaleBytesByLevels(Pairs value, Pairs level)
+{
+    // The product of two bytes fits in a half.
+    const Pairs scaled = value * level >> 7;
+    const Pairs greatest = Pairs{} + UINT8_MAX;
+    return scaled < greatest ? scaled : greatest;
+}
+
+/// Each channel of two 32-bit colours multiplied, over 128, and kept to a byte.
+[[gnu::always_inline]] inline Ints ScaleColourByLevels(Ints colour, Ints levels)
+{
+    const Pairs even = ScaleBytesByLevels(Pairs(colour) & UINT8_MAX, Pairs(levels) & UINT8_MAX);
+    const Pairs odd = ScaleBytesByLevels(Pairs(colour) >> 8, Pairs(levels) >> 8);
+    return Ints(even | odd << 8);
+}
+
 /// Goes from one 32-bit colour to another as `weight` goes from 0 to `kFixedOne`.
 [[gnu::always_inline]] inline Ints MixColours(Ints from, Ints to, Ints weight)
 {

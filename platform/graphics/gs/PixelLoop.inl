@@ -64,9 +64,21 @@ struct Interpolator {
     }
     [[gnu::always_inline]] Ints GetByte(Attribute attribute) const
     {
-        return ClampToByte(__builtin_convertvector(Get(attribute) + 0.5f, Ints));
+        return ClampToByte(GetRounded(attribute));
+    }
+    /// The colour, each channel as `GetByte` gives it.
+    [[gnu::always_inline]] Ints GetColour() const
+    {
+        return PackClampedColour(GetRounded(kRed), GetRounded(kGreen), GetRounded(kBlue),
+                                 GetRounded(kAlpha));
     }
     static constexpr bool KeepsTexels() { return false; }
+
+private:
+    [[gnu::always_inline]] Ints GetRounded(Attribute attribute) const
+    {
+        return __builtin_convertvector(Get(attribute) + 0.5f, Ints);
+    }
 };
 
 /// The fixed-point texel of level 0 that each pixel of the group samples around.
@@ -92,24 +104,19 @@ template <Sampling kSampling, typename Attributes>
     }
 }
 
+/// The alpha of a texture function other than modulating.
 [[gnu::always_inline]] inline Ints GetTexturedAlpha(const Sampler& sampler, Ints texel, Ints vertex)
 {
     if (!sampler.hasAlpha) {
         return vertex;
     }
-    switch (sampler.function) {
-    case TextureFunction::Modulate:
-        return Min(ScaleByteByLevel(texel, vertex), Splat(UINT8_MAX));
-    case TextureFunction::Highlight:
-        return Min(texel + vertex, Splat(UINT8_MAX));
-    default:
-        return texel;
-    }
+    return sampler.function == TextureFunction::Highlight ? Min(texel + vertex, Splat(UINT8_MAX))
+                                                          : texel;
 }
 
 template <typename Attributes>
-[[gnu::always_inline]] inline Ints GetTexturedChannel(Ints texel, const Attributes& at,
-                                                      Attribute channel, Ints highlight)
+[[gnu::always_inline]] inline Ints GetHighlightedChannel(Ints texel, const Attributes& at,
+                                                         Attribute channel, Ints highlight)
 {
     return Min(ScaleByteByLevel(GetChannel(texel, channel), at.GetByte(channel)) + highlight,
                Splat(UINT8_MAX));
@@ -119,21 +126,27 @@ template <typename Attributes>
 [[gnu::always_inline]] inline Ints ApplyTexture(const Sampler& sampler, Ints texel,
                                                 const Attributes& at)
 {
-    const Ints vertexAlpha = at.GetByte(kAlpha);
     if (at.KeepsTexels()) {
         // Each channel times 128, over 128, and the vertex's alpha where the texture has none.
-        return sampler.hasAlpha
-                   ? texel
-                   : PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, vertexAlpha);
+        return sampler.hasAlpha ? texel
+                                : PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{},
+                                             at.GetByte(kAlpha));
     }
+    if (sampler.function == TextureFunction::Modulate) {
+        // Every channel alike, but the alpha of a texture that has none, which is the vertex's.
+        const Ints vertex = at.GetColour();
+        const Ints modulated = ScaleColourByLevels(texel, vertex);
+        return sampler.hasAlpha ? modulated
+                                : Merge(Splat(int32_t(Frame::kAlphaBits)), vertex, modulated);
+    }
+    const Ints vertexAlpha = at.GetByte(kAlpha);
     const Ints alpha = GetTexturedAlpha(sampler, GetChannel(texel, kAlpha), vertexAlpha);
     if (sampler.function == TextureFunction::Decal) {
         return PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, alpha);
     }
-    const Ints highlight = vertexAlpha & SplatMask(sampler.function != TextureFunction::Modulate);
-    return PackColour(GetTexturedChannel(texel, at, kRed, highlight),
-                      GetTexturedChannel(texel, at, kGreen, highlight),
-                      GetTexturedChannel(texel, at, kBlue, highlight), alpha);
+    return PackColour(GetHighlightedChannel(texel, at, kRed, vertexAlpha),
+                      GetHighlightedChannel(texel, at, kGreen, vertexAlpha),
+                      GetHighlightedChannel(texel, at, kBlue, vertexAlpha), alpha);
 }
 
 [[gnu::always_inline]] inline Ints ApplyFog(const DrawState& state, Ints colour, Ints fog)
@@ -154,8 +167,7 @@ template <Sampling kSampling, typename State, typename Attributes, typename Samp
 {
     Ints colour;
     if constexpr (kSampling == Sampling::None) {
-        colour =
-            PackColour(at.GetByte(kRed), at.GetByte(kGreen), at.GetByte(kBlue), at.GetByte(kAlpha));
+        colour = at.GetColour();
     } else {
         colour = ApplyTexture(state.sampler, sample(), at);
     }

@@ -35,6 +35,18 @@ constexpr int kLanes = 8;
     return Max(Ints(_mm256_cvttps_epi32(limited)), Splat(-int32_t(kGreatestRounded) - 1));
 }
 
+[[gnu::always_inline]] inline Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha)
+{
+    // Saturating to 16 bits and then to unsigned bytes clamps each channel to a byte. Each half of
+    // the vector then holds its four pixels' reds, greens, blues and alphas in turn.
+    const __m256i redsGreens = _mm256_packs_epi32(__m256i(red), __m256i(green));
+    const __m256i bluesAlphas = _mm256_packs_epi32(__m256i(blue), __m256i(alpha));
+    const __m256i channels = _mm256_packus_epi16(redsGreens, bluesAlphas);
+    const __m256i toPixels = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                              0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return Ints(_mm256_shuffle_epi8(channels, toPixels));
+}
+
 [[gnu::always_inline]] inline bool Any(Ints mask)
 {
     return _mm256_movemask_ps(__m256(mask)) != 0;

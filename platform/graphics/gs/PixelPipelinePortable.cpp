@@ -23,6 +23,11 @@ Ints RoundDown(Floats value)
     return truncated + (value < ToFloats(truncated));
 }
 
+Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha)
+{
+    return PackColour(ClampToByte(red), ClampToByte(green), ClampToByte(blue), ClampToByte(alpha));
+}
+
 bool Any(Ints mask)
 {
     using Halves = uint64_t __attribute__((vector_size(sizeof(Ints))));
