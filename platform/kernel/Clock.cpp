@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace host {
 namespace {
@@ -26,6 +27,14 @@ std::array<VerticalBlankListener, 8> g_listeners{};
 /// blank's work, the frame's drawing, goes on in other chips meanwhile: it must not lengthen the
 /// wait, or a frame that waits out its period lasts as much longer as the drawing took.
 Cycles g_blankInLatestRead = 0;
+
+/// On the real clock, how far the latest wait ran past its end: a sleep wakes a little late, and a
+/// vertical blank that falls into a wait may run the frame's drawing past the end. On the console
+/// the engine's busy wait reads the counter as the end comes, and the frame that starts there
+/// starts on time; so the first read after a wait gives the time as if the wait had ended on time.
+/// Otherwise every frame would last as much longer as its wait overran, and fall behind the
+/// vertical blank; this way the next wait, which ends by the real clock, is the shorter for it.
+Cycles g_waitOverrun = 0;
 
 /// Blanks that were slept through happen once, as a missed interrupt does.
 void RunDueVerticalBlank(Cycles now)
@@ -60,10 +69,13 @@ void MoveTo(Cycles time)
 void WaitUntil(Cycles end)
 {
     g_blankInLatestRead = 0;
-    for (Cycles now = GetCycles(); now < end; now = GetCycles()) {
+    g_waitOverrun = 0;
+    Cycles now = GetCycles();
+    for (; now < end; now = GetCycles()) {
         MoveTo(g_inVerticalBlank ? end : std::clamp(g_nextVerticalBlank, now, end));
         RunDueVerticalBlank(std::min(GetCycles(), end));
     }
+    g_waitOverrun = g_mode == ClockMode::Real ? now - end : 0;
 }
 
 }  // namespace
@@ -72,6 +84,7 @@ void SetClockMode(ClockMode mode)
 {
     g_cycles = GetCycles();
     g_realStart = MachineClock::now();
+    g_waitOverrun = 0;
     g_mode = mode;
 }
 
@@ -94,9 +107,10 @@ uint32_t ReadCycleCounter()
         g_cycles += kVirtualCyclesPerRead;
     }
     const Cycles now = GetCycles();
+    const Cycles seen = now - std::exchange(g_waitOverrun, 0);
     RunDueVerticalBlank(now);
     g_blankInLatestRead = g_mode == ClockMode::Real ? GetCycles() - now : 0;
-    return static_cast<uint32_t>(now);
+    return static_cast<uint32_t>(seen);
 }
 
 void WaitCycles(Cycles duration)

@@ -25,6 +25,9 @@ void SetClockMode(ClockMode mode);
 ClockMode GetClockMode();
 
 /// The engine's view: the 32-bit counter register. Vertical blanks that are due happen in here.
+/// On the real clock, the first read after a wait gives the time as if the wait had ended when it
+/// was due to, however late the host woke or drew: the frames that wait out their period then
+/// keep to it.
 uint32_t ReadCycleCounter();
 
 /// A device's view: the time, without moving it or running any handler.

@@ -121,6 +121,38 @@ TEST(Clock, ARealWaitThatOverrunsLeavesTheBlankItOverranToTheNextRead)
     SetClockMode(ClockMode::Virtual);
 }
 
+TEST(Clock, FramesThatWaitOutTheirPeriodKeepToItThoughTheBlankRunsPastTheirEnd)
+{
+    using namespace std::chrono_literals;
+    constexpr int kFrames = 30;
+    // Shorter than the blank's period, so that the blank falls into the waits, later in each.
+    constexpr auto kPeriod = static_cast<uint32_t>(kCyclesPerVerticalBlank * 3 / 4);
+    // The frame's drawing.
+    const VerticalBlankListener slow = [] { std::this_thread::sleep_for(6ms); };
+    SetClockMode(ClockMode::Real);
+    AddVerticalBlankListener(slow);
+    WaitForVerticalBlank();
+    const Cycles start = GetCycles();
+    uint32_t frameStart = ReadCycleCounter();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        uint32_t now = ReadCycleCounter();
+        while (now - frameStart < kPeriod) {
+            WaitCycles(kPeriod - (now - frameStart));
+            now = ReadCycleCounter();
+        }
+        frameStart = now;
+    }
+    // Were each frame to last as much longer as its wait overran, each would last a blank's period.
+    EXPECT_LT(GetCycles() - start, kFrames * kPeriod + kCyclesPerVerticalBlank);
+
+    // What a wait overran is no concern of the virtual clock that follows it.
+    WaitForVerticalBlank();
+    RemoveVerticalBlankListener(slow);
+    SetClockMode(ClockMode::Virtual);
+    const Cycles now = GetCycles();
+    EXPECT_EQ(ReadCycleCounter(), static_cast<uint32_t>(now + kVirtualCyclesPerRead));
+}
+
 TEST(Process, ExitRunsTheHandlersLastFirst)
 {
     const auto leave = [] {
