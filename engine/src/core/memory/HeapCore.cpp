@@ -229,6 +229,19 @@ static_assert(std::ranges::all_of(kBinClasses,
                                   }),
               "a bin within one word of size-class bits has fewer than 64 classes");
 
+/// For each bin whose size classes all lie in one word of `SizeClasses::filled`, their bits in that
+/// word; 0 for one across words.
+constexpr auto kBinClassBits = [] {
+    std::array<uint64_t, kBinClasses.size()> bits = {};
+    for (size_t bin = 0; bin < bits.size(); ++bin) {
+        const auto [first, end] = kBinClasses[bin];
+        if (first < end && first / kFilledBits == (end - 1u) / kFilledBits) {
+            bits[bin] = ((uint64_t{1} << (end - first)) - 1) << (first % kFilledBits);
+        }
+    }
+    return bits;
+}();
+
 /// The bin of each size class, which spares a class its bin's arithmetic.
 constexpr auto kClassBins = [] {
     std::array<uint8_t, kClassCount> bins = {};
@@ -675,9 +688,11 @@ HeapCore::TakeFirstOfClass(uint32_t sizeClass)
     const uint32_t size = sizeClass * kClassWidth;
     // Taking the chunk writes to the one above, which is known before the chunk is read.
     __builtin_prefetch(chunk->At(size), 1);
-    Chunk* const next = chunk->GetNext();
-    Chunk::Join(head, next);
-    ForgetClassIfEmptied(sizeClass, next == head);
+    // The list's ends tell whether it empties, so that the bits that the next request searches do
+    // not wait for the chunk to arrive from memory.
+    const bool emptied = head->GetPrevious() == chunk;
+    Chunk::Join(head, chunk->GetNext());
+    ForgetClassIfEmptied(sizeClass, emptied);
     return {chunk, size};
 }
 
@@ -696,18 +711,17 @@ HeapCore::TakeFirstOfClass(uint32_t sizeClass)
 [[gnu::always_inline]] inline bool HeapCore::GoesLastOfItsSize(uint32_t size) const
 {
     const uint32_t sizeClass = size / kClassWidth;
-    const auto [first, end] = GetBinClasses(sizeClass);
-    const uint32_t word = first / kBitsPerWord;
-    if (word != (end - 1) / kBitsPerWord) [[unlikely]] {
+    const uint64_t binBits = kBinClassBits[kClassBins[sizeClass]];
+    if (!binBits) [[unlikely]] {
+        const auto [first, end] = GetBinClasses(sizeClass);
         return HasClassBelow(sizeClass, sizeClass + 1) && !HasClassBelow(sizeClass + 1, end) &&
                HasClassBelow(first, sizeClass);
     }
-    // Most bins have their classes in one word of `filled`, fewer than 64 of them, which then
-    // answers in one comparison: the own size must be the highest of the bin's bits, but not
-    // alone, so the bits lie strictly between the own bit and twice it.
-    const uint64_t bin = (GetClasses().filled[word] >> (first % kBitsPerWord)) &
-                         ((uint64_t{1} << (end - first)) - 1);
-    const uint64_t own = uint64_t{1} << (sizeClass - first);
+    // Most bins have their classes in one word of `filled`, which then answers in one comparison:
+    // the own size must be the highest of the bin's bits, but not alone, so the bits lie strictly
+    // between the own bit and twice it.
+    const uint64_t bin = GetClasses().filled[sizeClass / kBitsPerWord] & binBits;
+    const uint64_t own = uint64_t{1} << (sizeClass % kBitsPerWord);
     return bin - own - 1 < own - 1;
 }
 
