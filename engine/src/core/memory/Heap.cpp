@@ -1,6 +1,7 @@
 #include "core/memory/Heap.h"
 
 #include "core/log/Log.h"
+#include "platform/kernel/LargePages.h"
 #include "platform/kernel/LowMemory.h"
 #include "platform/kernel/Sanitizer.h"
 
@@ -72,6 +73,8 @@ std::byte* BlockMemorySource::MoreCore(ptrdiff_t delta)
 SystemMemorySource::SystemMemorySource(uint32_t alignment)
     : BlockMemorySource(host::GetMainMemory(), alignment, /*trimAllowed=*/false, Classes::AtEnd)
 {
+    // Before anything is touched, which would fix the first pages' size.
+    host::UseLargePages(GetBlock());
     AllocateAnchor();
 }
 

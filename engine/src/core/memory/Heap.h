@@ -78,6 +78,9 @@ protected:
 
     std::byte* MoreCore(ptrdiff_t delta) override;
 
+    /// What the source hands out, without the size classes.
+    std::span<std::byte> GetBlock() const { return m_block; }
+
 private:
     std::span<std::byte> m_block;
     ptrdiff_t m_break = 0;
