@@ -1,5 +1,7 @@
 #include "platform/graphics/gs/Memory.h"
 
+#include "platform/kernel/LargePages.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -21,17 +23,11 @@ PageSet GetPages(PixelFormat format, uint32_t block, uint32_t bufferWidth, uint3
                       [&](auto layout) { return layout.GetPages(width, height); });
 }
 
-namespace {
-
-/// Large pages, where the system gives them, spare drawing, which strides across the whole of
-/// memory, most of its page walks.
-constexpr size_t kLargePageBytes = 2 << 20;
-
-}  // namespace
-
 Memory::Memory()
 {
-    void* bytes = std::aligned_alloc(kLargePageBytes, sizeof(Storage));
+    // Large pages, where the system gives them, spare drawing, which strides across the whole of
+    // memory, most of its page walks.
+    void* bytes = std::aligned_alloc(kLargePageSize, sizeof(Storage));
     if (!bytes) {
         std::abort();
     }
