@@ -29,6 +29,8 @@ public:
     /// chain walked before can be taken up again from the tags that the walk read.
     std::optional<DmaPacket> Follow(const Qword* tagQword, DmaTag tag);
 
+    /// Whether `Next` has nothing more to give.
+    bool HasEnded() const { return m_ended; }
     /// Whether it ended at a bad tag or address, or was cut off as endless.
     bool IsDamaged() const { return m_damaged; }
 

@@ -39,6 +39,7 @@ private:
     void Interrupt(GraphicsInterrupt interrupt);
     void RunGifTransfers();
     void RunVifTransfer(uint32_t firstTag);
+    void RunVifPacket(const DmaPacket& packet);
     bool RunVifUntilInterrupt();
     void ShowPicture();
 
@@ -128,11 +129,7 @@ void Hardware::RunVifTransfer(uint32_t firstTag)
     vif.SetBypassingVu(drawer.GetEffort() != gs::Effort::Everything);
 
     while (const std::optional<DmaPacket> packet = replays.NextPacket()) {
-        vif.Receive(*packet);
-        while (RunVifUntilInterrupt()) {
-            Interrupt(GraphicsInterrupt::Vif1);
-            RunGifTransfers();
-        }
+        RunVifPacket(*packet);
     }
     if (replays.IsChainDamaged()) {
         vif.CountError();
@@ -141,6 +138,20 @@ void Hardware::RunVifTransfer(uint32_t firstTag)
     const HostHeapScope hostHeap;
     replays.EndList();
     m_inList = false;
+}
+
+void Hardware::RunVifPacket(const DmaPacket& packet)
+{
+    if (const Vif1::Effect* effect = replays.GetVifEffect()) {
+        vif.Apply(*effect);
+        return;
+    }
+    vif.Receive(packet);
+    while (RunVifUntilInterrupt()) {
+        Interrupt(GraphicsInterrupt::Vif1);
+        RunGifTransfers();
+    }
+    replays.NoteVifEffect(vif.GetEffect());
 }
 
 bool Hardware::RunVifUntilInterrupt()
@@ -152,6 +163,7 @@ bool Hardware::RunVifUntilInterrupt()
 void Hardware::Interrupt(GraphicsInterrupt interrupt)
 {
     if (const InterruptHandler handler = handlers[size_t(interrupt)]) {
+        replays.NoteHandler();
         m_inHandler = true;
         handler();
         m_inHandler = false;

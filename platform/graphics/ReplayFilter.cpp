@@ -45,36 +45,50 @@ void ReplayFilter::BeginList(uint32_t firstTag)
 {
     m_start = GetCycles();
     m_interruptStartedChain = false;
-    const uint64_t contents = WalkChain(firstTag);
-    m_replaying = m_list && m_list->firstTag == firstTag && m_list->contents == contents;
-    if (!m_replaying) {
-        m_list = List{firstTag, contents};
+    m_handlerHasRun = false;
+    m_replaying = m_list && m_list->firstTag == firstTag && m_copy.IsInMemory();
+    if (m_replaying) {
+        m_nextPacket = 0;
+        m_liveChain.reset();
+    } else {
+        m_list.reset();
+        if (WalkChain(firstTag)) {
+            m_list = List{firstTag};
+        }
     }
     m_effort = m_replaying ? ChooseReplayEffort() : gs::Effort::Everything;
+    m_bypassingVu = m_effort != gs::Effort::Everything;
     m_hashesChains =
         m_replaying && (m_effort == gs::Effort::Everything || m_effort == gs::Effort::Nothing);
     m_chains = {};
     m_drawer.BeginList(m_effort);
 }
 
-/// Everything per packet is inlined into the one loop.
-[[gnu::flatten]] uint64_t ReplayFilter::WalkChain(uint32_t firstTag)
+/// The chain's steps are inlined into the one loop.
+[[gnu::flatten]] bool ReplayFilter::WalkChain(uint32_t firstTag)
 {
     m_firstTag = firstTag;
     m_packets.clear();
+    m_copy.Clear();
     m_nextPacket = 0;
     m_liveChain.reset();
-    PacketHash hash;
     DmaChain chain(firstTag);
-    while (const std::optional<DmaPacket> packet = chain.Next()) {
-        if (m_packets.size() < kMaxWalkedPackets) {
-            m_packets.push_back({*packet, packet->tag->Low()});
+    bool whole = true;
+    while (whole && m_packets.size() < kMaxWalkedPackets) {
+        const std::optional<DmaPacket> packet = chain.Next();
+        if (!packet) {
+            break;
         }
-        hash.Add(*packet);
+        const std::optional<uint32_t> copied = m_copy.Add(*packet);
+        whole = copied.has_value();
+        if (whole) {
+            m_packets.push_back({*packet, packet->tag->Low(), *copied, std::nullopt});
+        }
     }
+    whole &= chain.HasEnded();
     m_chainDamaged = chain.IsDamaged();
-    m_walkCutShort = m_chainDamaged || m_packets.size() == kMaxWalkedPackets;
-    return hash.Get();
+    m_walkCutShort = m_chainDamaged || !whole;
+    return whole;
 }
 
 std::optional<DmaPacket> ReplayFilter::NextLivePacket()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/graphics/ChainCopy.h"
 #include "platform/graphics/DmaChain.h"
 #include "platform/graphics/Hash.h"
+#include "platform/graphics/Vif1.h"
 #include "platform/graphics/gs/Drawer.h"
 #include "platform/kernel/Clock.h"
 
@@ -20,8 +22,9 @@ public:
     explicit ReplayFilter(gs::Drawer& drawer) : m_drawer(drawer) {}
 
     /// Bracket the running of a VIF1 chain, with the GIF chains that its interrupts start. The
-    /// chain is walked and hashed here, and then run from the packets that this found: what a list
-    /// holds when it starts is compared with what the next one holds.
+    /// chain is walked and copied here, and then run from the packets that this found: what a list
+    /// holds when it starts is compared with what the next one holds. A replay is not walked
+    /// again, as its tags are those of the walk.
     void BeginList(uint32_t firstTag);
     /// The present list's next packet, as the DMA reads it when it gets there: the one that the
     /// walk found while its tag still holds what the walk read. From a tag that a handler has
@@ -34,6 +37,28 @@ public:
             return m_packets[m_nextPacket++].packet;
         }
         return NextLivePacket();
+    }
+    /// What running the packet that `NextPacket` gave last does to VIF1's registers, where running
+    /// it with VU1 bypassed would do nothing else: its run in an earlier list that held the same,
+    /// and it still holds what it held then. Null where it has to be run.
+    const Vif1::Effect* GetVifEffect()
+    {
+        if (!m_bypassingVu || m_liveChain) {
+            return nullptr;
+        }
+        WalkedPacket& walked = m_packets[m_nextPacket - 1];
+        return walked.vifEffect && HoldsWhatWasWalked(walked) ? &*walked.vifEffect : nullptr;
+    }
+    /// Keeps what running the packet that `NextPacket` gave last did, for the next replays.
+    void NoteVifEffect(const std::optional<Vif1::Effect>& effect)
+    {
+        if (!effect || m_liveChain) {
+            return;
+        }
+        WalkedPacket& walked = m_packets[m_nextPacket - 1];
+        if (!walked.vifEffect && HoldsWhatWasWalked(walked)) {
+            walked.vifEffect = effect;
+        }
     }
     /// Whether the present list's chain ended at damage.
     bool IsChainDamaged() const { return m_liveChain ? m_liveChain->IsDamaged() : m_chainDamaged; }
@@ -54,11 +79,13 @@ public:
 
     /// Something else has reached the GS, so the next list is no replay.
     void Forget() { m_list.reset(); }
+    /// A handler has run, which may have changed any memory.
+    void NoteHandler() { m_handlerHasRun = true; }
 
 private:
+    /// Its contents are `m_copy`.
     struct List {
         uint32_t firstTag;
-        uint64_t contents;
         /// After the last replay that drew everything.
         std::optional<uint64_t> memoryAfterReplay;
         /// Of the chains that its interrupts started in that replay, or in the one that settled
@@ -91,17 +118,25 @@ private:
         bool IsAsWalked() const { return packet.tag->Low() == tag; }
 
         DmaPacket packet;
-        uint64_t tag;  ///< As the walk read it.
+        uint64_t tag;     ///< As the walk read it.
+        uint32_t copied;  ///< Where it lies in `m_copy`.
+        std::optional<Vif1::Effect> vifEffect;
     };
 
-    /// Far more than a frame's list holds. A longer chain, one that loops, is hashed whole but
-    /// kept only so far, and followed in memory from there.
+    /// Far more than a frame's list holds. A longer chain, one that loops, is walked only so far,
+    /// and followed in memory from there; it is never a replay.
     static constexpr size_t kMaxWalkedPackets = 1 << 16;
 
     gs::Effort ChooseReplayEffort() const;
     std::optional<uint64_t> GetInterruptChains();
-    /// Fills `m_packets`, and gives the hash of what the whole chain holds.
-    uint64_t WalkChain(uint32_t firstTag);
+    /// Fills `m_packets` and `m_copy`. False where the chain was too long to take whole.
+    bool WalkChain(uint32_t firstTag);
+    /// Whether the packet's memory holds what the walk found: as no handler has run since the
+    /// list began, or as a comparison with the copy shows.
+    bool HoldsWhatWasWalked(const WalkedPacket& walked) const
+    {
+        return !m_handlerHasRun || m_copy.IsInMemory(walked.packet, walked.copied);
+    }
     std::optional<DmaPacket> NextLivePacket();
     void NoteReplay(bool leftDisplayAsItWas);
 
@@ -110,13 +145,16 @@ private:
     /// Of the present list.
     uint32_t m_firstTag = 0;
     std::vector<WalkedPacket> m_packets;
+    ChainCopy m_copy;
     bool m_chainDamaged = false;
-    /// The walk met damage or kept only the first `kMaxWalkedPackets`.
+    /// The walk met damage, or stopped before the chain's end.
     bool m_walkCutShort = false;
     size_t m_nextPacket = 0;
     /// Taken up where the chain in memory leaves the walk.
     std::optional<DmaChain> m_liveChain;
     bool m_replaying = false;
+    bool m_bypassingVu = false;
+    bool m_handlerHasRun = false;                  ///< Since the present list began.
     gs::Effort m_effort = gs::Effort::Everything;  ///< Of the present list.
     bool m_interruptStartedChain = false;          ///< While the present list ran.
     /// Only in the replays that settle a list or keep it settled: hashing every chain would cost

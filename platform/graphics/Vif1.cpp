@@ -82,6 +82,43 @@ void Vif1::Receive(const DmaPacket& packet)
     m_next = codes;
     m_end = codes + kCodesPerTag + (adjoining ? data.size() : 0);
     m_laterWords = adjoining ? Words() : data;
+    m_written = 0;
+    m_secondBufferAtReceive = m_registers.secondBuffer;
+}
+
+std::optional<Vif1::Effect> Vif1::GetEffect() const
+{
+    if (m_written & kMoreThanRegisters) {
+        return std::nullopt;
+    }
+    Effect effect;
+    effect.m_registers = m_registers;
+    effect.m_written = m_written;
+    const bool secondBufferBefore = !(m_written & kOffsetWritten) && m_secondBufferAtReceive;
+    effect.m_turnsBuffer = m_registers.secondBuffer != secondBufferBefore;
+    return effect;
+}
+
+void Vif1::Apply(const Effect& effect)
+{
+    const Registers& after = effect.m_registers;
+    if (effect.m_written & kCycleWritten) {
+        m_registers.cycleLength = after.cycleLength;
+        m_registers.cycleWritten = after.cycleWritten;
+    }
+    if (effect.m_written & kBaseWritten) {
+        m_registers.base = after.base;
+    }
+    if (effect.m_written & kOffsetWritten) {
+        m_registers.offset = after.offset;
+        m_registers.secondBuffer = false;
+    }
+    m_registers.secondBuffer ^= effect.m_turnsBuffer;
+    if (effect.m_written & kMarkWritten) {
+        m_registers.status.mark = after.status.mark;
+    }
+    // Every packet has codes.
+    m_registers.status.code = after.status.code;
 }
 
 // These two are inlined into the walk of the codes, which runs them for most.
@@ -110,16 +147,20 @@ void Vif1::Receive(const DmaPacket& packet)
     case VifCommand::SetCycle:
         m_registers.cycleLength = code.immediate & UINT8_MAX;
         m_registers.cycleWritten = code.immediate >> 8;
+        m_written |= kCycleWritten;
         return true;
     case VifCommand::Base:
         m_registers.base = code.immediate;
+        m_written |= kBaseWritten;
         return true;
     case VifCommand::Offset:
         m_registers.offset = code.immediate;
         m_registers.secondBuffer = false;
+        m_written |= kOffsetWritten;
         return true;
     case VifCommand::Mark:
         m_registers.status.mark = code.immediate;
+        m_written |= kMarkWritten;
         return true;
     case VifCommand::CallProgram:
     case VifCommand::ContinueProgram:
@@ -151,6 +192,7 @@ bool Vif1::RunUntilInterrupt()
             return false;
         }
         if (code.HasInterrupt()) {
+            m_written |= kMoreThanRegisters;
             return true;
         }
     }
@@ -197,6 +239,7 @@ bool Vif1::SendDirect(VifCode code)
     if (!words || reinterpret_cast<uintptr_t>(*words) % sizeof(Qword) != 0) {
         return false;
     }
+    m_written |= kMoreThanRegisters;
     GifPath(m_synthesizer).Send({reinterpret_cast<const Qword*>(*words), code.immediate});
     return true;
 }

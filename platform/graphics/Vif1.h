@@ -13,7 +13,30 @@ namespace host {
 /// Carries out the codes that DMA channel 1 brings: fills VU1's memories, starts its programs and
 /// passes packets on to the GIF. Each is done before the next begins, so there is nothing to flush.
 class Vif1 {
+    struct Registers {
+        uint32_t cycleLength = 1;
+        uint32_t cycleWritten = 1;
+        uint32_t base = 0;
+        uint32_t offset = 0;
+        bool secondBuffer = false;
+        VifStatus status;
+    };
+
 public:
+    /// What a packet's codes did to the registers, where they did nothing else with VU1 bypassed:
+    /// none interrupted, sent to the GIF or was damaged. Running the same codes again, from any
+    /// registers and with VU1 bypassed, does what applying this does.
+    class Effect {
+        friend class Vif1;
+
+        /// As the packet left them; those that it did not write do not count.
+        Registers m_registers;
+        uint8_t m_written = 0;
+        /// Whether the programs that it started after its last OFFSET, or all where there was
+        /// none, were an odd number, and so left the other buffer current.
+        bool m_turnsBuffer = false;
+    };
+
     Vif1(Vu1& vu, gs::Synthesizer& synthesizer) : m_vu(vu), m_synthesizer(synthesizer) {}
 
     void Reset() { m_registers = {}; }
@@ -22,23 +45,32 @@ public:
     /// Runs the packet's codes up to one that interrupts (true), or to its end (false). A code that
     /// is unknown, or whose data the packet does not hold, ends it as damaged.
     bool RunUntilInterrupt();
+    /// What the received packet has done, once it has run to its end; nothing where it did more
+    /// than write registers.
+    std::optional<Effect> GetEffect() const;
+    /// Does what a packet with the effect did, in place of receiving and running it.
+    void Apply(const Effect& effect);
 
     /// While set, nothing reaches VU1.
     void SetBypassingVu(bool bypassing) { m_bypassingVu = bypassing; }
 
     const VifStatus& GetStatus() const { return m_registers.status; }
-    void CountError() { ++m_registers.status.errors; }
+    void CountError()
+    {
+        ++m_registers.status.errors;
+        m_written |= kMoreThanRegisters;
+    }
 
 private:
     using Words = std::span<const uint32_t>;
 
-    struct Registers {
-        uint32_t cycleLength = 1;
-        uint32_t cycleWritten = 1;
-        uint32_t base = 0;
-        uint32_t offset = 0;
-        bool secondBuffer = false;
-        VifStatus status;
+    /// Of `m_written`: the registers that codes write, and all that they do beyond registers.
+    enum Written : uint8_t {
+        kCycleWritten = 1 << 0,
+        kBaseWritten = 1 << 1,
+        kOffsetWritten = 1 << 2,
+        kMarkWritten = 1 << 3,
+        kMoreThanRegisters = 1 << 4,
     };
 
     /// The next `count` words, or nothing where the packet holds fewer.
@@ -69,6 +101,9 @@ private:
     Vu1& m_vu;
     gs::Synthesizer& m_synthesizer;
     Registers m_registers;
+    /// Since the packet was received.
+    uint8_t m_written = 0;
+    bool m_secondBufferAtReceive = false;
     bool m_bypassingVu = false;
     /// What is left of the packet. A reference's data does not adjoin its tag's codes.
     const uint32_t* m_next = nullptr;

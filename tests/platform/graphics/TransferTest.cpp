@@ -654,6 +654,95 @@ TEST_F(Replay, DrawsAgainWhenAnyPacketOfAListChanges)
     EXPECT_EQ(show(40, 30), std::pair(30u, 40u));
 }
 
+VifCode g_laterCode;  ///< What the handler writes into the list's second packet; NOP for nothing.
+
+/// An interrupt, and then a packet that sets the mark.
+void PlaceListThatMarks()
+{
+    PacketWriter writer(g_list);
+    writer.Tag(DmaTag::Continue(0), VifCode::Nop(), VifCode::Nop().WithInterrupt());
+    writer.Tag(DmaTag::End(), VifCode::Mark('a'), VifCode::Nop());
+}
+
+/// A handler may write into a packet that the list has not reached, even in a replay whose codes
+/// there were known, and it runs what the handler wrote: a list that starts the same is still
+/// sent as memory holds it.
+TEST_F(Replay, RunsTheCodesThatAHandlerWritesIntoAPacketThatFollows)
+{
+    PlaceListThatMarks();
+    SetInterruptHandler(GraphicsInterrupt::Vif1, [] {
+        g_events += '!';
+        if (g_laterCode.command != 0) {
+            PacketWriter(g_list + 1).Tag(DmaTag::End(), g_laterCode, VifCode::Nop());
+        }
+    });
+    // Put back for the next replay, which then starts as this one did.
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, [] {
+        g_events += char(GetVifStatus().mark);
+        PlaceListThatMarks();
+    });
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    const struct {
+        VifCode written;
+        const char* events;
+    } blanks[] = {
+        {VifCode::Nop(), "!a"}, {VifCode::Nop(), "!a"},
+        {VifCode::Nop(), "!a"}, {VifCode::Mark('b'), "!b"},
+        {VifCode::Nop(), "!a"}, {VifCode::Mark('c').WithInterrupt(), "!!c"},
+        {VifCode::Nop(), "!a"},
+    };
+    for (const auto& [written, events] : blanks) {
+        g_laterCode = written;
+        g_events.clear();
+        RunBlank();
+        EXPECT_EQ(g_events, events) << char(written.immediate);
+        EXPECT_EQ(GetVifStatus().code, std::bit_cast<uint32_t>(VifCode::Nop()));
+    }
+}
+
+/// However often a list has been replayed, VIF1's registers are as running it that often leaves
+/// them, for the next list to start from.
+TEST_F(Replay, LeavesTheRegistersAsRunningTheListWould)
+{
+    constexpr uint32_t kBase = 10;
+    constexpr uint32_t kOffset = 100;
+    const struct {
+        const char* list;
+        std::array<VifCode, 2> codes;
+        uint32_t top;  ///< Of the next program, after an even number of runs.
+        uint32_t topAfterOdd;
+    } cases[] = {
+        {"a program", {VifCode::CallProgram(0), VifCode::Nop()}, kBase, kBase + kOffset},
+        {"an offset, then a program",
+         {VifCode::Offset(50), VifCode::CallProgram(0)},
+         kBase + 50,
+         kBase + 50},
+        {"a program, then an offset", {VifCode::CallProgram(0), VifCode::Offset(50)}, kBase, kBase},
+        {"a base", {VifCode::Base(20), VifCode::SetCycle(4, 2)}, 20, 20},
+    };
+    for (const auto& [list, codes, top, topAfterOdd] : cases) {
+        for (uint32_t runs = 1; runs <= 4; ++runs) {
+            ResetGraphicsPath();
+            LoadRecorder();
+            RunCodes(VifCode::Base(kBase), VifCode::Offset(kOffset));
+            PacketWriter(g_list).Tag(DmaTag::End(), codes[0], codes[1]);
+            SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                                [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+            for (uint32_t run = 0; run < runs; ++run) {
+                RunBlank();
+            }
+            SetInterruptHandler(GraphicsInterrupt::VerticalBlank, nullptr);
+
+            g_events.clear();
+            PacketWriter(g_other).Tag(DmaTag::End(), VifCode::Nop(), VifCode::CallProgram(0));
+            StartDmaChain(DmaChannel::Vif1, g_other);
+            EXPECT_EQ(g_events, " " + std::to_string(runs % 2 ? topAfterOdd : top))
+                << list << ", " << runs;
+        }
+    }
+}
+
 TEST_F(Replay, CopiesWhatIsUploadedBeforeTheCopy)
 {
     script.Fill(0, 0, 64, 32, 10);
