@@ -35,9 +35,11 @@ uint16_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
     method.m_plainStackOffset = static_cast<uint16_t>(stackOffset);
     const uint32_t given = method.GetParameterCount();
     const uint32_t zeroed = method.GetVariableCount() - given;
+    const uint32_t result = method.GetFirstVariableOffset() != 0;
     const bool isSmall = given < kSmallRowSides && zeroed < kSmallRowSides;
     method.m_plainRowShape =
-        isSmall ? static_cast<uint8_t>(given * kSmallRowSides + zeroed) : kLargeRow;
+        isSmall ? static_cast<uint8_t>((result * kSmallRowSides + given) * kSmallRowSides + zeroed)
+                : kLargeRow;
     method.m_plainFrameSize = fits ? static_cast<uint16_t>(size) : kNoPlainFrame;
     return method.m_plainFrameSize;
 }

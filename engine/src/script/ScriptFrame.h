@@ -171,13 +171,15 @@ private:
     /// Sets `count` words, the i-th to `value(i)`.
     template <class Value>
     static void WriteWords(ScriptWord* words, uint32_t count, Value value);
-    /// A plain call's row of parameters and locals. The row is small when there are fewer than
-    /// `kSmallRowSides` of each; its shape is then `parameters * kSmallRowSides + locals`, else
+    /// A plain call's row: the result's address if there is one, the parameters and the locals.
+    /// The row is small when there are fewer than `kSmallRowSides` parameters and as many locals;
+    /// its shape is then `(result * kSmallRowSides + parameters) * kSmallRowSides + locals`, else
     /// `kLargeRow`.
     static constexpr uint32_t kSmallRowSides = 5;
-    static constexpr uint8_t kLargeRow = kSmallRowSides * kSmallRowSides;
+    static constexpr uint8_t kLargeRow = 2 * kSmallRowSides * kSmallRowSides;
+    /// `arguments` are the caller's operands that the call takes, the result's address last.
     static void WriteRow(const ScriptMethod& method, ScriptWord* row, const ScriptWord* arguments);
-    template <uint32_t kGiven, uint32_t kZeroed>
+    template <uint32_t kShape>
     static void WriteSmallRow(ScriptWord* row, const ScriptWord* arguments);
     void DestroyVariables();
     /// Opens the stack with what was parked on it.
@@ -265,12 +267,8 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     // The frame's fields first, so that the saved cursor need not be kept while the row is
     // written. Then the result's address, the parameters and the locals, all words.
     auto* const frame = new (block) ScriptFrame(object, method, block, caller, cursor);
-    auto* row = reinterpret_cast<ScriptWord*>(block + GetLocalsOffset());
     ScriptWord* const arguments = operands - method.m_argumentWordCount;
-    if (method.GetFirstVariableOffset() != 0) {
-        *row++ = operands[-1];
-    }
-    WriteRow(method, row, arguments);
+    WriteRow(method, reinterpret_cast<ScriptWord*>(block + GetLocalsOffset()), arguments);
     caller.m_stackEnd = arguments;
     return frame;
 }
@@ -314,29 +312,35 @@ inline void ScriptFrame::WriteWords(ScriptWord* words, uint32_t count, Value val
     }
 }
 
-template <uint32_t kGiven, uint32_t kZeroed>
+template <uint32_t kShape>
 inline void ScriptFrame::WriteSmallRow(ScriptWord* row, const ScriptWord* arguments)
 {
+    constexpr uint32_t kResult = kShape / (kSmallRowSides * kSmallRowSides);
+    constexpr uint32_t kGiven = kShape / kSmallRowSides % kSmallRowSides;
+    constexpr uint32_t kZeroed = kShape % kSmallRowSides;
+    if constexpr (kResult) {
+        *row++ = arguments[kGiven];
+    }
     std::copy_n(arguments, kGiven, row);
     std::fill_n(row + kGiven, kZeroed, ScriptWord());
 }
 
 /// One case for each small shape, which the compiler makes a single jump through a table, where
-/// the parameters and the locals would take one each.
+/// the result, the parameters and the locals would take one each.
 inline void ScriptFrame::WriteRow(const ScriptMethod& method, ScriptWord* row,
                                   const ScriptWord* arguments)
 {
     const uint32_t shape = method.m_plainRowShape;
     const bool isSmall = [&]<size_t... kShapes>(std::index_sequence<kShapes...>)
     {
-        return ((shape == kShapes &&
-                 (WriteSmallRow<kShapes / kSmallRowSides, kShapes % kSmallRowSides>(row, arguments),
-                  true)) ||
-                ...);
+        return ((shape == kShapes && (WriteSmallRow<kShapes>(row, arguments), true)) || ...);
     }
     (std::make_index_sequence<kLargeRow>());
     if (!isSmall) {
         const uint32_t given = method.GetParameterCount();
+        if (method.GetFirstVariableOffset() != 0) {
+            *row++ = arguments[given];
+        }
         WriteWords(row, given, [arguments](uint32_t i) { return arguments[i]; });
         WriteWords(row + given, method.GetVariableCount() - given,
                    [](uint32_t) { return ScriptWord(); });
