@@ -140,4 +140,21 @@ private:
     PointerList<ScriptClass, AllocKind::ScriptType> m_derived;
 };
 
+inline const ScriptMethod* ScriptFunctionDecl::FindMethod(const ScriptClass& scriptClass,
+                                                          uint32_t state) const
+{
+    if (m_found.scriptClass == &scriptClass && m_found.state == state &&
+        m_found.tablesVersion == ScriptStateTable::GetVersion()) [[likely]] {
+        return m_found.method;
+    }
+    // Found in line, since a call would make the interpreter keep its registers elsewhere.
+    const ScriptMethod* method = scriptClass.GetMethod(state, GetEventSlot());
+    // A class that dies takes its tables with it, which changes the version; one without tables
+    // finds nothing, which is not kept.
+    if (method) {
+        m_found = {&scriptClass, state, ScriptStateTable::GetVersion(), method};
+    }
+    return method;
+}
+
 }  // namespace qelScript

@@ -7,6 +7,8 @@
 
 namespace qelScript {
 
+class ScriptMethod;
+
 /// A member of a class or struct, a parameter or a local. The last two have no name.
 class ScriptMemberDecl {
 public:
@@ -119,11 +121,25 @@ public:
     const ScriptType& GetReturnType() const { return m_returnType; }
     bool ReturnsValue() const { return m_returnType.GetKind() != ScriptTypeKind::Void; }
 
+    /// The method in its slot of the class's table for the state, or null: what
+    /// `ScriptClass::GetMethod` gives. The last one found is kept, as a declaration is mostly
+    /// called on one class in one state.
+    const ScriptMethod* FindMethod(const ScriptClass& scriptClass, uint32_t state) const;
+
 private:
     friend class ScriptClassLinker;
     friend class ScriptClassReader;
     friend class ScriptLoaderNatives;
 
+    /// A method that `FindMethod` found, which stands while no state table has changed since.
+    struct FoundMethod {
+        Ptr32<const ScriptClass> scriptClass;
+        uint32_t state = 0;
+        uint32_t tablesVersion = 0;
+        Ptr32<const ScriptMethod> method;
+    };
+
+    mutable FoundMethod m_found;
     ScriptClass* m_owner = nullptr;
     uint8_t m_flags = 0;
     ScriptFunctionKind m_kind = ScriptFunctionKind::Function;

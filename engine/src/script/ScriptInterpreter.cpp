@@ -410,7 +410,7 @@ private:
         if (!object || !object->GetData()) {
             return {decl, nullptr, nullptr};
         }
-        return {decl, object->GetMethod(object->GetState(), decl->GetEventSlot()), object};
+        return {decl, decl->FindMethod(*object->GetClass(), object->GetState()), object};
     }
     Callee SelectVirtualOnTarget() { return SelectVirtual(Pop().AsAddress<ScriptObject>()); }
     /// While a frame runs, its object has data, and `m_data` is that.
@@ -419,7 +419,7 @@ private:
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
         ScriptObject& self = GetSelf();
         const uint32_t state = ScriptObject::GetStateIn(m_data);
-        return {decl, self.GetClass()->GetMethod(state, decl->GetEventSlot()), &self, true};
+        return {decl, decl->FindMethod(*self.GetClass(), state), &self, true};
     }
 
     Flow Call(const Callee& callee)

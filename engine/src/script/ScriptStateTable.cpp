@@ -4,12 +4,14 @@ namespace qelScript {
 
 void ScriptStateTable::Create(uint32_t slotCount)
 {
+    ++s_version;
     m_ownSlots = CountedArray<Slot>(slotCount);
     m_slots = m_ownSlots;
 }
 
 void ScriptStateTable::Share(const ScriptStateTable& ancestor)
 {
+    ++s_version;
     m_ownSlots.Clear();
     m_slots = ancestor.m_slots;
 }
@@ -24,6 +26,7 @@ void ScriptStateTable::Set(uint32_t slot, const ScriptMethod* method, uint32_t s
         Create(std::max(slotCount, GetSlotCount()));
         std::ranges::copy(shared, m_ownSlots.begin());
     }
+    ++s_version;
     m_ownSlots[slot] = method;
 }
 

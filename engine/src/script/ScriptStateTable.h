@@ -17,6 +17,7 @@ public:
     ScriptStateTable() = default;
     ScriptStateTable(const ScriptStateTable&) = delete;
     ScriptStateTable& operator=(const ScriptStateTable&) = delete;
+    ~ScriptStateTable() { ++s_version; }
 
     /// Gives it empty slots of its own.
     void Create(uint32_t slotCount);
@@ -35,8 +36,14 @@ public:
     std::span<const Ptr32<const ScriptMethod>> GetSlots() const { return m_slots; }
     bool IsOwned() const { return !m_ownSlots.IsEmpty(); }
 
+    /// Changes whenever any table changes or dies, so that what was found in one is known to
+    /// stand while it stays the same.
+    static uint32_t GetVersion() { return s_version; }
+
 private:
     using Slot = Ptr32<const ScriptMethod>;
+
+    static inline uint32_t s_version = 0;
 
     std::span<const Slot> m_slots;
     CountedArray<Slot> m_ownSlots;

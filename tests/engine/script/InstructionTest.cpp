@@ -292,6 +292,35 @@ TEST_F(InstructionTest, EachFormOfCallFindsItsMethod)
     }
 }
 
+TEST_F(InstructionTest, AVirtualCallFindsTheMethodOfEachObjectsClassAndStateAnew)
+{
+    // One declaration is called on objects whose class or state differs from one call to the
+    // next, on a target and on the caller itself, so that no call can reuse what the last found.
+    AsmClass& parent = world.Class("parent", "base");
+    parent.Function("name", kInt).Push(1).ReturnValue();
+    parent.Function("ask", kInt, {{"o", "parent"}}).Get("o").CallOn("name").ReturnValue();
+    parent.Function("own", kInt).Call("name").ReturnValue();
+    AsmClass& child = world.Class("child", "parent");
+    child.Function("name", kInt).Push(2).ReturnValue();
+    child.State("busy").Function("name", kInt).Push(3).ReturnValue();
+    child.State("idle");
+
+    ScriptObject& asker = world.Start("parent");
+    ScriptObject& first = world.Start("parent");
+    ScriptObject& second = world.Start("child");
+    ScriptObject& busy = world.Start("child");
+    busy.ChangeState(1);
+    ScriptObject& idle = world.Start("child");
+    idle.ChangeState(2);
+    // The idle state has no method of its own, and takes the class's.
+    const struct { ScriptObject* target; int name; } cases[] = {
+        {&first, 1}, {&second, 2}, {&busy, 3}, {&second, 2}, {&idle, 2}, {&busy, 3}, {&first, 1}};
+    for (const auto& [target, name] : cases) {
+        EXPECT_EQ(Call<int>(asker, "ask", target), name) << name;
+        EXPECT_EQ(Call<int>(*target, "own"), name) << name;
+    }
+}
+
 TEST_F(InstructionTest, ADroppedCallTakesItsOperandsAlong)
 {
     AsmClass& test = world.Class("dropper").DeclareFunction("missing", kInt, {kInt, kInt});
