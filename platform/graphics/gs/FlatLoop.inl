@@ -674,6 +674,62 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     }
 }
 
+/// Whether nothing that an untextured shape's pixels take varies along a row, as over a backdrop
+/// shaded from top to bottom: a group of rows then has one colour, depth and fog in every column.
+/// Adding a zero slope changes no value but the sign of a zero, which rounding cannot tell.
+bool IsShadedDownOnly(const Shape& shape)
+{
+    for (const Attribute attribute : {kRed, kGreen, kBlue, kAlpha, kDepth, kFog}) {
+        if (shape.perX[attribute] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The attributes of a group of rows of a shape shaded down only, worked out once for all its
+/// columns.
+struct RowAttributes {
+    RowStart row;
+    std::array<Ints, kAttributeCount> bytes{};
+
+    [[gnu::always_inline]] RowAttributes(const Shape& shape, Floats y) : row(shape, y)
+    {
+        for (const Attribute attribute : {kRed, kGreen, kBlue, kAlpha, kFog}) {
+            bytes[attribute] =
+                ClampToByte(__builtin_convertvector(row.values[attribute] + 0.5f, Ints));
+        }
+    }
+    [[gnu::always_inline]] Floats Get(Attribute attribute) const { return row.values[attribute]; }
+    [[gnu::always_inline]] Ints GetByte(Attribute attribute) const { return bytes[attribute]; }
+    static constexpr bool KeepsTexels() { return false; }
+};
+
+/// Fills an untextured shape that is shaded down only, with each group of rows shaded once. Gives
+/// the same pixels as `Fill`.
+template <bool kBlended, typename Pixels, typename State = DrawState>
+void FillShadedDown(const DrawState& stateIn, const Shape& shapeIn, int32_t)
+{
+    const State state{stateIn};
+    const Shape shape = shapeIn;
+    const auto startRows = [&](Ints rows) __attribute__((always_inline))
+    {
+        return RowAttributes(shape, ToFloats(rows) - shape.originY);
+    };
+    const auto draw = [&](const RowAttributes& at, uint32_t, Ints, Ints covered, Pixels* pixels,
+                          Ints* depths) __attribute__((always_inline))
+    {
+        DrawGroup<Sampling::None, kBlended>(
+            state, at, [&] __attribute__((always_inline)) { return Ints{}; }, covered, pixels,
+            depths);
+    };
+    for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
+         left += kChunkColumns) {
+        WalkGroups<Pixels>(state, shape, left, std::min(left + kChunkColumns, shape.bounds.right),
+                           startRows, draw);
+    }
+}
+
 using Filler = void (*)(const DrawState& state, const Shape& shape, int32_t level);
 
 /// A `State` with switches fixed serves textured shapes; untextured ones take the loop of
@@ -752,17 +808,29 @@ void FillShape(const DrawState& state, const Shape& shape)
         {kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
         {kFillersBySampling<true, Ints>, kFillersBySampling<true, Shorts>},
     };
+    static constexpr Filler kShadedDownFillers[2][2] = {
+        {FillShadedDown<false, Ints>, FillShadedDown<false, Shorts>},
+        {FillShadedDown<true, Ints>, FillShadedDown<true, Shorts>},
+    };
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
     const bool blended = state.blended && !BlendsToSource(state, shape);
+    const bool shadedDown = sampling == Sampling::None && IsShadedDownOnly(shape);
     if (IsFlat(shape)) {
         FillFlatShape(state, shape, sampling, level, blended);
     } else if (!blended && !state.frameIs16Bit && DepthTestedState<true>::Fits(state)) {
         using Unfogged = DepthTestedState<false>;
         using Fogged = DepthTestedState<true>;
-        const Filler* fillers = IsUnfogged(state, shape)
-                                    ? kFillersBySampling<false, Ints, Unfogged, Unfogged>
-                                    : kFillersBySampling<false, Ints, Fogged, Fogged>;
+        const bool unfogged = IsUnfogged(state, shape);
+        if (shadedDown) {
+            (unfogged ? FillShadedDown<false, Ints, Unfogged>
+                      : FillShadedDown<false, Ints, Fogged>)(state, shape, level);
+            return;
+        }
+        const Filler* fillers = unfogged ? kFillersBySampling<false, Ints, Unfogged, Unfogged>
+                                         : kFillersBySampling<false, Ints, Fogged, Fogged>;
         fillers[static_cast<int>(sampling)](state, shape, level);
+    } else if (shadedDown) {
+        kShadedDownFillers[blended][state.frameIs16Bit](state, shape, level);
     } else if (sampling != Sampling::None && blended && AlphaTestedState::Fits(state)) {
         kFillersBySampling<true, Ints, AlphaTestedState>[static_cast<int>(sampling)](state, shape,
                                                                                      level);

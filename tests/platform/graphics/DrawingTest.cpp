@@ -879,5 +879,60 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
     }
 }
 
+/// A triangle whose colour, depth and fog change only down the screen is shaded once for each row
+/// of pixels. It takes the pixels that it takes where a fog that is off changes across the
+/// triangle, and so leaves it to the loop that shades every pixel, on any target, with any tests,
+/// blending and masks.
+TEST(PixelPipeline, TrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
+{
+    constexpr PixelFormat kFrameFormats[] = {PixelFormat::Colour32, PixelFormat::Colour24,
+                                             PixelFormat::Colour16};
+    constexpr PixelFormat kDepthFormats[] = {PixelFormat::Depth32, PixelFormat::Depth24};
+    constexpr size_t kComparedBytes = (kDepth.page + 2) * kPageBytes;
+    for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+        std::mt19937 random;
+        const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
+        Memory shadedDown, shadedAcross;
+        std::generate_n(shadedDown.GetBytes(), kComparedBytes, std::ref(random));
+        std::memcpy(shadedAcross.GetBytes(), shadedDown.GetBytes(), kComparedBytes);
+        for (int i = 0; i < 1000; ++i) {
+            Registers registers{.prim = FromBits<Prim>(bits())};
+            registers.prim.textured = registers.prim.fogged = false;
+            registers.contexts[int(registers.prim.context)] = {
+                .scissor = {1, 60, 1, 60},
+                .alpha = FromBits<Alpha>(bits()),
+                .test = FromBits<gs::Test>(bits()),
+                .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
+                .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
+            };
+            const auto corner = [&](int32_t x, int32_t y) {
+                return Vertex{.x = x,
+                              .y = y,
+                              .z = uint32_t(random() >> 8),
+                              .fog = uint32_t(random() % 256),
+                              .colour = std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random()))};
+            };
+            const auto place = [&] { return int32_t(random() % 1100) - 40; };
+            // Two corners on one row, alike; the third anywhere.
+            const int32_t y = place();
+            Vertex first = corner(place(), y);
+            Vertex second = first;
+            second.x = place();
+            const Vertex third = corner(place(), place());
+            for (Memory* memory : {&shadedDown, &shadedAcross}) {
+                second.fog = memory == &shadedDown ? first.fog : (first.fog + 1) % 256;
+                DrawState state(registers, *memory);
+                const Primitive primitive{&state, PrimitiveKind::Triangle, {first, second, third}};
+                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+                    fill(state, shape);
+                }
+            }
+            ASSERT_EQ(std::memcmp(shadedDown.GetBytes(), shadedAcross.GetBytes(), kComparedBytes),
+                      0)
+                << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host::gs
