@@ -674,6 +674,78 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     }
 }
 
+/// Writes `value` to a run of vectors, only the bits of `bits` where `all` is false.
+[[gnu::always_inline]] inline void FillRun(Ints* run, uint32_t count, Ints value, Ints bits,
+                                           bool all)
+{
+    if (all) {
+        std::fill_n(run, count, value);
+        return;
+    }
+    for (Ints* vector = run; vector != run + count; ++vector) {
+        *vector = Merge(bits, value, *vector);
+    }
+}
+
+/// Fills an untested flat untextured rectangle of 32-bit pixels, as a clear is: each block of the
+/// frame and of the depth that it covers whole lies in one run of memory, which is filled at once,
+/// and the strips around the blocks are filled as `FillFlatRectangle` fills them. Gives the same
+/// pixels where the frame and the depth lie apart; where they overlap, it leaves them to that loop,
+/// whose order of writes decides which one the shared places keep.
+void FillClear(const DrawState& stateIn, const Shape& shape, int32_t level)
+{
+    using Layout = BufferLayout<32>;
+    constexpr auto kFillStrip = FillFlatRectangle<Sampling::None, false, Ints, UntestedState>;
+    constexpr int32_t kBlockWidth = Layout::kBlockWidth;
+    constexpr int32_t kBlockHeight = Layout::kBlockHeight;
+    constexpr uint32_t kBlockVectors = Layout::kBlockPixels / kLanes;
+    const UntestedState state{stateIn};
+    const Bounds bounds = shape.bounds;
+    const Bounds blocks{(bounds.left + kBlockWidth - 1) & -kBlockWidth,
+                        (bounds.top + kBlockHeight - 1) & -kBlockHeight,
+                        bounds.right & -kBlockWidth, bounds.bottom & -kBlockHeight};
+    const Layout frameLayout(state.frameBlock, state.bufferWidth);
+    const Layout depthLayout(state.depthBlock, state.bufferWidth);
+    const bool apart = !state.writesDepth || (frameLayout.GetPages(bounds.right, bounds.bottom) &
+                                              depthLayout.GetPages(bounds.right, bounds.bottom))
+                                                 .none();
+    if (blocks.IsEmpty() || !apart) {
+        kFillStrip(stateIn, shape, level);
+        return;
+    }
+    Shape strip = shape;
+    for (const Bounds& around : {Bounds{bounds.left, bounds.top, bounds.right, blocks.top},
+                                 Bounds{bounds.left, blocks.bottom, bounds.right, bounds.bottom},
+                                 Bounds{bounds.left, blocks.top, blocks.left, blocks.bottom},
+                                 Bounds{blocks.right, blocks.top, bounds.right, blocks.bottom}}) {
+        if (!around.IsEmpty()) {
+            strip.bounds = around;
+            kFillStrip(stateIn, strip, level);
+        }
+    }
+
+    const PlainGroups plain(state, FlatAttributes(shape, state.sampler), false);
+    const Ints colourBits = Splat(int32_t(state.writtenBits));
+    const Ints depthBits = Splat(state.depthMask);
+    const bool allColour = state.writtenBits == UINT32_MAX;
+    const bool allDepth = state.depthMask == -1;
+    const auto at = [&](uint32_t index) {
+        return reinterpret_cast<Ints*>(state.memory) + index / kLanes;
+    };
+    for (int32_t y = blocks.top; y < blocks.bottom; y += kBlockHeight) {
+        const uint32_t frameRow = frameLayout.GetRow(y);
+        const uint32_t depthRow = depthLayout.GetRow(y);
+        for (int32_t x = blocks.left; x < blocks.right; x += kBlockWidth) {
+            FillRun(at(Layout::GetIndex(frameRow, x)), kBlockVectors, plain.colour, colourBits,
+                    allColour);
+            if (state.writesDepth) {
+                FillRun(at(Layout::GetIndex(depthRow, x)), kBlockVectors, plain.depth, depthBits,
+                        allDepth);
+            }
+        }
+    }
+}
+
 /// Whether nothing that an untextured shape's pixels take varies along a row, as over a backdrop
 /// shaded from top to bottom: a group of rows then has one colour, depth and fog in every column.
 /// Adding a zero slope changes no value but the sign of a zero, which rounding cannot tell.
@@ -774,9 +846,11 @@ constexpr Filler kRectangleFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels>,
 };
 
+/// 32-bit clears fill whole blocks at once.
 template <typename Pixels>
 constexpr Filler kUntestedRectangleFillersBySampling[] = {
-    FillFlatRectangle<Sampling::None, false, Pixels, UntestedState>,
+    std::is_same_v<Pixels, Ints> ? FillClear
+                                 : FillFlatRectangle<Sampling::None, false, Pixels, UntestedState>,
     FillFlatRectangle<Sampling::Nearest, false, Pixels, UntestedState>,
     FillFlatRectangle<Sampling::Linear, false, Pixels, UntestedState>,
     Fill<Sampling::PerPixel, false, Pixels>,

@@ -879,6 +879,62 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
     }
 }
 
+/// A clear fills whole blocks at once, and the strips around them. It takes the pixels that a flat
+/// rectangle takes where a fog that leaves every colour as it is sends it to the loop that fogs,
+/// as well where the depth buffer overlaps the frame: there which of the two a place keeps depends
+/// on the order of the writes, here across strips of the frame, cut into four bands.
+TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesThatFogLeavesAsTheyAre)
+{
+    constexpr uint32_t kFramePage = 16;
+    constexpr uint32_t kBufferWidth = 10;
+    constexpr size_t kComparedBytes = 48 * kPageBytes;
+    const struct {
+        uint32_t depthPage;
+        PixelFormat depthFormat;
+        uint32_t keptBits;
+    } cases[] = {
+        {kFramePage + 2 * kBufferWidth, PixelFormat::Depth32, 0},
+        {kFramePage + 2 * kBufferWidth, PixelFormat::Depth24, 0xff00ff00},
+        {kFramePage - 3, PixelFormat::Depth32, 0},
+        {kFramePage + 5, PixelFormat::Depth32, 0},
+        {kFramePage - kBufferWidth + 1, PixelFormat::Depth24, 0},
+    };
+    std::mt19937 random;
+    for (const auto& [depthPage, depthFormat, keptBits] : cases) {
+        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+            Memory cleared, fogged;
+            std::generate_n(cleared.GetBytes(), kComparedBytes, std::ref(random));
+            std::memcpy(fogged.GetBytes(), cleared.GetBytes(), kComparedBytes);
+            const Vertex topLeft{.x = 3 * kSubpixels, .y = 5 * kSubpixels};
+            const Vertex bottomRight{.x = 601 * kSubpixels,
+                                     .y = 61 * kSubpixels,
+                                     .z = 0x12345678,
+                                     .fog = UINT8_MAX,
+                                     .colour = {10, 20, 30, 40}};
+            for (Memory* memory : {&cleared, &fogged}) {
+                Registers registers{
+                    .prim = {.type = PrimType::Sprite, .fogged = memory == &fogged}};
+                registers.contexts[0] = {
+                    .scissor = {0, 639, 0, 63},
+                    .test = {.testsDepth = true, .depthTest = DepthTest::Always},
+                    .frame = {kFramePage, kBufferWidth, PixelFormat::Colour32, keptBits},
+                    .zBuffer = {depthPage, depthFormat},
+                };
+                DrawState state(registers, *memory);
+                const Primitive primitive{
+                    &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
+                for (const int32_t band : {0, 16, 32, 48}) {
+                    if (Shape shape; shape.SetUp(primitive, {0, band, INT32_MAX, band + 16})) {
+                        fill(state, shape);
+                    }
+                }
+            }
+            EXPECT_EQ(std::memcmp(cleared.GetBytes(), fogged.GetBytes(), kComparedBytes), 0)
+                << depthPage;
+        }
+    }
+}
+
 /// A triangle whose colour, depth and fog change only down the screen is shaded once for each row
 /// of pixels. It takes the pixels that it takes where a fog that is off changes across the
 /// triangle, and so leaves it to the loop that shades every pixel, on any target, with any tests,
