@@ -674,16 +674,20 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     }
 }
 
-/// Writes `value` to a run of vectors, only the bits of `bits` where `all` is false.
-[[gnu::always_inline]] inline void FillRun(Ints* run, uint32_t count, Ints value, Ints bits,
-                                           bool all)
+/// Writes `value` to a run of `kCount` vectors, only the bits of `bits` where `all` is false.
+template <uint32_t kCount>
+[[gnu::always_inline]] inline void FillRun(Ints* run, Ints value, Ints bits, bool all)
 {
     if (all) {
-        std::fill_n(run, count, value);
+#pragma GCC unroll 16
+        for (uint32_t vector = 0; vector < kCount; ++vector) {
+            run[vector] = value;
+        }
         return;
     }
-    for (Ints* vector = run; vector != run + count; ++vector) {
-        *vector = Merge(bits, value, *vector);
+#pragma GCC unroll 16
+    for (uint32_t vector = 0; vector < kCount; ++vector) {
+        run[vector] = Merge(bits, value, run[vector]);
     }
 }
 
@@ -736,11 +740,11 @@ void FillClear(const DrawState& stateIn, const Shape& shape, int32_t level)
         const uint32_t frameRow = frameLayout.GetRow(y);
         const uint32_t depthRow = depthLayout.GetRow(y);
         for (int32_t x = blocks.left; x < blocks.right; x += kBlockWidth) {
-            FillRun(at(Layout::GetIndex(frameRow, x)), kBlockVectors, plain.colour, colourBits,
-                    allColour);
+            FillRun<kBlockVectors>(at(Layout::GetIndex(frameRow, x)), plain.colour, colourBits,
+                                   allColour);
             if (state.writesDepth) {
-                FillRun(at(Layout::GetIndex(depthRow, x)), kBlockVectors, plain.depth, depthBits,
-                        allDepth);
+                FillRun<kBlockVectors>(at(Layout::GetIndex(depthRow, x)), plain.depth, depthBits,
+                                       allDepth);
             }
         }
     }
