@@ -767,18 +767,30 @@ bool IsShadedDownOnly(const Shape& shape)
 /// columns.
 struct RowAttributes {
     RowStart row;
-    std::array<Ints, kAttributeCount> bytes{};
+    /// The bytes of the colour and of the fog, which with the depth are all that an untextured
+    /// shape's pixels take.
+    std::array<Ints, kAlpha + 1> channels;
+    Ints fog;
 
     [[gnu::always_inline]] RowAttributes(const Shape& shape, Floats y) : row(shape, y)
     {
-        for (const Attribute attribute : {kRed, kGreen, kBlue, kAlpha, kFog}) {
-            bytes[attribute] =
-                ClampToByte(__builtin_convertvector(row.values[attribute] + 0.5f, Ints));
+        for (const Attribute channel : {kRed, kGreen, kBlue, kAlpha}) {
+            channels[channel] = ToByte(channel);
         }
+        fog = ToByte(kFog);
     }
     [[gnu::always_inline]] Floats Get(Attribute attribute) const { return row.values[attribute]; }
-    [[gnu::always_inline]] Ints GetByte(Attribute attribute) const { return bytes[attribute]; }
+    [[gnu::always_inline]] Ints GetByte(Attribute attribute) const
+    {
+        return attribute == kFog ? fog : channels[attribute];
+    }
     static constexpr bool KeepsTexels() { return false; }
+
+private:
+    [[gnu::always_inline]] Ints ToByte(Attribute attribute) const
+    {
+        return ClampToByte(__builtin_convertvector(row.values[attribute] + 0.5f, Ints));
+    }
 };
 
 /// Fills an untextured shape that is shaded down only, with each group of rows shaded once. Gives
