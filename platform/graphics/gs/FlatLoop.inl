@@ -771,6 +771,7 @@ struct RowAttributes {
     /// shape's pixels take.
     std::array<Ints, kAlpha + 1> channels;
     Ints fog;
+    Ints colour;  ///< The channels packed.
 
     [[gnu::always_inline]] RowAttributes(const Shape& shape, Floats y) : row(shape, y)
     {
@@ -778,12 +779,14 @@ struct RowAttributes {
             channels[channel] = ToByte(channel);
         }
         fog = ToByte(kFog);
+        colour = PackColour(channels[kRed], channels[kGreen], channels[kBlue], channels[kAlpha]);
     }
     [[gnu::always_inline]] Floats Get(Attribute attribute) const { return row.values[attribute]; }
     [[gnu::always_inline]] Ints GetByte(Attribute attribute) const
     {
         return attribute == kFog ? fog : channels[attribute];
     }
+    [[gnu::always_inline]] Ints GetColour() const { return colour; }
     static constexpr bool KeepsTexels() { return false; }
 
 private:
