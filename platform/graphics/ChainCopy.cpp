@@ -28,6 +28,15 @@ std::optional<uint32_t> ChainCopy::Add(const DmaPacket& packet)
     return offset;
 }
 
+bool ChainCopy::AddDamagedTag(const Qword* tag)
+{
+    if (m_qwords.size() + 1 > kMaxQwords) {
+        return false;
+    }
+    Take(tag, tag + 1);
+    return true;
+}
+
 void ChainCopy::Take(const Qword* begin, const Qword* end)
 {
     if (begin == end) {

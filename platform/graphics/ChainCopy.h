@@ -20,6 +20,9 @@ public:
     /// Copies the next packet of the walk, and gives where its tag lies in the copy, its data
     /// right after it. Nothing, where the copy would pass `kMaxQwords`.
     std::optional<uint32_t> Add(const DmaPacket& packet);
+    /// Copies the tag at which the walk ended as damaged, on which the damage depends as much as
+    /// a packet's walk does on its tag. False where the copy would pass `kMaxQwords`.
+    bool AddDamagedTag(const Qword* tag);
 
     /// Whether every piece is in memory as it was copied.
     bool IsInMemory() const;

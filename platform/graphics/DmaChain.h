@@ -33,6 +33,9 @@ public:
     bool HasEnded() const { return m_ended; }
     /// Whether it ended at a bad tag or address, or was cut off as endless.
     bool IsDamaged() const { return m_damaged; }
+    /// The tag that it read and could not follow, where it ended so; null where it ended
+    /// otherwise, or at a tag that lies outside the program's memory.
+    const Qword* GetDamagedTag() const { return m_damagedTag; }
 
 private:
     /// Far more than the memory of any frame could hold.
@@ -51,12 +54,13 @@ private:
     bool GoOn(const DmaTag& tag, DmaTagId id);
     /// Null unless the quadwords lie in the program's memory.
     const Qword* Resolve(uint32_t address, uint32_t count);
-    std::nullopt_t Fail();
+    std::nullopt_t Fail(const Qword* tagQword = nullptr);
 
     uint32_t m_next;
     std::array<uint32_t, 2> m_returns{};
     uint32_t m_callDepth = 0;
     uint32_t m_qwordsSent = 0;
+    const Qword* m_damagedTag = nullptr;
     bool m_ended = false;
     bool m_damaged = false;
 };
@@ -133,13 +137,14 @@ inline std::optional<DmaPacket> DmaChain::Follow(const Qword* tagQword, DmaTag t
     const Qword* data = Resolve(byReference && tag.count ? tag.address : afterTag, tag.count);
     m_qwordsSent += 1 + tag.count;
     if (!data || m_qwordsSent > kMaxQwords || !GoOn(tag, id)) {
-        return Fail();
+        return Fail(tagQword);
     }
     return DmaPacket{tagQword, {data, tag.count}};
 }
 
-inline std::nullopt_t DmaChain::Fail()
+inline std::nullopt_t DmaChain::Fail(const Qword* tagQword)
 {
+    m_damagedTag = tagQword;
     m_ended = true;
     m_damaged = true;
     return std::nullopt;

@@ -86,6 +86,9 @@ void ReplayFilter::BeginList(uint32_t firstTag)
         }
     }
     whole &= chain.HasEnded();
+    if (const Qword* damagedTag = chain.GetDamagedTag(); whole && damagedTag) {
+        whole = m_copy.AddDamagedTag(damagedTag);
+    }
     m_chainDamaged = chain.IsDamaged();
     m_walkCutShort = m_chainDamaged || !whole;
     return whole;

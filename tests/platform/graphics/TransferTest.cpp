@@ -654,6 +654,46 @@ TEST_F(Replay, DrawsAgainWhenAnyPacketOfAListChanges)
     EXPECT_EQ(show(40, 30), std::pair(30u, 40u));
 }
 
+/// A list that ends at a damaged tag draws what that tag sends once it is mended, however many
+/// replays settled the list before: the tag is as much the list's as those that it follows.
+TEST_F(Replay, DrawsWhatATagThatEndedTheListAtDamageSendsOnceMended)
+{
+    GsScript cover;
+    cover.Fill(0, 0, 64, 32, 5);
+    const std::span<const Qword> covering = cover.GetPackets();
+    std::copy(covering.begin(), covering.end(), g_other);
+    const auto coverCount = static_cast<uint32_t>(covering.size());
+    const DmaTag mended = DmaTag::RefEnd(coverCount, g_other);
+    const struct {
+        const char* damage;
+        DmaTag damaged;
+    } cases[] = {
+        {"unknown tag", {.count = mended.count, .id = DmaTagId(0x40), .address = mended.address}},
+        {"wild reference", {.count = mended.count, .id = DmaTagId::RefEnd, .address = 0xffff'fff0}},
+    };
+    script.Fill(0, 0, 64, 32, 10);
+    const std::span<const Qword> scene = script.GetPackets();
+    const auto sceneCount = static_cast<uint32_t>(scene.size());
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    for (const auto& [damage, damaged] : cases) {
+        PacketWriter writer(g_list);
+        writer.Tag(DmaTag::Continue(sceneCount), VifCode::Nop(), VifCode::Direct(sceneCount));
+        writer.WriteBytes(scene.data(), scene.size_bytes());
+        Qword* const last = g_list + 1 + sceneCount;
+        PacketWriter(last).Tag(damaged, VifCode::Nop(), VifCode::Direct(coverCount));
+        for (int blank = 0; blank < 6; ++blank) {
+            RunBlank();
+        }
+        EXPECT_EQ(Shown(0), 10u) << damage;
+
+        PacketWriter(last).Tag(mended, VifCode::Nop(), VifCode::Direct(coverCount));
+        RunBlank();
+        RunBlank();
+        EXPECT_EQ(Shown(0), 5u) << damage;
+    }
+}
+
 VifCode g_laterCode;  ///< What the handler writes into the list's second packet; NOP for nothing.
 
 /// An interrupt, and then a packet that sets the mark.
