@@ -35,6 +35,9 @@ Cycles g_blankInLatestRead = 0;
 /// Otherwise every frame would last as much longer as its wait overran, and fall behind the
 /// vertical blank; this way the next wait, which ends by the real clock, is the shorter for it.
 Cycles g_waitOverrun = 0;
+/// The latest time that the counter gave. A handler that a blank in a wait runs may read it past
+/// the wait's end, and the first read after the wait must not give less.
+Cycles g_latestRead = 0;
 
 /// Blanks that were slept through happen once, as a missed interrupt does.
 void RunDueVerticalBlank(Cycles now)
@@ -107,7 +110,8 @@ uint32_t ReadCycleCounter()
         g_cycles += kVirtualCyclesPerRead;
     }
     const Cycles now = GetCycles();
-    const Cycles seen = now - std::exchange(g_waitOverrun, 0);
+    const Cycles seen = std::max(now - std::exchange(g_waitOverrun, 0), g_latestRead);
+    g_latestRead = seen;
     RunDueVerticalBlank(now);
     g_blankInLatestRead = g_mode == ClockMode::Real ? GetCycles() - now : 0;
     return static_cast<uint32_t>(seen);

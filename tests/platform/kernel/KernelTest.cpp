@@ -153,6 +153,27 @@ TEST(Clock, FramesThatWaitOutTheirPeriodKeepToItThoughTheBlankRunsPastTheirEnd)
     EXPECT_EQ(ReadCycleCounter(), static_cast<uint32_t>(now + kVirtualCyclesPerRead));
 }
 
+TEST(Clock, TheFirstReadAfterARealWaitIsNoEarlierThanOneThatABlankInTheWaitMade)
+{
+    using namespace std::chrono_literals;
+    static uint32_t readInBlank;
+    // The frame's drawing, and then a handler that reads the counter, both past the wait's end.
+    const VerticalBlankListener drawThenRead = [] {
+        std::this_thread::sleep_for(5ms);
+        readInBlank = ReadCycleCounter();
+    };
+    SetClockMode(ClockMode::Real);
+    WaitForVerticalBlank();
+    AddVerticalBlankListener(drawThenRead);
+    for (int blank = 0; blank < 3; ++blank) {
+        WaitForVerticalBlank();
+        const uint32_t afterWait = ReadCycleCounter();
+        EXPECT_GE(static_cast<int32_t>(afterWait - readInBlank), 0) << blank;
+    }
+    RemoveVerticalBlankListener(drawThenRead);
+    SetClockMode(ClockMode::Virtual);
+}
+
 TEST(Process, ExitRunsTheHandlersLastFirst)
 {
     const auto leave = [] {
