@@ -31,8 +31,6 @@ public:
 
 private:
     struct Piece {
-        bool IsInMemory(const Qword* copy) const;
-
         const Qword* memory;
         uint32_t offset;  ///< In the copy.
         uint32_t size;
