@@ -1,11 +1,11 @@
 #include "core/app/PS2Platform.h"
 #include "core/memory/Heap.h"
-#include "core/tasks/Thread.h"
 #include "game/app/Game.h"
 #include "game/program/GameProgram.h"
 #include "platform/graphics/gs/Rasteriser.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Console.h"
+#include "platform/kernel/Frames.h"
 #include "platform/pad/PadScript.h"
 #include "platform/storage/Disc.h"
 #include "tests/support/game/GameProcess.h"
@@ -208,17 +208,14 @@ std::string MakeYardFightPad(int frames)
     return pad;
 }
 
-/// Notes the heap's peak use in each stretch of frames, the longest time between two frames, in
-/// real time and in the processor time of all the process's threads, how many frames took more
-/// processor time than a frame at sixty a second lasts, and how many vertical blanks fell in each
-/// frame (each runs the hardware on the game thread, headless); quits the game after the last.
-class FrameWatch final : public Thread {
-public:
+/// Per stretch of frames: the heap's peak use, the longest time between two frames, in real time
+/// and in the processor time of all the process's threads, how many frames took more processor
+/// time than a frame at sixty a second lasts, and how many vertical blanks fell in the slowest
+/// frame and in how many frames two or more fell (each runs the hardware on the game thread,
+/// headless).
+struct FrameFigures {
     static constexpr int kFramesPerStretch = 2000;
     static constexpr int kMaxStretches = 11;
-    static constexpr double kFrameBudgetSeconds = 1.0 / 60;
-
-    explicit FrameWatch(int stretches) : m_stretches(stretches) {}
 
     std::array<uint32_t, kMaxStretches> peaks = {};
     std::array<double, kMaxStretches> slowestSeconds = {};
@@ -227,42 +224,69 @@ public:
     std::array<int, kMaxStretches> slowestProcessorBlanks = {};
     std::array<int, kMaxStretches> framesOverBudget = {};
     std::array<int, kMaxStretches> framesOfTwoBlanks = {};
+};
+
+/// Notes the figures of the frames while it lives, and quits the game after the last stretch. A
+/// frame runs from the end of one pass of the frame loop to the end of the next, where the host
+/// counts it, so that it holds one pass's update, drawing and wait, and the hardware's work that
+/// falls in them. One watch at a time hears the frames.
+class FrameWatch final {
+public:
+    static constexpr double kFrameBudgetSeconds = 1.0 / 60;
+
+    explicit FrameWatch(int stretches) : m_stretches(stretches)
+    {
+        s_listening = this;
+        host::SetFrameListener([] { s_listening->NoteFrameEnd(); });
+    }
+    ~FrameWatch()
+    {
+        host::SetFrameListener(nullptr);
+        s_listening = nullptr;
+    }
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+
+    const FrameFigures& GetFigures() const { return m_figures; }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    bool Update(float) override
+    /// Frame `m_frame` has just ended; the first has no start to be measured from.
+    void NoteFrameEnd()
     {
-        const int stretch = m_frame / kFramesPerStretch;
-        uint32_t& peak = peaks[stretch];
+        FrameFigures& figures = m_figures;
+        const int stretch = m_frame / FrameFigures::kFramesPerStretch;
+        uint32_t& peak = figures.peaks[stretch];
         peak = std::max(peak, GetMainHeap().GetBytesInUse());
         const Clock::time_point now = Clock::now();
         const std::clock_t processorNow = std::clock();
         const uint64_t blanksNow = host::GetVerticalBlankCount();
         if (m_frame > 0) {
             const auto blanks = static_cast<int>(blanksNow - m_lastBlanks);
-            framesOfTwoBlanks[stretch] += blanks > 1;
+            figures.framesOfTwoBlanks[stretch] += blanks > 1;
             const double seconds = std::chrono::duration<double>(now - m_last).count();
-            slowestSeconds[stretch] = std::max(slowestSeconds[stretch], seconds);
+            figures.slowestSeconds[stretch] = std::max(figures.slowestSeconds[stretch], seconds);
             const double processorSeconds =
                 static_cast<double>(processorNow - m_lastProcessor) / CLOCKS_PER_SEC;
-            framesOverBudget[stretch] += processorSeconds > kFrameBudgetSeconds;
-            if (processorSeconds > slowestProcessorSeconds[stretch]) {
-                slowestProcessorSeconds[stretch] = processorSeconds;
-                slowestProcessorFrames[stretch] = m_frame;
-                slowestProcessorBlanks[stretch] = blanks;
+            figures.framesOverBudget[stretch] += processorSeconds > kFrameBudgetSeconds;
+            if (processorSeconds > figures.slowestProcessorSeconds[stretch]) {
+                figures.slowestProcessorSeconds[stretch] = processorSeconds;
+                figures.slowestProcessorFrames[stretch] = m_frame;
+                figures.slowestProcessorBlanks[stretch] = blanks;
             }
         }
         m_last = now;
         m_lastProcessor = processorNow;
         m_lastBlanks = blanksNow;
-        if (++m_frame == kFramesPerStretch * m_stretches) {
+        if (++m_frame == FrameFigures::kFramesPerStretch * m_stretches) {
             Application::Get().Quit();
-            Stop();
         }
-        return false;
     }
 
+    static inline FrameWatch* s_listening = nullptr;
+
+    FrameFigures m_figures;
     int m_stretches;
     int m_frame = 0;
     Clock::time_point m_last;
@@ -273,8 +297,7 @@ private:
 /// Plays the pad script headless in this process on the sample disc, for whole stretches of
 /// frames, in the disc's first level or in `level`. The first stretch holds the movie and the
 /// loading.
-RefPtr<FrameWatch> PlayInProcess(const std::string& padScript, int stretches,
-                                 const char* level = nullptr)
+FrameFigures PlayInProcess(const std::string& padScript, int stretches, const char* level = nullptr)
 {
     static constexpr const char* kArguments[] = {"cdrom0:\\VANTOREL.ELF;1"};
     const TempStorage storage;
@@ -296,12 +319,15 @@ RefPtr<FrameWatch> PlayInProcess(const std::string& padScript, int stretches,
     Game game(GetGameExtensions());
     PS2Platform::Get().Init(1, kArguments);
     game.Init();
-    RefPtr<FrameWatch> watch = MakeRef<FrameWatch>(AllocKind::Debug, stretches);
-    watch->Start();
-    game.MainLoop();
+    FrameFigures figures;
+    {
+        const FrameWatch watch(stretches);
+        game.MainLoop();
+        figures = watch.GetFigures();
+    }
     game.Destroy();
     host::PlayPadScript(std::nullopt);
-    return watch;
+    return figures;
 }
 
 /// The slowest of the stretches after the first, which holds the movie and the loading.
@@ -314,11 +340,13 @@ double GetSlowestInPlay(std::span<const double> slowest)
 void SampleOver20000Frames(benchmark::State& state)
 {
     for (auto _ : state) {
-        const RefPtr<FrameWatch> watch = PlayInProcess(kVisit, FrameWatch::kMaxStretches);
-        state.counters["first_peak_bytes"] = watch->peaks[1];
-        state.counters["growth_bytes"] = static_cast<double>(watch->peaks.back()) - watch->peaks[1];
-        state.counters["slowest_frame_ms"] = std::ranges::max(watch->slowestSeconds) * 1000;
-        state.counters["slowest_frame_in_play_ms"] = GetSlowestInPlay(watch->slowestSeconds) * 1000;
+        const FrameFigures figures = PlayInProcess(kVisit, FrameFigures::kMaxStretches);
+        state.counters["first_peak_bytes"] = figures.peaks[1];
+        state.counters["growth_bytes"] =
+            static_cast<double>(figures.peaks.back()) - figures.peaks[1];
+        state.counters["slowest_frame_ms"] = std::ranges::max(figures.slowestSeconds) * 1000;
+        state.counters["slowest_frame_in_play_ms"] =
+            GetSlowestInPlay(figures.slowestSeconds) * 1000;
     }
 }
 BENCHMARK(SampleOver20000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -329,19 +357,19 @@ BENCHMARK(SampleOver20000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::
 /// Headless, the vertical blank does not wait, so a frame takes the time of its own work; its
 /// processor time, all threads together, is what it would take on one core, and moves less with
 /// the machine's load than real time, which counts one core only under `taskset -c N`.
-void ReportSlowestFrame(benchmark::State& state, const FrameWatch& watch, int stretches)
+void ReportSlowestFrame(benchmark::State& state, const FrameFigures& figures, int stretches)
 {
-    const std::span<const double> processor(watch.slowestProcessorSeconds.data(), stretches);
+    const std::span<const double> processor(figures.slowestProcessorSeconds.data(), stretches);
     const auto slowest = std::max_element(processor.begin() + 1, processor.end());
     state.counters["slowest_frame_cpu_ms"] = *slowest * 1000;
     const auto slowestStretch = static_cast<size_t>(slowest - processor.begin());
-    state.counters["slowest_frame"] = watch.slowestProcessorFrames[slowestStretch];
-    state.counters["slowest_frame_blanks"] = watch.slowestProcessorBlanks[slowestStretch];
+    state.counters["slowest_frame"] = figures.slowestProcessorFrames[slowestStretch];
+    state.counters["slowest_frame_blanks"] = figures.slowestProcessorBlanks[slowestStretch];
     state.counters["slowest_frame_real_ms"] =
-        GetSlowestInPlay(std::span(watch.slowestSeconds.data(), stretches)) * 1000;
-    const std::span<const int> overBudget(watch.framesOverBudget.data() + 1, stretches - 1);
+        GetSlowestInPlay(std::span(figures.slowestSeconds.data(), stretches)) * 1000;
+    const std::span<const int> overBudget(figures.framesOverBudget.data() + 1, stretches - 1);
     state.counters["frames_over_budget"] = std::reduce(overBudget.begin(), overBudget.end());
-    const std::span<const int> twoBlanks(watch.framesOfTwoBlanks.data() + 1, stretches - 1);
+    const std::span<const int> twoBlanks(figures.framesOfTwoBlanks.data() + 1, stretches - 1);
     state.counters["frames_of_two_blanks"] = std::reduce(twoBlanks.begin(), twoBlanks.end());
     state.counters["cores"] = host::gs::CountUsableCores();
 }
@@ -351,7 +379,7 @@ void SampleMainRouteSlowestFrame(benchmark::State& state)
 {
     constexpr int kStretches = 4;
     for (auto _ : state) {
-        ReportSlowestFrame(state, *PlayInProcess(kMainRoute, kStretches), kStretches);
+        ReportSlowestFrame(state, PlayInProcess(kMainRoute, kStretches), kStretches);
     }
 }
 BENCHMARK(SampleMainRouteSlowestFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -360,9 +388,9 @@ BENCHMARK(SampleMainRouteSlowestFrame)->Iterations(1)->UseRealTime()->Unit(bench
 void SampleYardSlowestFrame(benchmark::State& state)
 {
     constexpr int kStretches = 4;
-    const std::string pad = MakeYardFightPad(kStretches * FrameWatch::kFramesPerStretch);
+    const std::string pad = MakeYardFightPad(kStretches * FrameFigures::kFramesPerStretch);
     for (auto _ : state) {
-        ReportSlowestFrame(state, *PlayInProcess(pad, kStretches, "abbey"), kStretches);
+        ReportSlowestFrame(state, PlayInProcess(pad, kStretches, "abbey"), kStretches);
     }
 }
 BENCHMARK(SampleYardSlowestFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

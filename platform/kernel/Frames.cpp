@@ -9,6 +9,7 @@ namespace {
 
 uint64_t g_frameNumber = 0;
 uint64_t g_frameLimit = 0;
+FrameListener g_frameListener = nullptr;
 FrameListener g_lastFrameListener = nullptr;
 
 }  // namespace
@@ -18,9 +19,17 @@ void CountFrame()
     if (++g_frameNumber == g_frameLimit) {
         RequestQuit();
     }
+    if (g_frameListener) {
+        g_frameListener();
+    }
     if (g_lastFrameListener && IsQuitRequested()) {
         std::exchange(g_lastFrameListener, nullptr)();
     }
+}
+
+void SetFrameListener(FrameListener listener)
+{
+    g_frameListener = listener;
 }
 
 void SetLastFrameListener(FrameListener listener)

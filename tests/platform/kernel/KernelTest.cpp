@@ -1,4 +1,5 @@
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/Frames.h"
 #include "platform/kernel/GameThread.h"
 #include "platform/kernel/LowMemory.h"
 #include "platform/kernel/Process.h"
@@ -7,6 +8,7 @@
 
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -172,6 +174,19 @@ TEST(Clock, TheFirstReadAfterARealWaitIsNoEarlierThanOneThatABlankInTheWaitMade)
     }
     RemoveVerticalBlankListener(drawThenRead);
     SetClockMode(ClockMode::Virtual);
+}
+
+TEST(Frames, AreToldAsEachIsCountedUntilTheListenerGoes)
+{
+    static std::vector<uint64_t> heard;
+    heard.clear();
+    const uint64_t first = GetFrameNumber();
+    SetFrameListener([] { heard.push_back(GetFrameNumber()); });
+    CountFrame();
+    CountFrame();
+    SetFrameListener(nullptr);
+    CountFrame();
+    EXPECT_EQ(heard, (std::vector<uint64_t>{first + 1, first + 2}));
 }
 
 TEST(Process, ExitRunsTheHandlersLastFirst)
