@@ -17,11 +17,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <numeric>
 #include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -294,6 +296,24 @@ private:
     uint64_t m_lastBlanks = 0;
 };
 
+/// The pad script with its frames counted from the present one: the host counts frames from the
+/// start of the process, and a game played in it before has counted frames of its own.
+std::string CountFromNow(const std::string& padScript)
+{
+    const uint64_t now = host::GetFrameNumber();
+    std::istringstream lines(padScript);
+    std::string shifted;
+    for (std::string line; std::getline(lines, line);) {
+        const char* end = line.data() + line.size();
+        uint64_t frame = 0;
+        const auto [rest, error] = std::from_chars(line.data(), end, frame);
+        shifted +=
+            error == std::errc() ? std::to_string(now + frame) + std::string(rest, end) : line;
+        shifted += '\n';
+    }
+    return shifted;
+}
+
 /// Plays the pad script headless in this process on the sample disc, for whole stretches of
 /// frames, in the disc's first level or in `level`. The first stretch holds the movie and the
 /// loading.
@@ -314,7 +334,7 @@ FrameFigures PlayInProcess(const std::string& padScript, int stretches, const ch
     }
     host::SetDiscFolder(disc.native());
     std::string error;
-    host::PlayPadScript(host::PadScript::Parse(padScript, error));
+    host::PlayPadScript(host::PadScript::Parse(CountFromNow(padScript), error));
 
     Game game(GetGameExtensions());
     PS2Platform::Get().Init(1, kArguments);
