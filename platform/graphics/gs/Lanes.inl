@@ -99,21 +99,17 @@ inline Ints RoundDown(Floats value);
 /// it.
 inline Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha);
 
-/// Bytes in the low halves of lanes multiplied, over 128, and kept to a byte.
-[[gnu::always_inline]] inline Pairs ScaleBytesByLevels(Pairs value, Pairs level)
-{
-    // The product of two bytes fits in a half.
-    const Pairs scaled = value * level >> 7;
-    const Pairs greatest = Pairs{} + UINT8_MAX;
-    return scaled < greatest ? scaled : greatest;
-}
+/// The halves of `low` and `high`, each at most `INT16_MAX` and clamped to a byte, as the low and
+/// high bytes of the halves. The including file defines it.
+inline Ints JoinClampedBytes(Pairs low, Pairs high);
 
 /// Each channel of two 32-bit colours multiplied, over 128, and kept to a byte.
 [[gnu::always_inline]] inline Ints ScaleColourByLevels(Ints colour, Ints levels)
 {
-    const Pairs even = ScaleBytesByLevels(Pairs(colour) & UINT8_MAX, Pairs(levels) & UINT8_MAX);
-    const Pairs odd = ScaleBytesByLevels(Pairs(colour) >> 8, Pairs(levels) >> 8);
-    return Ints(even | odd << 8);
+    // The product of two bytes fits in a half, and over 128 in a signed one.
+    const Pairs even = (Pairs(colour) & UINT8_MAX) * (Pairs(levels) & UINT8_MAX) >> 7;
+    const Pairs odd = (Pairs(colour) >> 8) * (Pairs(levels) >> 8) >> 7;
+    return JoinClampedBytes(even, odd);
 }
 
 /// Goes from one 32-bit colour to another as `weight` goes from 0 to `kFixedOne`.

@@ -47,6 +47,17 @@ constexpr int kLanes = 8;
     return Ints(_mm256_shuffle_epi8(channels, toPixels));
 }
 
+[[gnu::always_inline]] inline Ints JoinClampedBytes(Pairs low, Pairs high)
+{
+    // Saturating to unsigned bytes gives each half of the vector its eight low bytes and then its
+    // eight high ones, which the shuffle interleaves.
+    const __m256i bytes = _mm256_packus_epi16(__m256i(low), __m256i(high));
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10, 3,
+                         11, 4, 12, 5, 13, 6, 14, 7, 15);
+    return Ints(_mm256_shuffle_epi8(bytes, interleave));
+}
+
 [[gnu::always_inline]] inline bool Any(Ints mask)
 {
     return _mm256_movemask_ps(__m256(mask)) != 0;

@@ -28,6 +28,12 @@ Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha)
     return PackColour(ClampToByte(red), ClampToByte(green), ClampToByte(blue), ClampToByte(alpha));
 }
 
+Ints JoinClampedBytes(Pairs low, Pairs high)
+{
+    const Pairs greatest = Pairs{} + UINT8_MAX;
+    return Ints((low < greatest ? low : greatest) | (high < greatest ? high : greatest) << 8);
+}
+
 bool Any(Ints mask)
 {
     using Halves = uint64_t __attribute__((vector_size(sizeof(Ints))));
