@@ -316,6 +316,40 @@ struct Span {
     return span;
 }
 
+/// The values of a shape's edges at the pixels of a group, from one group to the next along its
+/// rows. Each is exactly what the edge's plane gives there.
+class EdgeValues {
+public:
+    [[gnu::always_inline]] EdgeValues(const Shape& shape, Ints rows, Ints columns)
+    {
+#pragma GCC unroll 3
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            const Edge& edge = shape.edges[i];
+            m_values[i] = edge.atZero + edge.perY * rows + edge.perX * columns;
+            m_steps[i] = Splat(edge.perX * kGroupWidth);
+        }
+    }
+
+    /// The sign bit set where any edge has the pixel outside.
+    [[gnu::always_inline]] Ints GetOutside() const
+    {
+        return m_values[0] | m_values[1] | m_values[2];
+    }
+
+    /// To the next group of columns.
+    [[gnu::always_inline]] void Advance()
+    {
+#pragma GCC unroll 3
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            m_values[i] += m_steps[i];
+        }
+    }
+
+private:
+    std::array<Ints, 3> m_values;
+    std::array<Ints, 3> m_steps;
+};
+
 /// Shapes are drawn in strips of this many groups of columns at most.
 constexpr int32_t kChunkGroups = 64;
 constexpr int32_t kChunkColumns = kChunkGroups * kGroupWidth;
@@ -334,7 +368,6 @@ template <typename Pixels, typename StartRows, typename Draw>
     const BufferLayout<32> depthLayout(state.depthBlock, state.bufferWidth);
     uint8_t* const memory = state.memory;
     const Bounds bounds = shape.bounds;
-    const auto& [a, b, c] = shape.edges;
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     const Ints laneY = GetLaneIndices() / kGroupWidth;
     const bool usesDepth = state.UsesDepth();
@@ -361,9 +394,6 @@ template <typename Pixels, typename StartRows, typename Draw>
     for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
         const Ints rows = y + laneY;
         const Ints outsideRows = (rows - bounds.top) | (bounds.bottom - 1 - rows);
-        const Ints rowA = a.atZero + a.perY * rows;
-        const Ints rowB = b.atZero + b.perY * rows;
-        const Ints rowC = c.atZero + c.perY * rows;
         const uint32_t frameRow = nextFrameRow;
         const uint32_t depthRow = getDepthRow(y, frameRow);
         Span span = GetSpan(shape, y);
@@ -380,7 +410,10 @@ template <typename Pixels, typename StartRows, typename Draw>
         const int32_t firstX = span.left & -kGroupWidth;
         // Counts groups from `left`, which starts one, and which `firstX` is not left of.
         uint32_t group = uint32_t(firstX - left) / kGroupWidth;
-        for (int32_t x = firstX; x < span.right; x += kGroupWidth, ++group) {
+        Ints columns = firstX + laneX;
+        EdgeValues edges(shape, rows, columns);
+        for (int32_t x = firstX; x < span.right;
+             x += kGroupWidth, ++group, columns += kGroupWidth, edges.Advance()) {
             const uint32_t frameColumn = frameColumns[group];
             const uint32_t depthColumn = depthColumns[group];
             if (prefetches) {
@@ -393,10 +426,8 @@ template <typename Pixels, typename StartRows, typename Draw>
                 }
             }
             // A pixel is outside when any of these has its sign bit set.
-            const Ints columns = x + laneX;
             const Ints covered = (outsideRows | (columns - bounds.left) |
-                                  (bounds.right - 1 - columns) | (rowA + a.perX * columns) |
-                                  (rowB + b.perX * columns) | (rowC + c.perX * columns)) >= 0;
+                                  (bounds.right - 1 - columns) | edges.GetOutside()) >= 0;
             if (!Any(covered)) {
                 continue;
             }
