@@ -112,13 +112,45 @@ inline Ints JoinClampedBytes(Pairs low, Pairs high);
     return JoinClampedBytes(even, odd);
 }
 
-/// Goes from one 32-bit colour to another as `weight` goes from 0 to `kFixedOne`.
-[[gnu::always_inline]] inline Ints MixColours(Ints from, Ints to, Ints weight)
+/// A weight in each half of its lane, as the mixes take it.
+[[gnu::always_inline]] inline Pairs SplitWeight(Ints weight)
+{
+    return Pairs(weight | weight << 16);
+}
+
+/// A mix of two 32-bit colours before its fractions are dropped: red and blue in the halves of
+/// `even`, green and alpha in those of `odd`, each a byte and a fraction of `kFixedOne`.
+struct MixedColour {
+    Pairs even;
+    Pairs odd;
+
+    [[gnu::always_inline]] Ints Pack() const
+    {
+        return Ints(even >> kFractionBits | (odd & 0xff00));
+    }
+};
+
+/// Goes from one 32-bit colour to another as the weight goes from 0 to `kFixedOne`.
+[[gnu::always_inline]] inline MixedColour MixColourHalves(Ints from, Ints to, Pairs toWeight)
 {
     // from * (1 - weight) + to * weight, as from + (to - from) * weight: the halves wrap, but the
     // true sums fit in them, so each is exact.
-    const auto toWeight = Pairs(weight | weight << 16);
-    const Pairs even = (Pairs(from) << 8) + ((Pairs(to) & 0xff) - (Pairs(from) & 0xff)) * toWeight;
-    const Pairs odd = (Pairs(from) & 0xff00) + ((Pairs(to) >> 8) - (Pairs(from) >> 8)) * toWeight;
-    return Ints(even >> kFractionBits | (odd & 0xff00));
+    return {(Pairs(from) << 8) + ((Pairs(to) & 0xff) - (Pairs(from) & 0xff)) * toWeight,
+            (Pairs(from) & 0xff00) + ((Pairs(to) >> 8) - (Pairs(from) >> 8)) * toWeight};
+}
+
+/// The same, packed, for a weight of `kFixedOne` at most in each lane.
+[[gnu::always_inline]] inline Ints MixColours(Ints from, Ints to, Ints weight)
+{
+    return MixColourHalves(from, to, SplitWeight(weight)).Pack();
+}
+
+/// `MixColours(from.Pack(), to.Pack(), weight)`, from the halves as they are.
+[[gnu::always_inline]] inline Ints MixMixedColours(const MixedColour& from, const MixedColour& to,
+                                                   Ints weight)
+{
+    const Pairs toWeight = SplitWeight(weight);
+    const Pairs even = (from.even & 0xff00) + ((to.even >> 8) - (from.even >> 8)) * toWeight;
+    const Pairs odd = (from.odd & 0xff00) + ((to.odd >> 8) - (from.odd >> 8)) * toWeight;
+    return MixedColour{even, odd}.Pack();
 }

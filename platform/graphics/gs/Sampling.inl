@@ -100,24 +100,41 @@ struct LinearTexels {
     return level.start + (row << level.rowShift);
 }
 
-/// Mixes the texels around each pixel. `fetch(rowStarts, columns)` gives texels.
+/// Mixes the texels around each pixel. `getRow(bottom)` gives those of the top row or of the
+/// bottom one, each as a pair: the texels of the first column and of the second. What a weight of
+/// 0 leaves out is not asked for.
+template <typename GetRow>
+[[gnu::always_inline]] inline Ints MixSquares(GetRow getRow, Ints acrossWeight, Ints downWeight)
+{
+    // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
+    // (copies, text) need not be mixed.
+    const bool mixesDown = Any(downWeight != 0);
+    if (!Any(acrossWeight != 0)) {
+        const Ints topRow = getRow(false).first;
+        return mixesDown ? MixColours(topRow, getRow(true).first, downWeight) : topRow;
+    }
+    // The rows' mixes stay in halves: the mix between them drops their fractions as packing would.
+    const Pairs toSecond = SplitWeight(acrossWeight);
+    const auto mixRow = [&](bool bottom) __attribute__((always_inline))
+    {
+        const auto& [first, second] = getRow(bottom);
+        return MixColourHalves(first, second, toSecond);
+    };
+    const MixedColour topRow = mixRow(false);
+    return mixesDown ? MixMixedColours(topRow, mixRow(true), downWeight) : topRow.Pack();
+}
+
+/// The same, where `fetch(rowStarts, columns)` gives texels.
 template <typename Fetch>
 [[gnu::always_inline]] inline Ints MixTexels(Fetch fetch, Ints top, Ints bottom,
                                              const LinearTexels& across, const LinearTexels& down)
 {
-    // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
-    // (copies, text) need not be mixed.
-    const bool mixesAcross = Any(across.weight != 0);
-    const Ints topRow =
-        mixesAcross ? MixColours(fetch(top, across.first), fetch(top, across.second), across.weight)
-                    : fetch(top, across.first);
-    if (!Any(down.weight != 0)) {
-        return topRow;
-    }
-    const Ints bottomRow = mixesAcross ? MixColours(fetch(bottom, across.first),
-                                                    fetch(bottom, across.second), across.weight)
-                                       : fetch(bottom, across.first);
-    return MixColours(topRow, bottomRow, down.weight);
+    const auto getRow = [&](bool bottomRow) __attribute__((always_inline))
+    {
+        const Ints rowStarts = bottomRow ? bottom : top;
+        return std::pair{fetch(rowStarts, across.first), fetch(rowStarts, across.second)};
+    };
+    return MixSquares(getRow, across.weight, down.weight);
 }
 
 [[gnu::always_inline]] inline auto GatherFrom(const uint32_t* texels)
@@ -157,25 +174,20 @@ template <typename Fetch>
     if (Any(across.second - across.first != 1)) {
         return MixTexels(GatherFrom(texels), top, bottom, across, down);
     }
-    const bool mixesAcross = Any(across.weight != 0);
-    const auto mixRow = [&](const std::pair<Ints, Ints>& row) __attribute__((always_inline))
-    {
-        return mixesAcross ? MixColours(row.first, row.second, across.weight) : row.first;
-    };
     if (Any(down.second - down.first != 1)) {
-        const Ints topRow = mixRow(GatherPairs(texels, top + across.first));
-        if (!Any(down.weight != 0)) {
-            return topRow;
-        }
-        return MixColours(topRow, mixRow(GatherPairs(texels, bottom + across.first)), down.weight);
+        const auto getRow = [&](bool bottomRow) __attribute__((always_inline))
+        {
+            return GatherPairs(texels, (bottomRow ? bottom : top) + across.first);
+        };
+        return MixSquares(getRow, across.weight, down.weight);
     }
     const auto [topPair, bottomPair] =
         GatherSquares(texels, top + across.first, uint32_t{1} << level.rowShift[0]);
-    const Ints topRow = mixRow(topPair);
-    if (!Any(down.weight != 0)) {
-        return topRow;
-    }
-    return MixColours(topRow, mixRow(bottomPair), down.weight);
+    const auto getRow = [&](bool bottomRow) __attribute__((always_inline))->const auto&
+    {
+        return bottomRow ? bottomPair : topPair;
+    };
+    return MixSquares(getRow, across.weight, down.weight);
 }
 
 inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
