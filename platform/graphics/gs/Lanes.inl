@@ -1,4 +1,4 @@
-// Vectors of `kLanes` pixels, which the including file defines, with `Any`, `Gather`,
+// Vectors of `kLanes` pixels, which the including file defines, with `Any`, `All`, `Gather`,
 // `GatherPairs`, `GatherSquares` and the float steps below. A comparison gives a mask: all bits set
 // in the lanes where it holds.
 

@@ -282,7 +282,7 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State, ty
     }
     if (readsFirst) {
         StoreColours(pixels, Merge(colourBits, colour, destination));
-    } else if (kAlwaysMergesPixels<State> || Any(colourBits != -1)) {
+    } else if (kAlwaysMergesPixels<State> || !All(colourBits == -1)) {
         StoreColours(pixels, Merge(colourBits, colour, LoadColours(pixels)));
     } else {
         StoreColours(pixels, colour);

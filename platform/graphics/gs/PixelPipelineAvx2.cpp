@@ -63,6 +63,12 @@ constexpr int kLanes = 8;
     return _mm256_movemask_ps(__m256(mask)) != 0;
 }
 
+[[gnu::always_inline]] inline bool All(Ints mask)
+{
+    constexpr int kEveryLane = (1 << kLanes) - 1;
+    return _mm256_movemask_ps(__m256(mask)) == kEveryLane;
+}
+
 /// The 32-bit values at `indices` in `table`. Loaded one by one, which on the processors that we
 /// run on takes less time than a gather instruction.
 [[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)

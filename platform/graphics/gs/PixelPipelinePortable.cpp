@@ -40,6 +40,12 @@ bool Any(Ints mask)
     return (Halves(mask)[0] | Halves(mask)[1]) != 0;
 }
 
+bool All(Ints mask)
+{
+    using Halves = uint64_t __attribute__((vector_size(sizeof(Ints))));
+    return (Halves(mask)[0] & Halves(mask)[1]) == UINT64_MAX;
+}
+
 /// The 32-bit values at `indices` in `table`.
 Ints Gather(const void* table, Ints indices)
 {

@@ -108,8 +108,8 @@ template <typename GetRow>
 {
     // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
     // (copies, text) need not be mixed.
-    const bool mixesDown = Any(downWeight != 0);
-    if (!Any(acrossWeight != 0)) {
+    const bool mixesDown = !All(downWeight == 0);
+    if (All(acrossWeight == 0)) {
         const Ints topRow = getRow(false).first;
         return mixesDown ? MixColours(topRow, getRow(true).first, downWeight) : topRow;
     }
@@ -171,10 +171,10 @@ template <typename Fetch>
     const LinearTexels down = GetLinearTexels(level.v, level.index, v, linear);
     const Ints top = GetRowStart(level, down.first);
     const Ints bottom = GetRowStart(level, down.second);
-    if (Any(across.second - across.first != 1)) {
+    if (!All(across.second - across.first == 1)) {
         return MixTexels(GatherFrom(texels), top, bottom, across, down);
     }
-    if (Any(down.second - down.first != 1)) {
+    if (!All(down.second - down.first == 1)) {
         const auto getRow = [&](bool bottomRow) __attribute__((always_inline))
         {
             return GatherPairs(texels, (bottomRow ? bottom : top) + across.first);
@@ -197,7 +197,7 @@ inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
     // Most groups lie within one level, whose texels are then taken as within a shape's.
     const auto sample = [&](Ints level) __attribute__((always_inline))
     {
-        if (Any(level != level[0])) {
+        if (!All(level == level[0])) {
             return SampleLinear(texels, GetLevel(sampler, level), u, v, filter.linear);
         }
         const Level single = GetLevel(sampler, level, Splat(sampler.texture->levelStart[level[0]]));
@@ -206,7 +206,7 @@ inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)
     const Ints level = filter.level >> kFractionBits;
     const Ints fraction = filter.level & (kFixedOne - 1);
     const Ints finer = sample(level);
-    if (!Any(fraction != 0)) {
+    if (All(fraction == 0)) {
         return finer;
     }
     return MixColours(finer, sample(Min(level + 1, Splat(sampler.lastLevel))), fraction);
