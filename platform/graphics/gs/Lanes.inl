@@ -75,6 +75,13 @@ inline constexpr float kGreatestRounded = float(1 << 30);
     return __builtin_convertvector(MaxFloats(MinFloats(value, limit), -limit), Ints);
 }
 
+/// The same, with what lies below zero taken as zero: `Max(Truncate(value), Ints{})`.
+[[gnu::always_inline]] inline Ints TruncateUnsigned(Floats value)
+{
+    const Floats limit = Floats{} + kGreatestRounded;
+    return __builtin_convertvector(MaxFloats(MinFloats(value, limit), Floats{}), Ints);
+}
+
 /// Rounds towards minus infinity. No number gives the greatest value, and values below the least
 /// give one less than it.
 inline Ints RoundDown(Floats value);

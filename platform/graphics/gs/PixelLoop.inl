@@ -248,7 +248,7 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State, ty
                                              SampleTexels sample, Ints alive, Pixels* pixels,
                                              Ints* depths)
 {
-    const Ints depth = Min(Max(Truncate(at.Get(kDepth)), Ints{}), Splat(state.depthMask));
+    const Ints depth = Min(TruncateUnsigned(at.Get(kDepth)), Splat(state.depthMask));
     if (state.testsDepth) {
         alive &= depth - state.depthMargin >= (*depths & state.depthMask);
     }
