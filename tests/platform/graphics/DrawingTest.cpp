@@ -935,6 +935,62 @@ TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesThatFogLeavesAsTheyAre)
     }
 }
 
+/// A clear takes the pixels that a flat rectangle takes on every target that its blocks can meet:
+/// a buffer narrower than the clear, whose rows fold onto the rows below, one that wraps at the end
+/// of memory, a depth buffer that lies in the frame's pages or that is only read, and 24-bit
+/// frames.
+TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesOnAnyTarget)
+{
+    constexpr uint32_t kLastPage = kPageCount - 1;
+    const struct {
+        Frame frame;
+        ZBuffer depth;
+    } cases[] = {
+        {{16, 4, PixelFormat::Colour32}, {60, PixelFormat::Depth32}},
+        {{16, 4, PixelFormat::Colour32}, {20, PixelFormat::Depth24}},
+        {{16, 1, PixelFormat::Colour32, 0x00ff00ff}, {17, PixelFormat::Depth32}},
+        {{kLastPage - 5, 10, PixelFormat::Colour32}, {100, PixelFormat::Depth32}},
+        {{100, 10, PixelFormat::Colour32}, {kLastPage - 3, PixelFormat::Depth24}},
+        {{kLastPage - 5, 10, PixelFormat::Colour32}, {3, PixelFormat::Depth32}},
+        {{16, 10, PixelFormat::Colour24}, {100, PixelFormat::Depth32}},
+        {{16, 10, PixelFormat::Colour24, 0x0000ff00}, {100, PixelFormat::Depth24, true}},
+        {{16, 10, PixelFormat::Colour32}, {16, PixelFormat::Depth32, true}},
+        {{16, 10, PixelFormat::Colour32}, {18, PixelFormat::Depth24}},
+    };
+    std::mt19937 random;
+    for (const auto& [frame, depth] : cases) {
+        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+            Memory cleared, fogged;
+            std::generate_n(cleared.GetWords(), kMemoryBytes / sizeof(uint32_t), std::ref(random));
+            std::memcpy(fogged.GetBytes(), cleared.GetBytes(), kMemoryBytes);
+            const Vertex topLeft{.x = 5 * kSubpixels, .y = 3 * kSubpixels};
+            const Vertex bottomRight{.x = 603 * kSubpixels,
+                                     .y = 59 * kSubpixels,
+                                     .z = 0x8765'4321,
+                                     .fog = UINT8_MAX,
+                                     .colour = {200, 150, 100, 50}};
+            for (Memory* memory : {&cleared, &fogged}) {
+                Registers registers{
+                    .prim = {.type = PrimType::Sprite, .fogged = memory == &fogged}};
+                registers.contexts[0] = {
+                    .scissor = {0, 639, 0, 63},
+                    .test = {.testsDepth = true, .depthTest = DepthTest::Always},
+                    .frame = frame,
+                    .zBuffer = depth,
+                };
+                DrawState state(registers, *memory);
+                const Primitive primitive{
+                    &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
+                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+                    fill(state, shape);
+                }
+            }
+            EXPECT_EQ(std::memcmp(cleared.GetBytes(), fogged.GetBytes(), kMemoryBytes), 0)
+                << frame.page << " " << frame.bufferWidth << " " << depth.page;
+        }
+    }
+}
+
 /// A triangle whose colour, depth and fog change only down the screen is shaded once for each row
 /// of pixels. It takes the pixels that it takes where a fog that is off changes across the
 /// triangle, and so leaves it to the loop that shades every pixel, on any target, with any tests,
