@@ -152,7 +152,7 @@ inline const ScriptMethod* ScriptFunctionDecl::FindMethod(const ScriptClass& scr
     // A class that dies takes its tables with it, which changes the version; one without tables
     // finds nothing, which is not kept.
     if (method) {
-        m_found = {&scriptClass, state, ScriptStateTable::GetVersion(), method};
+        m_found = {ScriptStateTable::GetVersion(), &scriptClass, state, method};
     }
     return method;
 }

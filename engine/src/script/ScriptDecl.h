@@ -133,9 +133,9 @@ private:
 
     /// A method that `FindMethod` found, which stands while no state table has changed since.
     struct FoundMethod {
+        uint64_t tablesVersion = 0;
         Ptr32<const ScriptClass> scriptClass;
         uint32_t state = 0;
-        uint32_t tablesVersion = 0;
         Ptr32<const ScriptMethod> method;
     };
 

@@ -37,13 +37,13 @@ public:
     bool IsOwned() const { return !m_ownSlots.IsEmpty(); }
 
     /// Changes whenever any table changes or dies, so that what was found in one is known to
-    /// stand while it stays the same.
-    static uint32_t GetVersion() { return s_version; }
+    /// stand while it stays the same. Too wide to come round again.
+    static uint64_t GetVersion() { return s_version; }
 
 private:
     using Slot = Ptr32<const ScriptMethod>;
 
-    static inline uint32_t s_version = 0;
+    static inline uint64_t s_version = 0;
 
     std::span<const Slot> m_slots;
     CountedArray<Slot> m_ownSlots;
