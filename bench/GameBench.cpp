@@ -254,9 +254,13 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    /// Frame `m_frame` has just ended; the first has no start to be measured from.
+    /// Frame `m_frame` has just ended; the first has no start to be measured from. Frames counted
+    /// after the last, before the game's loop sees the quit, have no stretch and are not watched.
     void NoteFrameEnd()
     {
+        if (m_frame == FrameFigures::kFramesPerStretch * m_stretches) {
+            return;
+        }
         FrameFigures& figures = m_figures;
         const int stretch = m_frame / FrameFigures::kFramesPerStretch;
         uint32_t& peak = figures.peaks[stretch];
