@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -301,16 +302,20 @@ private:
 };
 
 /// The pad script with its frames counted from the present one: the host counts frames from the
-/// start of the process, and a game played in it before has counted frames of its own.
+/// start of the process, and a game played in it before has counted frames of its own. A line's
+/// frame is its first word, after any spaces, as the script's reader takes it.
 std::string CountFromNow(const std::string& padScript)
 {
     const uint64_t now = host::GetFrameNumber();
     std::istringstream lines(padScript);
     std::string shifted;
     for (std::string line; std::getline(lines, line);) {
-        const char* end = line.data() + line.size();
+        const char* const start = line.data();
+        const char* const end = start + line.size();
+        const char* first =
+            std::find_if_not(start, end, [](unsigned char c) { return std::isspace(c); });
         uint64_t frame = 0;
-        const auto [rest, error] = std::from_chars(line.data(), end, frame);
+        const auto [rest, error] = std::from_chars(first, end, frame);
         shifted +=
             error == std::errc() ? std::to_string(now + frame) + std::string(rest, end) : line;
         shifted += '\n';
