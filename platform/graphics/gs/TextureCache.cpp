@@ -93,9 +93,11 @@ void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Co
     for (uint32_t cell = 0; cell < cells; ++cell) {
         columns[cell] = Layout::GetColumn(cell * kCellWidth);
     }
-    // Neighbouring cells of a block's cell row share a cache line, which is asked for once.
+    // Neighbouring cells of a block's cell row lie side by side in a cache line, which is asked
+    // for once. A level starts at a block's edge, so that its lines do too.
     constexpr uint32_t kCellsPerLine =
         std::min(Layout::kBlockWidth / kCellWidth, kCacheLineBytes / (kCellRowBytes * kCellHeight));
+    static_assert(Layout::kBlockWidth / kCellWidth % kCellsPerLine == 0);
     constexpr uint32_t kTexelsPerLine = kCacheLineBytes / sizeof(uint32_t);
     const auto convertRows = [&]<uint32_t kRows>(uint32_t y) {
         const uint32_t row = layout.GetRow(y);
@@ -111,17 +113,29 @@ void ConvertLevel(const Memory& memory, const Level& level, uint32_t* texels, Co
                 }
             }
         }
-        for (uint32_t cell = 0; cell < cells; ++cell) {
-            uint32_t* const to = texels + cell * kCellWidth;
-            if (prefetches && cell % kCellsPerLine == 0) {
+        // The cells of a line lie one after the other, so that one place serves them all.
+        const auto convertLine = [&](uint32_t cell, uint32_t count) __attribute__((always_inline))
+        {
+            if (prefetches) {
                 __builtin_prefetch(bytes + Layout::Wrap(rowBelow + columns[cell]) * Bits / 8);
             }
-            const uint8_t* at =
+            const uint8_t* const at =
                 bytes + Layout::Wrap(row + columns[cell]) / kCellWidth * kCellRowBytes;
-            for (uint32_t half = 0; half < kRows; ++half) {
-                const CellRow run = convert(LoadCellRow<Bits>(at + half * kCellRowBytes));
-                std::memcpy(to + half * width, &run, sizeof run);
+            for (uint32_t next = 0; next < count; ++next) {
+                uint32_t* const to = texels + (cell + next) * kCellWidth;
+                for (uint32_t half = 0; half < kRows; ++half) {
+                    const CellRow run = convert(
+                        LoadCellRow<Bits>(at + (next * kCellHeight + half) * kCellRowBytes));
+                    std::memcpy(to + half * width, &run, sizeof run);
+                }
             }
+        };
+        uint32_t cell = 0;
+        for (; cell + kCellsPerLine <= cells; cell += kCellsPerLine) {
+            convertLine(cell, kCellsPerLine);
+        }
+        if (cell < cells) {
+            convertLine(cell, cells - cell);
         }
         for (uint32_t half = 0; half < kRows; ++half) {
             for (uint32_t x = cells * kCellWidth; x < width; ++x) {
