@@ -50,7 +50,7 @@ private:
     /// fewer fill calls. Where each thread sets up what it draws, lower bands cost little more,
     /// and the last of a frame's work, which lies in the few bands that its last primitives cover,
     /// is shared out among more threads.
-    static constexpr int32_t kSetUpBandRows = 32;
+    static constexpr int32_t kSetUpBandRows = 64;
     static constexpr int32_t kSharedBandRows = 16;
     static constexpr int32_t kMaxRows = 2048;
     static constexpr int32_t kBandCount = kMaxRows / kSharedBandRows;
