@@ -229,5 +229,35 @@ TEST_F(TextureCacheTest, DecodesEveryTexelFromWhereTheLayoutPutsIt)
     }
 }
 
+/// A texture whose rows run past the end of memory takes them from its start, as the layout puts
+/// them, in whole lines of cells as in single texels.
+TEST_F(TextureCacheTest, DecodesTheRowsThatWrapAtTheEndOfMemory)
+{
+    constexpr uint32_t kLastPageBlock = (kPageCount - 1) * kBlocksPerPage;
+    constexpr uint32_t kWidthLog2 = 6, kHeightLog2 = 6;
+    constexpr uint32_t kWidth = 1u << kWidthLog2, kHeight = 1u << kHeightLog2;
+    const BufferLayout<32> layout(kLastPageBlock, 1);
+    const auto valueAt = [](uint32_t x, uint32_t y) { return x * 7 + y * 1000 + 1; };
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            memory.GetWords()[layout.GetIndex(layout.GetRow(y), x)] = valueAt(x, y);
+        }
+    }
+    const Tex0 tex0{.block = kLastPageBlock,
+                    .bufferWidth = 1,
+                    .format = PixelFormat::Colour32,
+                    .widthLog2 = kWidthLog2,
+                    .heightLog2 = kHeightLog2};
+    const std::vector<uint32_t> texels = cache.Decode({.tex0 = ToBits(tex0)}, memory).texels;
+    ASSERT_EQ(texels.size(), kWidth * kHeight);
+    // The lower half lies in the first page.
+    EXPECT_EQ(memory.GetWords()[0], valueAt(0, kHeight / 2));
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            EXPECT_EQ(texels[y * kWidth + x], valueAt(x, y)) << x << ", " << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host::gs
