@@ -9,7 +9,9 @@
 namespace host::gs {
 namespace {
 
-// The pixel loops alone, fed shapes as the rasteriser cuts them: one band of rows at a time.
+// The pixel loops alone, fed shapes one band of 32 rows at a time, as the rasteriser cut them when
+// these figures were first taken; it now cuts bands of 64 rows with up to three threads and 16 with
+// more.
 
 constexpr int32_t kWidth = 512;
 constexpr int32_t kHeight = 448;
