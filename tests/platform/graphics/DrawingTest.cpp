@@ -880,72 +880,23 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
 }
 
 /// A clear fills whole blocks at once, and the strips around them. It takes the pixels that a flat
-/// rectangle takes where a fog that leaves every colour as it is sends it to the loop that fogs,
-/// as well where the depth buffer overlaps the frame: there which of the two a place keeps depends
-/// on the order of the writes, here across strips of the frame, cut into four bands.
+/// rectangle takes where a fog that leaves every colour as it is sends it to the loop that fogs, on
+/// every target that its blocks can meet: a depth buffer that overlaps the frame, where which of
+/// the two a place keeps depends on the order of the writes, here across strips of the frame cut
+/// into four bands; a buffer narrower than the clear, whose rows fold onto the rows below; one that
+/// wraps at the end of memory; a depth buffer that is only read; and 24-bit frames.
 TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesThatFogLeavesAsTheyAre)
-{
-    constexpr uint32_t kFramePage = 16;
-    constexpr uint32_t kBufferWidth = 10;
-    constexpr size_t kComparedBytes = 48 * kPageBytes;
-    const struct {
-        uint32_t depthPage;
-        PixelFormat depthFormat;
-        uint32_t keptBits;
-    } cases[] = {
-        {kFramePage + 2 * kBufferWidth, PixelFormat::Depth32, 0},
-        {kFramePage + 2 * kBufferWidth, PixelFormat::Depth24, 0xff00ff00},
-        {kFramePage - 3, PixelFormat::Depth32, 0},
-        {kFramePage + 5, PixelFormat::Depth32, 0},
-        {kFramePage - kBufferWidth + 1, PixelFormat::Depth24, 0},
-    };
-    std::mt19937 random;
-    for (const auto& [depthPage, depthFormat, keptBits] : cases) {
-        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
-            Memory cleared, fogged;
-            std::generate_n(cleared.GetBytes(), kComparedBytes, std::ref(random));
-            std::memcpy(fogged.GetBytes(), cleared.GetBytes(), kComparedBytes);
-            const Vertex topLeft{.x = 3 * kSubpixels, .y = 5 * kSubpixels};
-            const Vertex bottomRight{.x = 601 * kSubpixels,
-                                     .y = 61 * kSubpixels,
-                                     .z = 0x12345678,
-                                     .fog = UINT8_MAX,
-                                     .colour = {10, 20, 30, 40}};
-            for (Memory* memory : {&cleared, &fogged}) {
-                Registers registers{
-                    .prim = {.type = PrimType::Sprite, .fogged = memory == &fogged}};
-                registers.contexts[0] = {
-                    .scissor = {0, 639, 0, 63},
-                    .test = {.testsDepth = true, .depthTest = DepthTest::Always},
-                    .frame = {kFramePage, kBufferWidth, PixelFormat::Colour32, keptBits},
-                    .zBuffer = {depthPage, depthFormat},
-                };
-                DrawState state(registers, *memory);
-                const Primitive primitive{
-                    &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
-                for (const int32_t band : {0, 16, 32, 48}) {
-                    if (Shape shape; shape.SetUp(primitive, {0, band, INT32_MAX, band + 16})) {
-                        fill(state, shape);
-                    }
-                }
-            }
-            EXPECT_EQ(std::memcmp(cleared.GetBytes(), fogged.GetBytes(), kComparedBytes), 0)
-                << depthPage;
-        }
-    }
-}
-
-/// A clear takes the pixels that a flat rectangle takes on every target that its blocks can meet:
-/// a buffer narrower than the clear, whose rows fold onto the rows below, one that wraps at the end
-/// of memory, a depth buffer that lies in the frame's pages or that is only read, and 24-bit
-/// frames.
-TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesOnAnyTarget)
 {
     constexpr uint32_t kLastPage = kPageCount - 1;
     const struct {
         Frame frame;
         ZBuffer depth;
     } cases[] = {
+        {{16, 10, PixelFormat::Colour32}, {36, PixelFormat::Depth32}},
+        {{16, 10, PixelFormat::Colour32, 0xff00ff00}, {36, PixelFormat::Depth24}},
+        {{16, 10, PixelFormat::Colour32}, {13, PixelFormat::Depth32}},
+        {{16, 10, PixelFormat::Colour32}, {21, PixelFormat::Depth32}},
+        {{16, 10, PixelFormat::Colour32}, {7, PixelFormat::Depth24}},
         {{16, 4, PixelFormat::Colour32}, {60, PixelFormat::Depth32}},
         {{16, 4, PixelFormat::Colour32}, {20, PixelFormat::Depth24}},
         {{16, 1, PixelFormat::Colour32, 0x00ff00ff}, {17, PixelFormat::Depth32}},
@@ -963,9 +914,9 @@ TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesOnAnyTarget)
             Memory cleared, fogged;
             std::generate_n(cleared.GetWords(), kMemoryBytes / sizeof(uint32_t), std::ref(random));
             std::memcpy(fogged.GetBytes(), cleared.GetBytes(), kMemoryBytes);
-            const Vertex topLeft{.x = 5 * kSubpixels, .y = 3 * kSubpixels};
-            const Vertex bottomRight{.x = 603 * kSubpixels,
-                                     .y = 59 * kSubpixels,
+            const Vertex topLeft{.x = 3 * kSubpixels, .y = 5 * kSubpixels};
+            const Vertex bottomRight{.x = 601 * kSubpixels,
+                                     .y = 61 * kSubpixels,
                                      .z = 0x8765'4321,
                                      .fog = UINT8_MAX,
                                      .colour = {200, 150, 100, 50}};
@@ -981,8 +932,10 @@ TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesOnAnyTarget)
                 DrawState state(registers, *memory);
                 const Primitive primitive{
                     &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
-                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
-                    fill(state, shape);
+                for (const int32_t band : {0, 16, 32, 48}) {
+                    if (Shape shape; shape.SetUp(primitive, {0, band, INT32_MAX, band + 16})) {
+                        fill(state, shape);
+                    }
                 }
             }
             EXPECT_EQ(std::memcmp(cleared.GetBytes(), fogged.GetBytes(), kMemoryBytes), 0)
