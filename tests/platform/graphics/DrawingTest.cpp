@@ -27,6 +27,24 @@ constexpr Alpha kAdd{BlendColour::Source, BlendColour::Zero, BlendFactor::Fixed,
                      BlendColour::Destination, 128};
 constexpr Prim kTexturedSprite{.type = PrimType::Sprite, .textured = true, .usesUv = true};
 
+/// The registers of the `i`th of a run of random draws into a small picture: any blend and tests,
+/// and in turn either of two frames, each frame format, a frame mask, each depth format and a depth
+/// buffer that is only read.
+ContextRegisters MakeRandomContext(std::mt19937& random, int i)
+{
+    constexpr PixelFormat kFrameFormats[] = {PixelFormat::Colour32, PixelFormat::Colour24,
+                                             PixelFormat::Colour16};
+    constexpr PixelFormat kDepthFormats[] = {PixelFormat::Depth32, PixelFormat::Depth24};
+    const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
+    return {
+        .scissor = {1, 60, 1, 60},
+        .alpha = FromBits<Alpha>(bits()),
+        .test = FromBits<gs::Test>(bits()),
+        .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
+        .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
+    };
+}
+
 class Drawing : public testing::Test {
 protected:
     Drawing() { Start(); }
@@ -802,9 +820,6 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
 {
     constexpr int32_t kTextureSizeLog2 = 6;
     constexpr float kTexelsPerSubpixel = 1.0f / (kSubpixels << kTextureSizeLog2);
-    constexpr PixelFormat kFrameFormats[] = {PixelFormat::Colour32, PixelFormat::Colour24,
-                                             PixelFormat::Colour16};
-    constexpr PixelFormat kDepthFormats[] = {PixelFormat::Depth32, PixelFormat::Depth24};
     constexpr size_t kComparedBytes = (kDepth.page + 2) * kPageBytes;
     std::mt19937 random;
     const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
@@ -820,13 +835,7 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
         Registers registers{.prim = FromBits<Prim>(bits()),
                             .fogColour = FromBits<FogColour>(bits())};
         registers.prim.textured = copies;
-        registers.contexts[int(registers.prim.context)] = {
-            .scissor = {1, 60, 1, 60},
-            .alpha = FromBits<Alpha>(bits()),
-            .test = FromBits<gs::Test>(bits()),
-            .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
-            .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
-        };
+        registers.contexts[int(registers.prim.context)] = MakeRandomContext(random, i);
         // Modulated by full colour, the texels are copied as they are.
         registers.contexts[int(registers.prim.context)].tex0 = {.format = PixelFormat::Colour32,
                                                                 .widthLog2 = kTextureSizeLog2,
@@ -950,9 +959,6 @@ TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesThatFogLeavesAsTheyAre)
 /// blending and masks.
 TEST(PixelPipeline, TrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
 {
-    constexpr PixelFormat kFrameFormats[] = {PixelFormat::Colour32, PixelFormat::Colour24,
-                                             PixelFormat::Colour16};
-    constexpr PixelFormat kDepthFormats[] = {PixelFormat::Depth32, PixelFormat::Depth24};
     constexpr size_t kComparedBytes = (kDepth.page + 2) * kPageBytes;
     for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
         std::mt19937 random;
@@ -963,13 +969,7 @@ TEST(PixelPipeline, TrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
         for (int i = 0; i < 1000; ++i) {
             Registers registers{.prim = FromBits<Prim>(bits())};
             registers.prim.textured = registers.prim.fogged = false;
-            registers.contexts[int(registers.prim.context)] = {
-                .scissor = {1, 60, 1, 60},
-                .alpha = FromBits<Alpha>(bits()),
-                .test = FromBits<gs::Test>(bits()),
-                .frame = {i % 2 ? 0u : 4u, 1, kFrameFormats[i % 3], i % 5 ? 0 : uint32_t(random())},
-                .zBuffer = {kDepth.page, kDepthFormats[i / 3 % 2], i % 7 == 0},
-            };
+            registers.contexts[int(registers.prim.context)] = MakeRandomContext(random, i);
             const auto corner = [&](int32_t x, int32_t y) {
                 return Vertex{.x = x,
                               .y = y,
