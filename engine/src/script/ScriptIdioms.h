@@ -21,6 +21,7 @@ inline constexpr auto kIdioms = [] {
         {LocalAddress, LocalWord, PushInt, AddInt, StoreWord, Jump},
         {LocalAddress, LocalWord, PushInt, AddInt, StoreWord},
         {MemberAddress, MemberWord, PushInt, AddInt, StoreWord},
+        {LocalAddress, LocalWord, LocalWord, PushInt, MultiplyInt, AddInt},
         {LocalWord, PushInt, LessInt, JumpIfFalse},
         {LocalWord, PushWord, LessInt, JumpIfFalse},
         {LocalWord, LocalWord, LessInt, JumpIfFalse},
@@ -47,7 +48,7 @@ constexpr Opcode IdiomOpcode(size_t index)
 {
     return Opcode(uint32_t(Opcode::Idiom0) + index);
 }
-static_assert(IdiomOpcode(kIdioms.size() - 1) == Opcode::Idiom21, "an opcode to each idiom");
+static_assert(IdiomOpcode(kIdioms.size() - 1) == Opcode::Idiom22, "an opcode to each idiom");
 
 /// Marks the idioms in linked code, and turns the words without effect into `Nop`.
 void MarkIdioms(std::span<uint32_t> code);

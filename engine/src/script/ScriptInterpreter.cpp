@@ -194,7 +194,7 @@ private:
     template <bool kIdiomsToo, size_t kIndex>
     Flow ExecuteIdiom(Instruction first)
     {
-        static_assert(kIdioms.size() == 22, "one case to each idiom");
+        static_assert(kIdioms.size() == 23, "one case to each idiom");
         if constexpr (kIdiomsToo) {
             return ExecuteSteps<kIndex, 0>(first);
         } else {
@@ -776,6 +776,7 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::Idiom19:         return ExecuteIdiom<kIdiomsToo, 19>(instruction);
     case Op::Idiom20:         return ExecuteIdiom<kIdiomsToo, 20>(instruction);
     case Op::Idiom21:         return ExecuteIdiom<kIdiomsToo, 21>(instruction);
+    case Op::Idiom22:         return ExecuteIdiom<kIdiomsToo, 22>(instruction);
 
     // Every byte has a case, so the dispatch needs no range test. One that is no opcode, the top
     // byte of a further word that a damaged script has jumped onto, does nothing.

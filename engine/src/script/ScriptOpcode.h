@@ -191,6 +191,7 @@ enum class Opcode : uint8_t {
     Idiom19,
     Idiom20,
     Idiom21,
+    Idiom22,
 };
 
 /// Compiled code may hold words with an opcode from here on; they have no effect until the linker

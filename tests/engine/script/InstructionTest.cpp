@@ -1,5 +1,6 @@
 #include "core/math/Scalar.h"
 #include "script/ScriptArray.h"
+#include "script/ScriptIdioms.h"
 #include "script/ScriptMap.h"
 #include "tests/engine/script/ScriptTest.h"
 
@@ -210,7 +211,8 @@ TEST_F(InstructionTest, SkipsMarkerWordsAndJumpsIntoTheMiddleOfAnIdiom)
 TEST_F(InstructionTest, AJumpOntoAFurtherWordWhoseTopByteIsNoOpcodeDoesNothing)
 {
     // The jump skips a push's first word and lands on its value, which the linker leaves alone.
-    for (const uint32_t topByte : {0x96u, 0xC0u, 0xFFu}) {
+    const uint32_t firstUnused = uint32_t(IdiomOpcode(kIdioms.size()));
+    for (const uint32_t topByte : {firstUnused, 0xC0u, 0xFFu}) {
         const std::string name = "odd" + std::to_string(topByte);
         world.Class(name).Function("run", kInt)
             .Push(1).Word(Instruction(Op::Jump, 1).GetWord())
@@ -233,6 +235,20 @@ TEST_F(InstructionTest, IdiomsThatEndInACallOrAReturnRunAsTheirInstructionsWould
     ScriptObject& sums = world.Start("sums");
     for (const int n : {0, 1, 2, 10, 100}) {
         EXPECT_EQ(Call<int>(sums, "sum", n), n * (n + 1) / 2) << n;
+    }
+}
+
+TEST_F(InstructionTest, AStoreOfALocalPlusAProductRunsAsItsInstructionsWould)
+{
+    // Each turn's sum starts with an idiom, which the factor's sign must not upset.
+    for (const int factor : {3, -2, 0}) {
+        const std::string name = "sums" + std::to_string(factor + 2);
+        world.Class(name).Function("run", kInt).Local("i", kInt).Local("s", kInt, 5)
+            .Label("next").Get("i").Push(10).Less().JumpIfFalse("done")
+            .Get("s").Get("i").Push(factor).Multiply().Add().Set("s")
+            .Increment("i").Jump("next")
+            .Label("done").Get("s").ReturnValue();
+        EXPECT_EQ(Call<int>(world.Start(name), "run"), 5 + factor * 45) << factor;
     }
 }
 
