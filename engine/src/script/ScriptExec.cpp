@@ -96,7 +96,9 @@ void ScriptExec::AskToBeMarkedAgainWhileMarking()
     }
 }
 
-bool ScriptExec::Step(float dt)
+// Inlined into `Update`, its one caller, as `RunFrames` is into it: for threads that run a few
+// instructions an update, the calls and the registers they save are a good part of a switch.
+[[gnu::always_inline]] inline bool ScriptExec::Step(float dt)
 {
     const ScriptCallScope scope(this);
     // Before it runs, so that a collection that a native runs meanwhile sees the request too.
@@ -129,7 +131,7 @@ void ScriptExec::UpdateChildren(float dt)
     });
 }
 
-void ScriptExec::RunFrames()
+[[gnu::always_inline]] inline void ScriptExec::RunFrames()
 {
     while (ScriptFrame* frame = m_topFrame) {
         if (!frame->IsFinished()) {

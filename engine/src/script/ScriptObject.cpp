@@ -170,7 +170,8 @@ void ScriptObject::StartStateThread()
                                      : new (AllocKind::ScriptInst) ScriptExec(*this, *body);
 }
 
-void ScriptObject::StepStateThread(float dt)
+// Inlined into its callers, which only forward to it, so that an update makes one call less.
+[[gnu::always_inline]] inline void ScriptObject::StepStateThread(float dt)
 {
     ScriptTask* const thread = m_stateThread;
     if (!thread) {
