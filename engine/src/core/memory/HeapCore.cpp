@@ -65,10 +65,11 @@ public:
         m_sizeWord = kept | kBelowInUse | kInUse;
         return rest;
     }
-    /// `size` is its own, known already.
-    [[gnu::no_sanitize_address]] void MarkInUse(uint32_t size)
+    /// Marks a free chunk in use. `size` is its own, known already; as a free chunk's neighbour
+    /// below is always in use, its size word is written and not read.
+    [[gnu::no_sanitize_address]] void MarkFreeInUse(uint32_t size)
     {
-        m_sizeWord |= kInUse;
+        m_sizeWord = size | kBelowInUse | kInUse;
         At(size)->m_sizeWord |= kBelowInUse;
     }
     /// Only where the chunk above knows already that this one is in use: a fence.
@@ -437,7 +438,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
         return TakeFromTop(size);
     }
     if (chunkSize == size) {
-        chunk->MarkInUse(size);
+        chunk->MarkFreeInUse(size);
         return chunk;
     }
     const uint32_t restSize = chunkSize - size;
@@ -464,7 +465,9 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
     }
 
     // The class found is the smallest free size of the own bin if it is below the bin's end, and
-    // else the smallest of the next bin that has any.
+    // else the smallest of the next bin that has any. Most often it is the own size, whose first
+    // chunk is asked for before the search has found it.
+    __builtin_prefetch(Chunk::HeadOf(GetClasses().lists[size / kClassWidth])->GetNext());
     const uint32_t found = FindClass(size / kClassWidth);
     if (found < GetBinClasses(size / kClassWidth).end) {
         return TakeFirstOfClass(found);
