@@ -384,9 +384,6 @@ struct PlainGroups {
     }
 };
 
-/// The columns of 32-bit pixels whose rows of a cell lie in one line of the cache.
-constexpr int32_t kLineColumns = kCacheLineBytes / (sizeof(uint32_t) * kCellHeight);
-
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
 /// as in a copy, rows of texels are loaded whole.

@@ -90,15 +90,17 @@ template <typename Attributes>
     return {Round(at.Get(kS) * w * sampler.scaleU), Round(at.Get(kT) * w * sampler.scaleV)};
 }
 
+/// `texels` are the sampler's texture's, taken once for a shape: stores to the pixels would make
+/// the compiler read them again at every group.
 template <Sampling kSampling, typename Attributes>
-[[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const Level& level,
-                                          const Attributes& at)
+[[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const uint32_t* texels,
+                                          const Level& level, const Attributes& at)
 {
     const auto [u, v] = GetTexelPosition(sampler, at);
     if constexpr (kSampling == Sampling::Nearest) {
-        return SampleNearest(sampler.texture->texels.data(), level, u, v);
+        return SampleNearest(texels, level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
-        return SampleLinearInLevel(sampler.texture->texels.data(), level, u, v, SplatMask(true));
+        return SampleLinearInLevel(texels, level, u, v, SplatMask(true));
     } else {
         return SamplePerPixel(sampler, u, v, at.Get(kQ));
     }
@@ -350,6 +352,9 @@ private:
     std::array<Ints, 3> m_steps;
 };
 
+/// The columns of 32-bit pixels whose rows of a cell lie in one line of the cache.
+constexpr int32_t kLineColumns = kCacheLineBytes / (sizeof(uint32_t) * kCellHeight);
+
 /// Shapes are drawn in strips of this many groups of columns at most.
 constexpr int32_t kChunkGroups = 64;
 constexpr int32_t kChunkColumns = kChunkGroups * kGroupWidth;
@@ -357,11 +362,11 @@ constexpr int32_t kChunkColumns = kChunkGroups * kGroupWidth;
 /// Walks the groups of pixels of a shape that lie in the columns from `left` to `right`, at most
 /// `kChunkColumns` apart, which `left` starts a group of. For each group of rows, `startRows(rows)`
 /// gives what its groups share; `draw(shared, group, columns, covered, pixels, depths)` draws those
-/// that it covers, `group` counting groups from `left`.
-template <typename Pixels, typename StartRows, typename Draw>
-[[gnu::always_inline]] inline void WalkGroups(const DrawState& state, const Shape& shape,
-                                              int32_t left, int32_t right, StartRows startRows,
-                                              Draw draw)
+/// that it covers, `group` counting groups from `left`. `State` is `DrawState` or one with switches
+/// fixed.
+template <typename Pixels, typename State, typename StartRows, typename Draw>
+[[gnu::always_inline]] inline void WalkGroups(const State& state, const Shape& shape, int32_t left,
+                                              int32_t right, StartRows startRows, Draw draw)
 {
     constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
     const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
@@ -370,7 +375,7 @@ template <typename Pixels, typename StartRows, typename Draw>
     const Bounds bounds = shape.bounds;
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     const Ints laneY = GetLaneIndices() / kGroupWidth;
-    const bool usesDepth = state.UsesDepth();
+    const bool usesDepth = state.testsDepth || state.writesDepth;
     // Where the frame's pixels are 32-bit, the depth's lie at the same places.
     std::array<uint32_t, kChunkGroups> frameColumns;
     std::array<uint32_t, kChunkGroups> depthColumns;
@@ -416,7 +421,8 @@ template <typename Pixels, typename StartRows, typename Draw>
              x += kGroupWidth, ++group, columns += kGroupWidth, edges.Advance()) {
             const uint32_t frameColumn = frameColumns[group];
             const uint32_t depthColumn = depthColumns[group];
-            if (prefetches) {
+            // Once for each line of the cache.
+            if (prefetches && (x == firstX || x % kLineColumns == 0)) {
                 __builtin_prefetch(
                     memory + frameLayout.Wrap(nextFrameRow + frameColumn) * kPixelBytes, 1);
                 if (usesDepth) {
@@ -506,8 +512,10 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     const State state{stateIn};
     const Shape shape = shapeIn;
     Level level{};
+    const uint32_t* texels = nullptr;
     if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
         level = GetSingleLevel(state.sampler, levelIndex);
+        texels = state.sampler.texture->texels.data();
     }
     // Spread over the lanes for the loops that sample through a perspective divide, whose
     // shapes cover enough pixels to repay it.
@@ -526,7 +534,7 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
             DrawGroup<kSampling, kBlended>(
                 state, at,
                 [&] __attribute__((always_inline)) {
-                    return Sample<kSampling>(state.sampler, level, at);
+                    return Sample<kSampling>(state.sampler, texels, level, at);
                 },
                 covered, pixels, depths);
         };
