@@ -100,7 +100,7 @@ template <Sampling kSampling, typename Attributes>
     if constexpr (kSampling == Sampling::Nearest) {
         return SampleNearest(texels, level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
-        return SampleLinearInLevel(texels, level, u, v, SplatMask(true));
+        return SampleLinearInLevel<false>(texels, level, u, v, SplatMask(true));
     } else {
         return SamplePerPixel(sampler, u, v, at.Get(kQ));
     }

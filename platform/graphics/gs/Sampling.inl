@@ -101,15 +101,17 @@ struct LinearTexels {
 }
 
 /// Mixes the texels around each pixel. `getRow(bottom)` gives those of the top row or of the
-/// bottom one, each as a pair: the texels of the first column and of the second. What a weight of
-/// 0 leaves out is not asked for.
-template <typename GetRow>
+/// bottom one, each as a pair: the texels of the first column and of the second. With
+/// `kSkipsZeroWeights`, what a weight of 0 throughout the group leaves out is not asked for; else
+/// every texel is mixed, which gives the same colours, and spares the looking where texels seldom
+/// lie on the pixels, as on the scene's triangles.
+template <bool kSkipsZeroWeights = true, typename GetRow>
 [[gnu::always_inline]] inline Ints MixSquares(GetRow getRow, Ints acrossWeight, Ints downWeight)
 {
     // A weight of 0 leaves the first colour exactly as it is, so texels that lie on the pixels
     // (copies, text) need not be mixed.
-    const bool mixesDown = !All(downWeight == 0);
-    if (All(acrossWeight == 0)) {
+    const bool mixesDown = !kSkipsZeroWeights || !All(downWeight == 0);
+    if (kSkipsZeroWeights && All(acrossWeight == 0)) {
         const Ints topRow = getRow(false).first;
         return mixesDown ? MixColours(topRow, getRow(true).first, downWeight) : topRow;
     }
@@ -125,7 +127,7 @@ template <typename GetRow>
 }
 
 /// The same, where `fetch(rowStarts, columns)` gives texels.
-template <typename Fetch>
+template <bool kSkipsZeroWeights = true, typename Fetch>
 [[gnu::always_inline]] inline Ints MixTexels(Fetch fetch, Ints top, Ints bottom,
                                              const LinearTexels& across, const LinearTexels& down)
 {
@@ -134,7 +136,7 @@ template <typename Fetch>
         const Ints rowStarts = bottomRow ? bottom : top;
         return std::pair{fetch(rowStarts, across.first), fetch(rowStarts, across.second)};
     };
-    return MixSquares(getRow, across.weight, down.weight);
+    return MixSquares<kSkipsZeroWeights>(getRow, across.weight, down.weight);
 }
 
 [[gnu::always_inline]] inline auto GatherFrom(const uint32_t* texels)
@@ -164,6 +166,7 @@ template <typename Fetch>
 
 /// The same within one level, where the two texels of a row lie side by side but at a wrap or a
 /// clamp, and are loaded together. Gives exactly what `SampleLinear` does.
+template <bool kSkipsZeroWeights = true>
 [[gnu::always_inline]] inline Ints SampleLinearInLevel(const uint32_t* texels, const Level& level,
                                                        Ints u, Ints v, Ints linear)
 {
@@ -172,14 +175,14 @@ template <typename Fetch>
     const Ints top = GetRowStart(level, down.first);
     const Ints bottom = GetRowStart(level, down.second);
     if (!All(across.second - across.first == 1)) {
-        return MixTexels(GatherFrom(texels), top, bottom, across, down);
+        return MixTexels<kSkipsZeroWeights>(GatherFrom(texels), top, bottom, across, down);
     }
     if (!All(down.second - down.first == 1)) {
         const auto getRow = [&](bool bottomRow) __attribute__((always_inline))
         {
             return GatherPairs(texels, (bottomRow ? bottom : top) + across.first);
         };
-        return MixSquares(getRow, across.weight, down.weight);
+        return MixSquares<kSkipsZeroWeights>(getRow, across.weight, down.weight);
     }
     const auto [topPair, bottomPair] =
         GatherSquares(texels, top + across.first, uint32_t{1} << level.rowShift[0]);
@@ -187,7 +190,7 @@ template <typename Fetch>
     {
         return bottomRow ? bottomPair : topPair;
     };
-    return MixSquares(getRow, across.weight, down.weight);
+    return MixSquares<kSkipsZeroWeights>(getRow, across.weight, down.weight);
 }
 
 inline Ints SamplePerPixel(const Sampler& sampler, Ints u, Ints v, Floats q)

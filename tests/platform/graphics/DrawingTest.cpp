@@ -548,6 +548,59 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
     }
 }
 
+TEST_F(Drawing, FiltersShadedTrianglesWhoseTexelsLieOnThePixels)
+{
+    // Shaded, so that they are drawn as triangles rather than as flat shapes; the decal keeps the
+    // texels' colours whatever the vertices'.
+    constexpr uint32_t kTexelColumns = 64, kTexelRows = 16;
+    constexpr uint32_t kLeft = 3, kTop = 1, kWidth = 40, kHeight = 10;
+    std::mt19937 random;
+    Pixels texels(kTexelColumns * kTexelRows);
+    std::ranges::generate(texels, std::ref(random));
+    script.Upload({kTextureBlock, kTexelColumns / 64}, kTexelColumns, kTexelRows, texels);
+    script.Set(Tex0{kTextureBlock, kTexelColumns / 64, PixelFormat::Colour32, 6, 4, true,
+                    TextureFunction::Decal},
+               Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
+    const auto at = [&](uint32_t row, uint32_t column) {
+        return texels[row % kTexelRows * kTexelColumns + column % kTexelColumns];
+    };
+    const auto half = [](uint32_t from, uint32_t to) {
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            mixed |= ((from >> shift & 0xff) + (to >> shift & 0xff)) / 2 << shift;
+        }
+        return mixed;
+    };
+    // On the texels, halfway between two columns, and halfway between two rows.
+    const struct {
+        float startU, startV;
+        bool acrossHalf, downHalf;
+    } cases[] = {{0.5f, 0.5f, false, false}, {1, 0.5f, true, false}, {0.5f, 1, false, true}};
+    for (const auto& [startU, startV, acrossHalf, downHalf] : cases) {
+        const auto corner = [&](uint32_t x, uint32_t y, uint32_t colour) {
+            return GsVertex{float(x), float(y), colour, startU + float(x - kLeft),
+                            startV + float(y - kTop)};
+        };
+        script.Draw(
+            {.type = PrimType::TriangleStrip, .gouraud = true, .textured = true, .usesUv = true},
+            {corner(kLeft, kTop, GsColour(10, 20, 30, 40)),
+             corner(kLeft + kWidth, kTop, GsColour(200, 20, 30, 40)),
+             corner(kLeft, kTop + kHeight, GsColour(10, 220, 30, 40)),
+             corner(kLeft + kWidth, kTop + kHeight, GsColour(10, 20, 230, 90))});
+        const Pixels pixels = Read();
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const auto row = [&](uint32_t r) {
+                    return acrossHalf ? half(at(r, x), at(r, x + 1)) : at(r, x);
+                };
+                const uint32_t expected = downHalf ? half(row(y), row(y + 1)) : row(y);
+                ASSERT_EQ(pixels[(kTop + y) * kSize + kLeft + x], expected)
+                    << startU << ", " << startV << ", pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, TexturesFollowPerspective)
 {
     Pixels ramp(64);
