@@ -128,7 +128,15 @@ void Hardware::RunVifTransfer(uint32_t firstTag)
     }
     vif.SetBypassingVu(drawer.GetEffort() != gs::Effort::Everything);
 
-    while (const std::optional<DmaPacket> packet = replays.NextPacket()) {
+    for (;;) {
+        if (const Vif1::Effect* known = replays.PassKnownPackets()) {
+            vif.Apply(*known);
+            continue;
+        }
+        const std::optional<DmaPacket> packet = replays.NextPacket();
+        if (!packet) {
+            break;
+        }
         RunVifPacket(*packet);
     }
     if (replays.IsChainDamaged()) {
@@ -151,7 +159,7 @@ void Hardware::RunVifPacket(const DmaPacket& packet)
         Interrupt(GraphicsInterrupt::Vif1);
         RunGifTransfers();
     }
-    replays.NoteVifEffect(vif.GetEffect());
+    replays.NoteVifEffect(vif);
 }
 
 bool Hardware::RunVifUntilInterrupt()

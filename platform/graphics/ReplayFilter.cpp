@@ -7,6 +7,9 @@ namespace {
 /// The virtual clock stands still meanwhile, so this never happens there.
 constexpr Cycles kSlowList = kCyclesPerVerticalBlank / 2;
 
+/// The low half of a tag's quadword; the codes that VIF1 runs first are in its high half.
+constexpr size_t kDmaTagWords = 2;
+
 }  // namespace
 
 void ReplayFilter::PacketHash::Add(const DmaPacket& packet)
@@ -49,6 +52,7 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     m_replaying = m_list && m_list->firstTag == firstTag && m_copy.IsInMemory();
     if (m_replaying) {
         m_nextPacket = 0;
+        m_nextRun = 0;
         m_liveChain.reset();
     } else {
         m_list.reset();
@@ -70,6 +74,10 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     m_firstTag = firstTag;
     m_packets.clear();
     m_copy.Clear();
+    m_decidingWords.clear();
+    m_knownRuns.clear();
+    m_runWords.clear();
+    m_keptEffects = false;
     m_nextPacket = 0;
     m_liveChain.reset();
     DmaChain chain(firstTag);
@@ -82,7 +90,7 @@ void ReplayFilter::BeginList(uint32_t firstTag)
         const std::optional<uint32_t> copied = m_copy.Add(*packet);
         whole = copied.has_value();
         if (whole) {
-            m_packets.push_back({*packet, packet->tag->Low(), *copied, std::nullopt});
+            m_packets.push_back({*packet, packet->tag->Low(), *copied});
         }
     }
     whole &= chain.HasEnded();
@@ -92,6 +100,74 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     m_chainDamaged = chain.IsDamaged();
     m_walkCutShort = m_chainDamaged || !whole;
     return whole;
+}
+
+/// With VU1 bypassed, the data that a packet's codes carry does nothing: its DMA tag and its codes
+/// decide all that it does, and it does the same while they stay as they were when it ran.
+void ReplayFilter::KeepVifEffect(WalkedPacket& walked, const Vif1::Effect& effect,
+                                 std::optional<std::span<const uint32_t* const>> codes)
+{
+    if (!codes) {
+        if (HoldsWhatWasWalked(walked)) {
+            walked.vifEffect = effect;
+        }
+        return;
+    }
+    // The packet was given for its tag as walked, and no handler has run since it was.
+    const uint32_t* tag = walked.packet.tag->word;
+    const auto first = static_cast<uint32_t>(m_decidingWords.size());
+    m_decidingWords.resize(first + kDmaTagWords + codes->size());
+    DecidingWord* word = &m_decidingWords[first];
+    for (const uint32_t& tagWord : std::span(tag, kDmaTagWords)) {
+        *word++ = {DmaAddress(&tagWord), tagWord};
+    }
+    for (const uint32_t* at : *codes) {
+        *word++ = {DmaAddress(at), *at};
+    }
+    walked.vifEffect = effect;
+    walked.decidingWords = {first, static_cast<uint32_t>(m_decidingWords.size()) - first};
+    m_keptEffects = true;
+}
+
+void ReplayFilter::FindKnownRuns()
+{
+    m_keptEffects = false;
+    m_knownRuns.clear();
+    m_runWords.clear();
+    const auto isKnown = [](const WalkedPacket& walked) {
+        return walked.decidingWords.second != 0;
+    };
+    for (size_t next = 0; next < m_packets.size();) {
+        if (!isKnown(m_packets[next])) {
+            ++next;
+            continue;
+        }
+        KnownRun run{next, 0, static_cast<uint32_t>(m_runWords.size()), 0,
+                     *m_packets[next].vifEffect};
+        for (; next < m_packets.size() && isKnown(m_packets[next]); ++next) {
+            const WalkedPacket& walked = m_packets[next];
+            if (run.packetCount++ != 0) {
+                run.effect.Append(*walked.vifEffect);
+            }
+            const auto words =
+                std::span(m_decidingWords)
+                    .subspan(walked.decidingWords.first, walked.decidingWords.second);
+            m_runWords.insert(m_runWords.end(), words.begin(), words.end());
+        }
+        run.wordCount = static_cast<uint32_t>(m_runWords.size()) - run.firstWord;
+        m_knownRuns.push_back(run);
+    }
+}
+
+/// Reads every word, as in all but rare lists they all hold.
+bool ReplayFilter::Hold(std::span<const DecidingWord> words)
+{
+    uint32_t differences = 0;
+#pragma GCC unroll 4
+    for (const auto& [address, value] : words) {
+        differences |= *reinterpret_cast<const uint32_t*>(uintptr_t{address}) ^ value;
+    }
+    return differences == 0;
 }
 
 std::optional<DmaPacket> ReplayFilter::NextLivePacket()
@@ -135,6 +211,9 @@ void ReplayFilter::EndList()
     m_hashesChains = false;
     if (!m_list) {
         return;
+    }
+    if (m_keptEffects) {
+        FindKnownRuns();
     }
     if (m_effort == gs::Effort::Nothing) {
         // This replay has dropped what other chains drew; the next draws them.

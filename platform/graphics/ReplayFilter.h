@@ -8,6 +8,8 @@
 #include "platform/kernel/Clock.h"
 
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -38,6 +40,29 @@ public:
         }
         return NextLivePacket();
     }
+    /// What the present list's next packets do to VIF1's registers together, where running them
+    /// with VU1 bypassed would do nothing else: a run of packets whose effects are known, that
+    /// still holds what decides them. They are passed, and `NextPacket` gives the one after them.
+    /// Null where the list goes on packet by packet.
+    const Vif1::Effect* PassKnownPackets()
+    {
+        if (!m_bypassingVu || m_liveChain) {
+            return nullptr;
+        }
+        while (m_nextRun < m_knownRuns.size() &&
+               m_knownRuns[m_nextRun].firstPacket < m_nextPacket) {
+            ++m_nextRun;
+        }
+        if (m_nextRun == m_knownRuns.size() || m_knownRuns[m_nextRun].firstPacket != m_nextPacket) {
+            return nullptr;
+        }
+        const KnownRun& run = m_knownRuns[m_nextRun++];
+        if (!Hold(std::span(m_runWords).subspan(run.firstWord, run.wordCount))) {
+            return nullptr;
+        }
+        m_nextPacket += run.packetCount;
+        return &run.effect;
+    }
     /// What running the packet that `NextPacket` gave last does to VIF1's registers, where running
     /// it with VU1 bypassed would do nothing else: its run in an earlier list that held the same,
     /// and it still holds what it held then. Null where it has to be run.
@@ -46,18 +71,17 @@ public:
         if (!m_bypassingVu || m_liveChain) {
             return nullptr;
         }
-        WalkedPacket& walked = m_packets[m_nextPacket - 1];
-        return walked.vifEffect && HoldsWhatWasWalked(walked) ? &*walked.vifEffect : nullptr;
+        const WalkedPacket& walked = m_packets[m_nextPacket - 1];
+        return walked.vifEffect && HoldsWhatDecides(walked) ? &*walked.vifEffect : nullptr;
     }
     /// Keeps what running the packet that `NextPacket` gave last did, for the next replays.
-    void NoteVifEffect(const std::optional<Vif1::Effect>& effect)
+    void NoteVifEffect(const Vif1& vif)
     {
-        if (!effect || m_liveChain) {
+        if (m_liveChain || m_packets[m_nextPacket - 1].vifEffect) {
             return;
         }
-        WalkedPacket& walked = m_packets[m_nextPacket - 1];
-        if (!walked.vifEffect && HoldsWhatWasWalked(walked)) {
-            walked.vifEffect = effect;
+        if (const std::optional<Vif1::Effect> effect = vif.GetEffect()) {
+            KeepVifEffect(m_packets[m_nextPacket - 1], *effect, vif.GetCodes());
         }
     }
     /// Whether the present list's chain ended at damage.
@@ -121,6 +145,26 @@ private:
         uint64_t tag;     ///< As the walk read it.
         uint32_t copied;  ///< Where it lies in `m_copy`.
         std::optional<Vif1::Effect> vifEffect;
+        /// With `vifEffect`: its run of `m_decidingWords`, empty where its codes were too many to
+        /// note.
+        std::pair<uint32_t, uint32_t> decidingWords{};
+    };
+
+    /// A word of a packet that decides its effect with VU1 bypassed, of its DMA tag or a code, as
+    /// the run that found the effect read it.
+    struct DecidingWord {
+        uint32_t address;
+        uint32_t value;
+    };
+
+    /// Packets that follow each other in the list and whose effects are known.
+    struct KnownRun {
+        size_t firstPacket;
+        size_t packetCount;
+        /// Of `m_runWords`: those that decide its packets' effects.
+        uint32_t firstWord;
+        uint32_t wordCount;
+        Vif1::Effect effect;  ///< Of all its packets.
     };
 
     /// Far more than a frame's list holds. A longer chain, one that loops, is walked only so far,
@@ -137,6 +181,22 @@ private:
     {
         return !m_handlerHasRun || m_copy.IsInMemory(walked.packet, walked.copied);
     }
+    /// Whether memory holds what decides the packet's known effect.
+    bool HoldsWhatDecides(const WalkedPacket& walked) const
+    {
+        const auto [first, count] = walked.decidingWords;
+        return count ? Hold(std::span(m_decidingWords).subspan(first, count))
+                     : HoldsWhatWasWalked(walked);
+    }
+    /// Keeps the effect of the packet that has just run, with the words that decide it: its
+    /// tag's and `codes`. Where those are not known, it is kept only if the packet holds what the
+    /// walk found, which the list as a whole is compared with.
+    void KeepVifEffect(WalkedPacket& walked, const Vif1::Effect& effect,
+                       std::optional<std::span<const uint32_t* const>> codes);
+    /// Groups the packets whose effects are known into runs.
+    void FindKnownRuns();
+    /// Whether memory holds the words' values.
+    static bool Hold(std::span<const DecidingWord> words);
     std::optional<DmaPacket> NextLivePacket();
     void NoteReplay(bool leftDisplayAsItWas);
 
@@ -146,6 +206,14 @@ private:
     uint32_t m_firstTag = 0;
     std::vector<WalkedPacket> m_packets;
     ChainCopy m_copy;
+    /// Of the packets whose effects are known, packet by packet in the order they were kept.
+    std::vector<DecidingWord> m_decidingWords;
+    std::vector<KnownRun> m_knownRuns;
+    /// Of the known runs, run by run.
+    std::vector<DecidingWord> m_runWords;
+    /// Since the known runs were found.
+    bool m_keptEffects = false;
+    size_t m_nextRun = 0;
     bool m_chainDamaged = false;
     /// The walk met damage, or stopped before the chain's end.
     bool m_walkCutShort = false;

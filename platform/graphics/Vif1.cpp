@@ -82,6 +82,7 @@ void Vif1::Receive(const DmaPacket& packet)
     m_next = codes;
     m_end = codes + kCodesPerTag + (adjoining ? data.size() : 0);
     m_laterWords = adjoining ? Words() : data;
+    m_codeCount = 0;
     m_written = 0;
     m_secondBufferAtReceive = m_registers.secondBuffer;
 }
@@ -101,24 +102,35 @@ std::optional<Vif1::Effect> Vif1::GetEffect() const
 
 void Vif1::Apply(const Effect& effect)
 {
+    Carry(effect, m_registers, m_registers.secondBuffer);
+}
+
+void Vif1::Effect::Append(const Effect& later)
+{
+    Carry(later, m_registers, m_turnsBuffer);
+    m_written |= later.m_written;
+}
+
+void Vif1::Carry(const Effect& effect, Registers& registers, bool& secondBuffer)
+{
     const Registers& after = effect.m_registers;
     if (effect.m_written & kCycleWritten) {
-        m_registers.cycleLength = after.cycleLength;
-        m_registers.cycleWritten = after.cycleWritten;
+        registers.cycleLength = after.cycleLength;
+        registers.cycleWritten = after.cycleWritten;
     }
     if (effect.m_written & kBaseWritten) {
-        m_registers.base = after.base;
+        registers.base = after.base;
     }
     if (effect.m_written & kOffsetWritten) {
-        m_registers.offset = after.offset;
-        m_registers.secondBuffer = false;
+        registers.offset = after.offset;
+        secondBuffer = false;
     }
-    m_registers.secondBuffer ^= effect.m_turnsBuffer;
+    secondBuffer ^= effect.m_turnsBuffer;
     if (effect.m_written & kMarkWritten) {
-        m_registers.status.mark = after.status.mark;
+        registers.status.mark = after.status.mark;
     }
     // Every packet has codes.
-    m_registers.status.code = after.status.code;
+    registers.status.code = after.status.code;
 }
 
 // These two are inlined into the walk of the codes, which runs them for most.
@@ -184,6 +196,7 @@ bool Vif1::RunUntilInterrupt()
                 return false;
             }
         }
+        NoteCode(m_next);
         const uint32_t word = *m_next++;
         m_registers.status.code = word;
         const auto code = std::bit_cast<VifCode>(word);

@@ -5,7 +5,9 @@
 #include "platform/graphics/Vu1.h"
 #include "platform/graphics/packets/VifCode.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace host {
@@ -35,7 +37,14 @@ public:
         /// Whether the programs that it started after its last OFFSET, or all where there was
         /// none, were an odd number, and so left the other buffer current.
         bool m_turnsBuffer = false;
+
+    public:
+        /// Makes this what a packet with this effect and then one with `later` do.
+        void Append(const Effect& later);
     };
+
+    /// The most codes of a packet that its run notes.
+    static constexpr uint32_t kMaxNotedCodes = 64;
 
     Vif1(Vu1& vu, gs::Synthesizer& synthesizer) : m_vu(vu), m_synthesizer(synthesizer) {}
 
@@ -48,6 +57,15 @@ public:
     /// What the received packet has done, once it has run to its end; nothing where it did more
     /// than write registers.
     std::optional<Effect> GetEffect() const;
+    /// Where the codes lie that the received packet has run, in order; nothing where it ran more
+    /// than `kMaxNotedCodes`. With VU1 bypassed, they and the DMA tag decide all that it does.
+    std::optional<std::span<const uint32_t* const>> GetCodes() const
+    {
+        if (m_codeCount > kMaxNotedCodes) {
+            return std::nullopt;
+        }
+        return std::span(m_codes).first(m_codeCount);
+    }
     /// Does what a packet with the effect did, in place of receiving and running it.
     void Apply(const Effect& effect);
 
@@ -85,6 +103,15 @@ private:
         return std::exchange(m_next, m_next + count);
     }
     void TurnToLaterWords();
+    /// Writes the registers that `effect` wrote, and turns `secondBuffer` as it did.
+    static void Carry(const Effect& effect, Registers& registers, bool& secondBuffer);
+    void NoteCode(const uint32_t* code)
+    {
+        if (m_codeCount < kMaxNotedCodes) {
+            m_codes[m_codeCount] = code;
+        }
+        ++m_codeCount;
+    }
     uint32_t GetCurrentBuffer() const;
 
     // These return false for damage.
@@ -109,6 +136,9 @@ private:
     const uint32_t* m_next = nullptr;
     const uint32_t* m_end = nullptr;
     Words m_laterWords;
+    /// Where the first `kMaxNotedCodes` codes lie that the received packet has run.
+    std::array<const uint32_t*, kMaxNotedCodes> m_codes;
+    uint32_t m_codeCount = 0;
 };
 
 }  // namespace host

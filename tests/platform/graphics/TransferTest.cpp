@@ -1,3 +1,4 @@
+#include "platform/graphics/Vif1.h"
 #include "platform/graphics/Vu1.h"
 #include "platform/graphics/packets/PacketWriter.h"
 #include "platform/kernel/Clock.h"
@@ -695,13 +696,38 @@ TEST_F(Replay, DrawsWhatATagThatEndedTheListAtDamageSendsOnceMended)
 }
 
 VifCode g_laterCode;  ///< What the handler writes into the list's second packet; NOP for nothing.
+uint32_t* g_mark = nullptr;  ///< Where the list's second packet sets the mark.
+
+/// The list's second packet, which sets the mark, in each place where codes lie.
+enum class MarkPlace { InTag, AfterUnpackedData, AfterMoreCodesThanAreNoted };
+MarkPlace g_markPlace = MarkPlace::InTag;
 
 /// An interrupt, and then a packet that sets the mark.
 void PlaceListThatMarks()
 {
     PacketWriter writer(g_list);
     writer.Tag(DmaTag::Continue(0), VifCode::Nop(), VifCode::Nop().WithInterrupt());
-    writer.Tag(DmaTag::End(), VifCode::Mark('a'), VifCode::Nop());
+    switch (g_markPlace) {
+    case MarkPlace::InTag:
+        g_mark = &g_list[1].word[2];
+        writer.Tag(DmaTag::End(), VifCode::Mark('a'), VifCode::Nop());
+        break;
+    case MarkPlace::AfterUnpackedData:
+        g_mark = &g_list[3].word[0];
+        writer.Tag(DmaTag::End(2), VifCode::Nop(), VifCode::Unpack(UnpackFormat::V4x32, 1, 0));
+        writer.Write(Qword{}, VifCode::Mark('a'), VifCode::Nop(), VifCode::Nop(), VifCode::Nop());
+        break;
+    case MarkPlace::AfterMoreCodesThanAreNoted: {
+        constexpr uint32_t kQwords = Vif1::kMaxNotedCodes / 4 + 2;
+        static_assert(kQwords <= std::size(g_other));
+        std::fill_n(g_other, kQwords, Qword{});
+        g_mark = &g_other[kQwords - 1].word[0];
+        *g_mark = std::bit_cast<uint32_t>(VifCode::Mark('a'));
+        writer.Tag(DmaTag::Ref(kQwords, g_other), VifCode::Nop(), VifCode::Nop());
+        writer.Tag(DmaTag::End(), VifCode::Nop(), VifCode::Nop());
+        break;
+    }
+    }
 }
 
 /// A handler may write into a packet that the list has not reached, even in a replay whose codes
@@ -709,11 +735,10 @@ void PlaceListThatMarks()
 /// sent as memory holds it.
 TEST_F(Replay, RunsTheCodesThatAHandlerWritesIntoAPacketThatFollows)
 {
-    PlaceListThatMarks();
     SetInterruptHandler(GraphicsInterrupt::Vif1, [] {
         g_events += '!';
         if (g_laterCode.command != 0) {
-            PacketWriter(g_list + 1).Tag(DmaTag::End(), g_laterCode, VifCode::Nop());
+            *g_mark = std::bit_cast<uint32_t>(g_laterCode);
         }
     });
     // Put back for the next replay, which then starts as this one did.
@@ -732,17 +757,43 @@ TEST_F(Replay, RunsTheCodesThatAHandlerWritesIntoAPacketThatFollows)
         {VifCode::Nop(), "!a"}, {VifCode::Mark('c').WithInterrupt(), "!!c"},
         {VifCode::Nop(), "!a"},
     };
-    for (const auto& [written, events] : blanks) {
-        g_laterCode = written;
-        g_events.clear();
-        RunBlank();
-        EXPECT_EQ(g_events, events) << char(written.immediate);
-        EXPECT_EQ(GetVifStatus().code, std::bit_cast<uint32_t>(VifCode::Nop()));
+    for (const MarkPlace place :
+         {MarkPlace::InTag, MarkPlace::AfterUnpackedData, MarkPlace::AfterMoreCodesThanAreNoted}) {
+        g_markPlace = place;
+        PlaceListThatMarks();
+        for (const auto& [written, events] : blanks) {
+            g_laterCode = written;
+            g_events.clear();
+            RunBlank();
+            EXPECT_EQ(g_events, events) << int(place) << ", " << char(written.immediate);
+            EXPECT_EQ(GetVifStatus().code, std::bit_cast<uint32_t>(VifCode::Nop()));
+        }
     }
 }
 
+/// What a packet did while a handler had rewritten its codes is not taken for what its own codes
+/// do, once the list is as it was walked again and no handler runs before the packet.
+TEST_F(Replay, RunsTheCodesOfAPacketThatLastRanRewritten)
+{
+    g_markPlace = MarkPlace::AfterUnpackedData;
+    PlaceListThatMarks();
+    SetInterruptHandler(GraphicsInterrupt::Vif1,
+                        [] { *g_mark = std::bit_cast<uint32_t>(VifCode::Mark('b')); });
+    SetInterruptHandler(GraphicsInterrupt::Vif1DmaDone, [] {
+        g_events += char(GetVifStatus().mark);
+        PlaceListThatMarks();
+    });
+    SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                        [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+    RunBlank();
+    SetInterruptHandler(GraphicsInterrupt::Vif1, nullptr);
+    RunBlank();
+    RunBlank();
+    EXPECT_EQ(g_events, "baa");
+}
+
 /// However often a list has been replayed, VIF1's registers are as running it that often leaves
-/// them, for the next list to start from.
+/// them, for the next list to start from: its codes in one packet, or in one packet each.
 TEST_F(Replay, LeavesTheRegistersAsRunningTheListWould)
 {
     constexpr uint32_t kBase = 10;
@@ -762,23 +813,31 @@ TEST_F(Replay, LeavesTheRegistersAsRunningTheListWould)
         {"a base", {VifCode::Base(20), VifCode::SetCycle(4, 2)}, 20, 20},
     };
     for (const auto& [list, codes, top, topAfterOdd] : cases) {
-        for (uint32_t runs = 1; runs <= 4; ++runs) {
-            ResetGraphicsPath();
-            LoadRecorder();
-            RunCodes(VifCode::Base(kBase), VifCode::Offset(kOffset));
-            PacketWriter(g_list).Tag(DmaTag::End(), codes[0], codes[1]);
-            SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
-                                [] { StartDmaChain(DmaChannel::Vif1, g_list); });
-            for (uint32_t run = 0; run < runs; ++run) {
-                RunBlank();
-            }
-            SetInterruptHandler(GraphicsInterrupt::VerticalBlank, nullptr);
+        for (const bool split : {false, true}) {
+            for (uint32_t runs = 1; runs <= 4; ++runs) {
+                ResetGraphicsPath();
+                LoadRecorder();
+                RunCodes(VifCode::Base(kBase), VifCode::Offset(kOffset));
+                PacketWriter writer(g_list);
+                if (split) {
+                    writer.Tag(DmaTag::Continue(0), codes[0], VifCode::Nop());
+                    writer.Tag(DmaTag::End(), VifCode::Nop(), codes[1]);
+                } else {
+                    writer.Tag(DmaTag::End(), codes[0], codes[1]);
+                }
+                SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                                    [] { StartDmaChain(DmaChannel::Vif1, g_list); });
+                for (uint32_t run = 0; run < runs; ++run) {
+                    RunBlank();
+                }
+                SetInterruptHandler(GraphicsInterrupt::VerticalBlank, nullptr);
 
-            g_events.clear();
-            PacketWriter(g_other).Tag(DmaTag::End(), VifCode::Nop(), VifCode::CallProgram(0));
-            StartDmaChain(DmaChannel::Vif1, g_other);
-            EXPECT_EQ(g_events, " " + std::to_string(runs % 2 ? topAfterOdd : top))
-                << list << ", " << runs;
+                g_events.clear();
+                PacketWriter(g_other).Tag(DmaTag::End(), VifCode::Nop(), VifCode::CallProgram(0));
+                StartDmaChain(DmaChannel::Vif1, g_other);
+                EXPECT_EQ(g_events, " " + std::to_string(runs % 2 ? topAfterOdd : top))
+                    << list << (split ? ", split, " : ", ") << runs;
+            }
         }
     }
 }
