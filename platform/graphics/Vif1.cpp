@@ -15,6 +15,7 @@ constexpr size_t kCodesPerTag = 2;
 
 using Int4 [[gnu::vector_size(16)]] = int32_t;
 using UInt4 [[gnu::vector_size(16)]] = uint32_t;
+using Long2 [[gnu::vector_size(16)]] = uint64_t;
 using Short8 [[gnu::vector_size(16)]] = int16_t;
 using Byte16 [[gnu::vector_size(16)]] = int8_t;
 
@@ -34,12 +35,21 @@ struct Splat {
 /// V3x32 and V4x32: the words as they are, and zeros after them.
 template <uint32_t Words>
 struct Whole {
+    static_assert(Words == 3 || Words == 4);
     static constexpr uint32_t kWords = Words;
+
+    /// Made in a vector register: copied into a quadword, the words would pass through memory.
     static Qword Expand(const uint32_t* in)
     {
-        Qword vector{};
-        std::memcpy(vector.word, in, Words * sizeof(uint32_t));
-        return vector;
+        if constexpr (Words == 4) {
+            UInt4 vector;
+            std::memcpy(&vector, in, sizeof vector);
+            return std::bit_cast<Qword>(vector);
+        } else {
+            uint64_t low;
+            std::memcpy(&low, in, sizeof low);
+            return std::bit_cast<Qword>(Long2{low, in[2]});
+        }
     }
 };
 
