@@ -2,12 +2,27 @@
 
 #include "platform/graphics/gs/Synthesizer.h"
 
+#include <bit>
+
 namespace host {
 namespace {
 
 constexpr uint32_t LowBits(uint32_t value, int count)
 {
     return value & ((1u << count) - 1);
+}
+
+/// The 16 registers that a tag's list can name, in order, from its 4 bits for each.
+std::array<GifRegister, GifTag::kMaxRegisters> SpreadRegisters(uint64_t list)
+{
+    static_assert(GifTag::kBitsPerRegister == 4 && sizeof(GifRegister) == 1);
+    using Long2 [[gnu::vector_size(16)]] = uint64_t;
+    using Byte16 [[gnu::vector_size(16)]] = uint8_t;
+    constexpr uint64_t kLowHalves = 0x0f0f'0f0f'0f0f'0f0f;
+    // Each byte of the list holds two registers: the even one below the odd one.
+    const auto halves = std::bit_cast<Byte16>(Long2{list & kLowHalves, list >> 4 & kLowHalves});
+    return std::bit_cast<std::array<GifRegister, GifTag::kMaxRegisters>>(__builtin_shufflevector(
+        halves, halves, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
 }
 
 }  // namespace
@@ -38,10 +53,7 @@ void GifPath::BeginTag(const GifTag& tag)
 {
     m_mode = std::min(tag.GetMode(), GifMode::Image);
     m_registerCount = tag.registerCount ? uint32_t(tag.registerCount) : GifTag::kMaxRegisters;
-    for (uint32_t index = 0; index < m_registerCount; ++index) {
-        const auto name = static_cast<uint32_t>(tag.registers >> index * GifTag::kBitsPerRegister);
-        m_registers[index] = GifRegister(LowBits(name, GifTag::kBitsPerRegister));
-    }
+    m_registers = SpreadRegisters(tag.registers);
     m_writeRounds = m_mode == GifMode::Packed ? FindRoundWriter(tag) : nullptr;
     m_nextRegister = 0;
     m_remaining = uint32_t(tag.loops) * (m_mode == GifMode::Image ? 1 : m_registerCount);

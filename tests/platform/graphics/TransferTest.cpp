@@ -266,6 +266,27 @@ TEST_F(Transfer, PackedRegistersInPiecesKeepTheirPlaceInTheList)
     EXPECT_EQ(pixels[2 * 3 + 2], 0u);
 }
 
+/// A list of 16 registers, which its tag counts as 0, reaches each of them in turn.
+TEST_F(Transfer, PackedListsNameUpToSixteenRegisters)
+{
+    using enum GifRegister;
+    constexpr gs::Frame kFrame{.bufferWidth = 1};
+    GsScript().Set(kFrame, gs::Scissor{.right = 63, .bottom = 63}).Send();
+
+    std::vector<Qword> packet = {GifTag::Packed(1, gs::Prim{.type = gs::PrimType::Sprite},
+                                                {Nop, Nop, Nop, Nop, Nop, Nop, Nop, Nop, Nop, Nop,
+                                                 Nop, Nop, Nop, Rgbaq, Xyz, Xyz})
+                                     .ToQword()};
+    packet.insert(packet.end(), 13, packed::Rgba(9, 9, 9, 9));
+    packet.insert(packet.end(),
+                  {packed::Rgba(5, 6, 7, 8), packed::Xyz(0, 0, 0), packed::Xyz(2 * 16, 2 * 16, 0)});
+    SendToGif(packet);
+
+    const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 3, 3);
+    EXPECT_EQ(pixels[1 * 3 + 1], GsColour(5, 6, 7, 8));
+    EXPECT_EQ(pixels[2 * 3 + 2], 0u);
+}
+
 /// A strip sent in the list that models use, whole or in two pieces split anywhere, draws what the
 /// same vertices do in a list that also names a register to skip. Q comes with ST and holds until
 /// the next one, so it must reach the colour that follows; the strip's second vertex does not
