@@ -76,7 +76,6 @@ void ReplayFilter::BeginList(uint32_t firstTag)
     m_copy.Clear();
     m_decidingWords.clear();
     m_knownRuns.clear();
-    m_runWords.clear();
     m_keptEffects = false;
     m_nextPacket = 0;
     m_liveChain.reset();
@@ -129,32 +128,27 @@ void ReplayFilter::KeepVifEffect(WalkedPacket& walked, const Vif1::Effect& effec
     m_keptEffects = true;
 }
 
+/// Packets kept in the order of the list, as in its first run, have their words one after another.
 void ReplayFilter::FindKnownRuns()
 {
     m_keptEffects = false;
     m_knownRuns.clear();
-    m_runWords.clear();
-    const auto isKnown = [](const WalkedPacket& walked) {
-        return walked.decidingWords.second != 0;
-    };
     for (size_t next = 0; next < m_packets.size();) {
-        if (!isKnown(m_packets[next])) {
+        const auto [firstWord, wordCount] = m_packets[next].decidingWords;
+        if (wordCount == 0) {
             ++next;
             continue;
         }
-        KnownRun run{next, 0, static_cast<uint32_t>(m_runWords.size()), 0,
-                     *m_packets[next].vifEffect};
-        for (; next < m_packets.size() && isKnown(m_packets[next]); ++next) {
+        KnownRun run{next, 1, firstWord, wordCount, *m_packets[next].vifEffect};
+        for (++next; next < m_packets.size(); ++next, ++run.packetCount) {
             const WalkedPacket& walked = m_packets[next];
-            if (run.packetCount++ != 0) {
-                run.effect.Append(*walked.vifEffect);
+            const auto [nextWord, nextCount] = walked.decidingWords;
+            if (nextCount == 0 || nextWord != run.firstWord + run.wordCount) {
+                break;
             }
-            const auto words =
-                std::span(m_decidingWords)
-                    .subspan(walked.decidingWords.first, walked.decidingWords.second);
-            m_runWords.insert(m_runWords.end(), words.begin(), words.end());
+            run.effect.Append(*walked.vifEffect);
+            run.wordCount += nextCount;
         }
-        run.wordCount = static_cast<uint32_t>(m_runWords.size()) - run.firstWord;
         m_knownRuns.push_back(run);
     }
 }

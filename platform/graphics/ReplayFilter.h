@@ -57,7 +57,7 @@ public:
             return nullptr;
         }
         const KnownRun& run = m_knownRuns[m_nextRun++];
-        if (!Hold(std::span(m_runWords).subspan(run.firstWord, run.wordCount))) {
+        if (!Hold(std::span(m_decidingWords).subspan(run.firstWord, run.wordCount))) {
             return nullptr;
         }
         m_nextPacket += run.packetCount;
@@ -157,11 +157,12 @@ private:
         uint32_t value;
     };
 
-    /// Packets that follow each other in the list and whose effects are known.
+    /// Packets that follow each other in the list, whose effects are known and whose words follow
+    /// each other in `m_decidingWords`.
     struct KnownRun {
         size_t firstPacket;
         size_t packetCount;
-        /// Of `m_runWords`: those that decide its packets' effects.
+        /// Of `m_decidingWords`: those that decide its packets' effects.
         uint32_t firstWord;
         uint32_t wordCount;
         Vif1::Effect effect;  ///< Of all its packets.
@@ -209,8 +210,6 @@ private:
     /// Of the packets whose effects are known, packet by packet in the order they were kept.
     std::vector<DecidingWord> m_decidingWords;
     std::vector<KnownRun> m_knownRuns;
-    /// Of the known runs, run by run.
-    std::vector<DecidingWord> m_runWords;
     /// Since the known runs were found.
     bool m_keptEffects = false;
     size_t m_nextRun = 0;
