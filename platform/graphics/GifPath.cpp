@@ -19,10 +19,12 @@ std::array<GifRegister, GifTag::kMaxRegisters> SpreadRegisters(uint64_t list)
     using Long2 [[gnu::vector_size(16)]] = uint64_t;
     using Byte16 [[gnu::vector_size(16)]] = uint8_t;
     constexpr uint64_t kLowHalves = 0x0f0f'0f0f'0f0f'0f0f;
-    // Each byte of the list holds two registers: the even one below the odd one.
-    const auto halves = std::bit_cast<Byte16>(Long2{list & kLowHalves, list >> 4 & kLowHalves});
-    return std::bit_cast<std::array<GifRegister, GifTag::kMaxRegisters>>(__builtin_shufflevector(
-        halves, halves, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
+    // Each byte of the list holds two registers, the even one below the odd one: the bytes of
+    // the two halves, taken in turn.
+    const auto even = std::bit_cast<Byte16>(Long2{list & kLowHalves, 0});
+    const auto odd = std::bit_cast<Byte16>(Long2{list >> 4 & kLowHalves, 0});
+    return std::bit_cast<std::array<GifRegister, GifTag::kMaxRegisters>>(
+        __builtin_shufflevector(even, odd, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
 }
 
 }  // namespace
