@@ -104,7 +104,7 @@ void ReplayFilter::BeginList(uint32_t firstTag)
 /// With VU1 bypassed, the data that a packet's codes carry does nothing: its DMA tag and its codes
 /// decide all that it does, and it does the same while they stay as they were when it ran.
 void ReplayFilter::KeepVifEffect(WalkedPacket& walked, const Vif1::Effect& effect,
-                                 std::optional<std::span<const uint32_t* const>> codes)
+                                 std::optional<std::span<const Vif1::Word>> codes)
 {
     if (!codes) {
         if (HoldsWhatWasWalked(walked)) {
@@ -115,14 +115,10 @@ void ReplayFilter::KeepVifEffect(WalkedPacket& walked, const Vif1::Effect& effec
     // The packet was given for its tag as walked, and no handler has run since it was.
     const uint32_t* tag = walked.packet.tag->word;
     const auto first = static_cast<uint32_t>(m_decidingWords.size());
-    m_decidingWords.resize(first + kDmaTagWords + codes->size());
-    DecidingWord* word = &m_decidingWords[first];
     for (const uint32_t& tagWord : std::span(tag, kDmaTagWords)) {
-        *word++ = {DmaAddress(&tagWord), tagWord};
+        m_decidingWords.push_back({DmaAddress(&tagWord), tagWord});
     }
-    for (const uint32_t* at : *codes) {
-        *word++ = {DmaAddress(at), *at};
-    }
+    m_decidingWords.insert(m_decidingWords.end(), codes->begin(), codes->end());
     walked.vifEffect = effect;
     walked.decidingWords = {first, static_cast<uint32_t>(m_decidingWords.size()) - first};
     m_keptEffects = true;

@@ -152,10 +152,7 @@ private:
 
     /// A word of a packet that decides its effect with VU1 bypassed, of its DMA tag or a code, as
     /// the run that found the effect read it.
-    struct DecidingWord {
-        uint32_t address;
-        uint32_t value;
-    };
+    using DecidingWord = Vif1::Word;
 
     /// Packets that follow each other in the list, whose effects are known and whose words follow
     /// each other in `m_decidingWords`.
@@ -193,7 +190,7 @@ private:
     /// tag's and `codes`. Where those are not known, it is kept only if the packet holds what the
     /// walk found, which the list as a whole is compared with.
     void KeepVifEffect(WalkedPacket& walked, const Vif1::Effect& effect,
-                       std::optional<std::span<const uint32_t* const>> codes);
+                       std::optional<std::span<const Vif1::Word>> codes);
     /// Groups the packets whose effects are known into runs.
     void FindKnownRuns();
     /// Whether memory holds the words' values.

@@ -206,8 +206,8 @@ bool Vif1::RunUntilInterrupt()
                 return false;
             }
         }
-        NoteCode(m_next);
-        const uint32_t word = *m_next++;
+        const uint32_t word = *m_next;
+        NoteCode(m_next++, word);
         m_registers.status.code = word;
         const auto code = std::bit_cast<VifCode>(word);
         if (!Execute(code)) {

@@ -6,6 +6,7 @@
 #include "platform/graphics/packets/VifCode.h"
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <span>
 #include <utility>
@@ -43,8 +44,14 @@ public:
         void Append(const Effect& later);
     };
 
+    /// A word of a packet, as its run read it.
+    struct Word {
+        uint32_t address;
+        uint32_t value;
+    };
     /// The most codes of a packet that its run notes.
     static constexpr uint32_t kMaxNotedCodes = 64;
+    static_assert(std::has_single_bit(kMaxNotedCodes));
 
     Vif1(Vu1& vu, gs::Synthesizer& synthesizer) : m_vu(vu), m_synthesizer(synthesizer) {}
 
@@ -57,9 +64,9 @@ public:
     /// What the received packet has done, once it has run to its end; nothing where it did more
     /// than write registers.
     std::optional<Effect> GetEffect() const;
-    /// Where the codes lie that the received packet has run, in order; nothing where it ran more
-    /// than `kMaxNotedCodes`. With VU1 bypassed, they and the DMA tag decide all that it does.
-    std::optional<std::span<const uint32_t* const>> GetCodes() const
+    /// The codes that the received packet has run, in order; nothing where it ran more than
+    /// `kMaxNotedCodes`. With VU1 bypassed, they and the DMA tag decide all that it does.
+    std::optional<std::span<const Word>> GetCodes() const
     {
         if (m_codeCount > kMaxNotedCodes) {
             return std::nullopt;
@@ -105,12 +112,12 @@ private:
     void TurnToLaterWords();
     /// Writes the registers that `effect` wrote, and turns `secondBuffer` as it did.
     static void Carry(const Effect& effect, Registers& registers, bool& secondBuffer);
-    void NoteCode(const uint32_t* code)
+    /// Past `kMaxNotedCodes`, codes wrap round over those noted, and none are given.
+    void NoteCode(const uint32_t* at, uint32_t code)
     {
-        if (m_codeCount < kMaxNotedCodes) {
-            m_codes[m_codeCount] = code;
-        }
-        ++m_codeCount;
+        Word& noted = m_codes[m_codeCount++ % kMaxNotedCodes];
+        noted.address = DmaAddress(at);
+        noted.value = code;
     }
     uint32_t GetCurrentBuffer() const;
 
@@ -136,8 +143,8 @@ private:
     const uint32_t* m_next = nullptr;
     const uint32_t* m_end = nullptr;
     Words m_laterWords;
-    /// Where the first `kMaxNotedCodes` codes lie that the received packet has run.
-    std::array<const uint32_t*, kMaxNotedCodes> m_codes;
+    /// The codes that the received packet has run, while they are no more than `kMaxNotedCodes`.
+    std::array<Word, kMaxNotedCodes> m_codes;
     uint32_t m_codeCount = 0;
 };
 
