@@ -309,7 +309,9 @@ void Vif1::WriteVectors(VifCode code, const uint32_t* data)
         Qword* const memory = &vu.At(0);
         while (left != 0) {
             const uint32_t start = address % Vu1::kDataSize;
-            const uint32_t piece = std::min(left, (Vu1::kDataSize - start + step - 1) / step);
+            // Most unpacks end before the memory does, which spares them the division.
+            const bool fits = start + (left - 1) * step < Vu1::kDataSize;
+            const uint32_t piece = fits ? left : (Vu1::kDataSize - start + step - 1) / step;
             Qword* vector = memory + start;
 #pragma GCC unroll 4
             for (uint32_t i = 0; i < piece; ++i, vector += step, data += Format::kWords) {

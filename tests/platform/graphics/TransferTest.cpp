@@ -189,6 +189,11 @@ TEST_F(Transfer, UnpacksWrapAtTheEndOfDataMemory)
         expected[index * 2] = {{value, value, value, value}};
     }
     EXPECT_EQ(g_buffer, expected);
+
+    // The last vector one stride past the end, which is the start.
+    RunCodes(VifCode::Unpack(S32, 2, Vu1::kDataSize - 2), 5, 6, VifCode::CallProgram(0));
+    expected[0] = {{6, 6, 6, 6}};
+    EXPECT_EQ(g_buffer, expected);
 }
 
 /// Each cycle of `length` vectors gets the next `written` of the data, and keeps the rest.
