@@ -28,20 +28,27 @@ Box3 PlanBlock::CellBox(const PlanBlockCell& cell)
 
 PlanBlockCell& PlanBlock::GetCell(int cx, int cy, int cz)
 {
-    auto [found, added] = m_cells.try_emplace(KeyOf(cx, cy, cz));
-    if (added) {
-        found->second.cx = cx;
-        found->second.cy = cy;
-        found->second.cz = cz;
+    const uint32_t key = KeyOf(cx, cy, cz);
+    PlanBlockCell*& indexed = m_index[key];
+    if (!indexed) {
+        indexed = &m_cells.try_emplace(key).first->second;
+        indexed->cx = cx;
+        indexed->cy = cy;
+        indexed->cz = cz;
     }
-    return found->second;
+    return *indexed;
 }
 
 const PlanBlockCell* PlanBlock::FindCellAt(const Vec4& position) const
 {
     const CellIndex index = CellOf(position);
-    const auto found = m_cells.find(KeyOf(index.x, index.y, index.z));
-    return found == m_cells.end() ? nullptr : &found->second;
+    return FindCell(KeyOf(index.x, index.y, index.z));
+}
+
+const PlanBlockCell* PlanBlock::FindCell(uint32_t key) const
+{
+    const auto found = m_index.find(key);
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 void PlanBlock::LowerCellValues(const Box3& box, float value)
@@ -59,6 +66,7 @@ void PlanBlock::Read(qelResource::ResourceInput& input)
 {
     constexpr uint32_t kCellRecordSize = 16;
     m_cells.clear();
+    m_index.clear();
     m_valid = true;
     const uint32_t count = input.ReadCount(kCellRecordSize);
     for (uint32_t i = 0; i < count && !input.HasFailed(); ++i) {

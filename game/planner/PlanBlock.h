@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace qelResource {
 class ResourceInput;
@@ -26,7 +27,7 @@ struct PlanBlockCell {
 };
 
 /// Hashes space into cells of 288 x 288 x 180, so that the nodes near a point are found without
-/// scanning the graph. Ordered by cell key.
+/// scanning the graph. Ordered by cell key; a cell is looked up by its key in constant time.
 class PlanBlock {
 public:
     static constexpr float kCellWidth = 288.0f;
@@ -39,6 +40,10 @@ public:
         int y = 0;
         int z = 0;
     };
+
+    PlanBlock() = default;
+    PlanBlock(const PlanBlock&) = delete;
+    PlanBlock& operator=(const PlanBlock&) = delete;
 
     static CellIndex CellOf(const Vec4& position);
     /// The low 10 bits of each index, x highest.
@@ -63,6 +68,7 @@ public:
     template <class Visit>
     void ForEachNode(const Box3& box, Visit&& visit) const;
 
+    /// Cells are added through `GetCell` only.
     std::map<uint32_t, PlanBlockCell>& GetCells() { return m_cells; }
     const std::map<uint32_t, PlanBlockCell>& GetCells() const { return m_cells; }
     bool IsValid() const { return m_valid; }
@@ -72,8 +78,14 @@ public:
     void Read(qelResource::ResourceInput& input);
 
 private:
+    /// Null when the cell has never been made.
+    const PlanBlockCell* FindCell(uint32_t key) const;
+
     bool m_valid = false;
     std::map<uint32_t, PlanBlockCell> m_cells;
+    /// The same cells by key, for lookups, which a tree of many cells makes slow. A map's
+    /// elements stay where they are.
+    std::unordered_map<uint32_t, PlanBlockCell*> m_index;
 };
 
 template <class Visit>
@@ -98,11 +110,11 @@ void PlanBlock::ForEachNode(const Box3& box, Visit&& visit) const
     for (int z = low.z; z <= high.z; ++z) {
         for (int y = low.y; y <= high.y; ++y) {
             for (int x = low.x; x <= high.x; ++x) {
-                const auto found = m_cells.find(KeyOf(x, y, z));
-                if (found == m_cells.end()) {
+                const PlanBlockCell* cell = FindCell(KeyOf(x, y, z));
+                if (!cell) {
                     continue;
                 }
-                for (const int node : found->second.nodes) {
+                for (const int node : cell->nodes) {
                     visit(node);
                 }
             }

@@ -236,6 +236,27 @@ TEST(PlanFile, RefusesALinkListThatRunsInACircle)
     EXPECT_EQ(CountUsed(*record->GetDatabase()), 0);
 }
 
+TEST(PlanBlock, ReadingReplacesTheCellsMadeBefore)
+{
+    PlanBlock block;
+    block.GetCell(5, 5, 0).value = 60;
+    block.GetCell(1, -1, 0).nodes.insert(7);
+    // One cell: (1, -1, 0) at spacing 90.
+    MemoryInput input(
+        Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0xb4, 0x42});
+    block.Read(input);
+    ASSERT_TRUE(block.IsValid());
+    EXPECT_FALSE(
+        block.FindCellAt({5 * PlanBlock::kCellWidth + 1, 5 * PlanBlock::kCellWidth + 1, 1}));
+    const PlanBlockCell* read = block.FindCellAt({300, -1, 2});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value, 90.0f);
+    EXPECT_TRUE(read->nodes.empty());
+    EXPECT_EQ(&block.GetCell(1, -1, 0), read);
+    EXPECT_EQ(block.GetCell(5, 5, 0).value, PlanBlockCell::kUnset);
+    EXPECT_EQ(block.GetCells().size(), 2u);
+}
+
 TEST(PlanNodeDBase, ReusesFreedRecordsAndGrowsWhenTheyRunOut)
 {
     RegionPlanData record;
