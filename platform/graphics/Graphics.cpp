@@ -159,6 +159,7 @@ void Hardware::RunVifPacket(const DmaPacket& packet)
         Interrupt(GraphicsInterrupt::Vif1);
         RunGifTransfers();
     }
+    const HostHeapScope hostHeap;
     replays.NoteVifEffect(vif);
 }
 
