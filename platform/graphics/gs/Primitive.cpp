@@ -36,8 +36,9 @@ float ToPixels(int32_t position)
 {
     const int32_t perX = fromY - toY;
     const int32_t perY = toX - fromX;
-    const bool topOrLeft = perX > 0 || (perX == 0 && perY > 0);
-    const int64_t atZero = -int64_t{perX} * fromX - int64_t{perY} * fromY - (topOrLeft ? 0 : 1);
+    // Worked out without branches, which the slopes of a model's triangles would mispredict.
+    const bool topOrLeft = (perX > 0) | ((perX == 0) & (perY > 0));
+    const int64_t atZero = -int64_t{perX} * fromX - int64_t{perY} * fromY - !topOrLeft;
     return {perX, perY, static_cast<int32_t>(atZero >> kSubpixelBits)};
 }
 
@@ -99,9 +100,11 @@ bool SetUpTriangle(Shape& shape, const Primitive& primitive)
     if (area == 0) {
         return false;
     }
-    // Walked clockwise on the screen, so that the inside is on the right of each edge.
-    const Vertex& second = area > 0 ? b : c;
-    const Vertex& third = area > 0 ? c : b;
+    // Walked clockwise on the screen, so that the inside is on the right of each edge. Chosen by
+    // index rather than by a branch, as the winding alternates along a strip.
+    const int turned = area < 0;
+    const Vertex& second = primitive.vertices[1 + turned];
+    const Vertex& third = primitive.vertices[2 - turned];
     shape.edges = {MakeEdge(a, second), MakeEdge(second, third), MakeEdge(third, a)};
 
     const float scale = kPixel / static_cast<float>(area);

@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 namespace host::gs {
@@ -82,12 +81,18 @@ void Rasteriser::Add(const Primitive& primitive)
 
 void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive)
 {
-    const Bounds bounds = primitive.GetCoveredBounds();
+    const Bounds bounds = primitive.GetBounds();
     if (bounds.IsEmpty()) {
         return;
     }
+    // Set up in its place, which is given back if the primitive has no area or no length: that
+    // is found on the way, and not worked out twice.
     const size_t index = batch.drawables.size();
-    batch.drawables.emplace_back(primitive, bounds);
+    Drawable& drawable = batch.drawables.emplace_back(primitive.state);
+    if (!drawable.shape.SetUpWithin(primitive, bounds)) {
+        batch.drawables.pop_back();
+        return;
+    }
     Sort(batch);
     PrepareToWrite<sizeof(Drawable)>(GetLaterPlace(batch.drawables, index));
     SubmitIfFull(index);
@@ -310,8 +315,14 @@ void Rasteriser::DrawSetUp(const Batch& batch, int32_t band, const Bounds& rows)
             Prefetch(&batch.drawables[indices[i + 1]]);
         }
         const Drawable& drawable = batch.drawables[indices[i]];
+        // Most lie within one band, and are drawn as they were set up, without a copy.
+        const Bounds& bounds = drawable.shape.bounds;
+        if (bounds.left >= rows.left && bounds.top >= rows.top && bounds.bottom <= rows.bottom) {
+            m_fill(*drawable.state, drawable.shape);
+            continue;
+        }
         Shape shape = drawable.shape;
-        shape.bounds = shape.bounds.Intersect(rows);
+        shape.bounds = bounds.Intersect(rows);
         m_fill(*drawable.state, shape);
     }
 }
@@ -336,13 +347,6 @@ void Rasteriser::DrawAdded(const Batch& batch, int32_t band, const Bounds& rows)
             m_fill(*primitive.state, shape);
         }
     }
-}
-
-Rasteriser::Drawable::Drawable(const Primitive& primitive, const Bounds& bounds)
-    : state(primitive.state)
-{
-    [[maybe_unused]] const bool covers = shape.SetUpWithin(primitive, bounds);
-    assert(covers);
 }
 
 }  // namespace host::gs

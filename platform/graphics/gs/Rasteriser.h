@@ -59,8 +59,7 @@ private:
 
     /// A primitive set up once for all the bands that it covers.
     struct Drawable {
-        /// Sets the primitive up within its bounds, which are not empty.
-        Drawable(const Primitive& primitive, const Bounds& bounds);
+        explicit Drawable(const DrawState* state) : state(state) {}
 
         const DrawState* state;
         Shape shape;
