@@ -12,10 +12,6 @@ namespace {
 /// cost more processor time than it saved: bands then move between the cores' caches, and on a
 /// loaded machine the threads only take turns.
 constexpr uint32_t kMaxDefaultThreads = 2;
-/// Sorting primitives into bands and setting them up cost least on the thread that adds them,
-/// where their vertices are at hand. From this many threads on, that thread would keep the others
-/// waiting, and each sets up what it draws.
-constexpr uint32_t kThreadsThatShareSetUp = 4;
 constexpr size_t kPrefetchDistance = 16;
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
@@ -69,22 +65,8 @@ void Rasteriser::SetThreadCount(uint32_t count)
     m_bandRows = m_threadCount >= kThreadsThatShareSetUp ? kSharedBandRows : kSetUpBandRows;
 }
 
-void Rasteriser::Add(const Primitive& primitive)
+void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds)
 {
-    Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
-    if (m_threadCount >= kThreadsThatShareSetUp) {
-        AddToShare(batch, primitive);
-    } else {
-        AddSetUp(batch, primitive);
-    }
-}
-
-void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive)
-{
-    const Bounds bounds = primitive.GetBounds();
-    if (bounds.IsEmpty()) {
-        return;
-    }
     // Set up in its place, which is given back if the primitive has no area or no length: that
     // is found on the way, and not worked out twice.
     const size_t index = batch.drawables.size();

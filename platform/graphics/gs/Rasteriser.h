@@ -31,8 +31,17 @@ public:
     /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
     /// dropped before it is set up. With enough other threads to draw, this thread only copies
     /// the primitive, and each thread that draws one of its bands sets it up for that band; else
-    /// this thread sets it up here, once for all its bands.
-    void Add(const Primitive& primitive);
+    /// this thread sets it up here, once for all its bands. Inline, as a model's smallest
+    /// triangles mostly lie between pixels and are dropped at once.
+    void Add(const Primitive& primitive)
+    {
+        Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
+        if (m_threadCount >= kThreadsThatShareSetUp) {
+            AddToShare(batch, primitive);
+        } else if (const Bounds bounds = primitive.GetBounds(); !bounds.IsEmpty()) {
+            AddSetUp(batch, primitive, bounds);
+        }
+    }
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
     /// drawn: for a target whose rows do not each keep to their own places in memory, as where the
     /// depth buffer overlaps the frame, so that the pixels depend neither on the bands nor on the
@@ -46,6 +55,10 @@ public:
     bool IsFull() const { return m_usedBatches >= kMaxBatches; }
 
 private:
+    /// Sorting primitives into bands and setting them up cost least on the thread that adds them,
+    /// where their vertices are at hand. From this many threads on, that thread would keep the
+    /// others waiting, and each sets up what it draws.
+    static constexpr uint32_t kThreadsThatShareSetUp = 4;
     /// Where the adding thread sets primitives up, each once for all its bands, taller bands take
     /// fewer fill calls. Where each thread sets up what it draws, lower bands cost little more,
     /// and the last of a frame's work, which lies in the few bands that its last primitives cover,
@@ -92,7 +105,7 @@ private:
     };
 
     Batch& OpenBatch();
-    void AddSetUp(Batch& batch, const Primitive& primitive);
+    void AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds);
     void AddToShare(Batch& batch, const Primitive& primitive);
     template <typename T>
     static const std::byte* GetLaterPlace(const std::vector<T>& list, size_t index);

@@ -132,11 +132,13 @@ public:
     void Skin(VertexLanes& lanes) const
     {
         const Qword& bones = Get<BatchFlag::kBones>(lanes.index);
-        bool shared = true;
+        // Compared a whole entry at a time, without a branch for each of its words.
+        const Int4 first = std::bit_cast<Int4>(bones);
+        Mask shared = ~Mask{};
         for (uint32_t lane = 1; lane < kLaneCount; ++lane) {
-            shared &= Get<BatchFlag::kBones>(lanes.index + lane) == bones;
+            shared &= std::bit_cast<Int4>(Get<BatchFlag::kBones>(lanes.index + lane)) == first;
         }
-        if (shared) {
+        if (LaneBits(shared) == kAllLanes) {
             SkinSharingBones(lanes, bones);
             return;
         }
