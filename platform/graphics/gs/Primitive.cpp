@@ -47,36 +47,52 @@ float ToPixels(int32_t position)
     return MakeEdge(from.x, from.y, to.x, to.y);
 }
 
-/// Puts the four channels of a colour in `attributes` from `kRed` on, all four at once where the
-/// processor can.
-[[gnu::always_inline]] inline void PutColour(const std::array<uint8_t, 4>& colour,
-                                             Attributes& attributes)
+/// Four attributes at once, in the order of `Attribute`.
+using AttributeLanes = float __attribute__((vector_size(16)));
+constexpr size_t kAttributesPerVector = sizeof(AttributeLanes) / sizeof(float);
+constexpr size_t kAttributeVectors = std::tuple_size_v<Attributes> / kAttributesPerVector;
+using AttributeVectors = std::array<AttributeLanes, kAttributeVectors>;
+
+/// The four channels of a colour, converted all at once where the processor can.
+[[gnu::always_inline]] inline AttributeLanes GetColour(const std::array<uint8_t, 4>& colour)
 {
-    static_assert(kRed == 0 && kAlpha == 3);
 #ifdef __SSE2__
     int32_t bits;
     std::memcpy(&bits, colour.data(), sizeof bits);
     const __m128i zero = _mm_setzero_si128();
     const __m128i channels =
         _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
-    _mm_storeu_ps(attributes.data(), _mm_cvtepi32_ps(channels));
+    return AttributeLanes(_mm_cvtepi32_ps(channels));
 #else
-    for (int channel = kRed; channel <= kAlpha; ++channel) {
-        attributes[channel] = float(colour[channel]);
-    }
+    return AttributeLanes{float(colour[0]), float(colour[1]), float(colour[2]), float(colour[3])};
 #endif
+}
+
+/// A vertex's attributes, made in registers: put in one at a time and read back four at a time,
+/// they would keep the processor waiting for each vector.
+[[gnu::always_inline]] inline AttributeVectors GetAttributeVectors(const Primitive& primitive,
+                                                                   int index)
+{
+    static_assert(kRed == 0 && kAlpha == 3 && kS == 4 && kT == 5 && kQ == 6 && kDepth == 7);
+    static_assert(kFog == 8 && kAttributeVectors == 3);
+    const Vertex& vertex = primitive.vertices[index];
+    return {GetColour(primitive.vertices[primitive.state->gouraud ? index : 2].colour),
+            AttributeLanes{vertex.s, vertex.t, vertex.q, float(vertex.z)},
+            AttributeLanes{float(vertex.fog), 0, 0, 0}};
+}
+
+[[gnu::always_inline]] inline void Put(Attributes& attributes, size_t vector, AttributeLanes lanes)
+{
+    std::memcpy(attributes.data() + vector * kAttributesPerVector, &lanes, sizeof lanes);
 }
 
 [[gnu::always_inline]] inline Attributes GetAttributes(const Primitive& primitive, int index)
 {
-    const Vertex& vertex = primitive.vertices[index];
-    Attributes attributes{};
-    PutColour(primitive.vertices[primitive.state->gouraud ? index : 2].colour, attributes);
-    attributes[kS] = vertex.s;
-    attributes[kT] = vertex.t;
-    attributes[kQ] = vertex.q;
-    attributes[kDepth] = float(vertex.z);
-    attributes[kFog] = float(vertex.fog);
+    const AttributeVectors vectors = GetAttributeVectors(primitive, index);
+    Attributes attributes;
+    for (size_t i = 0; i < kAttributeVectors; ++i) {
+        Put(attributes, i, vectors[i]);
+    }
     return attributes;
 }
 
@@ -112,15 +128,17 @@ bool SetUpTriangle(Shape& shape, const Primitive& primitive)
     const float cPerX = float(a.y - b.y) * scale;
     const float bPerY = float(a.x - c.x) * scale;
     const float cPerY = float(b.x - a.x) * scale;
-    const Attributes atA = GetAttributes(primitive, 0);
-    const Attributes atB = GetAttributes(primitive, 1);
-    const Attributes atC = GetAttributes(primitive, 2);
-    shape.atOrigin = atA;
-    for (size_t i = 0; i < atA.size(); ++i) {
-        const float toB = atB[i] - atA[i];
-        const float toC = atC[i] - atA[i];
-        shape.perX[i] = toB * bPerX + toC * cPerX;
-        shape.perY[i] = toB * bPerY + toC * cPerY;
+    const AttributeVectors atA = GetAttributeVectors(primitive, 0);
+    const AttributeVectors atB = GetAttributeVectors(primitive, 1);
+    const AttributeVectors atC = GetAttributeVectors(primitive, 2);
+    // Unrolled, so that the vectors stay in registers.
+#pragma GCC unroll 3
+    for (size_t i = 0; i < kAttributeVectors; ++i) {
+        const AttributeLanes toB = atB[i] - atA[i];
+        const AttributeLanes toC = atC[i] - atA[i];
+        Put(shape.atOrigin, i, atA[i]);
+        Put(shape.perX, i, toB * bPerX + toC * cPerX);
+        Put(shape.perY, i, toB * bPerY + toC * cPerY);
     }
     return true;
 }
