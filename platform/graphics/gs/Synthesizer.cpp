@@ -1,6 +1,9 @@
 #include "platform/graphics/gs/Synthesizer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace host::gs {
 namespace {
@@ -90,18 +93,7 @@ void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
     if (m_queued == m_queue.size()) {
         MakeRoom();
     }
-    const XyOffset& offset = m_registers.GetContext().offset;
-    const bool usesUv = m_registers.prim.usesUv;
-    m_queue[m_queued++] = {
-        .x = int32_t(position.x - offset.x),
-        .y = int32_t(position.y - offset.y),
-        .z = position.z,
-        .fog = fog,
-        .colour = {m_colour.red, m_colour.green, m_colour.blue, m_colour.alpha},
-        .s = usesUv ? float(m_uv.u) / kSubpixels : m_st.s,
-        .t = usesUv ? float(m_uv.v) / kSubpixels : m_st.t,
-        .q = usesUv ? 1 : m_colour.q,
-    };
+    PutVertex(m_queue[m_queued++], position, fog);
 
     const PrimType type = m_registers.prim.type;
     // Ahead of the others, as models are made of strips.
@@ -136,6 +128,34 @@ void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
     default:
         m_queued = 0;
     }
+}
+
+/// Writes the vertex as two whole vectors. The drawer copies it that way as soon as it is here,
+/// and could not take it from the parts of smaller writes without waiting for them.
+void Synthesizer::PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const
+{
+    using Words = uint32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Vertex) == 2 * sizeof(Words) && offsetof(Vertex, colour) == sizeof(Words));
+    static_assert(offsetof(Vertex, x) == 0 && offsetof(Vertex, fog) == 12);
+    static_assert(offsetof(Vertex, s) == 20 && offsetof(Vertex, q) == 28);
+    static_assert(offsetof(Rgbaq, red) == 0 && offsetof(Rgbaq, alpha) == 3);
+
+    const XyOffset& offset = m_registers.GetContext().offset;
+    const bool usesUv = m_registers.prim.usesUv;
+    const float s = usesUv ? float(m_uv.u) / kSubpixels : m_st.s;
+    const float t = usesUv ? float(m_uv.v) / kSubpixels : m_st.t;
+    const float q = usesUv ? 1 : m_colour.q;
+    uint32_t colour;
+    std::memcpy(&colour, &m_colour.red, sizeof colour);
+
+    // Below the offset, a position wraps around as the signed coordinate that it stands for.
+    const Words placement =
+        Words{position.x, position.y, position.z, fog} - Words{offset.x, offset.y, 0, 0};
+    const Words attributes{colour, std::bit_cast<uint32_t>(s), std::bit_cast<uint32_t>(t),
+                           std::bit_cast<uint32_t>(q)};
+    auto* bytes = reinterpret_cast<std::byte*>(&vertex);
+    std::memcpy(bytes, &placement, sizeof placement);
+    std::memcpy(bytes + sizeof placement, &attributes, sizeof attributes);
 }
 
 /// Only a strip fills the queue: every other type empties it within three vertices.

@@ -37,6 +37,7 @@ private:
     void WriteStateRegister(Register address, uint64_t bits);
     /// Both public forms come here, so that a vertex costs one call.
     void AddVertex(Xyz position, uint32_t fog, bool draws);
+    void PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const;
     /// Moves the two vertices that the next triangle of a strip shares to the front of the queue.
     void MakeRoom();
     void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
