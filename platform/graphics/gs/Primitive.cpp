@@ -203,9 +203,12 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
 [[gnu::always_inline]] inline Bounds GetBoundsOf(const Primitive& primitive)
 {
     const auto& [a, b, c] = primitive.vertices;
-    const bool line = primitive.kind == PrimitiveKind::Line;
-    const int32_t marginX = line && !IsWide(a, b) ? kPixel : 0;
-    const int32_t marginY = line && IsWide(a, b) ? kPixel : 0;
+    // Behind a branch, which hardly any primitive takes: a line reaches a pixel across its axis.
+    int32_t marginX = 0;
+    int32_t marginY = 0;
+    if (primitive.kind == PrimitiveKind::Line) {
+        (IsWide(a, b) ? marginY : marginX) = kPixel;
+    }
     return primitive.state->scissor.Intersect({
         CeilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
         CeilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),

@@ -65,6 +65,16 @@ void Rasteriser::SetThreadCount(uint32_t count)
     m_bandRows = m_threadCount >= kThreadsThatShareSetUp ? kSharedBandRows : kSetUpBandRows;
 }
 
+/// Inlined where a primitive is added, which has its place and bounds at hand.
+[[gnu::always_inline]] inline void Rasteriser::Sort(Batch& batch, uint16_t index,
+                                                    const Bounds& bounds)
+{
+    const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kSetUpBandRows;
+    for (int32_t band = bounds.top / kSetUpBandRows; band <= lastBand; ++band) {
+        batch.indicesByBand[band].push_back(index);
+    }
+}
+
 void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds)
 {
     // Set up in its place, which is given back if the primitive has no area or no length: that
@@ -75,7 +85,7 @@ void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds
         batch.drawables.pop_back();
         return;
     }
-    Sort(batch);
+    Sort(batch, static_cast<uint16_t>(index), bounds);
     PrepareToWrite<sizeof(Drawable)>(GetLaterPlace(batch.drawables, index));
     SubmitIfFull(index);
 }
@@ -108,16 +118,6 @@ void Rasteriser::SubmitIfFull(size_t index)
 {
     if (index + 1 == kBatchSize) {
         Submit();
-    }
-}
-
-void Rasteriser::Sort(Batch& batch)
-{
-    const auto index = static_cast<uint16_t>(batch.drawables.size() - 1);
-    const Bounds& bounds = batch.drawables.back().shape.bounds;
-    const int32_t lastBand = (std::min(bounds.bottom, kMaxRows) - 1) / kSetUpBandRows;
-    for (int32_t band = bounds.top / kSetUpBandRows; band <= lastBand; ++band) {
-        batch.indicesByBand[band].push_back(index);
     }
 }
 

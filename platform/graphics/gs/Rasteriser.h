@@ -111,8 +111,8 @@ private:
     static const std::byte* GetLaterPlace(const std::vector<T>& list, size_t index);
     /// Hands the batch to the threads once the primitive at the index fills it.
     void SubmitIfFull(size_t index);
-    /// Adds the drawable last made to the bands that it covers.
-    static void Sort(Batch& batch);
+    /// Adds the drawable at the index to the bands that its bounds cover.
+    static void Sort(Batch& batch, uint16_t index, const Bounds& bounds);
     /// Whether the band may have something of the batch to draw.
     bool MayCover(const Batch& batch, int32_t band) const;
     Bounds GetBandRows(int32_t band) const;
