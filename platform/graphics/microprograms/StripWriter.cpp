@@ -116,6 +116,8 @@ void StripWriter::Add(const ClipVertices& vertices, Mask draws, Float4 windings)
     const std::array<Float4, 4> positions = FromLanes(vertices.position);
     const std::array<Float4, 4> colours = FromLanes(vertices.colour);
     const std::array<Float4, 4> textures = FromLanes(vertices.texture);
+    // Unrolled, so that the vertices go from registers to their corners.
+#pragma GCC unroll 4
     for (uint32_t lane = 0; lane < kLaneCount; ++lane) {
         GetCorner(first + lane) = {{positions[lane], colours[lane], textures[lane]},
                                    uint32_t(outcodes[lane])};
