@@ -132,9 +132,10 @@ public:
     void Skin(VertexLanes& lanes) const
     {
         const Qword& bones = Get<BatchFlag::kBones>(lanes.index);
-        // Compared a whole entry at a time, without a branch for each of its words.
+        // Compared a whole entry at a time, without a branch for each of its words or lanes.
         const Int4 first = std::bit_cast<Int4>(bones);
         Mask shared = ~Mask{};
+#pragma GCC unroll 3
         for (uint32_t lane = 1; lane < kLaneCount; ++lane) {
             shared &= std::bit_cast<Int4>(Get<BatchFlag::kBones>(lanes.index + lane)) == first;
         }
@@ -223,6 +224,8 @@ private:
                           std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index + 1)),
                           std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index + 2)),
                           std::bit_cast<Int4>(Get<BatchFlag::kWeights>(lanes.index + 3)));
+            // Unrolled, so that the weights stay in registers.
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
                 weights[i] = FromIntegers(integers[i]) / BatchData::kWeightUnit;
             }

@@ -101,6 +101,8 @@ void StripWriter::Add(const ClipVertices& vertices, Mask draws, Float4 windings)
         Transpose(Float4{}, Float4{}, hasOneButLast ? oneButLast.vertex.position : Float4{},
                   hasLast ? last.vertex.position : Float4{});
     Vectors before, twoBefore;
+    // Unrolled, so that the vectors stay in registers.
+#pragma GCC unroll 4
     for (int c = X; c <= W; ++c) {
         before[c] = ShiftIn<1>(earlier[c], vertices.position[c]);
         twoBefore[c] = ShiftIn<2>(earlier[c], vertices.position[c]);
