@@ -48,6 +48,33 @@ StripWriter::StripWriter(Vu1& vu, GifTag pattern, const ScreenMapping& screen)
     m_colourScale = prim.textured ? kTexturedScale : kUntexturedScale;
 }
 
+// Inlined where triangles are drawn: it runs for every vertex sent, and its call cost much of it.
+[[gnu::always_inline]] inline void StripWriter::Emit(const ClipVertex& vertex, bool draws)
+{
+    const float w = vertex.position[W];
+    const float q = 1 / w;
+    // Kept apart from the member, which the packet's stores might otherwise overwrite.
+    Qword* end = m_end;
+    if (m_sendsAttributes) {
+        *end++ = std::bit_cast<Qword>(vertex.texture * q);
+        *end++ =
+            ToIntegers(Clamp(vertex.colour * m_colourScale + kRounding, Float4{}, kLargestColour));
+    }
+
+    Float4 projected = vertex.position * q;
+    projected[W] = w;
+    const Int4 screen = __builtin_convertvector(
+        Clamp(projected * m_screen.scale + m_screen.offset + kRounding, Float4{}, kLargestPosition),
+        Int4);
+    // As `packed::Xyzf` packs them, without taking the lanes out of the register.
+    const Int4 withFractions = __builtin_shufflevector(
+        screen, Int4(screen << int32_t(packed::kFractionBits)), X, Y, 4 + Z, 4 + W);
+    const Int4 noDraw{0, 0, 0, draws ? 0 : int32_t(packed::kNoDraw)};
+    *end++ = std::bit_cast<Qword>(withFractions | noDraw);
+    m_end = end;
+    ++m_emitted;
+}
+
 // Inlined into both ways of adding, for the calls cost more than the rest of it.
 [[gnu::always_inline]] inline void StripWriter::DrawTriangle(uint32_t last)
 {
@@ -147,32 +174,6 @@ void StripWriter::MakeRoom(uint32_t vertices)
     if (m_emitted + vertices > kMaxVertices) {
         Kick();
     }
-}
-
-void StripWriter::Emit(const ClipVertex& vertex, bool draws)
-{
-    const float w = vertex.position[W];
-    const float q = 1 / w;
-    // Kept apart from the member, which the packet's stores might otherwise overwrite.
-    Qword* end = m_end;
-    if (m_sendsAttributes) {
-        *end++ = std::bit_cast<Qword>(vertex.texture * q);
-        *end++ =
-            ToIntegers(Clamp(vertex.colour * m_colourScale + kRounding, Float4{}, kLargestColour));
-    }
-
-    Float4 projected = vertex.position * q;
-    projected[W] = w;
-    const Int4 screen = __builtin_convertvector(
-        Clamp(projected * m_screen.scale + m_screen.offset + kRounding, Float4{}, kLargestPosition),
-        Int4);
-    // As `packed::Xyzf` packs them, without taking the lanes out of the register.
-    const Int4 withFractions = __builtin_shufflevector(
-        screen, Int4(screen << int32_t(packed::kFractionBits)), X, Y, 4 + Z, 4 + W);
-    const Int4 noDraw{0, 0, 0, draws ? 0 : int32_t(packed::kNoDraw)};
-    *end++ = std::bit_cast<Qword>(withFractions | noDraw);
-    m_end = end;
-    ++m_emitted;
 }
 
 void StripWriter::Kick()
