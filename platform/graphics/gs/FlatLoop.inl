@@ -747,6 +747,142 @@ void FillClear(const DrawState& stateIn, const Shape& shape, int32_t level)
     }
 }
 
+/// Whether no edge's value wraps anywhere in the groups that hold the shape's bounds, so that along
+/// a row each edge rises or falls steadily: a row then covers one run of pixels, and the groups
+/// that a group of rows covers whole lie side by side. An edge's value is greatest and least at
+/// corners of that rectangle.
+bool HasSteadyEdges(const Shape& shape)
+{
+    const Bounds& bounds = shape.bounds;
+    const int64_t columns[] = {bounds.left & -kGroupWidth,
+                               ((bounds.right + kGroupWidth - 1) & -kGroupWidth) - 1};
+    const int64_t rows[] = {bounds.top & -kGroupHeight,
+                            ((bounds.bottom + kGroupHeight - 1) & -kGroupHeight) - 1};
+    for (const Edge& edge : shape.edges) {
+        for (const int64_t x : columns) {
+            for (const int64_t y : rows) {
+                const int64_t value = edge.atZero + edge.perY * y + edge.perX * x;
+                if (value != static_cast<int32_t>(value)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+/// Walks a shape's groups as `WalkGroups` does, in the same order and with the same arguments, but
+/// passes over the edges where a group of rows covers a run of groups whole: the run is found from
+/// its two ends, and its groups are drawn as covered throughout. Pays where rows are long, as over
+/// a backdrop.
+template <typename Pixels, typename StartRows, typename Draw>
+[[gnu::always_inline]] inline void WalkRunsOfGroups(const DrawState& state, const Shape& shape,
+                                                    int32_t left, int32_t right,
+                                                    StartRows startRows, Draw draw)
+{
+    constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
+    const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
+    const BufferLayout<32> depthLayout(state.depthBlock, state.bufferWidth);
+    uint8_t* const memory = state.memory;
+    const Bounds bounds = shape.bounds;
+    const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    const bool usesDepth = state.UsesDepth();
+    const bool steady = HasSteadyEdges(shape);
+    std::array<uint32_t, kChunkGroups> frameColumns;
+    std::array<uint32_t, kChunkGroups> depthColumns;
+    for (int32_t x = left; x < right; x += kGroupWidth) {
+        frameColumns[(x - left) / kGroupWidth] = frameLayout.GetColumn(x);
+        depthColumns[(x - left) / kGroupWidth] = depthLayout.GetColumn(x);
+    }
+
+    const int32_t top = bounds.top & -kGroupHeight;
+    uint32_t nextFrameRow = frameLayout.GetRow(top);
+    uint32_t nextDepthRow = depthLayout.GetRow(top);
+    for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
+        const Ints rows = y + laneY;
+        const Ints outsideRows = (rows - bounds.top) | (bounds.bottom - 1 - rows);
+        const uint32_t frameRow = nextFrameRow;
+        const uint32_t depthRow = nextDepthRow;
+        Span span = GetSpan(shape, y);
+        span.left = std::max(span.left, left);
+        span.right = std::min(span.right, right);
+        nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
+        nextDepthRow = depthLayout.GetRow(y + kGroupHeight);
+        const bool prefetches = y + kGroupHeight < bounds.bottom;
+        const auto shared = startRows(rows);
+
+        const auto getCovered = [&](Ints columns, const EdgeValues& edges)
+            __attribute__((always_inline))
+        {
+            return (outsideRows | (columns - bounds.left) | (bounds.right - 1 - columns) |
+                    edges.GetOutside()) >= 0;
+        };
+        // Counts groups from `left`, which starts one.
+        const auto drawAt = [&](int32_t x, Ints columns, Ints covered, bool startsLine)
+            __attribute__((always_inline))
+        {
+            const uint32_t group = uint32_t(x - left) / kGroupWidth;
+            const uint32_t frameColumn = frameColumns[group];
+            const uint32_t depthColumn = depthColumns[group];
+            // As in `WalkGroups`, the next rows are asked for ahead of time, once a line.
+            if (prefetches && startsLine) {
+                __builtin_prefetch(
+                    memory + frameLayout.Wrap(nextFrameRow + frameColumn) * kPixelBytes, 1);
+                if (usesDepth) {
+                    __builtin_prefetch(memory + depthLayout.Wrap(nextDepthRow + depthColumn) *
+                                                    sizeof(uint32_t),
+                                       1);
+                }
+            }
+            draw(shared, group, columns, covered,
+                 reinterpret_cast<Pixels*>(memory +
+                                           frameLayout.Wrap(frameRow + frameColumn) * kPixelBytes),
+                 reinterpret_cast<Ints*>(memory + depthLayout.Wrap(depthRow + depthColumn) *
+                                                      sizeof(uint32_t)));
+        };
+        // Groups that the edges decide, from `x` up to `end`; stops early at one covered whole,
+        // where a run may start, and returns where it stopped.
+        const auto walkEdges = [&](int32_t x, int32_t end, bool seeksRun)
+            __attribute__((always_inline))
+        {
+            Ints columns = x + laneX;
+            EdgeValues edges(shape, rows, columns);
+            for (; x < end; x += kGroupWidth, columns += kGroupWidth, edges.Advance()) {
+                const Ints covered = getCovered(columns, edges);
+                if (seeksRun && All(covered)) {
+                    return x;
+                }
+                if (Any(covered)) {
+                    drawAt(x, columns, covered, true);
+                }
+            }
+            return end;
+        };
+
+        const int32_t firstX = span.left & -kGroupWidth;
+        const int32_t endX = (span.right + kGroupWidth - 1) & -kGroupWidth;
+        const bool mayHaveRun = steady && !Any(outsideRows < 0);
+        const int32_t runStart = walkEdges(firstX, endX, mayHaveRun);
+        if (runStart == endX) {
+            continue;
+        }
+        // The last group covered whole ends the run; `runStart` is one such.
+        int32_t runEnd = endX;
+        while (runEnd - kGroupWidth > runStart) {
+            const Ints columns = runEnd - kGroupWidth + laneX;
+            if (All(getCovered(columns, EdgeValues(shape, rows, columns)))) {
+                break;
+            }
+            runEnd -= kGroupWidth;
+        }
+        for (int32_t x = runStart; x < runEnd; x += kGroupWidth) {
+            drawAt(x, x + laneX, SplatMask(true), x == runStart || x % kLineColumns == 0);
+        }
+        walkEdges(runEnd, endX, false);
+    }
+}
+
 /// Whether nothing that an untextured shape's pixels take varies along a row, as over a backdrop
 /// shaded from top to bottom: a group of rows then has one colour, depth and fog in every column.
 /// Adding a zero slope changes no value but the sign of a zero, which rounding cannot tell.
@@ -813,8 +949,9 @@ void FillShadedDown(const DrawState& stateIn, const Shape& shapeIn, int32_t)
     };
     for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
          left += kChunkColumns) {
-        WalkGroups<Pixels>(state, shape, left, std::min(left + kChunkColumns, shape.bounds.right),
-                           startRows, draw);
+        WalkRunsOfGroups<Pixels>(state, shape, left,
+                                 std::min(left + kChunkColumns, shape.bounds.right), startRows,
+                                 draw);
     }
 }
 

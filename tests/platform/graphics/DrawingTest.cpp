@@ -1052,5 +1052,38 @@ TEST(PixelPipeline, TrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
     }
 }
 
+/// An edge whose value wraps within the target covers a row in several runs, as the loop that
+/// shades every pixel finds them; one shaded down finds the same.
+TEST(PixelPipeline, RowsThatAnEdgeCrossesOftenTakeThePixelsOfAnyShading)
+{
+    constexpr int32_t kWidth = 64;
+    constexpr int32_t kHeight = 8;
+    // Steps of 1 << 28 wrap past the greatest value every eight columns.
+    constexpr Edge kWrapping{1 << 28, 0, 0};
+    for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+        Registers registers;
+        registers.contexts[0] = {.scissor = {0, kWidth - 1, 0, kHeight - 1},
+                                 .frame = {0, 1, PixelFormat::Colour32}};
+        Shape shape{};
+        shape.bounds = {0, 0, kWidth, kHeight};
+        shape.edges = {kWrapping, Edge{}, Edge{}};
+        shape.atOrigin[kRed] = 200;
+        shape.atOrigin[kQ] = 1;
+        shape.perY[kRed] = 1;
+        Memory shadedDown, shadedAcross;
+        fill(DrawState(registers, shadedDown), shape);
+        // The fog is off: a slope across changes no pixel, but takes the shape to the other loop.
+        shape.perX[kFog] = 1.0f / 1024;
+        fill(DrawState(registers, shadedAcross), shape);
+        Pixels across(kWidth * kHeight);
+        for (int32_t y = 0; y < kHeight; ++y) {
+            shadedAcross.ReadRow(BufferLayout<32>(0, 1), 0, y,
+                                 std::span(across).subspan(y * kWidth, kWidth));
+        }
+        EXPECT_EQ(std::ranges::count(across, 0u), kWidth * kHeight / 2);
+        EXPECT_EQ(std::memcmp(shadedDown.GetBytes(), shadedAcross.GetBytes(), kPageBytes), 0);
+    }
+}
+
 }  // namespace
 }  // namespace host::gs
