@@ -319,7 +319,7 @@ struct Span {
 }
 
 /// The values of a shape's edges at the pixels of a group, from one group to the next along its
-/// rows. Each is exactly what the edge's plane gives there.
+/// rows. Each is exactly what the edge's plane gives there, wrapping as 32-bit values do.
 class EdgeValues {
 public:
     [[gnu::always_inline]] EdgeValues(const Shape& shape, Ints rows, Ints columns)
@@ -327,8 +327,9 @@ public:
 #pragma GCC unroll 3
         for (size_t i = 0; i < m_values.size(); ++i) {
             const Edge& edge = shape.edges[i];
-            m_values[i] = edge.atZero + edge.perY * rows + edge.perX * columns;
-            m_steps[i] = Splat(edge.perX * kGroupWidth);
+            m_values[i] = Ints(uint32_t(edge.atZero) + uint32_t(edge.perY) * Words(rows) +
+                               uint32_t(edge.perX) * Words(columns));
+            m_steps[i] = Splat(int32_t(uint32_t(edge.perX) * kGroupWidth));
         }
     }
 
@@ -343,7 +344,7 @@ public:
     {
 #pragma GCC unroll 3
         for (size_t i = 0; i < m_values.size(); ++i) {
-            m_values[i] += m_steps[i];
+            m_values[i] = Ints(Words(m_values[i]) + Words(m_steps[i]));
         }
     }
 
