@@ -39,6 +39,16 @@ public:
     /// A filter number that does not exist predicts nothing.
     void Decode(const AdpcmBlock& block, std::span<int16_t, kAdpcmBlockSamples> samples);
 
+    /// The last two samples decoded, from which the next block's are predicted.
+    int GetLast() const { return m_last; }
+    int GetBeforeLast() const { return m_beforeLast; }
+    /// Stands as if it had just decoded `samples`.
+    void Resume(std::span<const int16_t, kAdpcmBlockSamples> samples)
+    {
+        m_last = samples[kAdpcmBlockSamples - 1];
+        m_beforeLast = samples[kAdpcmBlockSamples - 2];
+    }
+
 private:
     int m_last = 0;
     int m_beforeLast = 0;

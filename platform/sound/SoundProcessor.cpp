@@ -112,7 +112,7 @@ void SoundProcessor::SetVoiceRegister(Channel& channel, SoundRegister target, ui
         channel.voice.SetLoopAddress(value);
         break;
     case SoundRegister::NextAddress:
-        channel.voice.SetNextAddress(value, m_memory);
+        channel.voice.SetNextAddress(value, GetSampleSource());
         break;
     default:
         break;
@@ -144,7 +144,7 @@ void SoundProcessor::SetCoreRegister(int coreNumber, SoundRegister target, uint3
         core.effectVolume.right = DecodeEffectVolume(value);
         break;
     case SoundRegister::KeyOn:
-        forEachNamedVoice([&](Voice& voice) { voice.KeyOn(m_memory); });
+        forEachNamedVoice([&](Voice& voice) { voice.KeyOn(GetSampleSource()); });
         break;
     case SoundRegister::KeyOff:
         forEachNamedVoice([](Voice& voice) { voice.KeyOff(); });
@@ -164,7 +164,10 @@ void SoundProcessor::WriteMemory(uint32_t address, std::span<const std::byte> da
 {
     if (address < kSoundMemorySize) {
         const auto room = std::as_writable_bytes(std::span(m_memory)).subspan(address);
-        std::copy_n(data.begin(), std::min(data.size(), room.size()), room.begin());
+        const size_t size = std::min(data.size(), room.size());
+        std::copy_n(data.begin(), size, room.begin());
+        m_decoded.Forget(address / kAdpcmBlockSize,
+                         (address + size + kAdpcmBlockSize - 1) / kAdpcmBlockSize);
     }
 }
 
@@ -216,7 +219,7 @@ void SoundProcessor::MixVoices(int coreNumber, std::span<Stereo> dry, std::span<
         if (voice.IsParked()) {
             continue;
         }
-        voice.Render(m_memory, signal);
+        voice.Render(GetSampleSource(), signal);
         AddPanned(dry, signal, volume);
 
         const bool left = core.sendLeft & GetVoiceBit(number);

@@ -18,7 +18,11 @@ class SoundProcessor {
 public:
     /// Parks the voices and clears every register. Sound memory is kept.
     void Reset();
-    void ClearMemory() { m_memory.fill({}); }
+    void ClearMemory()
+    {
+        m_memory.fill({});
+        m_decoded.Clear();
+    }
 
     /// A write to a register, voice or core that does not exist is ignored.
     void Execute(const SoundCommand& command);
@@ -57,8 +61,10 @@ private:
     void MixSlice(std::span<StereoFrame> output);
     void MixVoices(int core, std::span<Stereo> dry, std::span<Stereo> sent);
     void MixCore(int core, std::span<Stereo> total);
+    SampleSource GetSampleSource() { return {m_memory, m_decoded}; }
 
     SoundMemory m_memory{};
+    AdpcmCache m_decoded;
     std::array<Channel, kVoiceCount> m_channels;
     std::array<Core, kSoundCoreCount> m_cores;
     PcmInput m_pcmInput;

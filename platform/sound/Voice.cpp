@@ -152,21 +152,21 @@ void Voice::SetPitch(uint32_t pitch)
     m_pitch = std::min(pitch, kMaxPitch);
 }
 
-void Voice::SetNextAddress(uint32_t address, const SoundMemory& memory)
+void Voice::SetNextAddress(uint32_t address, SampleSource source)
 {
     if (!IsParked()) {
         m_phase = 0;
-        EnterBlock(address, memory);
+        EnterBlock(address, source);
     }
 }
 
-void Voice::KeyOn(const SoundMemory& memory)
+void Voice::KeyOn(SampleSource source)
 {
     m_state = State::Held;
     m_phase = 0;
     m_decoder = {};
     m_samples = {};
-    EnterBlock(m_startAddress, memory);
+    EnterBlock(m_startAddress, source);
 }
 
 void Voice::KeyOff()
@@ -185,47 +185,47 @@ uint32_t Voice::GetPlayAddress() const
     return m_blockAddress + kBlockHeaderSize + m_phase / kUnitPitch / 2;
 }
 
-void Voice::Render(const SoundMemory& memory, std::span<float> output)
+void Voice::Render(SampleSource source, std::span<float> output)
 {
     const bool releasing = m_state == State::Releasing;
-    const size_t played = m_pitch == 0 ? 0 : Resample(memory, output);
+    const size_t played = m_pitch == 0 ? 0 : Resample(source, output);
     std::ranges::fill(output.subspan(played), 0.0f);
     if (releasing) {
         ApplyRelease(output);
     }
 }
 
-void Voice::EnterBlock(uint32_t address, const SoundMemory& memory)
+void Voice::EnterBlock(uint32_t address, SampleSource source)
 {
-    const size_t index = address / kAdpcmBlockSize % memory.size();
+    const size_t index = address / kAdpcmBlockSize % source.memory.size();
     m_blockAddress = index * kAdpcmBlockSize;
     if (m_blockAddress >= kSilentBlockAddress && m_blockAddress < kSilentBlockEnd) {
         m_state = State::Parked;
         return;
     }
 
-    const AdpcmBlock& block = memory[index];
+    const AdpcmBlock& block = source.memory[index];
     m_blockFlags = block.flags;
     if (block.flags & kAdpcmLoopStart) {
         m_loopAddress = m_blockAddress;
     }
     std::array<int16_t, kAdpcmBlockSamples> decoded;
-    m_decoder.Decode(block, decoded);
+    source.decoded.Decode(m_decoder, index, block, decoded);
     std::copy_n(m_samples.begin() + kAdpcmBlockSamples, kHistory, m_samples.begin());
     std::ranges::copy(decoded, m_samples.begin() + kHistory);
 }
 
-void Voice::LeaveBlock(const SoundMemory& memory)
+void Voice::LeaveBlock(SampleSource source)
 {
     if (!(m_blockFlags & kAdpcmEnd)) {
-        EnterBlock(m_blockAddress + kAdpcmBlockSize, memory);
+        EnterBlock(m_blockAddress + kAdpcmBlockSize, source);
     } else {
-        EnterBlock(m_blockFlags & kAdpcmRepeat ? m_loopAddress : kSilentBlockAddress, memory);
+        EnterBlock(m_blockFlags & kAdpcmRepeat ? m_loopAddress : kSilentBlockAddress, source);
     }
 }
 
 /// Returns the number of frames written, which falls short when the sample ends.
-size_t Voice::Resample(const SoundMemory& memory, std::span<float> output)
+size_t Voice::Resample(SampleSource source, std::span<float> output)
 {
     size_t frame = 0;
     while (frame < output.size() && !IsParked()) {
@@ -243,7 +243,7 @@ size_t Voice::Resample(const SoundMemory& memory, std::span<float> output)
         const uint32_t phase = m_phase + static_cast<uint32_t>(count) * m_pitch;
         m_phase = phase % kBlockPhase;
         if (phase >= kBlockPhase) {
-            LeaveBlock(memory);
+            LeaveBlock(source);
         }
     }
     return frame;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound/Adpcm.h"
+#include "platform/sound/AdpcmCache.h"
 #include "platform/sound/SoundRegisters.h"
 
 #include <array>
@@ -9,6 +10,12 @@
 namespace host {
 
 using SoundMemory = std::array<AdpcmBlock, kSoundMemorySize / kAdpcmBlockSize>;
+
+/// What the voices play: sound memory, and the blocks of it that they decoded lately.
+struct SampleSource {
+    const SoundMemory& memory;
+    AdpcmCache& decoded;
+};
 
 /// One of the sound processor's sample players. The driver only ever asks for one envelope, so that
 /// one is built in: full level at once, and a short fade after key-off.
@@ -21,9 +28,9 @@ public:
     void SetStartAddress(uint32_t address) { m_startAddress = address; }
     void SetLoopAddress(uint32_t address) { m_loopAddress = address; }
     /// Moves a sounding voice to another block.
-    void SetNextAddress(uint32_t address, const SoundMemory& memory);
+    void SetNextAddress(uint32_t address, SampleSource source);
 
-    void KeyOn(const SoundMemory& memory);
+    void KeyOn(SampleSource source);
     void KeyOff();
 
     bool IsParked() const { return m_state == State::Parked; }
@@ -33,7 +40,7 @@ public:
     uint32_t GetPlayAddress() const;
 
     /// Fills `output` with the voice's next frames, before volume.
-    void Render(const SoundMemory& memory, std::span<float> output);
+    void Render(SampleSource source, std::span<float> output);
 
 private:
     enum class State { Parked, Held, Releasing };
@@ -43,9 +50,9 @@ private:
     /// Room past the block's samples that the interpolation may read, and never uses.
     static constexpr size_t kReadAhead = 15;
 
-    void EnterBlock(uint32_t address, const SoundMemory& memory);
-    void LeaveBlock(const SoundMemory& memory);
-    size_t Resample(const SoundMemory& memory, std::span<float> output);
+    void EnterBlock(uint32_t address, SampleSource source);
+    void LeaveBlock(SampleSource source);
+    size_t Resample(SampleSource source, std::span<float> output);
     void ApplyRelease(std::span<float> output);
 
     State m_state = State::Parked;

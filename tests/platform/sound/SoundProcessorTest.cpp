@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
+
 namespace host {
 namespace {
 
@@ -31,6 +33,48 @@ TEST(Adpcm, DecodesBlocksSpelledOutInBytes)
     decoder.Decode({0x00, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10}}, samples);
     decoder.Decode({0x10, 0, {0x70, 0x07}}, samples);
     EXPECT_THAT(first(3), testing::ElementsAre(3840, 28672 + 3600, 32767));
+}
+
+TEST(Adpcm, CachedBlocksDecodeAsTheDecoderDoes)
+{
+    // A few blocks met again and again from ever other predictions, and now and then written over
+    // by one another. Two differ only in their flags; one is loud enough to clip. Some lie a whole
+    // cache apart, in one set.
+    const std::array<AdpcmBlock, 6> kinds = {{
+        {0x00, 0, {0x71, 0x8F, 0x10}},
+        {0x13, 0, {0x7F, 0x80, 0x08, 0xF1, 0x22}},
+        {0x23, kAdpcmEnd, {0x99, 0x01, 0x70}},
+        {0x23, kAdpcmLoopStart, {0x99, 0x01, 0x70}},
+        {0x40, 0, {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}},
+        {0x3C, 0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0}},
+    }};
+    const std::array<size_t, 5> places = {0, 1, 2, 4096, 8192};
+    std::array<AdpcmBlock, places.size()> memory;
+    for (size_t i = 0; i < memory.size(); ++i) {
+        memory[i] = kinds[i];
+    }
+    const auto cache = std::make_unique<AdpcmCache>();
+    AdpcmDecoder plain;
+    AdpcmDecoder cached;
+    std::array<int16_t, kAdpcmBlockSamples> expected;
+    std::array<int16_t, kAdpcmBlockSamples> samples;
+    uint32_t draw = 1;
+    for (int step = 0; step < 20000; ++step) {
+        draw = draw * 1664525 + 1013904223;
+        const size_t place = (draw >> 16) % places.size();
+        if (draw >> 28 == 0) {
+            plain = {};
+            cached = {};
+        } else if (draw >> 28 == 1) {
+            memory[place] = kinds[(draw >> 8) % kinds.size()];
+            cache->Forget(places[place], places[place] + 1);
+        }
+        plain.Decode(memory[place], expected);
+        cache->Decode(cached, places[place], memory[place], samples);
+        ASSERT_EQ(samples, expected) << step;
+        ASSERT_EQ(cached.GetLast(), plain.GetLast()) << step;
+        ASSERT_EQ(cached.GetBeforeLast(), plain.GetBeforeLast()) << step;
+    }
 }
 
 class SoundProcessorTest : public testing::Test {
@@ -101,6 +145,29 @@ TEST_F(SoundProcessorTest, PlaysALoopSmoothlyAtAnyPitch)
 /// Every frame lies on the Catmull-Rom curve through the four samples around it, the first two
 /// of them the silence before the sample, at pitches that end blocks mid-vector and at every frame
 /// count, until the sample ends.
+TEST_F(SoundProcessorTest, PlaysWhatWasLastWrittenOverASample)
+{
+    const auto play = [&] {
+        KeyOn(3);
+        return Mix(3000).left.GetSamples();
+    };
+    // A few residuals of another tone inside the third block, which the voice then enters from
+    // the same prediction as before.
+    const support::Bytes other = support::EncodeAdpcm(MakeTone(700, 1344), 672);
+    const size_t begin = 2 * kAdpcmBlockSize + 3;
+    const size_t end = begin + 5;
+    support::Bytes mixed = endlessTone;
+    std::copy(other.begin() + begin, other.begin() + end, mixed.begin() + begin);
+    Upload(mixed);
+    const support::Wave expected = play();
+
+    Upload(endlessTone);
+    ASSERT_NE(play(), expected);
+    processor->WriteMemory(kFirstSample + begin,
+                           std::as_bytes(std::span(other).subspan(begin, end - begin)));
+    EXPECT_EQ(play(), expected);
+}
+
 TEST_F(SoundProcessorTest, PutsEveryFrameOnTheCurveThroughItsFourSamples)
 {
     // Shift 4 and no filter: a nibble n decodes to n * 256, low nibble first.

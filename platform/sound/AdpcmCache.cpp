@@ -1,0 +1,49 @@
+#include "platform/sound/AdpcmCache.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace host {
+
+void AdpcmCache::Decode(AdpcmDecoder& decoder, size_t index, const AdpcmBlock& block,
+                        std::span<int16_t, kAdpcmBlockSamples> samples)
+{
+    const Key key = MakeKey(decoder, index);
+    Set& set = GetSet(m_sets, index);
+    if (set[1].key == key) {
+        std::swap(set[0], set[1]);
+    }
+    if (set[0].key == key) {
+        std::ranges::copy(set[0].samples, samples.begin());
+        decoder.Resume(samples);
+        return;
+    }
+    decoder.Decode(block, samples);
+    set[1] = set[0];
+    set[0].key = key;
+    std::ranges::copy(samples, set[0].samples.begin());
+}
+
+void AdpcmCache::Forget(size_t first, size_t end)
+{
+    if (end - first >= kSetCount) {
+        Clear();
+        return;
+    }
+    for (size_t index = first; index < end; ++index) {
+        for (Entry& entry : GetSet(m_sets, index)) {
+            if (entry.key >> 32 == index + 1) {
+                entry.key = 0;
+            }
+        }
+    }
+}
+
+AdpcmCache::Key AdpcmCache::MakeKey(const AdpcmDecoder& decoder, size_t index)
+{
+    // The decoder clamps its samples to 16 bits.
+    const auto bits = [](int sample) { return Key{static_cast<uint16_t>(sample)}; };
+    return Key{index + 1} << 32 | bits(decoder.GetLast()) << 16 | bits(decoder.GetBeforeLast());
+}
+
+}  // namespace host

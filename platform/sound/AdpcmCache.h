@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/sound/Adpcm.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+/// The blocks of sound memory decoded lately, each with the prediction it started from. A looping
+/// voice decodes its loop from the same prediction time after time, and voices on one sample
+/// decode the same blocks, so most blocks are found here. A block's place in sound memory chooses
+/// its set, so that a voice walking through a sample walks through the cache too. The owner of
+/// sound memory reports every write to it.
+class AdpcmCache {
+public:
+    /// Gives what `decoder.Decode(block, samples)` would, and leaves `decoder` as it would, for
+    /// the block at `index` in sound memory.
+    void Decode(AdpcmDecoder& decoder, size_t index, const AdpcmBlock& block,
+                std::span<int16_t, kAdpcmBlockSamples> samples);
+
+    /// Drops what was decoded of the blocks from `first` on, up to but not including `end`.
+    void Forget(size_t first, size_t end);
+    void Clear() { m_sets.fill({}); }
+
+private:
+    /// The block's index plus one, over the prediction's two samples; zero marks an empty entry.
+    using Key = uint64_t;
+
+    struct alignas(64) Entry {
+        Key key = 0;
+        std::array<int16_t, kAdpcmBlockSamples> samples{};
+    };
+    static_assert(sizeof(Entry) == 64);
+
+    /// The most recently used first, since a loop's first block is met from two predictions: the
+    /// block before it, and the loop's end.
+    using Set = std::array<Entry, 2>;
+
+    /// Room for the loops of a scene's music and effects at once, in 256 KB.
+    static constexpr size_t kSetCount = 2048;
+
+    static Key MakeKey(const AdpcmDecoder& decoder, size_t index);
+    static Set& GetSet(std::span<Set, kSetCount> sets, size_t index)
+    {
+        return sets[index % kSetCount];
+    }
+
+    std::array<Set, kSetCount> m_sets{};
+};
+
+}  // namespace host
