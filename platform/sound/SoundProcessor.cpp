@@ -50,9 +50,41 @@ void ToFrames(std::span<const Stereo> signal, std::span<StereoFrame> output)
 
 // The buses take a vector of frames at a time where the processor is wide enough; every sample
 // still gets its own multiply and add, so the sums are those of one frame at a time.
-[[gnu::target_clones("avx2", "default")]] void AddPanned(std::span<Stereo> bus,
-                                                         std::span<const float> signal, Stereo gain)
+#ifdef __x86_64__
+/// `AddPanned` for eight frames at a time: each sample is doubled into a left and right pair, so
+/// that the bus keeps its order.
+[[gnu::target("avx2")]] void AddPannedLanes(std::span<Stereo> bus, std::span<const float> signal,
+                                            Stereo gain)
 {
+    constexpr size_t kLanes = 8;
+    constexpr size_t kFramesInVector = kLanes / 2;
+    const __m256 gains = _mm256_setr_ps(gain.left, gain.right, gain.left, gain.right, gain.left,
+                                        gain.right, gain.left, gain.right);
+    const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    size_t i = 0;
+    for (; i + kLanes <= bus.size(); i += kLanes) {
+        const __m256 samples = _mm256_loadu_ps(&signal[i]);
+        for (const auto& [pairs, half] : {std::pair(&bus[i].left, firstHalf),
+                                          std::pair(&bus[i + kFramesInVector].left, secondHalf)}) {
+            const __m256 panned = _mm256_mul_ps(gains, _mm256_permutevar8x32_ps(samples, half));
+            _mm256_storeu_ps(pairs, _mm256_add_ps(_mm256_loadu_ps(pairs), panned));
+        }
+    }
+    for (; i < bus.size(); ++i) {
+        bus[i] += gain * signal[i];
+    }
+}
+#endif
+
+void AddPanned(std::span<Stereo> bus, std::span<const float> signal, Stereo gain)
+{
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx2")) {
+        AddPannedLanes(bus, signal, gain);
+        return;
+    }
+#endif
     for (size_t i = 0; i < bus.size(); ++i) {
         bus[i] += gain * signal[i];
     }
