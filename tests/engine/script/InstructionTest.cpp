@@ -252,6 +252,37 @@ TEST_F(InstructionTest, AStoreOfALocalPlusAProductRunsAsItsInstructionsWould)
     }
 }
 
+TEST_F(InstructionTest, ALocalPlusAProductWrapsAndMayReadTheStoredLocal)
+{
+    // Ints wrap at 32 bits, in the product as in the sum.
+    const struct { int32_t s, i, factor; bool timesItself; } cases[] = {
+        {0x7FFFFFF0, 16, 1, false}, {1, 0x10000, 0x10000, false}, {7, 0x40000000, -4, false},
+        {-3, 0x7FFFFFFF, 0x7FFFFF, false}, {5, 0, 3, true}, {0x40000000, 0, 3, true},
+        {-0x12345, 0, -0x800000, true},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& [s, i, factor, timesItself] = cases[n];
+        const std::string name = "wraps" + std::to_string(n);
+        world.Class(name).Function("run", kInt).Local("i", kInt, i).Local("s", kInt, s)
+            .Get("s").Get(timesItself ? "s" : "i").Push(factor).Multiply().Add().Set("s")
+            .Get("s").ReturnValue();
+        const uint32_t times = uint32_t(timesItself ? s : i);
+        EXPECT_EQ(Call<uint32_t>(world.Start(name), "run"), uint32_t(s) + times * uint32_t(factor))
+            << n;
+    }
+}
+
+TEST_F(InstructionTest, AJumpIntoALocalPlusAProductRunsItsRest)
+{
+    // The jump lands after the idiom's address and first term, which it has pushed itself.
+    world.Class("midway").Function("run", kInt).Local("i", kInt, 4).Local("s", kInt, 1)
+        .Ref("s").Push(100).Word(Instruction(Op::Jump, 2).GetWord())
+        .Word(Instruction(Op::LocalAddress).GetWord()).Word(Instruction(Op::LocalWord).GetWord())
+        .Get("i").Push(3).Multiply().Add().Store()
+        .Get("s").ReturnValue();
+    EXPECT_EQ(Call<int>(world.Start("midway"), "run"), 100 + 4 * 3);
+}
+
 TEST_F(InstructionTest, NewStartsItsObjectAndCastChecksTheLineage)
 {
     world.Class("animal", "base").Body().Call("note", {"born"});
