@@ -88,8 +88,8 @@ private:
     ScriptExec();
     ~ScriptExec() override;
 
-    /// False when the thread has come to its end.
-    bool Step(float dt);
+    /// False when the thread has come to its end. Defined inline beside `Update`, its one caller.
+    inline bool Step(float dt);
     /// Its operands change without the write barrier, so once a cycle has marked the thread, it is
     /// marked again before that cycle's marking ends.
     void AskToBeMarkedAgain()
@@ -100,7 +100,7 @@ private:
     }
     [[gnu::noinline]] void AskToBeMarkedAgainWhileMarking();
     void UpdateChildren(float dt);
-    void RunFrames();
+    inline void RunFrames();
     /// Runs the top frame, which must not be finished. False when the thread yields; true when
     /// the frame ends or calls.
     bool Interpret();

@@ -78,7 +78,8 @@ private:
     void LeaveInstances();
     void SetState(uint32_t state);
     void StartStateThread();
-    void StepStateThread(float dt);
+    /// Defined inline beside its callers.
+    inline void StepStateThread(float dt);
     void EndStateThread();
 
     static inline ScriptObject* s_constructingObject = nullptr;
