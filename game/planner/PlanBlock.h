@@ -68,8 +68,10 @@ public:
     template <class Visit>
     void ForEachNode(const Box3& box, Visit&& visit) const;
 
-    /// Cells are added through `GetCell` only.
-    std::map<uint32_t, PlanBlockCell>& GetCells() { return m_cells; }
+    /// Every cell made, in key order. `visit` may make cells, and meets those whose keys come
+    /// later.
+    template <class Visit>
+    void ForEachMadeCell(Visit&& visit);
     const std::map<uint32_t, PlanBlockCell>& GetCells() const { return m_cells; }
     bool IsValid() const { return m_valid; }
     void SetValid(bool valid) { m_valid = valid; }
@@ -99,6 +101,15 @@ void PlanBlock::ForEachCell(const Box3& box, Visit&& visit)
                 visit(GetCell(x, y, z));
             }
         }
+    }
+}
+
+template <class Visit>
+void PlanBlock::ForEachMadeCell(Visit&& visit)
+{
+    // Cells are made and never removed, and a map keeps its iterators as it grows.
+    for (auto& [key, cell] : m_cells) {
+        visit(cell);
     }
 }
 

@@ -183,14 +183,14 @@ void MarkClearance(RegionPlanData& record, const Vec4& centre, const Vec4& halfE
 
 void FillDirtyCells(RegionPlanData& record, PlanNodeList& generated)
 {
-    // Filling makes cells of its own; those are not dirty, and a map keeps its iterators.
-    for (auto& [key, cell] : record.GetBlock()->GetCells()) {
+    // Filling makes cells of its own, which are not dirty.
+    record.GetBlock()->ForEachMadeCell([&](PlanBlockCell& cell) {
         if (cell.dirty) {
             FillCellWithNodes(*record.GetDatabase(), generated, PlanBlock::CellBox(cell),
                               cell.value);
             cell.dirty = false;
         }
-    }
+    });
 }
 
 void FillCellWithNodes(PlanNodeDBase& database, PlanNodeList& generated, const Box3& cell,

@@ -257,6 +257,30 @@ TEST(PlanBlock, ReadingReplacesTheCellsMadeBefore)
     EXPECT_EQ(block.GetCells().size(), 2u);
 }
 
+TEST(PlanBlock, CellsMadeDuringAWalkOfTheCellsAreMetAndFound)
+{
+    PlanBlock block;
+    block.GetCell(2, 0, 0).dirty = true;
+    block.GetCell(0, 0, 0).dirty = true;
+    std::vector<int> visited;
+    block.ForEachMadeCell([&](PlanBlockCell& cell) {
+        visited.push_back(cell.cx);
+        if (cell.dirty) {
+            // The cell after it, whose key the walk has yet to come to.
+            block.GetCell(cell.cx + 1, 0, 0).value = float(cell.cx);
+            cell.dirty = false;
+        }
+    });
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3}));
+    for (const int cx : {1, 3}) {
+        const PlanBlockCell* made = block.FindCellAt({cx * PlanBlock::kCellWidth + 1, 1, 1});
+        ASSERT_TRUE(made) << cx;
+        EXPECT_EQ(made->value, float(cx - 1));
+        EXPECT_EQ(&block.GetCell(cx, 0, 0), made);
+    }
+    EXPECT_EQ(block.GetCells().size(), 4u);
+}
+
 TEST(PlanNodeDBase, ReusesFreedRecordsAndGrowsWhenTheyRunOut)
 {
     RegionPlanData record;
