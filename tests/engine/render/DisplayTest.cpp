@@ -1,4 +1,5 @@
 #include "core/memory/Heap.h"
+#include "platform/graphics/packets/PacketWriter.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Console.h"
 #include "tests/engine/render/RenderTest.h"
@@ -190,6 +191,24 @@ TEST(RenderDevice, LeavesNothingBehind)
         params.ownTarget = true;
         fixture.Render([&] { object->Draw(MatrixTranslation({0, 0, -50})); }, params);
     });
+}
+
+/// What the graphics host keeps of a list that it runs, to replay it, stays off the engine's heap.
+TEST(RenderMemory, TheGraphicsHostKeepsNothingOfAListOnTheEngineHeap)
+{
+    using host::DmaTag;
+    using host::VifCode;
+    static host::Qword s_list[3];
+    host::PacketWriter writer(s_list);
+    writer.Tag(DmaTag::Continue(0), VifCode::Mark(1), VifCode::Base(2));
+    writer.Tag(DmaTag::Continue(0), VifCode::Offset(3), VifCode::CallProgram(0));
+    writer.Tag(DmaTag::End(), VifCode::SetCycle(4, 1), VifCode::Nop());
+    host::ResetGraphics();
+    {
+        const support::LeakCheck leaks;
+        host::StartDmaChain(host::DmaChannel::Vif1, s_list);
+    }
+    host::ResetGraphics();
 }
 
 TEST(RenderMemory, UsesTheRenderHeapUnlessItIsFullOrBypassed)
