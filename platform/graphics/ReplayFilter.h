@@ -74,10 +74,11 @@ public:
         const WalkedPacket& walked = m_packets[m_nextPacket - 1];
         return walked.vifEffect && HoldsWhatDecides(walked) ? &*walked.vifEffect : nullptr;
     }
-    /// Keeps what running the packet that `NextPacket` gave last did, for the next replays.
+    /// Keeps what running the packet that `NextPacket` gave last did, for the next replays. A
+    /// list that was not taken whole is never replayed, and keeps nothing.
     void NoteVifEffect(const Vif1& vif)
     {
-        if (m_liveChain || m_packets[m_nextPacket - 1].vifEffect) {
+        if (!m_list || m_liveChain || m_packets[m_nextPacket - 1].vifEffect) {
             return;
         }
         if (const std::optional<Vif1::Effect> effect = vif.GetEffect()) {
