@@ -370,6 +370,9 @@ template <typename Pixels, typename State, typename StartRows, typename Draw>
                                               int32_t right, StartRows startRows, Draw draw)
 {
     constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
+    // Where the frame's pixels are 32-bit, the depth's lie at the same columns, and its rows as far
+    // from the frame's as their buffers' starts.
+    constexpr bool kDepthBesideFrame = kPixelBytes == sizeof(uint32_t);
     const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
     const BufferLayout<32> depthLayout(state.depthBlock, state.bufferWidth);
     uint8_t* const memory = state.memory;
@@ -377,22 +380,23 @@ template <typename Pixels, typename State, typename StartRows, typename Draw>
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     const Ints laneY = GetLaneIndices() / kGroupWidth;
     const bool usesDepth = state.testsDepth || state.writesDepth;
-    // Where the frame's pixels are 32-bit, the depth's lie at the same places.
-    std::array<uint32_t, kChunkGroups> frameColumns;
-    std::array<uint32_t, kChunkGroups> depthColumns;
-    for (int32_t x = left; x < right; x += kGroupWidth) {
-        frameColumns[(x - left) / kGroupWidth] = frameLayout.GetColumn(x);
-        depthColumns[(x - left) / kGroupWidth] = kPixelBytes == sizeof(uint32_t)
-                                                     ? frameColumns[(x - left) / kGroupWidth]
-                                                     : depthLayout.GetColumn(x);
-    }
 
-    // Where the frame's pixels are 32-bit, its rows and the depth's lie as far apart as their
-    // buffers' starts.
+    std::array<uint32_t, kChunkGroups> frameColumns;
+    std::array<uint32_t, kChunkGroups> ownDepthColumns;
+    const uint32_t groups = uint32_t(right - left + kGroupWidth - 1) / kGroupWidth;
+    for (uint32_t group = 0; group < groups; ++group) {
+        const int32_t x = left + int32_t(group) * kGroupWidth;
+        frameColumns[group] = frameLayout.GetColumn(x);
+        if constexpr (!kDepthBesideFrame) {
+            ownDepthColumns[group] = depthLayout.GetColumn(x);
+        }
+    }
+    const auto& depthColumns = kDepthBesideFrame ? frameColumns : ownDepthColumns;
+
     const uint32_t depthFromFrame = depthLayout.GetRow(0) - frameLayout.GetRow(0);
     const auto getDepthRow = [&](int32_t y, uint32_t frameRow) __attribute__((always_inline))
     {
-        return kPixelBytes == sizeof(uint32_t) ? frameRow + depthFromFrame : depthLayout.GetRow(y);
+        return kDepthBesideFrame ? frameRow + depthFromFrame : depthLayout.GetRow(y);
     };
 
     const int32_t top = bounds.top & -kGroupHeight;
@@ -405,43 +409,45 @@ template <typename Pixels, typename State, typename StartRows, typename Draw>
         Span span = GetSpan(shape, y);
         span.left = std::max(span.left, left);
         span.right = std::min(span.right, right);
-        // The same columns of the next rows are asked for ahead of time. The swizzled order hides
-        // them from the processor's own prefetching, and a shape often comes to pixels that no
-        // other has touched since they left the cache.
-        nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
-        const uint32_t nextDepthRow = getDepthRow(y + kGroupHeight, nextFrameRow);
-        const bool prefetches = y + kGroupHeight < bounds.bottom;
-        const auto shared = startRows(rows);
-
         const int32_t firstX = span.left & -kGroupWidth;
+
+        // The same columns of the next rows are asked for ahead of time, once for each line of the
+        // cache. The swizzled order hides them from the processor's own prefetching, and a shape
+        // often comes to pixels that no other has touched since they left the cache.
+        nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
+        if (y + kGroupHeight < bounds.bottom) {
+            const uint32_t nextDepthRow = getDepthRow(y + kGroupHeight, nextFrameRow);
+            for (int32_t x = firstX; x < span.right; x = (x + kLineColumns) & -kLineColumns) {
+                const uint32_t group = uint32_t(x - left) / kGroupWidth;
+                __builtin_prefetch(
+                    memory + frameLayout.Wrap(nextFrameRow + frameColumns[group]) * kPixelBytes, 1);
+                if (usesDepth) {
+                    __builtin_prefetch(memory +
+                                           depthLayout.Wrap(nextDepthRow + depthColumns[group]) *
+                                               sizeof(uint32_t),
+                                       1);
+                }
+            }
+        }
+        const auto shared = startRows(rows);
         // Counts groups from `left`, which starts one, and which `firstX` is not left of.
         uint32_t group = uint32_t(firstX - left) / kGroupWidth;
         Ints columns = firstX + laneX;
         EdgeValues edges(shape, rows, columns);
         for (int32_t x = firstX; x < span.right;
              x += kGroupWidth, ++group, columns += kGroupWidth, edges.Advance()) {
-            const uint32_t frameColumn = frameColumns[group];
-            const uint32_t depthColumn = depthColumns[group];
-            // Once for each line of the cache.
-            if (prefetches && (x == firstX || x % kLineColumns == 0)) {
-                __builtin_prefetch(
-                    memory + frameLayout.Wrap(nextFrameRow + frameColumn) * kPixelBytes, 1);
-                if (usesDepth) {
-                    __builtin_prefetch(memory + depthLayout.Wrap(nextDepthRow + depthColumn) *
-                                                    sizeof(uint32_t),
-                                       1);
-                }
-            }
-            // A pixel is outside when any of these has its sign bit set.
-            const Ints covered = (outsideRows | (columns - bounds.left) |
-                                  (bounds.right - 1 - columns) | edges.GetOutside()) >= 0;
-            if (!Any(covered)) {
+            // A pixel is outside when any of these has its sign bit set, which the shift spreads
+            // over its lane.
+            const Ints outside = (outsideRows | (columns - bounds.left) |
+                                  (bounds.right - 1 - columns) | edges.GetOutside()) >>
+                                 31;
+            if (All(outside)) {
                 continue;
             }
-            draw(shared, group, columns, covered,
-                 reinterpret_cast<Pixels*>(memory +
-                                           frameLayout.Wrap(frameRow + frameColumn) * kPixelBytes),
-                 reinterpret_cast<Ints*>(memory + depthLayout.Wrap(depthRow + depthColumn) *
+            draw(shared, group, columns, ~outside,
+                 reinterpret_cast<Pixels*>(
+                     memory + frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes),
+                 reinterpret_cast<Ints*>(memory + depthLayout.Wrap(depthRow + depthColumns[group]) *
                                                       sizeof(uint32_t)));
         }
     }
