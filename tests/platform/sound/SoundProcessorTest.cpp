@@ -142,9 +142,6 @@ TEST_F(SoundProcessorTest, PlaysALoopSmoothlyAtAnyPitch)
     EXPECT_LT(Mix(9600).left.Slice(0.05f, 0.2f).GetLargestBreak(500 / 3.0f), 0.005f);
 }
 
-/// Every frame lies on the Catmull-Rom curve through the four samples around it, the first two
-/// of them the silence before the sample, at pitches that end blocks mid-vector and at every frame
-/// count, until the sample ends.
 TEST_F(SoundProcessorTest, PlaysWhatWasLastWrittenOverASample)
 {
     const auto play = [&] {
@@ -168,6 +165,9 @@ TEST_F(SoundProcessorTest, PlaysWhatWasLastWrittenOverASample)
     EXPECT_EQ(play(), expected);
 }
 
+/// Every frame lies on the Catmull-Rom curve through the four samples around it, the first two
+/// of them the silence before the sample, at pitches that end blocks mid-vector and at every frame
+/// count, until the sample ends.
 TEST_F(SoundProcessorTest, PutsEveryFrameOnTheCurveThroughItsFourSamples)
 {
     // Shift 4 and no filter: a nibble n decodes to n * 256, low nibble first.
