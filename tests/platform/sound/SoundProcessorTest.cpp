@@ -209,6 +209,58 @@ TEST_F(SoundProcessorTest, PutsEveryFrameOnTheCurveThroughItsFourSamples)
     }
 }
 
+/// At the unit pitch a frame is its sample itself, so each side of the mix is known to the bit: the
+/// voices' samples times their own volumes for that side, summed in voice order, times the master
+/// volume. Asked for a few frames at a time, the mix ends its spans at every place in a vector.
+TEST_F(SoundProcessorTest, PansEachVoiceIntoEachSideByItsOwnVolume)
+{
+    // Shift 1 and no filter: a nibble n decodes to n * 2048, and the sum never clips.
+    constexpr size_t kBlocks = 8;
+    support::Bytes blocks(kBlocks * kAdpcmBlockSize);
+    std::vector<float> samples;
+    for (size_t block = 0; block < kBlocks; ++block) {
+        blocks[block * kAdpcmBlockSize] = 0x01;
+        blocks[block * kAdpcmBlockSize + 1] = block + 1 == kBlocks ? kAdpcmEnd : 0;
+        for (size_t i = 0; i < kAdpcmBlockSamples; ++i) {
+            const int nibble = (block * kAdpcmBlockSamples + i) * 7 % 16;
+            blocks[block * kAdpcmBlockSize + 2 + i / 2] |= nibble << (i % 2 * 4);
+            samples.push_back(static_cast<int16_t>(nibble << 12) >> 1);
+        }
+    }
+    Upload(blocks);
+
+    struct Pan {
+        int voice;
+        uint32_t left, right;
+    };
+    // Two voices of core 0, one of them on the other side of the bus.
+    const std::array<Pan, 2> pans = {{{0, 0x3000, 0x1234}, {2, 0x2AAB, 0x4100}}};
+    const auto decode = [](uint32_t value) { return static_cast<int16_t>(value << 1) / 32768.0f; };
+    for (const auto& [voice, left, right] : pans) {
+        KeyOn(voice, kUnitPitch, right);
+        Set(Register::VolumeLeft, voice, left);
+    }
+    // The voices start two frames late, on the silence before the sample, and end with its blocks.
+    constexpr size_t kLate = 2;
+    const size_t frames = samples.size();
+    std::vector<StereoFrame> output(frames);
+    for (size_t frame = 0, step = 1; frame < frames; frame += step, step = step % 13 + 1) {
+        processor->Mix(std::span(output).subspan(frame, std::min(step, frames - frame)));
+    }
+
+    const float master = decode(kFullVolume);
+    for (size_t frame = 0; frame < frames; ++frame) {
+        const float sample = frame < kLate ? 0.0f : samples[frame - kLate];
+        Stereo dry;
+        for (const auto& [voice, left, right] : pans) {
+            dry += Stereo{decode(left), decode(right)} * sample;
+        }
+        const StereoFrame expected = {static_cast<int16_t>(std::lrint(master * dry.left)),
+                                      static_cast<int16_t>(std::lrint(master * dry.right))};
+        ASSERT_EQ(output[frame], expected) << frame;
+    }
+}
+
 TEST_F(SoundProcessorTest, ReportsAnAddressInsideItsBlockUntilTheSampleEnds)
 {
     Upload(support::EncodeAdpcm(MakeTone(1000, 3 * 28)));
