@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 
 namespace host {
@@ -163,6 +164,38 @@ TEST_F(SoundProcessorTest, PlaysWhatWasLastWrittenOverASample)
     processor->WriteMemory(kFirstSample + begin,
                            std::as_bytes(std::span(other).subspan(begin, end - begin)));
     EXPECT_EQ(play(), expected);
+}
+
+/// A write of more blocks than are kept decoded, or a clear, leaves none of them as they were.
+TEST_F(SoundProcessorTest, PlaysWhatMemoryHoldsAfterItChangesWhole)
+{
+    const auto play = [&] {
+        KeyOn(3);
+        return Mix(3000).left.GetSamples();
+    };
+    const support::Bytes other = support::EncodeAdpcm(MakeTone(700, 1344), 672);
+    Upload(other);
+    const support::Wave otherTone = play();
+
+    const auto atOnce = [&] {
+        // Far more than the decoded blocks that are kept.
+        support::Bytes whole = other;
+        whole.resize(256 * 1024);
+        processor->WriteMemory(kFirstSample, std::as_bytes(std::span(whole)));
+    };
+    const auto cleared = [&] { processor->ClearMemory(); };
+    const support::Wave silence(3000, 0);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const support::Wave& expected;
+    } cases[] = {{"at once", atOnce, otherTone}, {"cleared", cleared, silence}};
+    for (const auto& [name, change, expected] : cases) {
+        Upload(endlessTone);
+        ASSERT_NE(play(), expected) << name;
+        change();
+        EXPECT_EQ(play(), expected) << name;
+    }
 }
 
 /// Every frame lies on the Catmull-Rom curve through the four samples around it, the first two
