@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -51,10 +52,10 @@ void ToFrames(std::span<const Stereo> signal, std::span<StereoFrame> output)
 // The buses take a vector of frames at a time where the processor is wide enough; every sample
 // still gets its own multiply and add, so the sums are those of one frame at a time.
 #ifdef __x86_64__
-/// `AddPanned` for eight frames at a time: each sample is doubled into a left and right pair, so
-/// that the bus keeps its order.
-[[gnu::target("avx2")]] void AddPannedLanes(std::span<Stereo> bus, std::span<const float> signal,
-                                            Stereo gain)
+/// `AddPanned` for as many whole spans of eight frames as `bus` holds: each sample is doubled into
+/// a left and right pair, so that the bus keeps its order. Returns the frames done.
+[[gnu::target("avx2")]] size_t AddPannedLanes(std::span<Stereo> bus, std::span<const float> signal,
+                                              Stereo gain)
 {
     constexpr size_t kLanes = 8;
     constexpr size_t kFramesInVector = kLanes / 2;
@@ -71,21 +72,19 @@ void ToFrames(std::span<const Stereo> signal, std::span<StereoFrame> output)
             _mm256_storeu_ps(pairs, _mm256_add_ps(_mm256_loadu_ps(pairs), panned));
         }
     }
-    for (; i < bus.size(); ++i) {
-        bus[i] += gain * signal[i];
-    }
+    return i;
 }
 #endif
 
 void AddPanned(std::span<Stereo> bus, std::span<const float> signal, Stereo gain)
 {
+    size_t i = 0;
 #ifdef __x86_64__
     if (__builtin_cpu_supports("avx2")) {
-        AddPannedLanes(bus, signal, gain);
-        return;
+        i = AddPannedLanes(bus, signal, gain);
     }
 #endif
-    for (size_t i = 0; i < bus.size(); ++i) {
+    for (; i < bus.size(); ++i) {
         bus[i] += gain * signal[i];
     }
 }
