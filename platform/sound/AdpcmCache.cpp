@@ -32,8 +32,8 @@ void AdpcmCache::Forget(size_t first, size_t end)
     }
     for (size_t index = first; index < end; ++index) {
         for (Entry& entry : GetSet(m_sets, index)) {
-            if (entry.key >> 32 == index + 1) {
-                entry.key = 0;
+            if (entry.key.place == GetPlace(index)) {
+                entry.key = {};
             }
         }
     }
@@ -42,8 +42,8 @@ void AdpcmCache::Forget(size_t first, size_t end)
 AdpcmCache::Key AdpcmCache::MakeKey(const AdpcmDecoder& decoder, size_t index)
 {
     // The decoder clamps its samples to 16 bits.
-    const auto bits = [](int sample) { return Key{static_cast<uint16_t>(sample)}; };
-    return Key{index + 1} << 32 | bits(decoder.GetLast()) << 16 | bits(decoder.GetBeforeLast());
+    return {GetPlace(index), static_cast<int16_t>(decoder.GetLast()),
+            static_cast<int16_t>(decoder.GetBeforeLast())};
 }
 
 }  // namespace host

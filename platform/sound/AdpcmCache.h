@@ -3,6 +3,7 @@
 #include "platform/sound/Adpcm.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,11 +27,22 @@ public:
     void Clear() { m_sets.fill({}); }
 
 private:
-    /// The block's index plus one, over the prediction's two samples; zero marks an empty entry.
-    using Key = uint64_t;
+    /// A block's place in sound memory, and the prediction that its decode started from.
+    struct Key {
+        uint32_t place = 0;  ///< The block's index plus one; zero marks an empty entry.
+        int16_t last = 0;
+        int16_t beforeLast = 0;
+
+        /// As one word, since a block is looked up at every one that a voice enters.
+        bool operator==(const Key& other) const
+        {
+            return std::bit_cast<uint64_t>(*this) == std::bit_cast<uint64_t>(other);
+        }
+    };
+    static_assert(sizeof(Key) == sizeof(uint64_t));
 
     struct alignas(64) Entry {
-        Key key = 0;
+        Key key;
         std::array<int16_t, kAdpcmBlockSamples> samples{};
     };
     static_assert(sizeof(Entry) == 64);
@@ -43,6 +55,7 @@ private:
     static constexpr size_t kSetCount = 2048;
 
     static Key MakeKey(const AdpcmDecoder& decoder, size_t index);
+    static uint32_t GetPlace(size_t index) { return static_cast<uint32_t>(index + 1); }
     static Set& GetSet(std::span<Set, kSetCount> sets, size_t index)
     {
         return sets[index % kSetCount];
