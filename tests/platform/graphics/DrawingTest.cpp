@@ -1085,5 +1085,51 @@ TEST(PixelPipeline, RowsThatAnEdgeCrossesOftenTakeThePixelsOfAnyShading)
     }
 }
 
+/// Triangles with corners anywhere in the range of positions, over the widest target: their rows
+/// run through several strips of columns, and their edges reach values near the limits of a lane.
+/// Shaded down, each takes the pixels that it takes where a fog that is off changes across it.
+TEST(PixelPipeline, WideTrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
+{
+    constexpr int32_t kLargest = 0xffff;
+    for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+        std::mt19937 random;
+        Memory shadedDown, shadedAcross;
+        std::generate_n(shadedDown.GetWords(), kMemoryBytes / sizeof(uint32_t), std::ref(random));
+        std::memcpy(shadedAcross.GetBytes(), shadedDown.GetBytes(), kMemoryBytes);
+        for (int i = 0; i < 300; ++i) {
+            Registers registers{.prim = {.type = PrimType::Triangle, .blended = i % 2 == 0}};
+            registers.contexts[0] = {
+                .scissor = {0, 2047, uint32_t(i % 64), uint32_t(i % 64 + 11)},
+                .alpha = kAdd,
+                .test = {.testsDepth = i % 3 == 0, .depthTest = DepthTest::Greater},
+                .frame = {0, 32, PixelFormat::Colour32},
+                .zBuffer = {128, PixelFormat::Depth32},
+            };
+            // Far corners in turn with near ones, whose edges are short.
+            const int32_t reach = i % 4 ? kLargest : 64 * kSubpixels;
+            const auto place = [&] { return int32_t(random() % (2 * reach + 1)) - reach; };
+            const int32_t y = place();
+            Vertex first{.x = place(),
+                         .y = y,
+                         .z = uint32_t(random()),
+                         .fog = uint32_t(random() % 256),
+                         .colour = std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random()))};
+            Vertex second = first;
+            second.x = place();
+            const Vertex third{.x = place(), .y = place(), .z = uint32_t(random())};
+            for (Memory* memory : {&shadedDown, &shadedAcross}) {
+                second.fog = memory == &shadedDown ? first.fog : (first.fog + 1) % 256;
+                DrawState state(registers, *memory);
+                const Primitive primitive{&state, PrimitiveKind::Triangle, {first, second, third}};
+                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+                    fill(state, shape);
+                }
+            }
+            ASSERT_EQ(std::memcmp(shadedDown.GetBytes(), shadedAcross.GetBytes(), kMemoryBytes), 0)
+                << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host::gs
