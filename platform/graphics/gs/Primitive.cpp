@@ -184,21 +184,6 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
     shape.leastQ = shape.greatestQ = to.q;
 }
 
-/// True for a triangle without area and a line without length.
-[[gnu::always_inline]] inline bool IsDegenerate(const Primitive& primitive)
-{
-    const auto& [a, b, c] = primitive.vertices;
-    switch (primitive.kind) {
-    case PrimitiveKind::Line:
-        return GetLineLength(a, b) == 0;
-    case PrimitiveKind::Triangle:
-        return GetDoubleArea(a, b, c) == 0;
-    case PrimitiveKind::Sprite:
-        break;
-    }
-    return false;
-}
-
 /// For `Primitive::GetBounds`, and inlined where a shape is set up.
 [[gnu::always_inline]] inline Bounds GetBoundsOf(const Primitive& primitive)
 {
@@ -222,12 +207,6 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
 Bounds Primitive::GetBounds() const
 {
     return GetBoundsOf(*this);
-}
-
-Bounds Primitive::GetCoveredBounds() const
-{
-    const Bounds bounds = GetBoundsOf(*this);
-    return bounds.IsEmpty() || IsDegenerate(*this) ? Bounds{} : bounds;
 }
 
 bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)

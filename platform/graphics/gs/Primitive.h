@@ -28,9 +28,6 @@ struct Primitive {
 
     /// The pixels that it may cover within the scissor.
     Bounds GetBounds() const;
-    /// The same, but none for a triangle without area and a line without length, which cover no
-    /// pixel wherever they lie.
-    Bounds GetCoveredBounds() const;
 };
 
 /// A value at each pixel, which is inside where it is not negative.

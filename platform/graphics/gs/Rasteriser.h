@@ -28,11 +28,11 @@ public:
     /// The threads started so far, the calling thread included.
     uint32_t GetStartedThreadCount() const { return static_cast<uint32_t>(m_workers.size()) + 1; }
 
-    /// The primitive's state must stay as it is until `Finish`. One that covers no pixel is
-    /// dropped before it is set up. With enough other threads to draw, this thread only copies
-    /// the primitive, and each thread that draws one of its bands sets it up for that band; else
-    /// this thread sets it up here, once for all its bands. Inline, as a model's smallest
-    /// triangles mostly lie between pixels and are dropped at once.
+    /// The primitive's state must stay as it is until `Finish`. With enough other threads to
+    /// draw, this thread only copies the primitive, and each thread that draws one of its bands
+    /// sets it up for that band; else this thread sets it up here, once for all its bands, and
+    /// drops one that lies between pixels before, or one without area or length on the way.
+    /// Inline, as a model's smallest triangles mostly lie between pixels and are dropped at once.
     void Add(const Primitive& primitive)
     {
         Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();

@@ -38,45 +38,60 @@ TEST(Rasteriser, StartsNoMoreThreadsThanTheWorkNeeds)
     }
 }
 
-/// Primitives near and across the scissor's corner, on a grid of quarter pixels so that many have
-/// no area or length: where the rasteriser drops one, filling its shape writes no pixel.
+/// Primitives near and across the scissor's corner, which lies on the first edge between bands,
+/// on a grid of quarter pixels so that many have no area or length: whichever of them the
+/// rasteriser drops as it adds them, and however many threads share the work, it draws the pixels
+/// that filling each one's shape draws, and no others.
 TEST(Rasteriser, DropsOnlyWhatWouldDrawNoPixel)
 {
     constexpr uint32_t kDrawn = 0xffffffff;
-    Memory memory;
+    constexpr int32_t kBandEdge = 64;
+    constexpr size_t kComparedWords = 3 * kPageBytes / sizeof(uint32_t);
     Registers registers;
     registers.prim.textured = false;
     registers.contexts[0].frame.bufferWidth = 1;
-    registers.contexts[0].scissor = {.left = 8, .right = 15, .top = 8, .bottom = 15};
+    registers.contexts[0].scissor = {
+        .left = 8, .right = 15, .top = kBandEdge - 4, .bottom = kBandEdge + 3};
     registers.contexts[0].test.testsDepth = false;
-    const DrawState state(registers, memory);
+    Memory filled, rasterised;
+    const DrawState fillState(registers, filled);
+    const DrawState rasteriserState(registers, rasterised);
     const ShapeFiller fill = GetFastestShapeFiller();
-    std::mt19937 random;
-    std::array<uint32_t, 3> dropped{}, drawn{};
-    for (int i = 0; i < 3000; ++i) {
-        const auto kind = PrimitiveKind(i % 3);
-        Primitive primitive{&state, kind};
-        for (Vertex& vertex : primitive.vertices) {
-            vertex = {.x = int32_t(random() % 64) * kSubpixels / 4 + 4 * kSubpixels,
-                      .y = int32_t(random() % 64) * kSubpixels / 4 + 4 * kSubpixels,
-                      .colour = {0xff, 0xff, 0xff, 0xff}};
+    for (const uint32_t threads : {1u, 4u}) {
+        Rasteriser rasteriser;
+        rasteriser.SetThreadCount(threads);
+        std::mt19937 random;
+        std::array<uint32_t, 3> blank{}, drawn{};
+        for (int i = 0; i < 3000; ++i) {
+            const auto kind = PrimitiveKind(i % 3);
+            std::array<Vertex, 3> vertices;
+            for (Vertex& vertex : vertices) {
+                vertex = {.x = int32_t(random() % 64) * kSubpixels / 4 + 4 * kSubpixels,
+                          .y = int32_t(random() % 64) * kSubpixels / 4 +
+                               (kBandEdge - 8) * kSubpixels,
+                          .colour = {0xff, 0xff, 0xff, 0xff}};
+            }
+            if (kind != PrimitiveKind::Triangle) {
+                vertices[2] = vertices[1];
+            }
+            std::fill_n(filled.GetWords(), kComparedWords, 0);
+            std::fill_n(rasterised.GetWords(), kComparedWords, 0);
+            if (Shape shape; shape.SetUp({&fillState, kind, vertices}, fillState.scissor)) {
+                fill(fillState, shape);
+            }
+            rasteriser.Add({&rasteriserState, kind, vertices});
+            rasteriser.Finish();
+            ASSERT_TRUE(std::equal(filled.GetWords(), filled.GetWords() + kComparedWords,
+                                   rasterised.GetWords()))
+                << threads << " " << i;
+            const bool wrote = std::any_of(filled.GetWords(), filled.GetWords() + kComparedWords,
+                                           [](uint32_t word) { return word == kDrawn; });
+            ++(wrote ? drawn : blank)[i % 3];
         }
-        if (kind != PrimitiveKind::Triangle) {
-            primitive.vertices[2] = primitive.vertices[1];
+        for (int kind = 0; kind < 3; ++kind) {
+            EXPECT_GT(blank[kind], 0u) << kind;
+            EXPECT_GT(drawn[kind], 0u) << kind;
         }
-        std::fill_n(memory.GetWords(), kPageBytes / sizeof(uint32_t), 0);
-        if (Shape shape; shape.SetUp(primitive, state.scissor)) {
-            fill(state, shape);
-        }
-        const bool wrote = std::any_of(memory.GetWords(), memory.GetWords() + kPageBytes / 4,
-                                       [](uint32_t word) { return word == kDrawn; });
-        const bool drops = primitive.GetCoveredBounds().IsEmpty();
-        EXPECT_FALSE(drops && wrote) << i;
-        ++(drops ? dropped : drawn)[i % 3];
-    }
-    for (int kind = 0; kind < 3; ++kind) {
-        EXPECT_GT(dropped[kind], 0u) << kind;
-        EXPECT_GT(drawn[kind], 0u) << kind;
     }
 }
 
