@@ -135,9 +135,13 @@ void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
 void Synthesizer::PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const
 {
     using Words = uint32_t __attribute__((vector_size(16)));
-    static_assert(sizeof(Vertex) == 2 * sizeof(Words) && offsetof(Vertex, colour) == sizeof(Words));
-    static_assert(offsetof(Vertex, x) == 0 && offsetof(Vertex, fog) == 12);
-    static_assert(offsetof(Vertex, s) == 20 && offsetof(Vertex, q) == 28);
+    // Each field lies in the lane of the vector that writes it.
+    constexpr size_t kLane = sizeof(uint32_t);
+    static_assert(sizeof(Vertex) == 2 * sizeof(Words));
+    static_assert(offsetof(Vertex, x) == 0 * kLane && offsetof(Vertex, y) == 1 * kLane &&
+                  offsetof(Vertex, z) == 2 * kLane && offsetof(Vertex, fog) == 3 * kLane);
+    static_assert(offsetof(Vertex, colour) == 4 * kLane && offsetof(Vertex, s) == 5 * kLane &&
+                  offsetof(Vertex, t) == 6 * kLane && offsetof(Vertex, q) == 7 * kLane);
     static_assert(offsetof(Rgbaq, red) == 0 && offsetof(Rgbaq, alpha) == 3);
 
     const XyOffset& offset = m_registers.GetContext().offset;

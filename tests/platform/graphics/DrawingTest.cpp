@@ -45,6 +45,25 @@ ContextRegisters MakeRandomContext(std::mt19937& random, int i)
     };
 }
 
+/// Draws a triangle whose first two corners lie on one row, alike in all but place, into two
+/// memories: as it is into `shadedDown`, and with its second corner's fog a step on into
+/// `shadedAcross`. With fog off that step changes no pixel, but takes the shape to the loop that
+/// shades every pixel.
+void DrawShadedDownAndAcross(ShapeFiller fill, const Registers& registers,
+                             std::array<Vertex, 3> corners, Memory& shadedDown,
+                             Memory& shadedAcross)
+{
+    const uint32_t fog = corners[0].fog;
+    for (Memory* memory : {&shadedDown, &shadedAcross}) {
+        corners[1].fog = memory == &shadedDown ? fog : (fog + 1) % 256;
+        DrawState state(registers, *memory);
+        const Primitive primitive{&state, PrimitiveKind::Triangle, corners};
+        if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+            fill(state, shape);
+        }
+    }
+}
+
 class Drawing : public testing::Test {
 protected:
     Drawing() { Start(); }
@@ -1037,14 +1056,8 @@ TEST(PixelPipeline, TrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
             Vertex second = first;
             second.x = place();
             const Vertex third = corner(place(), place());
-            for (Memory* memory : {&shadedDown, &shadedAcross}) {
-                second.fog = memory == &shadedDown ? first.fog : (first.fog + 1) % 256;
-                DrawState state(registers, *memory);
-                const Primitive primitive{&state, PrimitiveKind::Triangle, {first, second, third}};
-                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
-                    fill(state, shape);
-                }
-            }
+            DrawShadedDownAndAcross(fill, registers, {first, second, third}, shadedDown,
+                                    shadedAcross);
             ASSERT_EQ(std::memcmp(shadedDown.GetBytes(), shadedAcross.GetBytes(), kComparedBytes),
                       0)
                 << i;
@@ -1117,14 +1130,8 @@ TEST(PixelPipeline, WideTrianglesShadedDownOnlyTakeThePixelsOfAnyShading)
             Vertex second = first;
             second.x = place();
             const Vertex third{.x = place(), .y = place(), .z = uint32_t(random())};
-            for (Memory* memory : {&shadedDown, &shadedAcross}) {
-                second.fog = memory == &shadedDown ? first.fog : (first.fog + 1) % 256;
-                DrawState state(registers, *memory);
-                const Primitive primitive{&state, PrimitiveKind::Triangle, {first, second, third}};
-                if (Shape shape; shape.SetUp(primitive, state.scissor)) {
-                    fill(state, shape);
-                }
-            }
+            DrawShadedDownAndAcross(fill, registers, {first, second, third}, shadedDown,
+                                    shadedAcross);
             ASSERT_EQ(std::memcmp(shadedDown.GetBytes(), shadedAcross.GetBytes(), kMemoryBytes), 0)
                 << i;
         }
