@@ -129,7 +129,7 @@ bool ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, cons
             const uint32_t band = BufferLayout<Bits>::kBlockHeight * m_size.width;
             const bool beforeAnother = count - next >= 2 * band &&
                                        m_size.height - m_y >= 2 * BufferLayout<Bits>::kBlockHeight;
-            changed |= WriteBand(memory, layout, pixels + next * Bits / 8, beforeAnother);
+            WriteBand(memory, layout, pixels + next * Bits / 8, beforeAnother, changed);
             next += band;
             continue;
         }
@@ -139,9 +139,13 @@ bool ImageTransfer::WritePixels(uint8_t* memory, BufferLayout<Bits> layout, cons
         uint32_t x = m_position.x + m_x;
         if (x % kCellWidth == 0 && next % kCellWidth == 0) {
             for (; next + kCellWidth <= end; next += kCellWidth, x += kCellWidth) {
-                changed |= StoreCellRow<kCellRowBytes>(memory + layout.GetIndex(row, x) /
-                                                                    kCellWidth * kCellRowBytes,
-                                                       pixels + next / kCellWidth * kCellRowBytes);
+                uint8_t* const to = memory + layout.GetIndex(row, x) / kCellWidth * kCellRowBytes;
+                const uint8_t* const from = pixels + next / kCellWidth * kCellRowBytes;
+                if (changed) {
+                    std::memcpy(to, from, kCellRowBytes);
+                } else {
+                    changed = StoreCellRow<kCellRowBytes>(to, from);
+                }
             }
         }
         for (; next < end; ++next, ++x) {
@@ -163,8 +167,8 @@ bool ImageTransfer::StartsBand(uint32_t available) const
 }
 
 template <uint32_t Bits>
-bool ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
-                              bool beforeAnother)
+void ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
+                              bool beforeAnother, bool& changed)
 {
     using Layout = BufferLayout<Bits>;
     constexpr uint32_t kCellRowBytes = kCellWidth * Bits / 8;
@@ -174,7 +178,6 @@ bool ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const 
     const auto blockAt = [&](uint32_t atRow, uint32_t x) {
         return memory + layout.GetIndex(atRow, m_position.x + x) * Bits / 8;
     };
-    bool changed = false;
     for (uint32_t x = 0; x < m_size.width; x += Layout::kBlockWidth) {
         // The same block of the next band is asked for now, and its pixels: blocks side by side
         // lie apart in memory, and their pixels in as many rows as a block has.
@@ -190,23 +193,26 @@ bool ImageTransfer::WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const 
             }
         }
         // Most images are sent again as they were: the block is compared in place first, and
-        // written only where that finds it changed.
+        // written only where that finds it changed. Once a change is found the answer is known,
+        // and the rest is written without comparing.
         uint8_t* stored = blockAt(row, x);
         const uint8_t* from = pixels + x * Bits / 8;
-        CellRowBits<kCellRowBytes> differences{};
-        ForEachCellRow<Bits>(from, rowBytes, [&](uint32_t offset, const uint8_t* source) {
-            differences |=
-                LoadCellRow<kCellRowBytes>(stored + offset) ^ LoadCellRow<kCellRowBytes>(source);
-        });
-        if (IsAnyBitSet(differences)) {
+        if (!changed) {
+            CellRowBits<kCellRowBytes> differences{};
             ForEachCellRow<Bits>(from, rowBytes, [&](uint32_t offset, const uint8_t* source) {
-                std::memcpy(stored + offset, source, kCellRowBytes);
+                differences |= LoadCellRow<kCellRowBytes>(stored + offset) ^
+                               LoadCellRow<kCellRowBytes>(source);
             });
+            if (!IsAnyBitSet(differences)) {
+                continue;
+            }
             changed = true;
         }
+        ForEachCellRow<Bits>(from, rowBytes, [&](uint32_t offset, const uint8_t* source) {
+            std::memcpy(stored + offset, source, kCellRowBytes);
+        });
     }
     m_y += Layout::kBlockHeight;
-    return changed;
 }
 
 bool ImageTransfer::Write24BitPixels(Memory& memory, std::span<const uint8_t> bytes)

@@ -28,11 +28,11 @@ private:
     template <uint32_t Bits>
     bool StartsBand(uint32_t available) const;
     /// Writes such rows a block at a time, in the order of memory, where rows of pixels would cut
-    /// across the blocks' lines; `beforeAnother` when the pixels go on with a band like it. True
-    /// when that changed any pixel.
+    /// across the blocks' lines; `beforeAnother` when the pixels go on with a band like it. Sets
+    /// `changed` when that changed any pixel.
     template <uint32_t Bits>
-    bool WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
-                   bool beforeAnother);
+    void WriteBand(uint8_t* memory, BufferLayout<Bits> layout, const uint8_t* pixels,
+                   bool beforeAnother, bool& changed);
     bool Write24BitPixels(Memory& memory, std::span<const uint8_t> bytes);
     void Advance(uint32_t pixels);
 

@@ -102,20 +102,30 @@ void CheckPlacement(PixelFormat format, const TransferBuffer& buffer,
                               std::to_string(position.x) + ", " + std::to_string(position.y) +
                               " in pieces of " + std::to_string(piece);
 
-    EXPECT_TRUE(send()) << where;
-    for (uint32_t y = 0; y < size.height; ++y) {
-        const uint32_t row = layout.GetRow(position.y + y);
-        for (uint32_t x = 0; x < size.width; ++x) {
-            const uint32_t index = layout.GetIndex(row, position.x + x);
-            ASSERT_EQ(LoadPixel<Bits>(memory.GetBytes(), index),
-                      LoadPixel<Bits>(bytes, y * size.width + x))
-                << where << ": pixel " << x << ", " << y;
+    const auto checkPixels = [&](const char* when) {
+        for (uint32_t y = 0; y < size.height; ++y) {
+            const uint32_t row = layout.GetRow(position.y + y);
+            for (uint32_t x = 0; x < size.width; ++x) {
+                const uint32_t index = layout.GetIndex(row, position.x + x);
+                ASSERT_EQ(LoadPixel<Bits>(memory.GetBytes(), index),
+                          LoadPixel<Bits>(bytes, y * size.width + x))
+                    << where << ", " << when << ": pixel " << x << ", " << y;
+            }
         }
-    }
+    };
+
+    EXPECT_TRUE(send()) << where;
+    checkPixels("new");
     EXPECT_FALSE(send()) << where;
     const uint32_t middle = pixels / 2 * Bits / 32;
     data[middle / 4].word[middle % 4] ^= 1;
     EXPECT_TRUE(send()) << where;
+    // A change found early must not keep a later one from being written.
+    data[0].word[0] ^= 1;
+    data.back().word[3] ^= 1;
+    data[middle / 4].word[middle % 4] ^= 2;
+    EXPECT_TRUE(send()) << where;
+    checkPixels("changed at the start, the middle and the end");
 }
 
 /// Rectangles of whole blocks go a block at a time; others, and the rows before a block's top, a
