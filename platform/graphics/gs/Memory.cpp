@@ -9,11 +9,32 @@
 
 namespace host::gs {
 
+namespace {
+
+/// For each count of pages, those below it: a run is the difference of two, or where it wraps
+/// past the end of memory, the union of one and the complement of another.
+const std::array<PageSet, kPageCount + 1>& GetPagesBelow()
+{
+    static const std::array<PageSet, kPageCount + 1> below = [] {
+        std::array<PageSet, kPageCount + 1> sets{};
+        for (uint32_t count = 1; count <= kPageCount; ++count) {
+            sets[count] = sets[count - 1];
+            sets[count].set(count - 1);
+        }
+        return sets;
+    }();
+    return below;
+}
+
+}  // namespace
+
 PageSet GetPageRange(uint32_t first, uint32_t last)
 {
-    const PageSet run = ~PageSet() >> (kPageCount - std::min(last - first + 1, kPageCount));
+    const std::array<PageSet, kPageCount + 1>& below = GetPagesBelow();
+    const uint32_t count = std::min(last - first + 1, kPageCount);
     first %= kPageCount;
-    return run << first | run >> (kPageCount - first);
+    const uint32_t end = first + count;
+    return end <= kPageCount ? below[end] & ~below[first] : below[end - kPageCount] | ~below[first];
 }
 
 PageSet GetPages(PixelFormat format, uint32_t block, uint32_t bufferWidth, uint32_t width,

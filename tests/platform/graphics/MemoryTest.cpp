@@ -9,6 +9,24 @@
 namespace host::gs {
 namespace {
 
+/// Each case against the pages counted off one by one from the first, round the end of memory.
+TEST(Memory, GivesTheRunOfPagesFromFirstToLastWrappingAtTheEnd)
+{
+    const struct {
+        uint32_t first, last;
+    } cases[] = {{0, 0},      {5, 9},     {0, 63},    {64, 64},    {63, 64}, {100, 300},
+                 {511, 511},  {510, 513}, {448, 575}, {0, 511},    {1, 512}, {3, 700},
+                 {511, 1022}, {200, 199}, {200, 198}, {1023, 1100}};
+    for (const auto& [first, last] : cases) {
+        PageSet expected;
+        const uint32_t count = std::min(last - first + 1, kPageCount);
+        for (uint32_t page = 0; page < count; ++page) {
+            expected.set((first + page) % kPageCount);
+        }
+        EXPECT_EQ(GetPageRange(first, last), expected) << first << " to " << last;
+    }
+}
+
 TEST(Memory, ReadsAndWritesRowsPixelByPixelFromAnyColumn)
 {
     const BufferLayout<32> layout(/*block=*/96, /*bufferWidth=*/2);
