@@ -61,6 +61,8 @@ struct FlatColumns {
     LinearTexels texels;
     bool sideBySide;
     bool paired;
+    /// Whether each pixel's second texel follows its first, as away from a wrap or a clamp.
+    bool secondNext;
 
     FlatColumns() = default;
     [[gnu::always_inline]] explicit FlatColumns(const LinearTexels& columns) : texels(columns)
@@ -68,7 +70,7 @@ struct FlatColumns {
         const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
         const bool firstSideBySide = !Any(columns.first != columns.first[0] + laneX);
         const bool secondUnused = !Any(columns.weight != 0);
-        const bool secondNext = !Any(columns.second != columns.first + 1);
+        secondNext = !Any(columns.second != columns.first + 1);
         sideBySide = firstSideBySide && (secondUnused || secondNext);
         paired = !Any(columns.first != columns.first[0] + 2 * laneX) && secondNext;
     }
@@ -143,9 +145,11 @@ template <int kRows = kGroupHeight>
 }
 
 /// Samples a group of a flat shape as `MixTexels` does, from the texels of its columns and of its
-/// rows, whose first texels are `top` and `bottom`.
+/// rows, whose first texels are `top` and `bottom`, `rowStride` apart where the rows follow each
+/// other.
 [[gnu::always_inline]] inline Ints SampleFlat(const uint32_t* texels, const FlatColumns& across,
-                                              Ints top, Ints bottom, const LinearTexels& down)
+                                              Ints top, Ints bottom, const LinearTexels& down,
+                                              uint32_t rowStride)
 {
     if (across.sideBySide) {
         const auto load = [&](Ints rowStarts, Ints columns) __attribute__((always_inline))
@@ -153,6 +157,24 @@ template <int kRows = kGroupHeight>
             return LoadGroupTexels(GetGroupRows(texels, rowStarts), columns[0]);
         };
         return MixTexels(load, top, bottom, across.texels, down);
+    }
+    if (!across.paired && across.secondNext) {
+        // Each pixel's two texels of a row are loaded together, and where the second row follows
+        // the first, as most do, the pairs of both rows lie a row apart.
+        const Ints topFirsts = top + across.texels.first;
+        if (!All(down.second - down.first == 1)) {
+            const auto getRow = [&](bool bottomRow) __attribute__((always_inline))
+            {
+                return GatherPairs(texels, bottomRow ? bottom + across.texels.first : topFirsts);
+            };
+            return MixSquares(getRow, across.texels.weight, down.weight);
+        }
+        const auto [topPair, bottomPair] = GatherSquares(texels, topFirsts, rowStride);
+        const auto getRow = [&](bool bottomRow) __attribute__((always_inline))->const auto&
+        {
+            return bottomRow ? bottomPair : topPair;
+        };
+        return MixSquares(getRow, across.texels.weight, down.weight);
     }
     if (!across.paired) {
         return MixTexels(GatherFrom(texels), top, bottom, across.texels, down);
@@ -267,9 +289,11 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
     const Ints laneY = GetLaneIndices() / kGroupWidth;
     Level level{};
     const uint32_t* texels = nullptr;
+    uint32_t rowStride = 0;
     if constexpr (kTextured) {
         level = GetSingleLevel(state.sampler, levelIndex);
         texels = state.sampler.texture->texels.data();
+        rowStride = uint32_t{1} << level.rowShift[0];
     }
     // The positions of every column are those of the first rows, and of every row those of the
     // first columns.
@@ -302,7 +326,8 @@ void FillFlat(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex
         {
             const auto sample = [&] __attribute__((always_inline))
             {
-                return SampleFlat(texels, columnTexels[group], rows.top, rows.bottom, rows.down);
+                return SampleFlat(texels, columnTexels[group], rows.top, rows.bottom, rows.down,
+                                  rowStride);
             };
             DrawGroup<kSampling, kBlended>(state, attributes, sample, covered, pixels, depths);
         };
@@ -384,6 +409,10 @@ struct PlainGroups {
     }
 };
 
+/// How a copy mixes each pixel's texels of two rows: not at all, by halves throughout, as where a
+/// field takes the mean of two lines of a picture, or by any weight.
+enum class RowMix { None, Halfway, Weighted };
+
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
 /// as in a copy, rows of texels are loaded whole.
@@ -404,9 +433,11 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     const Ints laneY = GetLaneIndices() / kGroupWidth;
     Level level{};
     const uint32_t* texels = nullptr;
+    uint32_t rowStride = 0;
     if constexpr (kTextured) {
         level = GetSingleLevel(state.sampler, levelIndex);
         texels = state.sampler.texture->texels.data();
+        rowStride = uint32_t{1} << level.rowShift[0];
     }
     const PlainGroups plain(state, attributes, kTextured);
     const int32_t top = bounds.top & -kGroupHeight;
@@ -529,8 +560,8 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             const RowTexels& here = rowTexels;
             if (!copiesAcross) {
                 drawRow([&](int32_t group) __attribute__((always_inline)) {
-                    return SampleFlat(texels, columnTexels[group], here.top, here.bottom,
-                                      here.down);
+                    return SampleFlat(texels, columnTexels[group], here.top, here.bottom, here.down,
+                                      rowStride);
                 });
                 rowTexels = getRowTexels(y + kGroupHeight);
                 continue;
@@ -560,7 +591,8 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                     const auto copyRow = [&](auto mixesTag, auto writesDepthTag)
                         __attribute__((always_inline))
                     {
-                        constexpr bool kMixes = decltype(mixesTag)::value;
+                        constexpr bool kMixes = decltype(mixesTag)::value != RowMix::None;
+                        constexpr bool kHalfway = decltype(mixesTag)::value == RowMix::Halfway;
                         constexpr bool kWritesDepth = decltype(writesDepthTag)::value;
                         const auto draw = [&](Ints colour, int32_t group, Pixels * pixels,
                                               Ints * depths) __attribute__((always_inline))
@@ -572,7 +604,11 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                         const auto mix = [&](Ints topTexels, Ints bottomTexels)
                             __attribute__((always_inline))
                         {
-                            return MixColours(topTexels, bottomTexels, here.down.weight);
+                            if constexpr (kHalfway) {
+                                return MixColoursHalfway(topTexels, bottomTexels);
+                            } else {
+                                return MixColours(topTexels, bottomTexels, here.down.weight);
+                            }
                         };
                         const auto prefetchPair = [&](const GroupRows& rows, uint32_t first)
                             __attribute__((always_inline))
@@ -641,10 +677,12 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                             copyRow(mixesTag, std::false_type{});
                         }
                     };
-                    if (Any(here.down.weight != 0)) {
-                        copyRowWritingDepth(std::true_type{});
+                    if (All(here.down.weight == kFixedOne / 2)) {
+                        copyRowWritingDepth(std::integral_constant<RowMix, RowMix::Halfway>{});
+                    } else if (Any(here.down.weight != 0)) {
+                        copyRowWritingDepth(std::integral_constant<RowMix, RowMix::Weighted>{});
                     } else {
-                        copyRowWritingDepth(std::false_type{});
+                        copyRowWritingDepth(std::integral_constant<RowMix, RowMix::None>{});
                     }
                     rowTexels = next;
                     continue;

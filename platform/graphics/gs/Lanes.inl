@@ -152,6 +152,13 @@ struct MixedColour {
     return MixColourHalves(from, to, SplitWeight(weight)).Pack();
 }
 
+/// `MixColours(a, b, Splat(kFixedOne / 2))`: each channel the mean of the two, rounded down.
+[[gnu::always_inline]] inline Ints MixColoursHalfway(Ints a, Ints b)
+{
+    // The bits that the two share, and half of those that they do not, kept within each byte.
+    return (a & b) + ((a ^ b) >> 1 & 0x7f7f'7f7f);
+}
+
 /// `MixColours(from.Pack(), to.Pack(), weight)`, from the halves as they are.
 [[gnu::always_inline]] inline Ints MixMixedColours(const MixedColour& from, const MixedColour& to,
                                                    Ints weight)
