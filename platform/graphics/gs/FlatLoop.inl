@@ -1063,11 +1063,40 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
         rectangle && !blended && UntestedState::Fits(state) ? kUntestedFillers[state.frameIs16Bit]
         : !rectangle && blended && sampling != Sampling::None && AlphaTestedState::Fits(state)
             ? kFlatFillersBySampling<true, Ints, AlphaTestedState>
+        : !rectangle && blended && sampling != Sampling::None && DepthReadState::Fits(state)
+            ? kFlatFillersBySampling<true, Ints, DepthReadState>
             : kFillers[rectangle][blended][state.frameIs16Bit];
     fillers[static_cast<int>(sampling)](state, shape, level);
 }
 
+/// Whether no pixel's alpha, a byte, passes the test of `range`.
+bool PassesNoAlpha(const AlphaRange& range)
+{
+    const bool passesEvery = range.low <= 0 && range.high >= int32_t{UINT8_MAX};
+    const bool passesNone =
+        range.low > range.high || range.low > int32_t{UINT8_MAX} || range.high < 0;
+    return range.inverted ? passesEvery : passesNone;
+}
+
+void FillShapeAsTested(const DrawState& state, const Shape& shape);
+
 void FillShape(const DrawState& state, const Shape& shape)
+{
+    if (!state.testsAlpha || !PassesNoAlpha(state.alphaRange)) {
+        FillShapeAsTested(state, shape);
+        return;
+    }
+    // Every pixel fails the test and takes what a failure writes, which the test need not be asked
+    // for: often its colour alone, leaving the depth as it was.
+    DrawState failing = state;
+    failing.testsAlpha = false;
+    failing.writtenBits = state.writtenBitsOnAlphaFail;
+    failing.writesDepth = state.writesDepth && state.writesDepthOnAlphaFail;
+    FillShapeAsTested(failing, shape);
+}
+
+/// Draws with the loop that suits the state's tests.
+void FillShapeAsTested(const DrawState& state, const Shape& shape)
 {
     static constexpr const Filler* kFillers[2][2] = {
         {kFillersBySampling<false, Ints>, kFillersBySampling<false, Shorts>},
@@ -1099,6 +1128,9 @@ void FillShape(const DrawState& state, const Shape& shape)
     } else if (sampling != Sampling::None && blended && AlphaTestedState::Fits(state)) {
         kFillersBySampling<true, Ints, AlphaTestedState>[static_cast<int>(sampling)](state, shape,
                                                                                      level);
+    } else if (sampling != Sampling::None && blended && DepthReadState::Fits(state)) {
+        kFillersBySampling<true, Ints, DepthReadState>[static_cast<int>(sampling)](state, shape,
+                                                                                   level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }

@@ -512,6 +512,22 @@ struct AlphaTestedState : DrawState {
     }
 };
 
+/// The state of the scene's blended surfaces that are tested against the depth but leave it as
+/// it is, as smoke and sparks do whose alpha test every pixel fails, writing its colour alone.
+struct DepthReadState : DrawState {
+    static constexpr bool testsAlpha = false;
+    static constexpr bool testsDestinationAlpha = false;
+    static constexpr bool testsDepth = true;
+    static constexpr bool writesDepth = false;
+
+    /// Whether its switches are those of `state`, drawing into 32-bit pixels.
+    static bool Fits(const DrawState& state)
+    {
+        return !state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
+               !state.writesDepth && !state.frameIs16Bit;
+    }
+};
+
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {

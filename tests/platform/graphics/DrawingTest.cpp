@@ -270,6 +270,50 @@ TEST_F(Drawing, ABlendedSurfaceKeepsWhatLiesBehindTheTexelsThatFailTheAlphaTest)
     }
 }
 
+/// Where no alpha can pass the test, every covered pixel of a blended surface takes what its mode
+/// writes on a failure: the blended colour, the depth, or the colour but its alpha.
+TEST_F(Drawing, ABlendedSurfaceThatNoAlphaPassesWritesWhatAFailureWrites)
+{
+    constexpr uint32_t kOld = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kOldDepth = 5;
+    SetTexture({GsColour(10, 20, 30, 0), GsColour(10, 20, 30, 128)});
+    const struct {
+        AlphaTest test;
+        uint32_t reference;
+        AlphaFail fail;
+        bool writesColour, writesAlpha, writesDepth;
+    } cases[] = {
+        {AlphaTest::Never, 0, AlphaFail::FrameOnly, true, true, false},
+        {AlphaTest::Never, 0, AlphaFail::DepthOnly, false, false, true},
+        {AlphaTest::Never, 0, AlphaFail::RgbOnly, true, false, false},
+        {AlphaTest::Greater, 255, AlphaFail::FrameOnly, true, true, false},
+        {AlphaTest::Less, 0, AlphaFail::Nothing, false, false, false},
+    };
+    for (const uint32_t farDepth : {3200u, 10u}) {
+        for (const auto& [test, reference, fail, writesColour, writesAlpha, writesDepth] : cases) {
+            script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+                .Fill(0, 0, 16, 1, kOld, kOldDepth);
+            // Texel 0 over the first 8 columns, texel 1 over the next 8.
+            script.Set(kAdd)
+                .Set(TestRegister{true, test, reference, fail, false, false, true,
+                                  DepthTest::GreaterOrEqual})
+                .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
+                      {{.x = 0, .y = 0, .z = 10},
+                       {.x = 32, .y = 0, .s = 2, .z = farDepth},
+                       {.y = 32}});
+            const Pixels colours = Read(16, 1);
+            const Pixels depths = support::ReadGsBuffer({kDepth.page, 2}, 16, 1);
+            for (uint32_t x = 0; x < 16; ++x) {
+                const uint32_t alpha = writesAlpha ? (x >= 8 ? 128 : 0) : 4;
+                EXPECT_EQ(colours[x], writesColour ? GsColour(11, 22, 33, alpha) : kOld)
+                    << x << " " << farDepth << " " << int(test) << " " << int(fail);
+                EXPECT_EQ(depths[x] != kOldDepth, writesDepth)
+                    << x << " " << farDepth << " " << int(test) << " " << int(fail);
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, MasksAndTheDestinationAlphaTestProtectPixels)
 {
     script.Fill(0, 0, 1, 1, GsColour(1, 1, 1, 0x7f)).Fill(1, 0, 2, 1, GsColour(1, 1, 1, 0x80));
