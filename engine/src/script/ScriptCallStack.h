@@ -34,6 +34,8 @@ public:
     ~ScriptCallScope() { s_innermost = m_outer; }
 
     static bool IsScriptRunning() { return s_innermost != nullptr; }
+    /// The thread of the innermost scope, which must have one.
+    static ScriptExec& GetInnermostThread() { return *s_innermost->m_thread; }
     /// Marks the object's frames as finished in all threads that are being updated.
     static void FinishFramesOf(const ScriptObject& object);
 

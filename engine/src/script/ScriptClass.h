@@ -143,18 +143,24 @@ private:
 inline const ScriptMethod* ScriptFunctionDecl::FindMethod(const ScriptClass& scriptClass,
                                                           uint32_t state) const
 {
-    if (m_found.scriptClass == &scriptClass && m_found.state == state &&
-        m_found.tablesVersion == ScriptStateTable::GetVersion()) [[likely]] {
-        return m_found.method;
+    // What was found goes on in a straight line, where the search branches off.
+    if (m_found.scriptClass != &scriptClass || m_found.state != state ||
+        m_found.tablesVersion != ScriptStateTable::GetVersion()) [[unlikely]] {
+        // Found in line, since a call would make the interpreter keep its registers elsewhere.
+        const ScriptMethod* method = scriptClass.GetMethod(state, GetEventSlot());
+        // A class that dies takes its tables with it, which changes the version; one without
+        // tables finds nothing, which is not kept.
+        if (method) {
+            m_found = {ScriptStateTable::GetVersion(), &scriptClass, state, method};
+        }
+        return method;
     }
-    // Found in line, since a call would make the interpreter keep its registers elsewhere.
-    const ScriptMethod* method = scriptClass.GetMethod(state, GetEventSlot());
-    // A class that dies takes its tables with it, which changes the version; one without tables
-    // finds nothing, which is not kept.
-    if (method) {
-        m_found = {ScriptStateTable::GetVersion(), &scriptClass, state, method};
+    const ScriptMethod* const found = m_found.method;
+    // Only a method is kept, which spares the caller its test for none.
+    if (!found) {
+        __builtin_unreachable();
     }
-    return method;
+    return found;
 }
 
 }  // namespace qelScript

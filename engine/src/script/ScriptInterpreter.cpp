@@ -2,6 +2,7 @@
 #include "script/NativeTypeDescriptor.h"
 #include "script/ScriptArithmetic.h"
 #include "script/ScriptArray.h"
+#include "script/ScriptCallStack.h"
 #include "script/ScriptExec.h"
 #include "script/ScriptFrame.h"
 #include "script/ScriptIdioms.h"
@@ -154,10 +155,8 @@ public:
     /// `Leave`: the top frame ends, or has been finished.
     enum class Flow { Continue, Yield, Leave };
 
-    Interpreter(ScriptExec& thread, ScriptFrame& frame)
-        : m_thread(thread), m_frame(&frame), m_locals(frame.GetLocals())
-    {
-    }
+    /// The frame's thread is the innermost scope's.
+    explicit Interpreter(ScriptFrame& frame) : m_frame(&frame), m_locals(frame.GetLocals()) {}
 
     /// The thread runs only a frame that is not finished.
     Flow Run()
@@ -371,7 +370,7 @@ private:
     void Store(auto store)
     {
         const ScriptWord value = Pop();
-        if (void* address = Pop().AsAddress()) {
+        if (void* address = Pop().AsAddress()) [[likely]] {
             store(address, value);
         }
     }
@@ -424,12 +423,12 @@ private:
 
     Flow Call(const Callee& callee)
     {
-        if (callee.method && !callee.method->IsNative()) {
+        if (callee.method && !callee.method->IsNative()) [[likely]] {
             *m_below = m_top;
             m_frame->SetNextInstruction(m_next);
             auto& self = *static_cast<ScriptObject*>(callee.self);
-            if (ScriptFrame* pushed = m_thread.CallPlainly(*m_frame, self, *callee.method,
-                                                           m_below + 1, callee.isCallersSelf)) {
+            if (ScriptFrame* pushed = Thread().CallPlainly(
+                    *m_frame, self, *callee.method, m_below + 1, callee.isCallersSelf)) [[likely]] {
                 return EnterNew(*pushed, *callee.method, self, callee.isCallersSelf);
             }
         }
@@ -438,8 +437,8 @@ private:
             m_frame->PopOperands(callee.decl->GetParameterCount() + callee.decl->ReturnsValue());
             return Reload();
         }
-        const bool runsOn = m_thread.Call(callee.self, *callee.method);
-        if (ScriptFrame* pushed = m_thread.GetTopFrame(); pushed != m_frame) {
+        const bool runsOn = Thread().Call(callee.self, *callee.method);
+        if (ScriptFrame* pushed = Thread().GetTopFrame(); pushed != m_frame) {
             return Enter(*pushed);
         }
         const Flow flow = Reload();
@@ -477,13 +476,13 @@ private:
     Flow End()
     {
         ScriptFrame* caller = m_frame->GetCaller();
-        if (!caller) {
+        if (!caller) [[unlikely]] {
             return Flow::Leave;
         }
-        if (m_frame->EndsPlainly()) {
+        if (m_frame->EndsPlainly()) [[likely]] {
             ScriptFrame::GiveBackPlainly(m_frame);
         } else {
-            m_thread.PopFrame(*m_frame);
+            Thread().PopFrame(*m_frame);
         }
         // It may have been finished meanwhile, which `Reload` finds.
         return Enter(*caller);
@@ -493,7 +492,7 @@ private:
     {
         Save();
         if (callee.method) {
-            m_thread.Spawn(callee.self, *callee.method);
+            Thread().Spawn(callee.self, *callee.method);
         } else {
             m_frame->PopOperands(callee.decl->GetParameterCount());
         }
@@ -503,7 +502,7 @@ private:
     Flow StartBlock(uint32_t length)
     {
         Save();
-        m_thread.SpawnBlock();
+        Thread().SpawnBlock();
         const Flow flow = Reload();
         m_next += length;
         return flow;
@@ -515,7 +514,7 @@ private:
 
     Flow Join()
     {
-        if (!m_thread.HasChildren()) {
+        if (!Thread().HasChildren()) {
             return End();
         }
         --m_next;
@@ -547,7 +546,7 @@ private:
         *m_below = m_top;
         m_frame->SetStackEnd(m_below + 1);
         m_frame->SetNextInstruction(m_next);
-        m_thread.SetTopFrame(*m_frame);
+        Thread().SetTopFrame(*m_frame);
     }
 
     /// After other code has run, which may have changed the object's state or emptied it.
@@ -573,7 +572,8 @@ private:
     Flow GoOnWithData() const { return m_data ? Flow::Continue : YieldWithoutData(); }
     [[gnu::cold, gnu::noinline]] static Flow YieldWithoutData() { return Flow::Yield; }
 
-    ScriptExec& m_thread;
+    /// Looked up where it is needed, which leaves the register it would take to the hot paths.
+    static ScriptExec& Thread() { return ScriptCallScope::GetInnermostThread(); }
     ScriptFrame* m_frame;  ///< The thread's top frame, which it learns of in `Save`.
     std::byte* m_locals;
     std::byte* m_data = nullptr;
@@ -751,7 +751,7 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::ChangeState:       return ChangeState();
     case Op::Cast:              m_top = Cast(m_top, Pack(n())); break;
     case Op::New:               return New();
-    case Op::Sleep:             return m_thread.Sleep(Pop().AsFloat()) ? Flow::Yield : Flow::Continue;
+    case Op::Sleep:             return Thread().Sleep(Pop().AsFloat()) ? Flow::Yield : Flow::Continue;
 
     // The idioms
     case Op::Idiom0:          return ExecuteIdiom<kIdiomsToo, 0>(instruction);
@@ -822,7 +822,8 @@ ScriptFrame* ScriptExec::CallPlainly(ScriptFrame& caller, ScriptObject& self,
                                      const ScriptMethod& method, ScriptWord* operands,
                                      bool isCallersSelf)
 {
-    if (m_framePlace != FramePlace::ScratchpadFirst && method.MayBeSuspended()) {
+    if (!method.IsKnownNeverSuspended() && m_framePlace != FramePlace::ScratchpadFirst &&
+        method.MayBeSuspended()) [[unlikely]] {
         return nullptr;
     }
     return ScriptFrame::CreatePlainCall(caller, self, method, operands, isCallersSelf);
@@ -838,7 +839,8 @@ void ScriptExec::EndFrame(ScriptFrame* frame)
 
 [[gnu::flatten]] bool ScriptExec::Interpret()
 {
-    return Interpreter(*this, *m_topFrame).Run() == Interpreter::Flow::Leave;
+    assert(&ScriptCallScope::GetInnermostThread() == this);
+    return Interpreter(*m_topFrame).Run() == Interpreter::Flow::Leave;
 }
 
 }  // namespace qelScript

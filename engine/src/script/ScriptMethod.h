@@ -58,6 +58,8 @@ public:
         }
         return m_codeShape & kMayBeSuspended;
     }
+    /// Whether `MayBeSuspended` is known to be false, in one test for a call to make.
+    bool IsKnownNeverSuspended() const { return m_codeShape == kShapeKnown; }
 
     // The caller decides whether to wait, not the binding: either call takes either kind of native.
     // One that was never bound does nothing.
