@@ -97,11 +97,12 @@ void EndEmptyFrame()
         std::span(&pixel, 1));
 }
 
-void Report(benchmark::State& state, const StepTimer& steps)
+/// `cellCount`: the cells that one iteration streams.
+void Report(benchmark::State& state, const StepTimer& steps, int64_t cellCount)
 {
     using benchmark::Counter;
-    state.counters["per_cell"] =
-        Counter(state.range(0), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["per_cell"] = Counter(static_cast<double>(cellCount),
+                                         Counter::kIsIterationInvariantRate | Counter::kInvert);
     state.counters["longest_step_ms"] = steps.GetLongest();
 }
 
@@ -123,11 +124,13 @@ void LoadCellGroup(benchmark::State& state)
             state.SkipWithError("the group did not load");
         }
     }
-    Report(state, steps);
+    Report(state, steps, state.range(0));
 }
 BENCHMARK(LoadCellGroup)->RangeMultiplier(4)->Range(8, 128)->Unit(benchmark::kMillisecond);
 
-void StreamEveryCell(benchmark::State& state)
+/// Makes every `stride`th cell of a level of `range(0)` rooms resident and then absent, one after
+/// another, and times the streaming steps alone: the frames between them are the game's.
+void StreamCells(benchmark::State& state, int stride)
 {
     CellFixture fixture;
     const RefPtr<CellGroup> level = fixture.LoadGroup(MakeLevel(state.range(0)));
@@ -138,24 +141,44 @@ void StreamEveryCell(benchmark::State& state)
             steps.Time([&] { cell.Stream(); });
         }
     };
+    const auto& cells = level->GetCells();
     for (auto _ : state) {
         steps.BeginRun();
-        for (Cell* cell : level->GetCells()) {
-            cell->RequestLoad();
-            streamUntil(*cell, CellState::Resident);
-            if (!cell->GetInstances().Front()->GetRenderObject()) {
+        for (uint32_t i = 0; i < cells.GetCount(); i += stride) {
+            Cell& cell = *cells[i];
+            cell.RequestLoad();
+            streamUntil(cell, CellState::Resident);
+            if (!cell.GetInstances().Front()->GetRenderObject()) {
                 state.SkipWithError("a cell did not load");
             }
-            cell->RequestDump();
-            streamUntil(*cell, CellState::Absent);
+            cell.RequestDump();
+            streamUntil(cell, CellState::Absent);
             EndEmptyFrame();
         }
         state.SetIterationTime(steps.GetRunSeconds());
     }
-    Report(state, steps);
+    Report(state, steps, state.range(0) / stride);
 }
-// Only the streaming steps count: the frames between them are the game's, not streaming's.
+
+void StreamEveryCell(benchmark::State& state)
+{
+    StreamCells(state, 1);
+}
 BENCHMARK(StreamEveryCell)
+    ->RangeMultiplier(4)
+    ->Range(8, 128)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+/// Eight cells spread over ever larger levels. Each iteration touches the same amount of disc data
+/// and cell objects whatever the level's size, so, unlike the benchmark above, this one keeps the
+/// caches out of the growth: its time should not grow at all.
+void StreamEightCells(benchmark::State& state)
+{
+    constexpr int kStreamed = 8;
+    StreamCells(state, static_cast<int>(state.range(0) / kStreamed));
+}
+BENCHMARK(StreamEightCells)
     ->RangeMultiplier(4)
     ->Range(8, 128)
     ->UseManualTime()
