@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -49,43 +48,70 @@ void ToFrames(std::span<const Stereo> signal, std::span<StereoFrame> output)
     }
 }
 
-// The buses take a vector of frames at a time where the processor is wide enough; every sample
-// still gets its own multiply and add, so the sums are those of one frame at a time.
+// Each frame of a bus is the sum, from zero and in the order of the voices, of each voice's sample
+// times its gains, however many frames are summed at once.
+
 #ifdef __x86_64__
-/// `AddPanned` for as many whole spans of eight frames as `bus` holds: each sample is doubled into
-/// a left and right pair, so that the bus keeps its order. Returns the frames done.
-[[gnu::target("avx2")]] size_t AddPannedLanes(std::span<Stereo> bus, std::span<const float> signal,
-                                              Stereo gain)
+constexpr size_t kLanes = 8;
+
+/// `MixDown` for as many whole spans of `kVectors` vectors of frames as `bus` holds from `first`
+/// on, the sums kept in registers while every voice is added in. Returns the frames done.
+template <size_t kVectors>
+[[gnu::target("avx2")]] size_t MixDownLanes(std::span<const float* const> signals,
+                                            std::span<const Stereo> gains, std::span<Stereo> bus,
+                                            size_t first)
 {
-    constexpr size_t kLanes = 8;
-    constexpr size_t kFramesInVector = kLanes / 2;
-    const __m256 gains = _mm256_setr_ps(gain.left, gain.right, gain.left, gain.right, gain.left,
-                                        gain.right, gain.left, gain.right);
-    const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-    size_t i = 0;
-    for (; i + kLanes <= bus.size(); i += kLanes) {
-        const __m256 samples = _mm256_loadu_ps(&signal[i]);
-        for (const auto& [pairs, half] : {std::pair(&bus[i].left, firstHalf),
-                                          std::pair(&bus[i + kFramesInVector].left, secondHalf)}) {
-            const __m256 panned = _mm256_mul_ps(gains, _mm256_permutevar8x32_ps(samples, half));
-            _mm256_storeu_ps(pairs, _mm256_add_ps(_mm256_loadu_ps(pairs), panned));
+    constexpr size_t kSpan = kVectors * kLanes;
+    size_t i = first;
+    for (; i + kSpan <= bus.size(); i += kSpan) {
+        // Plain arrays, since a vector type's alignment is lost as a template argument.
+        __m256 left[kVectors];
+        __m256 right[kVectors];
+        for (size_t v = 0; v < kVectors; ++v) {
+            left[v] = _mm256_setzero_ps();
+            right[v] = _mm256_setzero_ps();
+        }
+        for (size_t voice = 0; voice < signals.size(); ++voice) {
+            const __m256 leftGain = _mm256_set1_ps(gains[voice].left);
+            const __m256 rightGain = _mm256_set1_ps(gains[voice].right);
+            for (size_t v = 0; v < kVectors; ++v) {
+                const __m256 samples = _mm256_loadu_ps(&signals[voice][i + v * kLanes]);
+                left[v] = _mm256_add_ps(left[v], _mm256_mul_ps(leftGain, samples));
+                right[v] = _mm256_add_ps(right[v], _mm256_mul_ps(rightGain, samples));
+            }
+        }
+        // Frames 0, 1, 4 and 5 of the vectors' eight, then 2, 3, 6 and 7, as left and right pairs.
+        for (size_t v = 0; v < kVectors; ++v) {
+            const __m256 low = _mm256_unpacklo_ps(left[v], right[v]);
+            const __m256 high = _mm256_unpackhi_ps(left[v], right[v]);
+            float* const frames = &bus[i + v * kLanes].left;
+            _mm256_storeu_ps(frames, _mm256_permute2f128_ps(low, high, 0x20));
+            _mm256_storeu_ps(frames + kLanes, _mm256_permute2f128_ps(low, high, 0x31));
         }
     }
     return i;
 }
 #endif
 
-void AddPanned(std::span<Stereo> bus, std::span<const float> signal, Stereo gain)
+/// Sets `bus` to the sum of each voice's signal, of `bus.size()` frames, times its gains.
+void MixDown(std::span<const float* const> signals, std::span<const Stereo> gains,
+             std::span<Stereo> bus)
 {
     size_t i = 0;
 #ifdef __x86_64__
     if (__builtin_cpu_supports("avx2")) {
-        i = AddPannedLanes(bus, signal, gain);
+        // Enough sums in registers to hide the adds' latency behind each other, with room left.
+        constexpr size_t kVectorsAtOnce = 4;
+        i = MixDownLanes<kVectorsAtOnce>(signals, gains, bus, i);
+        i = MixDownLanes<1>(signals, gains, bus, i);
     }
 #endif
     for (; i < bus.size(); ++i) {
-        bus[i] += gain * signal[i];
+        Stereo sum;
+        for (size_t voice = 0; voice < signals.size(); ++voice) {
+            sum += gains[voice] * signals[voice][i];
+        }
+        bus[i] = sum;
     }
 }
 
@@ -222,43 +248,58 @@ void SoundProcessor::MixSlice(std::span<StereoFrame> output)
 
 void SoundProcessor::MixCore(int coreNumber, std::span<Stereo> total)
 {
-    std::array<Stereo, kSliceFrames> dryBus;
-    std::array<Stereo, kSliceFrames> sendBus;
-    const std::span dry = std::span(dryBus).first(total.size());
-    const std::span sent = std::span(sendBus).first(total.size());
+    const size_t count = total.size();
+    Core& core = m_cores[coreNumber];
+    const MixedVoices voices = MixVoices(coreNumber, count);
 
-    MixVoices(coreNumber, dry, sent);
+    std::array<Stereo, kSliceFrames> dryBus;
+    const std::span dry = std::span(dryBus).first(count);
+    voices.dry.MixDown(dry);
     if (coreNumber == 0) {
         m_pcmInput.MixInto(dry);
     }
-    Core& core = m_cores[coreNumber];
     if (core.reverb.IsOn()) {
+        std::array<Stereo, kSliceFrames> sendBus;
+        const std::span sent = std::span(sendBus).first(count);
+        voices.sent.MixDown(sent);
         core.reverb.Process(sent);
         AddScaled(dry, sent, core.effectVolume);
     }
     AddScaled(total, dry, core.masterVolume);
 }
 
-void SoundProcessor::MixVoices(int coreNumber, std::span<Stereo> dry, std::span<Stereo> sent)
+void SoundProcessor::BusInputs::Add(const float* signal, Stereo gain)
+{
+    signals[count] = signal;
+    gains[count] = gain;
+    ++count;
+}
+
+void SoundProcessor::BusInputs::MixDown(std::span<Stereo> bus) const
+{
+    host::MixDown(std::span(signals).first(count), std::span(gains).first(count), bus);
+}
+
+SoundProcessor::MixedVoices SoundProcessor::MixVoices(int coreNumber, size_t count)
 {
     const Core& core = m_cores[coreNumber];
-    std::array<float, kSliceFrames> buffer;
-    const std::span signal = std::span(buffer).first(dry.size());
-
+    MixedVoices voices;
     for (int number = coreNumber; number < kVoiceCount; number += kSoundCoreCount) {
         auto& [voice, volume] = m_channels[number];
         if (voice.IsParked()) {
             continue;
         }
+        const std::span signal = std::span(m_signals[voices.dry.count]).first(count);
         voice.Render(GetSampleSource(), signal);
-        AddPanned(dry, signal, volume);
+        voices.dry.Add(signal.data(), volume);
 
         const bool left = core.sendLeft & GetVoiceBit(number);
         const bool right = core.sendRight & GetVoiceBit(number);
         if (left || right) {
-            AddPanned(sent, signal, {left ? volume.left : 0, right ? volume.right : 0});
+            voices.sent.Add(signal.data(), {left ? volume.left : 0, right ? volume.right : 0});
         }
     }
+    return voices;
 }
 
 }  // namespace host

@@ -43,6 +43,25 @@ private:
     /// Frames mixed in one go: few enough for the buses to stay in the first-level cache.
     static constexpr size_t kSliceFrames = 256;
 
+    static constexpr size_t kVoicesInCore = kVoiceCount / kSoundCoreCount;
+
+    /// The signals that a slice sums into one bus, and the gains of each. The signals are the
+    /// processor's own and last until the next slice.
+    struct BusInputs {
+        size_t count = 0;
+        std::array<const float*, kVoicesInCore> signals;
+        std::array<Stereo, kVoicesInCore> gains;
+
+        void Add(const float* signal, Stereo gain);
+        /// Sets each frame of `bus` to the sum of the inputs' frames times their gains.
+        void MixDown(std::span<Stereo> bus) const;
+    };
+
+    struct MixedVoices {
+        BusInputs dry;
+        BusInputs sent;
+    };
+
     struct Channel {
         Voice voice;
         Stereo volume;
@@ -59,7 +78,8 @@ private:
     void SetVoiceRegister(Channel& channel, SoundRegister target, uint32_t value);
     void SetCoreRegister(int core, SoundRegister target, uint32_t value);
     void MixSlice(std::span<StereoFrame> output);
-    void MixVoices(int core, std::span<Stereo> dry, std::span<Stereo> sent);
+    /// Plays the core's sounding voices for the slice's `count` frames.
+    MixedVoices MixVoices(int core, size_t count);
     void MixCore(int core, std::span<Stereo> total);
     SampleSource GetSampleSource() { return {m_memory, m_decoded}; }
 
@@ -68,6 +88,8 @@ private:
     std::array<Channel, kVoiceCount> m_channels;
     std::array<Core, kSoundCoreCount> m_cores;
     PcmInput m_pcmInput;
+    /// Each sounding voice's frames in the slice being mixed.
+    std::array<std::array<float, kSliceFrames>, kVoicesInCore> m_signals;
 };
 
 }  // namespace host
