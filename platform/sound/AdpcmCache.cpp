@@ -8,20 +8,25 @@ namespace host {
 void AdpcmCache::Decode(AdpcmDecoder& decoder, size_t index, const AdpcmBlock& block,
                         std::span<int16_t, kAdpcmBlockSamples> samples)
 {
+    std::ranges::copy(Decode(decoder, index, block), samples.begin());
+}
+
+std::span<const int16_t, kAdpcmBlockSamples> AdpcmCache::Decode(AdpcmDecoder& decoder, size_t index,
+                                                                const AdpcmBlock& block)
+{
     const Key key = MakeKey(decoder, index);
     Set& set = GetSet(m_sets, index);
     if (set[1].key == key) {
         std::swap(set[0], set[1]);
     }
     if (set[0].key == key) {
-        std::ranges::copy(set[0].samples, samples.begin());
-        decoder.Resume(samples);
-        return;
+        decoder.Resume(set[0].samples);
+        return set[0].samples;
     }
-    decoder.Decode(block, samples);
     set[1] = set[0];
     set[0].key = key;
-    std::ranges::copy(samples, set[0].samples.begin());
+    decoder.Decode(block, set[0].samples);
+    return set[0].samples;
 }
 
 void AdpcmCache::Forget(size_t first, size_t end)

@@ -21,6 +21,9 @@ public:
     /// the block at `index` in sound memory.
     void Decode(AdpcmDecoder& decoder, size_t index, const AdpcmBlock& block,
                 std::span<int16_t, kAdpcmBlockSamples> samples);
+    /// The same, but returns the samples where the cache keeps them, until its next change.
+    std::span<const int16_t, kAdpcmBlockSamples> Decode(AdpcmDecoder& decoder, size_t index,
+                                                        const AdpcmBlock& block);
 
     /// Drops what was decoded of the blocks from `first` on, up to but not including `end`.
     void Forget(size_t first, size_t end);

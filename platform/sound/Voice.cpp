@@ -195,7 +195,7 @@ void Voice::Render(SampleSource source, std::span<float> output)
     }
 }
 
-void Voice::EnterBlock(uint32_t address, SampleSource source)
+void Voice::EnterBlock(uint32_t address, SampleSource source, size_t slot)
 {
     const size_t index = address / kAdpcmBlockSize % source.memory.size();
     m_blockAddress = index * kAdpcmBlockSize;
@@ -209,40 +209,66 @@ void Voice::EnterBlock(uint32_t address, SampleSource source)
     if (block.flags & kAdpcmLoopStart) {
         m_loopAddress = m_blockAddress;
     }
-    std::array<int16_t, kAdpcmBlockSamples> decoded;
-    source.decoded.Decode(m_decoder, index, block, decoded);
-    std::copy_n(m_samples.begin() + kAdpcmBlockSamples, kHistory, m_samples.begin());
-    std::ranges::copy(decoded, m_samples.begin() + kHistory);
+    const std::span decoded = source.decoded.Decode(m_decoder, index, block);
+    if (slot == 0) {
+        std::copy_n(m_samples.begin() + kAdpcmBlockSamples, kHistory, m_samples.begin());
+    }
+    std::ranges::copy(decoded, m_samples.begin() + kHistory + slot * kAdpcmBlockSamples);
 }
 
-void Voice::LeaveBlock(SampleSource source)
+void Voice::LeaveBlock(SampleSource source, size_t slot)
 {
     if (!(m_blockFlags & kAdpcmEnd)) {
-        EnterBlock(m_blockAddress + kAdpcmBlockSize, source);
+        EnterBlock(m_blockAddress + kAdpcmBlockSize, source, slot);
     } else {
-        EnterBlock(m_blockFlags & kAdpcmRepeat ? m_loopAddress : kSilentBlockAddress, source);
+        EnterBlock(m_blockFlags & kAdpcmRepeat ? m_loopAddress : kSilentBlockAddress, source, slot);
     }
+}
+
+size_t Voice::GatherBlocks(SampleSource source, size_t frames)
+{
+    // A block is entered ahead only when a wanted frame lies in it; a run whose frames just reach
+    // its end leaves its last block once they are played.
+    const uint64_t lastPlace = m_phase + static_cast<uint64_t>(frames - 1) * m_pitch;
+    size_t blocks = 1;
+    while (blocks < kRunBlocks && lastPlace >= blocks * kBlockPhase) {
+        LeaveBlock(source, blocks);
+        if (IsParked()) {
+            break;
+        }
+        ++blocks;
+    }
+    return blocks;
 }
 
 /// Returns the number of frames written, which falls short when the sample ends.
 size_t Voice::Resample(SampleSource source, std::span<float> output)
 {
+#ifdef __x86_64__
+    // The lanes read a window for each of the curve's samples, the last from the run's last
+    // sample on.
+    static_assert(kRunBlocks * kAdpcmBlockSamples + kCurveSamples - 2 + kMaxWindows * kLanes <=
+                  std::tuple_size_v<decltype(m_samples)>);
+#endif
     size_t frame = 0;
     while (frame < output.size() && !IsParked()) {
-        const size_t framesInBlock = (kBlockPhase - m_phase + m_pitch - 1) / m_pitch;
-        const size_t count = std::min(output.size() - frame, framesInBlock);
-#ifdef __x86_64__
-        // The lanes read a window for each of the curve's samples, the last from the block's
-        // last sample on.
-        static_assert(kAdpcmBlockSamples + kCurveSamples - 2 + kMaxWindows * kLanes <=
-                      std::tuple_size_v<decltype(m_samples)>);
-#endif
+        const size_t blocks = GatherBlocks(source, output.size() - frame);
+        const uint32_t runPhase = static_cast<uint32_t>(blocks) * kBlockPhase;
+        const uint32_t framesInRun = (runPhase - m_phase + m_pitch - 1) / m_pitch;
+        const size_t count = std::min<size_t>(output.size() - frame, framesInRun);
         Interpolate(m_samples.data(), m_phase, m_pitch, output.subspan(frame, count));
         frame += count;
 
-        const uint32_t phase = m_phase + static_cast<uint32_t>(count) * m_pitch;
+        // The run's last block, with its history, becomes the first.
+        const size_t last = blocks - 1;
+        if (last > 0) {
+            std::copy_n(m_samples.begin() + last * kAdpcmBlockSamples,
+                        kHistory + kAdpcmBlockSamples, m_samples.begin());
+        }
+        const uint32_t phase = m_phase + static_cast<uint32_t>(count) * m_pitch -
+                               static_cast<uint32_t>(last) * kBlockPhase;
         m_phase = phase % kBlockPhase;
-        if (phase >= kBlockPhase) {
+        if (phase >= kBlockPhase && !IsParked()) {
             LeaveBlock(source);
         }
     }

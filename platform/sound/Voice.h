@@ -47,11 +47,20 @@ private:
 
     /// Samples of the previous block that the interpolation looks back on.
     static constexpr size_t kHistory = 3;
-    /// Room past the block's samples that the interpolation may read, and never uses.
+    /// Room past the blocks' samples that the interpolation may read, and never uses.
     static constexpr size_t kReadAhead = 15;
+    /// Blocks that one run of the interpolation may play, so that a slice of frames at a common
+    /// pitch is played in one go.
+    static constexpr size_t kRunBlocks = 8;
 
-    void EnterBlock(uint32_t address, SampleSource source);
-    void LeaveBlock(SampleSource source);
+    /// Decodes the block at `address` into place `slot` of the run, or parks the voice there.
+    /// Place 0 takes its history from the end of the block in it before.
+    void EnterBlock(uint32_t address, SampleSource source, size_t slot = 0);
+    void LeaveBlock(SampleSource source, size_t slot = 0);
+    /// Enters, ahead of playing them, the blocks that `frames` frames from the present place
+    /// would reach, as far as the run holds. Returns the blocks in the run, the last of which is
+    /// the voice's present one.
+    size_t GatherBlocks(SampleSource source, size_t frames);
     size_t Resample(SampleSource source, std::span<float> output);
     void ApplyRelease(std::span<float> output);
 
@@ -61,11 +70,13 @@ private:
     uint32_t m_loopAddress = kSilentBlockAddress;
     uint32_t m_blockAddress = kSilentBlockAddress;
     uint8_t m_blockFlags = 0;
-    /// Place within the block, in samples times `kUnitPitch`.
+    /// Place within the block, in samples times `kUnitPitch`; while a run is gathered, within the
+    /// run's first block.
     uint32_t m_phase = 0;
     int m_releaseLeft = 0;
     AdpcmDecoder m_decoder;
-    std::array<float, kHistory + kAdpcmBlockSamples + kReadAhead> m_samples{};
+    /// The history, then the run's blocks.
+    std::array<float, kHistory + kRunBlocks * kAdpcmBlockSamples + kReadAhead> m_samples{};
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -388,6 +389,29 @@ TEST_F(SoundProcessorTest, MixesTheSameHoweverTheFramesAreAskedFor)
         return samples;
     };
     EXPECT_EQ(play(700), play(7));
+}
+
+TEST_F(SoundProcessorTest, PlaysTheSameAtAnyPitchFrameByFrameAsInSlices)
+{
+    // At the highest pitches a slice plays many blocks, and the short sample ends inside one.
+    const support::Bytes shortTone = support::EncodeAdpcm(MakeTone(700, 50 * 28));
+    for (const support::Bytes* sample : {&endlessTone, &shortTone}) {
+        for (const uint32_t pitch : {kUnitPitch / 5, 3001u, kUnitPitch * 5 / 2, kUnitPitch * 13}) {
+            const auto play = [&](size_t step) {
+                Upload(*sample);
+                KeyOn(6, pitch);
+                support::Wave samples;
+                for (size_t frame = 0; frame < 1200; frame += step) {
+                    const support::Wave part = Mix(step).left.GetSamples();
+                    samples.insert(samples.end(), part.begin(), part.end());
+                }
+                return samples;
+            };
+            const support::Wave sliced = play(600);
+            EXPECT_TRUE(std::ranges::any_of(sliced, [](auto value) { return value != 0; }));
+            EXPECT_EQ(play(1), sliced) << pitch;
+        }
+    }
 }
 
 TEST_F(SoundProcessorTest, SurvivesAnyCommandOverAnyMemory)
