@@ -82,6 +82,26 @@ template <size_t kWindows>
     }
 }
 
+/// The vector of frames at the places `at`, the first of which is `firstPhase`.
+template <size_t kWindows>
+[[gnu::target("avx2"), gnu::always_inline]] inline Floats
+InterpolateVector(const float* samples, uint32_t firstPhase, __m256i at)
+{
+    const __m256i sample = _mm256_srli_epi32(at, kUnitPitchBits);
+    const __m256i place =
+        _mm256_sub_epi32(sample, _mm256_broadcastd_epi32(_mm256_castsi256_si128(sample)));
+    const __m256i inSecond = _mm256_cmpgt_epi32(place, _mm256_set1_epi32(kLanes - 1));
+    const float* const window = &samples[firstPhase / kUnitPitch];
+    const Curve<Floats> curve(LoadSamples<kWindows>(window, place, inSecond),
+                              LoadSamples<kWindows>(window + 1, place, inSecond),
+                              LoadSamples<kWindows>(window + 2, place, inSecond),
+                              LoadSamples<kWindows>(window + 3, place, inSecond));
+    const Floats fraction =
+        _mm256_cvtepi32_ps(_mm256_and_si256(at, _mm256_set1_epi32(kUnitPitch - 1))) *
+        _mm256_set1_ps(1.0f / kUnitPitch);
+    return curve.At(fraction);
+}
+
 /// `Interpolate` a vector of frames at a time, for pitches up to `GetMaxLanePitch(kWindows)`; the
 /// lanes past the end of `output` write nothing.
 template <size_t kWindows>
@@ -89,41 +109,27 @@ template <size_t kWindows>
                                               std::span<float> output)
 {
     const __m256i laneSteps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneOffsets = _mm256_mullo_epi32(laneSteps, _mm256_set1_epi32(pitch));
-    const __m256i fractionMask = _mm256_set1_epi32(kUnitPitch - 1);
-    const Floats fractionScale = _mm256_set1_ps(1.0f / kUnitPitch);
-    const __m256i lastInFirst = _mm256_set1_epi32(kLanes - 1);
-
+    const __m256i step = _mm256_set1_epi32(kLanes * pitch);
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(phase),
+                                  _mm256_mullo_epi32(laneSteps, _mm256_set1_epi32(pitch)));
     uint32_t firstPhase = phase;
-    for (size_t frame = 0; frame < output.size(); frame += kLanes) {
-        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(firstPhase), laneOffsets);
-
-        const uint32_t firstSample = firstPhase / kUnitPitch;
-        const __m256i place =
-            _mm256_sub_epi32(_mm256_srli_epi32(at, kUnitPitchBits), _mm256_set1_epi32(firstSample));
-        const __m256i inSecond = _mm256_cmpgt_epi32(place, lastInFirst);
-        const float* const window = &samples[firstSample];
-        const Curve<Floats> curve(LoadSamples<kWindows>(window, place, inSecond),
-                                  LoadSamples<kWindows>(window + 1, place, inSecond),
-                                  LoadSamples<kWindows>(window + 2, place, inSecond),
-                                  LoadSamples<kWindows>(window + 3, place, inSecond));
-        const Floats fraction =
-            _mm256_cvtepi32_ps(_mm256_and_si256(at, fractionMask)) * fractionScale;
-        const Floats frames = curve.At(fraction);
-        if (const size_t framesLeft = output.size() - frame; framesLeft >= kLanes) {
-            _mm256_storeu_ps(&output[frame], frames);
-        } else {
-            const __m256i live =
-                _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(framesLeft)), laneSteps);
-            _mm256_maskstore_ps(&output[frame], live, frames);
-        }
+    size_t frame = 0;
+    for (; frame + kLanes <= output.size(); frame += kLanes) {
+        _mm256_storeu_ps(&output[frame], InterpolateVector<kWindows>(samples, firstPhase, at));
         firstPhase += kLanes * pitch;
+        at = _mm256_add_epi32(at, step);
+    }
+    if (const size_t framesLeft = output.size() - frame; framesLeft > 0) {
+        const __m256i live =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(framesLeft)), laneSteps);
+        _mm256_maskstore_ps(&output[frame], live,
+                            InterpolateVector<kWindows>(samples, firstPhase, at));
     }
 }
 #endif
 
 /// Plays `samples` from `phase` on, at `pitch`, into every frame of `output`; none may lie past the
-/// block.
+/// run's last sample.
 void Interpolate(const float* samples, uint32_t phase, uint32_t pitch, std::span<float> output)
 {
 #ifdef __x86_64__
