@@ -10,12 +10,6 @@ constexpr int32_t kGroupHeight = kLanes / kGroupWidth;
     return value * level >> 7;
 }
 
-/// The same for a byte and a level of at most 255, whose product fits in the low half of a lane.
-[[gnu::always_inline]] inline Ints ScaleByteByLevel(Ints value, Ints level)
-{
-    return Ints(Pairs(value) * Pairs(level)) >> 7;
-}
-
 /// A shape's planes with each value in every lane, made once for loops that take them at every
 /// group rather than from the shape each time.
 struct SplatPlanes {
@@ -106,22 +100,23 @@ template <Sampling kSampling, typename Attributes>
     }
 }
 
-/// The alpha of a texture function other than modulating.
-[[gnu::always_inline]] inline Ints GetTexturedAlpha(const Sampler& sampler, Ints texel, Ints vertex)
+/// The texel highlighted by the vertex's colour: each channel times the vertex's, over 128, plus
+/// the vertex's alpha, kept to a byte. The alpha is the texel's with `kTakesTexelAlpha`, else
+/// none, plus the vertex's with `kAddsVertexAlpha`, kept to a byte too.
+template <bool kTakesTexelAlpha, bool kAddsVertexAlpha>
+[[gnu::always_inline]] inline Ints Highlight(Ints texel, Ints vertex)
 {
-    if (!sampler.hasAlpha) {
-        return vertex;
-    }
-    return sampler.function == TextureFunction::Highlight ? Min(texel + vertex, Splat(UINT8_MAX))
-                                                          : texel;
-}
-
-template <typename Attributes>
-[[gnu::always_inline]] inline Ints GetHighlightedChannel(Ints texel, const Attributes& at,
-                                                         Attribute channel, Ints highlight)
-{
-    return Min(ScaleByteByLevel(GetChannel(texel, channel), at.GetByte(channel)) + highlight,
-               Splat(UINT8_MAX));
+    // Red and blue in the halves of `even`, green and alpha in those of `odd`. A level of 128
+    // keeps the texel's alpha as it is, and one of 0 leaves only what is added: each sum is a byte
+    // times a byte over 128 plus a byte, which fits in a half and packs to a byte.
+    constexpr int32_t kAlphaLevel = kTakesTexelAlpha ? int32_t(kFullIntensity << 24) : 0;
+    constexpr int32_t kAddedToOdd = kAddsVertexAlpha ? -1 : UINT16_MAX;
+    const Ints levels = (vertex & int32_t{Frame::kRgbBits}) | kAlphaLevel;
+    const Pairs highlight = SplitWeight(GetChannel(vertex, kAlpha));
+    const Pairs even = ((Pairs(texel) & UINT8_MAX) * (Pairs(levels) & UINT8_MAX) >> 7) + highlight;
+    const Pairs odd =
+        ((Pairs(texel) >> 8) * (Pairs(levels) >> 8) >> 7) + (highlight & Pairs(Splat(kAddedToOdd)));
+    return JoinClampedBytes(even, odd);
 }
 
 template <typename Attributes>
@@ -141,14 +136,19 @@ template <typename Attributes>
         return sampler.hasAlpha ? modulated
                                 : Merge(Splat(int32_t(Frame::kAlphaBits)), vertex, modulated);
     }
-    const Ints vertexAlpha = at.GetByte(kAlpha);
-    const Ints alpha = GetTexturedAlpha(sampler, GetChannel(texel, kAlpha), vertexAlpha);
-    if (sampler.function == TextureFunction::Decal) {
-        return PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, alpha);
+    // Where the texture has no alpha, both highlights take the vertex's.
+    if (!sampler.hasAlpha && sampler.function != TextureFunction::Decal) {
+        return Highlight<false, true>(texel, at.GetColour());
     }
-    return PackColour(GetHighlightedChannel(texel, at, kRed, vertexAlpha),
-                      GetHighlightedChannel(texel, at, kGreen, vertexAlpha),
-                      GetHighlightedChannel(texel, at, kBlue, vertexAlpha), alpha);
+    if (sampler.function == TextureFunction::Highlight) {
+        return Highlight<true, true>(texel, at.GetColour());
+    }
+    if (sampler.function == TextureFunction::Highlight2) {
+        return Highlight<true, false>(texel, at.GetColour());
+    }
+    // A decal: the texel, with the vertex's alpha where the texture has none.
+    const Ints alpha = sampler.hasAlpha ? GetChannel(texel, kAlpha) : at.GetByte(kAlpha);
+    return PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{}, alpha);
 }
 
 [[gnu::always_inline]] inline Ints ApplyFog(const DrawState& state, Ints colour, Ints fog)

@@ -495,6 +495,7 @@ TEST_F(Drawing, CombinesTexelAndVertexByTheTextureFunction)
     // Modulating by full colour keeps the texel, or its colour with the vertex's alpha.
     constexpr uint32_t kFull = GsColour(128, 128, 128, 128);
     constexpr uint32_t kFullButAlpha = GsColour(128, 128, 128, 32);
+    constexpr uint32_t kBrightAlpha = GsColour(64, 255, 128, 200);
     const struct {
         TextureFunction function;
         bool hasAlpha;
@@ -509,6 +510,11 @@ TEST_F(Drawing, CombinesTexelAndVertexByTheTextureFunction)
         {TextureFunction::Decal, true, kVertex, GsColour(100, 200, 10, 80)},
         {TextureFunction::Highlight, true, kVertex, GsColour(82, 255, 42, 112)},
         {TextureFunction::Highlight2, true, kVertex, GsColour(82, 255, 42, 80)},
+        {TextureFunction::Highlight, false, kVertex, GsColour(82, 255, 42, 32)},
+        {TextureFunction::Highlight2, false, kVertex, GsColour(82, 255, 42, 32)},
+        // The highlight saturates each channel, the alpha's sum too.
+        {TextureFunction::Highlight, true, kBrightAlpha, GsColour(250, 255, 210, 255)},
+        {TextureFunction::Highlight2, true, kBrightAlpha, GsColour(250, 255, 210, 80)},
     };
     for (const auto& [function, hasAlpha, vertex, result] : cases) {
         SetTexture({GsColour(100, 200, 10, 80)}, function, hasAlpha);
