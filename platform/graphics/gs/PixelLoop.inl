@@ -16,8 +16,10 @@ struct SplatPlanes {
     std::array<Floats, kAttributeCount> atOrigin;
     std::array<Floats, kAttributeCount> perX;
     std::array<Floats, kAttributeCount> perY;
+    Floats originX;  ///< The column that the planes start from.
 
     [[gnu::always_inline]] explicit SplatPlanes(const Shape& shape)
+        : originX(SplatFloat(shape.originX))
     {
         // Without arithmetic: adding zero would turn -0 into +0, which the reciprocal of a Q of
         // zero tells apart.
@@ -75,22 +77,35 @@ private:
     }
 };
 
+/// A sampler's scales from S / Q and T / Q to fixed-point texels, spread over the lanes once for
+/// a shape rather than at every group.
+struct TexelScales {
+    Floats u;
+    Floats v;
+
+    [[gnu::always_inline]] explicit TexelScales(const Sampler& sampler)
+        : u(SplatFloat(sampler.scaleU)), v(SplatFloat(sampler.scaleV))
+    {
+    }
+};
+
 /// The fixed-point texel of level 0 that each pixel of the group samples around.
 template <typename Attributes>
-[[gnu::always_inline]] inline std::pair<Ints, Ints> GetTexelPosition(const Sampler& sampler,
+[[gnu::always_inline]] inline std::pair<Ints, Ints> GetTexelPosition(const TexelScales& scales,
                                                                      const Attributes& at)
 {
     const Floats w = 1.0f / at.Get(kQ);
-    return {Round(at.Get(kS) * w * sampler.scaleU), Round(at.Get(kT) * w * sampler.scaleV)};
+    return {Round(at.Get(kS) * w * scales.u), Round(at.Get(kT) * w * scales.v)};
 }
 
 /// `texels` are the sampler's texture's, taken once for a shape: stores to the pixels would make
 /// the compiler read them again at every group.
 template <Sampling kSampling, typename Attributes>
-[[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const uint32_t* texels,
-                                          const Level& level, const Attributes& at)
+[[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const TexelScales& scales,
+                                          const uint32_t* texels, const Level& level,
+                                          const Attributes& at)
 {
-    const auto [u, v] = GetTexelPosition(sampler, at);
+    const auto [u, v] = GetTexelPosition(scales, at);
     if constexpr (kSampling == Sampling::Nearest) {
         return SampleNearest(texels, level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
@@ -458,6 +473,20 @@ template <typename Pixels, typename State, typename StartRows, typename Draw>
     return GetLevel(sampler, Splat(levelIndex), Splat(sampler.texture->levelStart[levelIndex]));
 }
 
+/// Whether the lanes shift each by its own count as fast as all by one: the eight-lane pipeline is
+/// built for processors that do.
+constexpr bool kShiftsLanesByVector = kLanes == 8;
+
+/// Keeps the compiler from seeing that a level's index and row shift are the same in every lane.
+/// Each shift by them then reads its counts from memory itself, where a shift by one count would
+/// need the count moved into a register of its own at every group.
+[[gnu::always_inline]] inline void HideUniformShifts(Level& level)
+{
+    if constexpr (kShiftsLanesByVector) {
+        asm("" : "+m"(level.index), "+m"(level.rowShift));
+    }
+}
+
 /// Whether fog leaves every pixel of the shape as it is: its fog is the same throughout, and none.
 /// A zero slope adds a zero to the origin's value at every pixel, which rounding cannot tell.
 bool IsUnfogged(const DrawState& state, const Shape& shape)
@@ -534,11 +563,17 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     // Copies, which no store to the pixels can alias.
     const State state{stateIn};
     const Shape shape = shapeIn;
+    const TexelScales scales(state.sampler);
     Level level{};
     const uint32_t* texels = nullptr;
     if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
         level = GetSingleLevel(state.sampler, levelIndex);
         texels = state.sampler.texture->texels.data();
+    }
+    if constexpr (kSampling == Sampling::Linear) {
+        // The nearest texel's shift adds the bits of the fraction to the index first, which is
+        // cheaper done once, for a count.
+        HideUniformShifts(level);
     }
     // Spread over the lanes for the loops that sample through a perspective divide, whose
     // shapes cover enough pixels to repay it.
@@ -553,11 +588,11 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
         const auto draw = [&](const RowStart& rowStart, uint32_t, Ints columns, Ints covered,
                               Pixels* pixels, Ints* depths) __attribute__((always_inline))
         {
-            const Interpolator<Planes> at{planes, rowStart, ToFloats(columns) - shape.originX};
+            const Interpolator<Planes> at{planes, rowStart, ToFloats(columns) - planes.originX};
             DrawGroup<kSampling, kBlended>(
                 state, at,
                 [&] __attribute__((always_inline)) {
-                    return Sample<kSampling>(state.sampler, texels, level, at);
+                    return Sample<kSampling>(state.sampler, scales, texels, level, at);
                 },
                 covered, pixels, depths);
         };
