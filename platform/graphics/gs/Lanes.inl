@@ -155,8 +155,12 @@ struct MixedColour {
 /// `MixColours(a, b, Splat(kFixedOne / 2))`: each channel the mean of the two, rounded down.
 [[gnu::always_inline]] inline Ints MixColoursHalfway(Ints a, Ints b)
 {
-    // The bits that the two share, and half of those that they do not, kept within each byte.
-    return (a & b) + ((a ^ b) >> 1 & 0x7f7f'7f7f);
+    constexpr uint32_t kBelowEachTopBit = 0x7f7f'7f7f;
+    // The bits that the two share, and half of those that they do not, kept within each byte. In
+    // unsigned words, since a mean whose top byte reaches 128 would overflow a signed sum.
+    const Words shared = Words(a & b);
+    const Words halfOfOthers = Words(a ^ b) >> 1 & kBelowEachTopBit;
+    return Ints(shared + halfOfOthers);
 }
 
 /// `MixColours(from.Pack(), to.Pack(), weight)`, from the halves as they are.
