@@ -314,6 +314,52 @@ TEST_F(Drawing, ABlendedSurfaceThatNoAlphaPassesWritesWhatAFailureWrites)
     }
 }
 
+/// Tests that only an alpha at an end of the byte passes are still asked, pixel by pixel: a texel
+/// of alpha 0 over the first 8 columns, one of 255 over the next 8.
+TEST_F(Drawing, AnAlphaTestThatOnlyTheEndsOfTheByteCanPassIsStillAsked)
+{
+    constexpr uint32_t kOld = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kOldDepth = 5;
+    SetTexture({GsColour(10, 20, 30, 0), GsColour(10, 20, 30, 255)});
+    const struct {
+        AlphaTest test;
+        uint32_t reference;
+        bool clearPasses, opaquePasses;
+    } cases[] = {
+        {AlphaTest::LessOrEqual, 0, true, false},
+        {AlphaTest::Less, 1, true, false},
+        {AlphaTest::Equal, 0, true, false},
+        {AlphaTest::NotEqual, 255, true, false},
+        {AlphaTest::GreaterOrEqual, 255, false, true},
+        {AlphaTest::Greater, 254, false, true},
+        {AlphaTest::Equal, 255, false, true},
+        {AlphaTest::NotEqual, 0, false, true},
+    };
+    for (const uint32_t farDepth : {3200u, 10u}) {
+        for (const auto& [test, reference, clearPasses, opaquePasses] : cases) {
+            script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+                .Fill(0, 0, 16, 1, kOld, kOldDepth);
+            script.Set(kAdd)
+                .Set(TestRegister{true, test, reference, AlphaFail::Nothing, false, false, true,
+                                  DepthTest::GreaterOrEqual})
+                .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
+                      {{.x = 0, .y = 0, .z = 10},
+                       {.x = 32, .y = 0, .s = 2, .z = farDepth},
+                       {.y = 32}});
+            const Pixels colours = Read(16, 1);
+            const Pixels depths = support::ReadGsBuffer({kDepth.page, 2}, 16, 1);
+            for (uint32_t x = 0; x < 16; ++x) {
+                const bool opaque = x >= 8;
+                const bool passes = opaque ? opaquePasses : clearPasses;
+                EXPECT_EQ(colours[x], passes ? GsColour(11, 22, 33, opaque ? 255 : 0) : kOld)
+                    << x << " " << farDepth << " " << int(test) << " " << reference;
+                EXPECT_EQ(depths[x] != kOldDepth, passes)
+                    << x << " " << farDepth << " " << int(test) << " " << reference;
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, MasksAndTheDestinationAlphaTestProtectPixels)
 {
     script.Fill(0, 0, 1, 1, GsColour(1, 1, 1, 0x7f)).Fill(1, 0, 2, 1, GsColour(1, 1, 1, 0x80));
