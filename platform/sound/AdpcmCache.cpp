@@ -1,15 +1,8 @@
 #include "platform/sound/AdpcmCache.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace host {
-
-void AdpcmCache::Decode(AdpcmDecoder& decoder, size_t index, const AdpcmBlock& block,
-                        std::span<int16_t, kAdpcmBlockSamples> samples)
-{
-    std::ranges::copy(Decode(decoder, index, block), samples.begin());
-}
 
 std::span<const int16_t, kAdpcmBlockSamples> AdpcmCache::Decode(AdpcmDecoder& decoder, size_t index,
                                                                 const AdpcmBlock& block)

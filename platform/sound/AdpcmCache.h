@@ -17,11 +17,9 @@ namespace host {
 /// sound memory reports every write to it.
 class AdpcmCache {
 public:
-    /// Gives what `decoder.Decode(block, samples)` would, and leaves `decoder` as it would, for
-    /// the block at `index` in sound memory.
-    void Decode(AdpcmDecoder& decoder, size_t index, const AdpcmBlock& block,
-                std::span<int16_t, kAdpcmBlockSamples> samples);
-    /// The same, but returns the samples where the cache keeps them, until its next change.
+    /// Gives the samples that `decoder.Decode(block, samples)` would, where the cache keeps them
+    /// until its next change, and leaves `decoder` as it would, for the block at `index` in sound
+    /// memory.
     std::span<const int16_t, kAdpcmBlockSamples> Decode(AdpcmDecoder& decoder, size_t index,
                                                         const AdpcmBlock& block);
 

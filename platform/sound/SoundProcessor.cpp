@@ -53,6 +53,9 @@ void ToFrames(std::span<const Stereo> signal, std::span<StereoFrame> output)
 
 #ifdef __x86_64__
 constexpr size_t kLanes = 8;
+/// Selectors of `_mm256_permute2f128_ps`: the low halves of both vectors, or the high halves.
+constexpr int kLowHalves = 0x20;
+constexpr int kHighHalves = 0x31;
 
 /// `MixDown` for as many whole spans of `kVectors` vectors of frames as `bus` holds from `first`
 /// on, the sums kept in registers while every voice is added in. Returns the frames done.
@@ -85,8 +88,8 @@ template <size_t kVectors>
             const __m256 low = _mm256_unpacklo_ps(left[v], right[v]);
             const __m256 high = _mm256_unpackhi_ps(left[v], right[v]);
             float* const frames = &bus[i + v * kLanes].left;
-            _mm256_storeu_ps(frames, _mm256_permute2f128_ps(low, high, 0x20));
-            _mm256_storeu_ps(frames + kLanes, _mm256_permute2f128_ps(low, high, 0x31));
+            _mm256_storeu_ps(frames, _mm256_permute2f128_ps(low, high, kLowHalves));
+            _mm256_storeu_ps(frames + kLanes, _mm256_permute2f128_ps(low, high, kHighHalves));
         }
     }
     return i;

@@ -49,8 +49,8 @@ private:
     static constexpr size_t kHistory = 3;
     /// Room past the blocks' samples that the interpolation may read, and never uses.
     static constexpr size_t kReadAhead = 15;
-    /// Blocks that one run of the interpolation may play, so that a slice of frames at a common
-    /// pitch is played in one go.
+    /// Blocks that one run of the interpolation may play: a slice of frames at a common pitch is
+    /// played in few runs, rather than in one for each block.
     static constexpr size_t kRunBlocks = 8;
 
     /// Decodes the block at `address` into place `slot` of the run, or parks the voice there.

@@ -59,7 +59,6 @@ TEST(Adpcm, CachedBlocksDecodeAsTheDecoderDoes)
     AdpcmDecoder plain;
     AdpcmDecoder cached;
     std::array<int16_t, kAdpcmBlockSamples> expected;
-    std::array<int16_t, kAdpcmBlockSamples> samples;
     uint32_t draw = 1;
     for (int step = 0; step < 20000; ++step) {
         draw = draw * 1664525 + 1013904223;
@@ -72,8 +71,9 @@ TEST(Adpcm, CachedBlocksDecodeAsTheDecoderDoes)
             cache->Forget(places[place], places[place] + 1);
         }
         plain.Decode(memory[place], expected);
-        cache->Decode(cached, places[place], memory[place], samples);
-        ASSERT_EQ(samples, expected) << step;
+        ASSERT_THAT(cache->Decode(cached, places[place], memory[place]),
+                    testing::ElementsAreArray(expected))
+            << step;
         ASSERT_EQ(cached.GetLast(), plain.GetLast()) << step;
         ASSERT_EQ(cached.GetBeforeLast(), plain.GetBeforeLast()) << step;
     }
