@@ -587,6 +587,38 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                           kGroupHeight == 2) {
                 if (plain.applies) {
                     const GroupRows bottomRows = GetGroupRows(texels, here.bottom);
+                    // A row of a copy that writes every bit of its pixels and no depth takes only
+                    // a load of texels and a store a group: at a strip's few groups a row, the
+                    // ahead-of-time requests would cost more than they save.
+                    const auto copyPlainRow = [&](auto mixesTag) __attribute__((always_inline))
+                    {
+                        constexpr RowMix kMix = decltype(mixesTag)::value;
+                        for (int32_t group = 0; group < groups; ++group) {
+                            auto* pixels = reinterpret_cast<Pixels*>(
+                                memory +
+                                frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes);
+                            const uint32_t first = firstTexels[group];
+                            Ints colour = LoadGroupTexels(topRows, first);
+                            if constexpr (kMix == RowMix::Halfway) {
+                                colour =
+                                    MixColoursHalfway(colour, LoadGroupTexels(bottomRows, first));
+                            }
+                            plain.Draw(state, plain.Colour(colour), coveredColumns[group],
+                                       wholeColumns[group], false, pixels, nullptr);
+                        }
+                    };
+                    if (wholeRow && !state.writesDepth) {
+                        if (All(here.down.weight == kFixedOne / 2)) {
+                            copyPlainRow(std::integral_constant<RowMix, RowMix::Halfway>{});
+                            rowTexels = next;
+                            continue;
+                        }
+                        if (!Any(here.down.weight != 0)) {
+                            copyPlainRow(std::integral_constant<RowMix, RowMix::None>{});
+                            rowTexels = next;
+                            continue;
+                        }
+                    }
                     const GroupRows nextBottomRows = GetGroupRows(texels, next.bottom);
                     const auto copyRow = [&](auto mixesTag, auto writesDepthTag)
                         __attribute__((always_inline))

@@ -663,6 +663,75 @@ TEST_F(Drawing, FiltersSpritesAtAnyStepAndOffset)
     }
 }
 
+TEST_F(Drawing, CopiesTexelsOntoPixelsAndFieldsAsTheMeanOfTwoRows)
+{
+    // Strips narrower than a band, side by side, whose edges and texels lie within groups, over
+    // more rows than a band, drawn without depth as the display's copy is.
+    constexpr uint32_t kTexelColumns = 64, kTexelRows = 128;
+    constexpr uint32_t kTop = 1, kBottom = 45, kAreaWidth = 60, kAreaHeight = kBottom + 2;
+    constexpr uint32_t kBackground = GsColour(1, 2, 3, 4);
+    constexpr struct {
+        uint32_t left, right, firstColumn;
+    } kStrips[] = {{1, 14, 5}, {14, 46, 0}, {46, 53, 30}};
+    std::mt19937 random;
+    Pixels texels(kTexelColumns * kTexelRows);
+    std::ranges::generate(texels, std::ref(random));
+    script.Upload({kTextureBlock, kTexelColumns / 64}, kTexelColumns, kTexelRows, texels);
+    script.Set(Tex1{.magnifyLinear = true, .minify = MinFilter::Linear}, Clamp{Wrap::Repeat});
+    script.Set(ZBuffer{kDepth.page, kDepth.format, true});
+
+    const auto mean = [](uint32_t a, uint32_t b) {
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            mixed |= ((a >> shift & 0xff) + (b >> shift & 0xff)) / 2 << shift;
+        }
+        return mixed;
+    };
+    // Modulating by full colour keeps the texels; without the texture's alpha, the vertex's is
+    // taken.
+    const struct {
+        bool field, hasAlpha;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    constexpr uint32_t kVertexAlpha = 0x40;
+    for (const auto [field, hasAlpha] : cases) {
+        script.Set(Tex0{kTextureBlock, kTexelColumns / 64, PixelFormat::Colour32, 6, 7, hasAlpha,
+                        TextureFunction::Modulate});
+        script.Fill(0, 0, kAreaWidth, kAreaHeight, kBackground);
+        const float stepV = field ? 2 : 1;
+        const float startV = field ? 1 : 0.5f;
+        const uint32_t colour = GsColour(128, 128, 128, hasAlpha ? 128 : kVertexAlpha);
+        for (const auto& strip : kStrips) {
+            const float startU = float(strip.firstColumn) + 0.5f;
+            script.Draw(kTexturedSprite, {{float(strip.left), kTop, colour, startU, startV},
+                                          {float(strip.right), kBottom, colour,
+                                           startU + float(strip.right - strip.left),
+                                           startV + stepV * float(kBottom - kTop)}});
+        }
+        const Pixels pixels = Read(kAreaWidth, kAreaHeight);
+        for (uint32_t y = 0; y < kAreaHeight; ++y) {
+            for (uint32_t x = 0; x < kAreaWidth; ++x) {
+                uint32_t expected = kBackground;
+                for (const auto& strip : kStrips) {
+                    if (x < strip.left || x >= strip.right || y < kTop || y >= kBottom) {
+                        continue;
+                    }
+                    const uint32_t column = strip.firstColumn + x - strip.left;
+                    const auto at = [&](uint32_t row) {
+                        return texels[row * kTexelColumns + column];
+                    };
+                    expected =
+                        field ? mean(at(2 * (y - kTop)), at(2 * (y - kTop) + 1)) : at(y - kTop);
+                    if (!hasAlpha) {
+                        expected = (expected & 0xffffff) | kVertexAlpha << 24;
+                    }
+                }
+                ASSERT_EQ(pixels[y * kAreaWidth + x], expected)
+                    << "field " << field << ", alpha " << hasAlpha << ", pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, FiltersShadedTrianglesWhoseTexelsLieOnThePixels)
 {
     // Shaded, so that they are drawn as triangles rather than as flat shapes; the decal keeps the
