@@ -6,7 +6,9 @@ struct FlatAttributes {
     std::array<Ints, kAttributeCount> bytes;
     Ints colour;
 
-    /// Whether modulating leaves the texels of `sampler` as they are: a full colour throughout.
+    /// Whether the texture function leaves the texels of `sampler` as they are: a decal always,
+    /// and modulating by a full colour throughout. Either takes the vertex's alpha where the
+    /// texture has none.
     bool keepsTexels;
 
     FlatAttributes(const Shape& shape, const Sampler& sampler)
@@ -17,8 +19,9 @@ struct FlatAttributes {
         }
         colour = PackColour(bytes[kRed], bytes[kGreen], bytes[kBlue], bytes[kAlpha]);
         const auto isFull = [&](Attribute channel) { return bytes[channel][0] == kFullIntensity; };
-        keepsTexels = sampler.function == TextureFunction::Modulate && isFull(kRed) &&
-                      isFull(kGreen) && isFull(kBlue) && (isFull(kAlpha) || !sampler.hasAlpha);
+        keepsTexels = sampler.function == TextureFunction::Decal ||
+                      (sampler.function == TextureFunction::Modulate && isFull(kRed) &&
+                       isFull(kGreen) && isFull(kBlue) && (isFull(kAlpha) || !sampler.hasAlpha));
     }
     [[gnu::always_inline]] Floats Get(Attribute attribute) const { return values[attribute]; }
     [[gnu::always_inline]] Ints GetByte(Attribute attribute) const { return bytes[attribute]; }
