@@ -687,19 +687,24 @@ TEST_F(Drawing, CopiesTexelsOntoPixelsAndFieldsAsTheMeanOfTwoRows)
         }
         return mixed;
     };
-    // Modulating by full colour keeps the texels; without the texture's alpha, the vertex's is
-    // taken.
+    // A decal and modulating by full colour keep the texels; without the texture's alpha, the
+    // vertex's is taken.
+    constexpr TextureFunction kModulate = TextureFunction::Modulate;
+    constexpr TextureFunction kDecal = TextureFunction::Decal;
     const struct {
         bool field, hasAlpha;
-    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+        TextureFunction function;
+    } cases[] = {{false, true, kModulate}, {true, true, kModulate}, {false, false, kModulate},
+                 {true, false, kModulate}, {false, false, kDecal},  {true, true, kDecal}};
     constexpr uint32_t kVertexAlpha = 0x40;
-    for (const auto [field, hasAlpha] : cases) {
+    for (const auto [field, hasAlpha, function] : cases) {
         script.Set(Tex0{kTextureBlock, kTexelColumns / 64, PixelFormat::Colour32, 6, 7, hasAlpha,
-                        TextureFunction::Modulate});
+                        function});
         script.Fill(0, 0, kAreaWidth, kAreaHeight, kBackground);
         const float stepV = field ? 2 : 1;
         const float startV = field ? 1 : 0.5f;
-        const uint32_t colour = GsColour(128, 128, 128, hasAlpha ? 128 : kVertexAlpha);
+        const uint32_t grey = function == kDecal ? 16 : 128;
+        const uint32_t colour = GsColour(grey, grey, grey, hasAlpha ? 128 : kVertexAlpha);
         for (const auto& strip : kStrips) {
             const float startU = float(strip.firstColumn) + 0.5f;
             script.Draw(kTexturedSprite, {{float(strip.left), kTop, colour, startU, startV},
@@ -726,7 +731,8 @@ TEST_F(Drawing, CopiesTexelsOntoPixelsAndFieldsAsTheMeanOfTwoRows)
                     }
                 }
                 ASSERT_EQ(pixels[y * kAreaWidth + x], expected)
-                    << "field " << field << ", alpha " << hasAlpha << ", pixel " << x << ", " << y;
+                    << "field " << field << ", alpha " << hasAlpha << ", function " << int(function)
+                    << ", pixel " << x << ", " << y;
             }
         }
     }
