@@ -571,8 +571,8 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
         texels = state.sampler.texture->texels.data();
     }
     if constexpr (kSampling == Sampling::Linear) {
-        // The nearest texel's shift adds the bits of the fraction to the index first, which is
-        // cheaper done once, for a count.
+        // Not for nearest sampling, whose shift adds the fraction's bits to the index and is
+        // cheaper as one count worked out once.
         HideUniformShifts(level);
     }
     // Spread over the lanes for the loops that sample through a perspective divide, whose
