@@ -387,7 +387,7 @@ struct PlainGroups {
     {
     }
 
-    /// What modulating by full colour leaves of texels.
+    /// What a texture function that keeps the texels leaves of them.
     [[gnu::always_inline]] Ints Colour(Ints texels) const
     {
         return (texels & keptTexelBits) | vertexAlpha;

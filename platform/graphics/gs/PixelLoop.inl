@@ -139,7 +139,8 @@ template <typename Attributes>
                                                 const Attributes& at)
 {
     if (at.KeepsTexels()) {
-        // Each channel times 128, over 128, and the vertex's alpha where the texture has none.
+        // A decal's colour, or each channel times 128 over 128; either takes the vertex's alpha
+        // where the texture has none.
         return sampler.hasAlpha ? texel
                                 : PackColour(texel & int32_t{Frame::kRgbBits}, Ints{}, Ints{},
                                              at.GetByte(kAlpha));
