@@ -124,7 +124,7 @@ template <bool kTakesTexelAlpha, bool kAddsVertexAlpha>
     // Red and blue in the halves of `even`, green and alpha in those of `odd`. A level of 128
     // keeps the texel's alpha as it is, and one of 0 leaves only what is added: each sum is a byte
     // times a byte over 128 plus a byte, which fits in a half and packs to a byte.
-    constexpr int32_t kAlphaLevel = kTakesTexelAlpha ? int32_t(kFullIntensity << 24) : 0;
+    constexpr int32_t kAlphaLevel = kTakesTexelAlpha ? int32_t(kFullIntensity << (kAlpha * 8)) : 0;
     constexpr int32_t kAddedToOdd = kAddsVertexAlpha ? -1 : UINT16_MAX;
     const Ints levels = (vertex & int32_t{Frame::kRgbBits}) | kAlphaLevel;
     const Pairs highlight = SplitWeight(GetChannel(vertex, kAlpha));

@@ -86,6 +86,31 @@ protected:
     }
     uint32_t At(uint32_t x, uint32_t y) { return Read(x + 1, y + 1).back(); }
 
+    /// What lies behind the blended surfaces that `DrawOverRow` draws.
+    static constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
+    static constexpr uint32_t kBehindDepth = 5;
+
+    struct Row {
+        Pixels colours, depths;
+    };
+
+    /// Fills a row of 16 pixels with `kBehind` at `kBehindDepth`, draws over it a blended,
+    /// depth-tested triangle through the alpha test given, with texel 0 over the first 8 columns
+    /// and texel 1 over the next 8, at depth 10 at the left and `farDepth` at column 32, and reads
+    /// the row back.
+    Row DrawOverRow(AlphaTest test, uint32_t reference, AlphaFail fail, uint32_t farDepth)
+    {
+        script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 0, 16, 1, kBehind, kBehindDepth);
+        script.Set(kAdd)
+            .Set(TestRegister{true, test, reference, fail, false, false, true,
+                              DepthTest::GreaterOrEqual})
+            .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
+                  {{.x = 0, .y = 0, .z = 10}, {.x = 32, .y = 0, .s = 2, .z = farDepth}, {.y = 32}});
+        Pixels colours = Read(16, 1);
+        return {std::move(colours), support::ReadGsBuffer({kDepth.page, 2}, 16, 1)};
+    }
+
     /// A 32-bit texture of one row.
     void SetTexture(const Pixels& texels, TextureFunction function = TextureFunction::Decal,
                     bool hasAlpha = true)
@@ -247,25 +272,15 @@ TEST_F(Drawing, AFailedAlphaTestWritesWhatItsModeAllows)
 /// blends the rest, whether its depth varies or it is flat.
 TEST_F(Drawing, ABlendedSurfaceKeepsWhatLiesBehindTheTexelsThatFailTheAlphaTest)
 {
-    constexpr uint32_t kOld = GsColour(1, 2, 3, 4);
-    constexpr uint32_t kOldDepth = 5;
     SetTexture({GsColour(10, 20, 30, 0), GsColour(10, 20, 30, 128)});
     for (const uint32_t farDepth : {3200u, 10u}) {
-        script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
-            .Fill(0, 0, 16, 1, kOld, kOldDepth);
-        // Texel 0 over the first 8 columns, texel 1 over the next 8.
-        script.Set(kAdd)
-            .Set(TestRegister{true, AlphaTest::GreaterOrEqual, 64, AlphaFail::Nothing, false, false,
-                              true, DepthTest::GreaterOrEqual})
-            .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
-                  {{.x = 0, .y = 0, .z = 10}, {.x = 32, .y = 0, .s = 2, .z = farDepth}, {.y = 32}});
-        const Pixels colours = Read(16, 1);
-        const Pixels depths = support::ReadGsBuffer({kDepth.page, 2}, 16, 1);
+        const auto [colours, depths] =
+            DrawOverRow(AlphaTest::GreaterOrEqual, 64, AlphaFail::Nothing, farDepth);
         for (uint32_t x = 0; x < 16; ++x) {
             const bool passes = x >= 8;
-            EXPECT_EQ(colours[x], passes ? GsColour(11, 22, 33, 128) : kOld)
+            EXPECT_EQ(colours[x], passes ? GsColour(11, 22, 33, 128) : kBehind)
                 << x << " " << farDepth;
-            EXPECT_EQ(depths[x] == kOldDepth, !passes) << x << " " << farDepth;
+            EXPECT_EQ(depths[x] == kBehindDepth, !passes) << x << " " << farDepth;
         }
     }
 }
@@ -274,8 +289,6 @@ TEST_F(Drawing, ABlendedSurfaceKeepsWhatLiesBehindTheTexelsThatFailTheAlphaTest)
 /// writes on a failure: the blended colour, the depth, or the colour but its alpha.
 TEST_F(Drawing, ABlendedSurfaceThatNoAlphaPassesWritesWhatAFailureWrites)
 {
-    constexpr uint32_t kOld = GsColour(1, 2, 3, 4);
-    constexpr uint32_t kOldDepth = 5;
     SetTexture({GsColour(10, 20, 30, 0), GsColour(10, 20, 30, 128)});
     const struct {
         AlphaTest test;
@@ -291,23 +304,12 @@ TEST_F(Drawing, ABlendedSurfaceThatNoAlphaPassesWritesWhatAFailureWrites)
     };
     for (const uint32_t farDepth : {3200u, 10u}) {
         for (const auto& [test, reference, fail, writesColour, writesAlpha, writesDepth] : cases) {
-            script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
-                .Fill(0, 0, 16, 1, kOld, kOldDepth);
-            // Texel 0 over the first 8 columns, texel 1 over the next 8.
-            script.Set(kAdd)
-                .Set(TestRegister{true, test, reference, fail, false, false, true,
-                                  DepthTest::GreaterOrEqual})
-                .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
-                      {{.x = 0, .y = 0, .z = 10},
-                       {.x = 32, .y = 0, .s = 2, .z = farDepth},
-                       {.y = 32}});
-            const Pixels colours = Read(16, 1);
-            const Pixels depths = support::ReadGsBuffer({kDepth.page, 2}, 16, 1);
+            const auto [colours, depths] = DrawOverRow(test, reference, fail, farDepth);
             for (uint32_t x = 0; x < 16; ++x) {
                 const uint32_t alpha = writesAlpha ? (x >= 8 ? 128 : 0) : 4;
-                EXPECT_EQ(colours[x], writesColour ? GsColour(11, 22, 33, alpha) : kOld)
+                EXPECT_EQ(colours[x], writesColour ? GsColour(11, 22, 33, alpha) : kBehind)
                     << x << " " << farDepth << " " << int(test) << " " << int(fail);
-                EXPECT_EQ(depths[x] != kOldDepth, writesDepth)
+                EXPECT_EQ(depths[x] != kBehindDepth, writesDepth)
                     << x << " " << farDepth << " " << int(test) << " " << int(fail);
             }
         }
@@ -318,8 +320,6 @@ TEST_F(Drawing, ABlendedSurfaceThatNoAlphaPassesWritesWhatAFailureWrites)
 /// of alpha 0 over the first 8 columns, one of 255 over the next 8.
 TEST_F(Drawing, AnAlphaTestThatOnlyTheEndsOfTheByteCanPassIsStillAsked)
 {
-    constexpr uint32_t kOld = GsColour(1, 2, 3, 4);
-    constexpr uint32_t kOldDepth = 5;
     SetTexture({GsColour(10, 20, 30, 0), GsColour(10, 20, 30, 255)});
     const struct {
         AlphaTest test;
@@ -337,23 +337,14 @@ TEST_F(Drawing, AnAlphaTestThatOnlyTheEndsOfTheByteCanPassIsStillAsked)
     };
     for (const uint32_t farDepth : {3200u, 10u}) {
         for (const auto& [test, reference, clearPasses, opaquePasses] : cases) {
-            script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
-                .Fill(0, 0, 16, 1, kOld, kOldDepth);
-            script.Set(kAdd)
-                .Set(TestRegister{true, test, reference, AlphaFail::Nothing, false, false, true,
-                                  DepthTest::GreaterOrEqual})
-                .Draw({.type = PrimType::Triangle, .textured = true, .blended = true},
-                      {{.x = 0, .y = 0, .z = 10},
-                       {.x = 32, .y = 0, .s = 2, .z = farDepth},
-                       {.y = 32}});
-            const Pixels colours = Read(16, 1);
-            const Pixels depths = support::ReadGsBuffer({kDepth.page, 2}, 16, 1);
+            const auto [colours, depths] =
+                DrawOverRow(test, reference, AlphaFail::Nothing, farDepth);
             for (uint32_t x = 0; x < 16; ++x) {
                 const bool opaque = x >= 8;
                 const bool passes = opaque ? opaquePasses : clearPasses;
-                EXPECT_EQ(colours[x], passes ? GsColour(11, 22, 33, opaque ? 255 : 0) : kOld)
+                EXPECT_EQ(colours[x], passes ? GsColour(11, 22, 33, opaque ? 255 : 0) : kBehind)
                     << x << " " << farDepth << " " << int(test) << " " << reference;
-                EXPECT_EQ(depths[x] != kOldDepth, passes)
+                EXPECT_EQ(depths[x] != kBehindDepth, passes)
                     << x << " " << farDepth << " " << int(test) << " " << reference;
             }
         }
