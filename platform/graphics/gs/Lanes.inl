@@ -119,6 +119,21 @@ inline Ints JoinClampedBytes(Pairs low, Pairs high);
     return JoinClampedBytes(even, odd);
 }
 
+/// Each lane as two signed halves.
+using SignedPairs = int16_t __attribute__((vector_size(kLanes * 4)));
+
+/// The high half of each product of halves, as a signed half: the product over 65536, rounded
+/// down. The including file defines it.
+inline SignedPairs MultiplyHigh(SignedPairs a, SignedPairs b);
+
+[[gnu::always_inline]] inline SignedPairs ClampHalvesToByte(SignedPairs value)
+{
+    const SignedPairs least{};
+    const SignedPairs greatest = least + UINT8_MAX;
+    value = value > least ? value : least;
+    return value < greatest ? value : greatest;
+}
+
 /// A weight in each half of its lane, as the mixes take it.
 [[gnu::always_inline]] inline Pairs SplitWeight(Ints weight)
 {

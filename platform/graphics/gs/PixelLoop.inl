@@ -4,12 +4,6 @@
 constexpr int32_t kGroupWidth = kCellWidth;
 constexpr int32_t kGroupHeight = kLanes / kGroupWidth;
 
-/// Multiplies by a colour level, of which 128 is full.
-[[gnu::always_inline]] inline Ints ScaleByLevel(Ints value, Ints level)
-{
-    return value * level >> 7;
-}
-
 /// A shape's planes with each value in every lane, made once for loops that take them at every
 /// group rather than from the shape each time.
 struct SplatPlanes {
@@ -219,14 +213,27 @@ template <Sampling kSampling, typename State, typename Attributes, typename Samp
     const Ints b = PickColour(state.blend.b, source, destination);
     const Ints c = GetBlendFactor(state, source, destination);
     const Ints d = PickColour(state.blend.d, source, destination);
-    Ints result = source & int32_t(Frame::kAlphaBits);
-#pragma GCC unroll 3
-    for (int channel = kRed; channel <= kBlue; ++channel) {
-        const Ints value = ScaleByLevel(GetChannel(a, channel) - GetChannel(b, channel), c) +
-                           GetChannel(d, channel);
-        result |= (state.clampsColour ? ClampToByte(value) : value & UINT8_MAX) << (channel * 8);
+    // Two channels a lane: red and blue in the halves of `even`, green and alpha in those of
+    // `odd`. (a - b) * c / 128, rounded down, is the high half of (a - b) * 128 times c * 4, each
+    // of which fits in a signed half, as does the sum with d.
+    const auto factor = SignedPairs(SplitWeight(c << 2));
+    const auto blendHalves = [&](int shift) __attribute__((always_inline))
+    {
+        const auto channels = [shift](Ints colour) __attribute__((always_inline))
+        {
+            return Pairs(colour) >> shift & UINT8_MAX;
+        };
+        const auto difference = SignedPairs((channels(a) - channels(b)) << 7);
+        return MultiplyHigh(difference, factor) + SignedPairs(channels(d));
+    };
+    SignedPairs even = blendHalves(0);
+    SignedPairs odd = blendHalves(8);
+    if (state.clampsColour) {
+        even = ClampHalvesToByte(even);
+        odd = ClampHalvesToByte(odd);
     }
-    return result;
+    const Ints channels = Ints((Pairs(even) & UINT8_MAX) | Pairs(odd) << 8);
+    return (channels & int32_t{Frame::kRgbBits}) | (source & int32_t(Frame::kAlphaBits));
 }
 
 [[gnu::always_inline]] inline Ints LoadColours(const Ints* pixels)

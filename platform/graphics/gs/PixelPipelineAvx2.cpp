@@ -58,6 +58,11 @@ constexpr int kLanes = 8;
     return Ints(_mm256_shuffle_epi8(bytes, interleave));
 }
 
+[[gnu::always_inline]] inline SignedPairs MultiplyHigh(SignedPairs a, SignedPairs b)
+{
+    return SignedPairs(_mm256_mulhi_epi16(__m256i(a), __m256i(b)));
+}
+
 [[gnu::always_inline]] inline bool Any(Ints mask)
 {
     return _mm256_movemask_ps(__m256(mask)) != 0;

@@ -34,6 +34,13 @@ Ints JoinClampedBytes(Pairs low, Pairs high)
     return Ints((low < greatest ? low : greatest) | (high < greatest ? high : greatest) << 8);
 }
 
+SignedPairs MultiplyHigh(SignedPairs a, SignedPairs b)
+{
+    using Wide = int32_t __attribute__((vector_size(sizeof(SignedPairs) * 2)));
+    const Wide product = __builtin_convertvector(a, Wide) * __builtin_convertvector(b, Wide);
+    return __builtin_convertvector(product >> 16, SignedPairs);
+}
+
 bool Any(Ints mask)
 {
     using Halves = uint64_t __attribute__((vector_size(sizeof(Ints))));

@@ -387,6 +387,73 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
     }
 }
 
+/// Every channel of every pixel by (A - B) * C / 128 + D, rounded down and clamped to a byte or
+/// wrapped, over the whole range: differences of either sign, and factors above 128.
+TEST_F(Drawing, BlendsEachChannelByTheEquationAtEveryValue)
+{
+    using enum BlendColour;
+    using enum BlendFactor;
+    constexpr uint32_t kWidth = 64;
+    std::mt19937 random;
+    const uint32_t extremes[] = {0, 1, 127, 128, 129, 254, 255};
+    const auto makeColours = [&](int salt) {
+        Pixels colours(kWidth);
+        for (uint32_t i = 0; i < kWidth; ++i) {
+            const auto channel = [&](int which) {
+                return (i + which + salt) % 3 == 0 ? random() % 256 : extremes[random() % 7];
+            };
+            colours[i] = GsColour(channel(0), channel(1), channel(2), channel(3));
+        }
+        return colours;
+    };
+    const auto expect = [](const Alpha& alpha, bool clamps, uint32_t source, uint32_t target) {
+        const auto pick = [&](BlendColour choice) {
+            return choice == Source ? source : choice == Destination ? target : 0;
+        };
+        const int32_t factor = alpha.c == SourceAlpha        ? int32_t(source >> 24)
+                               : alpha.c == DestinationAlpha ? int32_t(target >> 24)
+                                                             : int32_t(alpha.fixed);
+        uint32_t result = source & 0xff00'0000;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const auto channel = [&](BlendColour choice) {
+                return int32_t(pick(choice) >> shift & 0xff);
+            };
+            // Rounded down, as an arithmetic shift does.
+            const int32_t scaled = (channel(alpha.a) - channel(alpha.b)) * factor;
+            const int32_t value = int32_t(std::floor(scaled / 128.0)) + channel(alpha.d);
+            result |= uint32_t(clamps ? std::clamp(value, 0, 255) : value & 0xff) << shift;
+        }
+        return result;
+    };
+    const Alpha blends[] = {
+        {Source, Destination, SourceAlpha, Destination},
+        {Destination, Source, DestinationAlpha, Source},
+        {Source, Zero, Fixed, Destination, 255},
+        {Zero, Destination, Fixed, Source, 200},
+        {Source, Destination, Fixed, Zero, 129},
+    };
+    for (const Alpha& alpha : blends) {
+        for (const bool clamps : {true, false}) {
+            const Pixels targets = makeColours(0);
+            const Pixels sources = makeColours(1);
+            SetTexture(targets);
+            DrawTexels(kWidth, 1);
+            SetTexture(sources);
+            script.Set(alpha, ColourClamp{clamps});
+            script.Draw(
+                {.type = PrimType::Sprite, .textured = true, .blended = true, .usesUv = true},
+                {{0, 0, GsColour(128, 128, 128, 128), 0.5f, 0.5f},
+                 {kWidth, 1, GsColour(128, 128, 128, 128), kWidth + 0.5f, 1.5f}});
+            const Pixels blended = Read(kWidth, 1);
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                ASSERT_EQ(blended[x], expect(alpha, clamps, sources[x], targets[x]))
+                    << std::hex << ToBits(alpha) << " " << clamps << " " << sources[x] << " "
+                    << targets[x];
+            }
+        }
+    }
+}
+
 /// With an alpha of 128 throughout, (Cs - Cd) * As / 128 + Cd leaves the source as it is, below and
 /// above the destination alike; any other alpha mixes.
 TEST_F(Drawing, ACopyThatBlendsAtFullAlphaGivesTheSource)
