@@ -159,6 +159,47 @@ void PixelFillParticles(benchmark::State& benchState)
 }
 BENCHMARK(PixelFillParticles)->Unit(benchmark::kMillisecond);
 
+/// Glows and flames: 3,000 squares of 8 x 16 to 32 x 48 pixels, each two triangles, tinted and
+/// blended over the picture, tested against the depth without writing it, with a texture
+/// magnified by half, shrunk to half, or at a step of their own.
+void PixelFillSprites(benchmark::State& benchState)
+{
+    Memory memory;
+    const DecodedTexture texture = MakeNoise(8, 8);
+    Registers registers{
+        .prim = {.type = PrimType::Triangle, .textured = true, .blended = true, .usesUv = true}};
+    registers.contexts[0] = OnPicture({
+        .tex0 = {.widthLog2 = 8, .heightLog2 = 8, .hasAlpha = true},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .alpha = {BlendColour::Source, BlendColour::Destination, BlendFactor::SourceAlpha,
+                  BlendColour::Destination},
+        .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+    });
+    registers.contexts[0].zBuffer.readOnly = true;
+    DrawState state(registers, memory);
+    state.SetTexture(registers, texture);
+    constexpr struct {
+        float width, height, step;
+    } kSquares[] = {{32, 48, 2.0f / 3}, {8, 16, 2}, {16, 16, 0.4f}, {16, 8, 1.6f}};
+    std::mt19937 random;
+    std::vector<Primitive> triangles;
+    for (int i = 0; i < 3000; ++i) {
+        const auto& [width, height, step] = kSquares[i % std::size(kSquares)];
+        const float x = float(random() % (kWidth - 48)), y = float(random() % (kHeight - 48));
+        const float s = float(random() % 64) + 0.5f, t = float(random() % 64) + 0.5f;
+        const uint32_t z = random() % 2000;
+        const auto corner = [&](float cx, float cy) {
+            return MakeVertex(x + cx, y + cy, s + step * cx, t + step * cy, 1, z, 0x80276e80);
+        };
+        const Vertex a = corner(0, 0), b = corner(width, 0), c = corner(0, height),
+                     d = corner(width, height);
+        triangles.push_back({&state, PrimitiveKind::Triangle, {a, b, c}});
+        triangles.push_back({&state, PrimitiveKind::Triangle, {b, d, c}});
+    }
+    FillBands(memory, state, triangles, kHeight, benchState);
+}
+BENCHMARK(PixelFillSprites)->Unit(benchmark::kMillisecond);
+
 /// The picture covered three times from back to front by shaded, fogged, depth-tested triangles
 /// of about 500 pixels, with `texture` in perspective, `repeats` times across the picture.
 void FillLayeredScene(benchmark::State& benchState, const DecodedTexture& texture, const Tex1& tex1,
