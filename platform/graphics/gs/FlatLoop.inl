@@ -1031,24 +1031,37 @@ void FillShadedDown(const DrawState& stateIn, const Shape& shapeIn, int32_t)
 using Filler = void (*)(const DrawState& state, const Shape& shape, int32_t level);
 
 /// A `State` with switches fixed serves textured shapes; untextured ones take the loop of
-/// `UntexturedState`, the plain one unless that state's switches suit them too.
+/// `UntexturedState`, the plain one unless that state's switches suit them too, and filtered
+/// ones, the most, that of `FilteredState`, whose switches are those of `State` and may fix more.
 template <bool kBlended, typename Pixels, typename State = DrawState,
-          typename UntexturedState = DrawState>
+          typename UntexturedState = DrawState, typename FilteredState = State>
 constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::None, kBlended, Pixels, UntexturedState>,
     Fill<Sampling::Nearest, kBlended, Pixels, State>,
-    Fill<Sampling::Linear, kBlended, Pixels, State>,
+    Fill<Sampling::Linear, kBlended, Pixels, FilteredState>,
     Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
 
-/// For flat shapes; each level of detail throughout is one level.
-template <bool kBlended, typename Pixels, typename State = DrawState>
+/// For flat shapes; each level of detail throughout is one level. Filtered ones, the most, take
+/// the loop of `FilteredState`, whose switches are those of `State` and may fix more.
+template <bool kBlended, typename Pixels, typename State = DrawState,
+          typename FilteredState = State>
 constexpr Filler kFlatFillersBySampling[] = {
     FillFlat<Sampling::None, kBlended, Pixels>,
     FillFlat<Sampling::Nearest, kBlended, Pixels, State>,
-    FillFlat<Sampling::Linear, kBlended, Pixels, State>,
+    FillFlat<Sampling::Linear, kBlended, Pixels, FilteredState>,
     Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
+
+/// Which of the loops of `DepthReadState` suits the blend of `state`, which it fits: 0 for the
+/// loop that takes any blend, else that of the `DepthReadBlendState` that fits too, 1 for adding
+/// and 2 for mixing.
+int GetDepthReadBlend(const DrawState& state)
+{
+    return DepthReadBlendState<BlendColour::Zero>::Fits(state)          ? 1
+           : DepthReadBlendState<BlendColour::Destination>::Fits(state) ? 2
+                                                                        : 0;
+}
 
 /// Whether blending gives the source at every pixel of the shape: (Cs - Cd) * As / 128 + Cd, with
 /// the vertices' alpha of 128 throughout, is exactly Cs. Copies that leave blending on do this.
@@ -1093,13 +1106,19 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
     };
     static constexpr const Filler* kUntestedFillers[2] = {
         kUntestedRectangleFillersBySampling<Ints>, kUntestedRectangleFillersBySampling<Shorts>};
+    static constexpr const Filler* kDepthReadFlatFillers[] = {
+        kFlatFillersBySampling<true, Ints, DepthReadState>,
+        kFlatFillersBySampling<true, Ints, DepthReadState, DepthReadBlendState<BlendColour::Zero>>,
+        kFlatFillersBySampling<true, Ints, DepthReadState,
+                               DepthReadBlendState<BlendColour::Destination>>,
+    };
     const bool rectangle = IsRectangle(shape);
     const Filler* fillers =
         rectangle && !blended && UntestedState::Fits(state) ? kUntestedFillers[state.frameIs16Bit]
         : !rectangle && blended && sampling != Sampling::None && AlphaTestedState::Fits(state)
             ? kFlatFillersBySampling<true, Ints, AlphaTestedState>
         : !rectangle && blended && sampling != Sampling::None && DepthReadState::Fits(state)
-            ? kFlatFillersBySampling<true, Ints, DepthReadState>
+            ? kDepthReadFlatFillers[GetDepthReadBlend(state)]
             : kFillers[rectangle][blended][state.frameIs16Bit];
     fillers[static_cast<int>(sampling)](state, shape, level);
 }
@@ -1164,8 +1183,15 @@ void FillShapeAsTested(const DrawState& state, const Shape& shape)
         kFillersBySampling<true, Ints, AlphaTestedState>[static_cast<int>(sampling)](state, shape,
                                                                                      level);
     } else if (sampling != Sampling::None && blended && DepthReadState::Fits(state)) {
-        kFillersBySampling<true, Ints, DepthReadState>[static_cast<int>(sampling)](state, shape,
-                                                                                   level);
+        static constexpr const Filler* kDepthReadFillers[] = {
+            kFillersBySampling<true, Ints, DepthReadState>,
+            kFillersBySampling<true, Ints, DepthReadState, DrawState,
+                               DepthReadBlendState<BlendColour::Zero>>,
+            kFillersBySampling<true, Ints, DepthReadState, DrawState,
+                               DepthReadBlendState<BlendColour::Destination>>,
+        };
+        kDepthReadFillers[GetDepthReadBlend(state)][static_cast<int>(sampling)](state, shape,
+                                                                               level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }

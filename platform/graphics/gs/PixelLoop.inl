@@ -193,7 +193,9 @@ template <Sampling kSampling, typename State, typename Attributes, typename Samp
                                                 : Ints{};
 }
 
-[[gnu::always_inline]] inline Ints GetBlendFactor(const DrawState& state, Ints source,
+/// `State` is `DrawState` or one whose blend is fixed, as are its other switches.
+template <typename State>
+[[gnu::always_inline]] inline Ints GetBlendFactor(const State& state, Ints source,
                                                   Ints destination)
 {
     switch (state.blend.c) {
@@ -207,7 +209,8 @@ template <Sampling kSampling, typename State, typename Attributes, typename Samp
 }
 
 /// The alpha is not blended: the source's is written.
-[[gnu::always_inline]] inline Ints Blend(const DrawState& state, Ints source, Ints destination)
+template <typename State>
+[[gnu::always_inline]] inline Ints Blend(const State& state, Ints source, Ints destination)
 {
     const Ints a = PickColour(state.blend.a, source, destination);
     const Ints b = PickColour(state.blend.b, source, destination);
@@ -562,6 +565,21 @@ struct DepthReadState : DrawState {
     {
         return !state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
                !state.writesDepth && !state.frameIs16Bit;
+    }
+};
+
+/// The same, blending by one of the two equations that such surfaces take: mixing their colour
+/// into what lies behind them by their alpha, (Cs - Cd) * As / 128 + Cd, or adding it, (Cs - 0) *
+/// As / 128 + Cd, the second term being `kSubtracted`.
+template <BlendColour kSubtracted>
+struct DepthReadBlendState : DepthReadState {
+    static constexpr Alpha blend{BlendColour::Source, kSubtracted, BlendFactor::SourceAlpha,
+                                 BlendColour::Destination};
+
+    static bool Fits(const DrawState& state)
+    {
+        return DepthReadState::Fits(state) && state.blend.a == blend.a &&
+               state.blend.b == blend.b && state.blend.c == blend.c && state.blend.d == blend.d;
     }
 };
 

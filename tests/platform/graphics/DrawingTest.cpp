@@ -388,7 +388,10 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
 }
 
 /// Every channel of every pixel by (A - B) * C / 128 + D, rounded down and clamped to a byte or
-/// wrapped, over the whole range: differences of either sign, and factors above 128.
+/// wrapped, over the whole range: differences of either sign, and factors above 128. Alike from a
+/// copy, which tests nothing, and from filtered triangles tested against a depth that they leave as
+/// it is, flat or not, with the equations that mix and add by the source's alpha, which such
+/// surfaces take most, and with others that differ from those in one term.
 TEST_F(Drawing, BlendsEachChannelByTheEquationAtEveryValue)
 {
     using enum BlendColour;
@@ -427,28 +430,56 @@ TEST_F(Drawing, BlendsEachChannelByTheEquationAtEveryValue)
     };
     const Alpha blends[] = {
         {Source, Destination, SourceAlpha, Destination},
+        {Source, Zero, SourceAlpha, Destination},
+        {Source, Zero, SourceAlpha, Source},
+        {Destination, Zero, SourceAlpha, Destination},
+        {Source, Destination, DestinationAlpha, Destination},
         {Destination, Source, DestinationAlpha, Source},
         {Source, Zero, Fixed, Destination, 255},
         {Zero, Destination, Fixed, Source, 200},
         {Source, Destination, Fixed, Zero, 129},
     };
-    for (const Alpha& alpha : blends) {
-        for (const bool clamps : {true, false}) {
-            const Pixels targets = makeColours(0);
-            const Pixels sources = makeColours(1);
-            SetTexture(targets);
-            DrawTexels(kWidth, 1);
-            SetTexture(sources);
-            script.Set(alpha, ColourClamp{clamps});
-            script.Draw(
-                {.type = PrimType::Sprite, .textured = true, .blended = true, .usesUv = true},
-                {{0, 0, GsColour(128, 128, 128, 128), 0.5f, 0.5f},
-                 {kWidth, 1, GsColour(128, 128, 128, 128), kWidth + 0.5f, 1.5f}});
-            const Pixels blended = Read(kWidth, 1);
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                ASSERT_EQ(blended[x], expect(alpha, clamps, sources[x], targets[x]))
-                    << std::hex << ToBits(alpha) << " " << clamps << " " << sources[x] << " "
-                    << targets[x];
+    enum class Way { Copy, FlatTriangles, Triangles };
+    // Texels on the pixels' centres, which filtering gives as they are.
+    const auto draw = [&](Way way) {
+        const Prim prim{.type = way == Way::Copy ? PrimType::Sprite : PrimType::TriangleStrip,
+                        .textured = true,
+                        .blended = true,
+                        .usesUv = true};
+        if (way == Way::Copy) {
+            script.Draw(prim, {{0, 0, GsColour(128, 128, 128, 128), 0.5f, 0.5f},
+                               {kWidth, 1, GsColour(128, 128, 128, 128), kWidth + 0.5f, 1.5f}});
+            return;
+        }
+        const uint32_t farDepth = way == Way::Triangles ? 1000 : 10;
+        script.Draw(prim, {{.x = 0, .y = 0, .s = 0.5f, .t = 0.5f, .z = 10},
+                           {.x = kWidth, .y = 0, .s = kWidth + 0.5f, .t = 0.5f, .z = farDepth},
+                           {.x = 0, .y = 1, .s = 0.5f, .t = 1.5f, .z = 10},
+                           {.x = kWidth, .y = 1, .s = kWidth + 0.5f, .t = 1.5f, .z = farDepth}});
+    };
+    for (const Way way : {Way::Copy, Way::FlatTriangles, Way::Triangles}) {
+        for (const Alpha& alpha : blends) {
+            for (const bool clamps : {true, false}) {
+                const Pixels targets = makeColours(0);
+                const Pixels sources = makeColours(1);
+                script.Set(TestRegister{}, Tex1{}, kDepth);
+                SetTexture(targets);
+                DrawTexels(kWidth, 1);
+                SetTexture(sources);
+                script.Set(alpha, ColourClamp{clamps});
+                if (way != Way::Copy) {
+                    script.Set(
+                        Tex1{.magnifyLinear = true, .minify = MinFilter::Linear},
+                        TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+                        ZBuffer{kDepth.page, kDepth.format, true});
+                }
+                draw(way);
+                const Pixels blended = Read(kWidth, 1);
+                for (uint32_t x = 0; x < kWidth; ++x) {
+                    ASSERT_EQ(blended[x], expect(alpha, clamps, sources[x], targets[x]))
+                        << int(way) << " " << std::hex << ToBits(alpha) << " " << clamps << " "
+                        << sources[x] << " " << targets[x];
+                }
             }
         }
     }
