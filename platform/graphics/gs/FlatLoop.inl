@@ -1053,14 +1053,18 @@ constexpr Filler kFlatFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
 
+using MixingDepthReadState = DepthReadBlendState<BlendColour::Source, BlendColour::Destination>;
+using AddingDepthReadState = DepthReadBlendState<BlendColour::Source, BlendColour::Zero>;
+using SubtractingDepthReadState = DepthReadBlendState<BlendColour::Zero, BlendColour::Source>;
+
 /// Which of the loops of `DepthReadState` suits the blend of `state`, which it fits: 0 for the
-/// loop that takes any blend, else that of the `DepthReadBlendState` that fits too, 1 for adding
-/// and 2 for mixing.
+/// loop that takes any blend, else 1 for mixing, 2 for adding and 3 for taking away.
 int GetDepthReadBlend(const DrawState& state)
 {
-    return DepthReadBlendState<BlendColour::Zero>::Fits(state)          ? 1
-           : DepthReadBlendState<BlendColour::Destination>::Fits(state) ? 2
-                                                                        : 0;
+    return MixingDepthReadState::Fits(state)        ? 1
+           : AddingDepthReadState::Fits(state)      ? 2
+           : SubtractingDepthReadState::Fits(state) ? 3
+                                                    : 0;
 }
 
 /// Whether blending gives the source at every pixel of the shape: (Cs - Cd) * As / 128 + Cd, with
@@ -1108,9 +1112,9 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
         kUntestedRectangleFillersBySampling<Ints>, kUntestedRectangleFillersBySampling<Shorts>};
     static constexpr const Filler* kDepthReadFlatFillers[] = {
         kFlatFillersBySampling<true, Ints, DepthReadState>,
-        kFlatFillersBySampling<true, Ints, DepthReadState, DepthReadBlendState<BlendColour::Zero>>,
-        kFlatFillersBySampling<true, Ints, DepthReadState,
-                               DepthReadBlendState<BlendColour::Destination>>,
+        kFlatFillersBySampling<true, Ints, DepthReadState, MixingDepthReadState>,
+        kFlatFillersBySampling<true, Ints, DepthReadState, AddingDepthReadState>,
+        kFlatFillersBySampling<true, Ints, DepthReadState, SubtractingDepthReadState>,
     };
     const bool rectangle = IsRectangle(shape);
     const Filler* fillers =
@@ -1185,10 +1189,9 @@ void FillShapeAsTested(const DrawState& state, const Shape& shape)
     } else if (sampling != Sampling::None && blended && DepthReadState::Fits(state)) {
         static constexpr const Filler* kDepthReadFillers[] = {
             kFillersBySampling<true, Ints, DepthReadState>,
-            kFillersBySampling<true, Ints, DepthReadState, DrawState,
-                               DepthReadBlendState<BlendColour::Zero>>,
-            kFillersBySampling<true, Ints, DepthReadState, DrawState,
-                               DepthReadBlendState<BlendColour::Destination>>,
+            kFillersBySampling<true, Ints, DepthReadState, DrawState, MixingDepthReadState>,
+            kFillersBySampling<true, Ints, DepthReadState, DrawState, AddingDepthReadState>,
+            kFillersBySampling<true, Ints, DepthReadState, DrawState, SubtractingDepthReadState>,
         };
         kDepthReadFillers[GetDepthReadBlend(state)][static_cast<int>(sampling)](state, shape,
                                                                                level);

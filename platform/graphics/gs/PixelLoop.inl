@@ -568,13 +568,12 @@ struct DepthReadState : DrawState {
     }
 };
 
-/// The same, blending by one of the two equations that such surfaces take: mixing their colour
-/// into what lies behind them by their alpha, (Cs - Cd) * As / 128 + Cd, or adding it, (Cs - 0) *
-/// As / 128 + Cd, the second term being `kSubtracted`.
-template <BlendColour kSubtracted>
+/// The same, blending by one of the equations that such surfaces take, (A - B) * As / 128 + Cd:
+/// mixing their colour into what lies behind them by their alpha, (Cs - Cd), adding it, (Cs - 0),
+/// or taking it away, (0 - Cs).
+template <BlendColour kA, BlendColour kB>
 struct DepthReadBlendState : DepthReadState {
-    static constexpr Alpha blend{BlendColour::Source, kSubtracted, BlendFactor::SourceAlpha,
-                                 BlendColour::Destination};
+    static constexpr Alpha blend{kA, kB, BlendFactor::SourceAlpha, BlendColour::Destination};
 
     static bool Fits(const DrawState& state)
     {

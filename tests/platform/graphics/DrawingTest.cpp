@@ -390,8 +390,8 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
 /// Every channel of every pixel by (A - B) * C / 128 + D, rounded down and clamped to a byte or
 /// wrapped, over the whole range: differences of either sign, and factors above 128. Alike from a
 /// copy, which tests nothing, and from filtered triangles tested against a depth that they leave as
-/// it is, flat or not, with the equations that mix and add by the source's alpha, which such
-/// surfaces take most, and with others that differ from those in one term.
+/// it is, flat or not, with the equations that mix, add and take away by the source's alpha,
+/// which such surfaces take most, and with others that differ from those in one term.
 TEST_F(Drawing, BlendsEachChannelByTheEquationAtEveryValue)
 {
     using enum BlendColour;
@@ -431,7 +431,9 @@ TEST_F(Drawing, BlendsEachChannelByTheEquationAtEveryValue)
     const Alpha blends[] = {
         {Source, Destination, SourceAlpha, Destination},
         {Source, Zero, SourceAlpha, Destination},
+        {Zero, Source, SourceAlpha, Destination},
         {Source, Zero, SourceAlpha, Source},
+        {Zero, Source, Fixed, Destination, 90},
         {Destination, Zero, SourceAlpha, Destination},
         {Source, Destination, DestinationAlpha, Destination},
         {Destination, Source, DestinationAlpha, Source},
