@@ -1057,14 +1057,17 @@ using MixingDepthReadState = DepthReadBlendState<BlendColour::Source, BlendColou
 using AddingDepthReadState = DepthReadBlendState<BlendColour::Source, BlendColour::Zero>;
 using SubtractingDepthReadState = DepthReadBlendState<BlendColour::Zero, BlendColour::Source>;
 
-/// Which of the loops of `DepthReadState` suits the blend of `state`, which it fits: 0 for the
-/// loop that takes any blend, else 1 for mixing, 2 for adding and 3 for taking away.
-int GetDepthReadBlend(const DrawState& state)
+/// The loops of `DepthReadState` for textured shapes, in this order: one that takes any blend,
+/// and those of the states above for the blends that they fix.
+enum DepthReadBlend { kAnyBlend, kMixing, kAdding, kSubtracting, kDepthReadBlends };
+
+/// The loop that suits the blend of `state`, which `DepthReadState` fits.
+DepthReadBlend GetDepthReadBlend(const DrawState& state)
 {
-    return MixingDepthReadState::Fits(state)        ? 1
-           : AddingDepthReadState::Fits(state)      ? 2
-           : SubtractingDepthReadState::Fits(state) ? 3
-                                                    : 0;
+    return MixingDepthReadState::Fits(state)        ? kMixing
+           : AddingDepthReadState::Fits(state)      ? kAdding
+           : SubtractingDepthReadState::Fits(state) ? kSubtracting
+                                                    : kAnyBlend;
 }
 
 /// Whether blending gives the source at every pixel of the shape: (Cs - Cd) * As / 128 + Cd, with
@@ -1110,7 +1113,7 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
     };
     static constexpr const Filler* kUntestedFillers[2] = {
         kUntestedRectangleFillersBySampling<Ints>, kUntestedRectangleFillersBySampling<Shorts>};
-    static constexpr const Filler* kDepthReadFlatFillers[] = {
+    static constexpr const Filler* kDepthReadFlatFillers[kDepthReadBlends] = {
         kFlatFillersBySampling<true, Ints, DepthReadState>,
         kFlatFillersBySampling<true, Ints, DepthReadState, MixingDepthReadState>,
         kFlatFillersBySampling<true, Ints, DepthReadState, AddingDepthReadState>,
@@ -1187,14 +1190,14 @@ void FillShapeAsTested(const DrawState& state, const Shape& shape)
         kFillersBySampling<true, Ints, AlphaTestedState>[static_cast<int>(sampling)](state, shape,
                                                                                      level);
     } else if (sampling != Sampling::None && blended && DepthReadState::Fits(state)) {
-        static constexpr const Filler* kDepthReadFillers[] = {
+        static constexpr const Filler* kDepthReadFillers[kDepthReadBlends] = {
             kFillersBySampling<true, Ints, DepthReadState>,
             kFillersBySampling<true, Ints, DepthReadState, DrawState, MixingDepthReadState>,
             kFillersBySampling<true, Ints, DepthReadState, DrawState, AddingDepthReadState>,
             kFillersBySampling<true, Ints, DepthReadState, DrawState, SubtractingDepthReadState>,
         };
         kDepthReadFillers[GetDepthReadBlend(state)][static_cast<int>(sampling)](state, shape,
-                                                                               level);
+                                                                                level);
     } else {
         kFillers[blended][state.frameIs16Bit][static_cast<int>(sampling)](state, shape, level);
     }

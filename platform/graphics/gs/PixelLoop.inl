@@ -195,8 +195,7 @@ template <Sampling kSampling, typename State, typename Attributes, typename Samp
 
 /// `State` is `DrawState` or one whose blend is fixed, as are its other switches.
 template <typename State>
-[[gnu::always_inline]] inline Ints GetBlendFactor(const State& state, Ints source,
-                                                  Ints destination)
+[[gnu::always_inline]] inline Ints GetBlendFactor(const State& state, Ints source, Ints destination)
 {
     switch (state.blend.c) {
     case BlendFactor::SourceAlpha:
