@@ -1,5 +1,6 @@
 // The engine's allocators beside the C library's, on the same sequences of requests.
 
+#include "core/memory/Heap.h"
 #include "core/memory/Memory.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,8 @@ struct Pools {
 
 struct MainHeap {
     static void* Alloc(size_t size) { return GetDefaultAllocator().Alloc(size, AllocKind::Misc); }
-    static void Free(void* block, size_t) { GetDefaultAllocator().Free(block); }
+    /// As a sized `delete` frees it.
+    static void Free(void* block, size_t size) { GetMainHeap().FreeSized(block, size); }
 };
 
 struct CLibrary {

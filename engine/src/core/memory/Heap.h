@@ -14,6 +14,9 @@ public:
     /// `alignment` must be a power of two. The block is freed like any other.
     void* AllocAligned(size_t alignment, size_t size, AllocKind kind);
     void Free(void* block) final;
+    /// `Free`, for a caller that knows the size it asked for: faster with that size, and as right
+    /// with any other.
+    void FreeSized(void* block, size_t size);
 
     AllocatorType GetType() const final { return AllocatorType::Heap; }
     uint32_t GetAlignment() const final { return m_core->GetAlignment(); }

@@ -35,6 +35,8 @@ public:
     Chunk* GetAbove() { return At(GetSize()); }
     [[gnu::no_sanitize_address]] bool IsInUse() const { return m_sizeWord & kInUse; }
 
+    /// Only while the chunk below is free: its size, which it keeps in its last word as well.
+    [[gnu::no_sanitize_address]] uint32_t GetBelowSize() const { return m_previousSize; }
     /// Only while the chunk below is free.
     [[gnu::no_sanitize_address]] Chunk* GetBelow()
     {
@@ -349,6 +351,11 @@ uint32_t HeapCore::Free(void* block)
     return GiveBackBlock(block);
 }
 
+uint32_t HeapCore::FreeSized(void* block, size_t size)
+{
+    return block ? GiveBackSizedBlock(block, GetChunkSize(size)) : 0;
+}
+
 [[gnu::always_inline]] inline uint32_t HeapCore::GiveBackBlock(void* block)
 {
     if (!block) {
@@ -358,8 +365,23 @@ uint32_t HeapCore::Free(void* block)
     assert(Contains(block) && chunk->IsInUse());
     const uint32_t size = chunk->GetSize();
     host::Poison(block, size - kSizeWordBytes);
-    FreeChunk(chunk);
+    FreeChunk(chunk, size);
     return size;
+}
+
+/// The chunk above is found from the size that the caller gives, without waiting for this chunk's
+/// tag. The tag is read all the same, and a size that differs from it goes the slow way, before
+/// anything is written.
+[[gnu::always_inline]] inline uint32_t HeapCore::GiveBackSizedBlock(void* block, uint32_t chunkSize)
+{
+    Chunk* const chunk = Chunk::Of(block);
+    assert(Contains(block) && chunk->IsInUse());
+    if (chunk->GetSize() != chunkSize) [[unlikely]] {
+        return Free(block);
+    }
+    host::Poison(block, chunkSize - kSizeWordBytes);
+    FreeChunk(chunk, chunkSize);
+    return chunkSize;
 }
 
 void HeapCore::Trim(uint32_t pad)
@@ -513,17 +535,23 @@ HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
     return chunk->Cut(size);
 }
 
-[[gnu::always_inline]] inline void HeapCore::FreeChunk(Chunk* chunk)
+void HeapCore::FreeChunk(Chunk* chunk)
 {
-    Chunk* const above = chunk->GetAbove();
+    FreeChunk(chunk, chunk->GetSize());
+}
+
+[[gnu::always_inline]] inline void HeapCore::FreeChunk(Chunk* chunk, uint32_t size)
+{
+    Chunk* const above = chunk->At(size);
     // Both neighbours are read, and neither depends on the other.
     __builtin_prefetch(above);
-    uint32_t size = chunk->GetSize();
     bool joinsRemainder = false;
     if (!chunk->IsBelowInUse()) {
+        // Its size is read here, and not from its own tag, which may be yet to arrive.
+        const uint32_t belowSize = chunk->GetBelowSize();
         chunk = chunk->GetBelow();
-        size += chunk->GetSize();
-        joinsRemainder = Unlink(chunk);
+        size += belowSize;
+        joinsRemainder = Unlink(chunk, belowSize);
     }
 
     if (above == m_top) {
@@ -540,7 +568,7 @@ HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
         chunk->MarkFree();
     } else {
         size += above->GetSize();
-        joinsRemainder |= Unlink(above);
+        joinsRemainder |= Unlink(above, above->GetSize());
         // The chunk above a free one knows already that its neighbour is free, so it is written to
         // and not read.
         chunk->Start(size);
@@ -632,14 +660,13 @@ void HeapCore::FitTopToBreak()
 }
 
 /// Takes a free chunk from wherever it is kept. Returns whether it was the last remainder.
-[[gnu::always_inline]] inline bool HeapCore::Unlink(Chunk* chunk)
+[[gnu::always_inline]] inline bool HeapCore::Unlink(Chunk* chunk, uint32_t size)
 {
     if (chunk == m_lastRemainder) {
         m_lastRemainder = nullptr;
         m_lastRemainderSize = 0;
         return true;
     }
-    const uint32_t size = chunk->GetSize();
     if (IsClassed(size)) {
         UnlinkFromClass(chunk, size);
     } else {
@@ -936,6 +963,14 @@ void HeapAllocator::Free(void* block)
     if (block) {
         --m_liveBlocks;
         m_bytesInUse -= m_core->GiveBackBlock(block);
+    }
+}
+
+void HeapAllocator::FreeSized(void* block, size_t size)
+{
+    if (block) {
+        --m_liveBlocks;
+        m_bytesInUse -= m_core->GiveBackSizedBlock(block, m_core->GetChunkSize(size));
     }
 }
 

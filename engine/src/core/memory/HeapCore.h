@@ -37,6 +37,9 @@ public:
     void* Memalign(size_t alignment, size_t size);
     /// Returns what the block's chunk took: its usable bytes and its size word; 0 for null.
     uint32_t Free(void* block);
+    /// `Free`, for a caller that knows the size it asked for, which lets the chunk's neighbour be
+    /// read sooner. Any other size costs time but changes nothing.
+    uint32_t FreeSized(void* block, size_t size);
     /// Gives whole pages of the top chunk back to the source, if allowed, but keeps `pad` bytes.
     void Trim(uint32_t pad);
 
@@ -81,6 +84,8 @@ private:
     // What `Malloc` and `Free` do, inlined into them and into the allocator's calls.
     void* TakeBlock(size_t size);
     uint32_t GiveBackBlock(void* block);
+    /// Not for null. `chunkSize` is what the caller expects the chunk to take.
+    uint32_t GiveBackSizedBlock(void* block, uint32_t chunkSize);
 
     static constexpr uint32_t kBinCount = 128;
     static constexpr uint32_t kBitsPerWord = 64;
@@ -98,6 +103,8 @@ private:
     Chunk* TakeFromTop(uint32_t size);
     Chunk* Split(Chunk* chunk, uint32_t size);
     void FreeChunk(Chunk* chunk);
+    /// `size` is the chunk's own.
+    void FreeChunk(Chunk* chunk, uint32_t size);
 
     void ExtendTop(uint32_t size);
     std::byte* Obtain(size_t size);
@@ -106,7 +113,8 @@ private:
     void FitTopToBreak();
 
     void Link(Chunk* chunk, uint32_t size);
-    bool Unlink(Chunk* chunk);
+    /// `size` is the chunk's own.
+    bool Unlink(Chunk* chunk, uint32_t size);
     void SetLastRemainder(Chunk* chunk, uint32_t size);
 
     // With size classes, chunks below `kClassLimit` bytes are kept in a list for each size. Each

@@ -99,6 +99,16 @@ void FreeByAddress(void* block) noexcept
     }
 }
 
+/// For a block whose size the compiler knows: what `new` was asked for.
+void FreeByAddress(void* block, size_t size) noexcept
+{
+    if (host::IsInMainMemory(block)) {
+        s_mainHeap->FreeSized(block, size);
+    } else {
+        std::free(block);
+    }
+}
+
 }  // namespace
 
 void MemoryInit()
@@ -175,12 +185,12 @@ void* operator new[](size_t size, align_val_t alignment, const nothrow_t&) noexc
 
 void operator delete(void* block) noexcept { FreeByAddress(block); }
 void operator delete[](void* block) noexcept { FreeByAddress(block); }
-void operator delete(void* block, size_t) noexcept { FreeByAddress(block); }
-void operator delete[](void* block, size_t) noexcept { FreeByAddress(block); }
+void operator delete(void* block, size_t size) noexcept { FreeByAddress(block, size); }
+void operator delete[](void* block, size_t size) noexcept { FreeByAddress(block, size); }
 void operator delete(void* block, align_val_t) noexcept { FreeByAddress(block); }
 void operator delete[](void* block, align_val_t) noexcept { FreeByAddress(block); }
-void operator delete(void* block, size_t, align_val_t) noexcept { FreeByAddress(block); }
-void operator delete[](void* block, size_t, align_val_t) noexcept { FreeByAddress(block); }
+void operator delete(void* block, size_t size, align_val_t) noexcept { FreeByAddress(block, size); }
+void operator delete[](void* block, size_t size, align_val_t) noexcept { FreeByAddress(block, size); }
 void operator delete(void* block, const nothrow_t&) noexcept { FreeByAddress(block); }
 void operator delete[](void* block, const nothrow_t&) noexcept { FreeByAddress(block); }
 void operator delete(void* block, align_val_t, const nothrow_t&) noexcept { FreeByAddress(block); }

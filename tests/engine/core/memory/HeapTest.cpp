@@ -43,6 +43,20 @@ TEST_F(HeapTest, RoundsRequestsUpToWholeChunks)
     }
 }
 
+TEST_F(HeapTest, FreeingWithAWrongSizeCountsWhatTheChunkTook)
+{
+    for (const size_t told : {size_t{100}, size_t{0}, size_t{5000}}) {
+        void* block = Alloc(100);
+        heap.FreeSized(block, told);
+        EXPECT_TRUE(heap.IsEmpty()) << told;
+        EXPECT_EQ(heap.GetBytesInUse(), 0u) << told;
+        EXPECT_EQ(Alloc(100), block) << told;
+        heap.Free(block);
+    }
+    heap.FreeSized(nullptr, 16);
+    EXPECT_TRUE(heap.IsEmpty());
+}
+
 TEST_F(HeapTest, ReusesTheBestFitAndCoalescesNeighbours)
 {
     std::byte* large = Alloc(3000);
@@ -244,6 +258,55 @@ private:
         return BlockMemorySource::MoreCore(delta);
     }
 };
+
+/// A core that keeps size classes, as the main heap does.
+class ClassedSource final : public BlockMemorySource {
+public:
+    explicit ClassedSource(std::span<std::byte> block)
+        : BlockMemorySource(block, 16, false, Classes::AtEnd)
+    {
+        AllocateAnchor();
+    }
+};
+
+TEST(HeapCore, FreeingWithAnySizeLeavesTheHeapAsFreeLeavesIt)
+{
+    constexpr size_t kBlockSize = 4 << 20;
+    alignas(HeapCore::kPageSize) static std::byte memory[2][kBlockSize];
+    ClassedSource plain(memory[0]);
+    ClassedSource sized(memory[1]);
+    const ptrdiff_t offset = memory[1] - memory[0];
+
+    // The blocks of `plain`; those of `sized` lie at the same offsets in its memory.
+    std::vector<std::pair<std::byte*, size_t>> live;
+    std::mt19937 random(1);
+    for (int step = 0; step < 40'000; ++step) {
+        if (live.size() < random() % 600) {
+            const size_t size = random() % (2u << random() % 17);
+            auto* block = static_cast<std::byte*>(plain.Malloc(size));
+            ASSERT_EQ(sized.Malloc(size), block ? block + offset : nullptr) << step;
+            if (block) {
+                live.emplace_back(block, size);
+            }
+        } else if (!live.empty()) {
+            const size_t victim = random() % live.size();
+            const auto [block, size] = live[victim];
+            // Mostly the size that was asked for, and now and then another.
+            const size_t told = random() % 8 ? size : random() % (2u << 17);
+            ASSERT_EQ(sized.FreeSized(block + offset, told), plain.Free(block)) << step;
+            live[victim] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const auto& [block, size] : live) {
+        plain.Free(block);
+        sized.FreeSized(block + offset, size);
+    }
+    EXPECT_EQ(sized.FreeSized(nullptr, 16), 0u);
+    auto* whole = static_cast<std::byte*>(plain.Malloc(kBlockSize - (256 << 10)));
+    ASSERT_NE(whole, nullptr) << "everything has coalesced";
+    EXPECT_EQ(sized.Malloc(kBlockSize - (256 << 10)), whole + offset);
+}
 
 TEST(HeapCore, NeverCoalescesAcrossAGapInItsSource)
 {
