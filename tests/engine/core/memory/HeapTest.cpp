@@ -43,7 +43,7 @@ TEST_F(HeapTest, RoundsRequestsUpToWholeChunks)
     }
 }
 
-TEST_F(HeapTest, FreeingWithAWrongSizeCountsWhatTheChunkTook)
+TEST_F(HeapTest, FreeingWithAnySizeCountsWhatTheChunkTook)
 {
     for (const size_t told : {size_t{100}, size_t{0}, size_t{5000}}) {
         void* block = Alloc(100);
