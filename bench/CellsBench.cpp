@@ -160,6 +160,9 @@ void StreamCells(benchmark::State& state, int stride)
     Report(state, steps, state.range(0) / stride);
 }
 
+/// The disc data of one pass grows with the level: 650 KB at 8 rooms, which stays in the
+/// processor's shared cache from one pass to the next, and 10.5 MB at 128, which comes from memory.
+/// The host's copy of it out of its file cache is the one cost per cell that grows.
 void StreamEveryCell(benchmark::State& state)
 {
     StreamCells(state, 1);
