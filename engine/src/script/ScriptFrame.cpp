@@ -96,16 +96,26 @@ void ScriptFrame::ConstructLocals(std::span<const ScriptWord> arguments, void* r
     }
 }
 
+void ScriptFrame::MakeLightFramesWhole()
+{
+    // Its operands lie in its own block, after the locals.
+    for (ScriptFrame* frame = this; frame->m_isLight; frame = frame->m_caller) {
+        new (&frame->m_operands) Operands();
+        frame->m_operands.own = GetPlainStackBottom(*frame, frame->m_method) - kSpareSlots;
+        frame->m_isLight = false;
+    }
+}
+
 void ScriptFrame::TakeParkedOperands()
 {
-    ScriptWord* const stack = m_ownStack ? m_ownStack : TakeStackBlock();
-    m_stackEnd = std::ranges::copy(m_parkedOperands, stack + kSpareSlots).out;
-    m_parkedOperands.Clear();
+    ScriptWord* const stack = m_operands.own ? m_operands.own : TakeStackBlock();
+    m_stackEnd = std::ranges::copy(m_operands.parked, stack + kSpareSlots).out;
+    m_operands.parked.Clear();
 }
 
 void ScriptFrame::ParkOperands()
 {
-    m_parkedOperands.InsertRange(m_parkedOperands.end(), GetStackBottom(), m_stackEnd);
+    m_operands.parked.InsertRange(m_operands.parked.end(), GetStackBottom(), m_stackEnd);
     m_endWork |= kFreesParkedOperands;
 }
 
@@ -113,7 +123,7 @@ void ScriptFrame::MarkReferences() const
 {
     // The operands carry no types, so any of them may be the only hold on an object.
     GarbageCollector& collector = GarbageCollector::Get();
-    for (const ScriptWord operand : m_parkedOperands) {
+    for (const ScriptWord operand : m_operands.parked) {
         collector.ShadeIfObject(operand.AsAddress());
     }
     if (m_stackEnd) {

@@ -31,6 +31,8 @@ public:
     /// result's address if there is one. Null when the method is not such, or there is no room.
     /// It pops them from `caller`, which must be the top frame. `isCallersSelf`: `object` is
     /// `caller`'s, which the collector reaches through `caller` already.
+    /// The frame is light: it has what its code and its return need, and is made whole by
+    /// `MakeWhole` before other code may look at it.
     static ScriptFrame* CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
                                         const ScriptMethod& method, ScriptWord* operands,
                                         bool isCallersSelf);
@@ -45,6 +47,28 @@ public:
     }
     /// Whether its end only gives its block back to the scratchpad.
     bool EndsPlainly() const { return m_endWork == 0; }
+    /// Where a plain call's frame that lies in `block` has its locals and its first operand.
+    static std::byte* GetPlainLocals(ScriptFrame& frame)
+    {
+        return reinterpret_cast<std::byte*>(&frame) + GetLocalsOffset();
+    }
+    static ScriptWord* GetPlainStackBottom(ScriptFrame& frame, const ScriptMethod& method)
+    {
+        return reinterpret_cast<ScriptWord*>(reinterpret_cast<std::byte*>(&frame) +
+                                             method.m_plainStackOffset) +
+               kSpareSlots;
+    }
+    /// Whether it was made by `CreatePlainCall` and no other code has looked at it since: its
+    /// caller is then as the call left it.
+    bool IsLight() const { return m_isLight; }
+    /// Makes whole the light frames from this one down, which are the thread's top ones, so that
+    /// any code may look at them.
+    void MakeWhole()
+    {
+        if (m_isLight) {
+            MakeLightFramesWhole();
+        }
+    }
 
     ScriptObject& GetObject() const { return m_object; }
     const ScriptMethod& GetMethod() const { return m_method; }
@@ -70,11 +94,11 @@ public:
         if (m_stackEnd) {
             return;
         }
-        if (!m_parkedOperands.IsEmpty()) {
+        if (!m_operands.parked.IsEmpty()) {
             TakeParkedOperands();
             return;
         }
-        m_stackEnd = (m_ownStack ? m_ownStack : TakeStackBlock()) + kSpareSlots;
+        m_stackEnd = (m_operands.own ? m_operands.own : TakeStackBlock()) + kSpareSlots;
     }
     /// Gives the stack back, and parks what is on it. A thread suspends its frames from the top.
     void Suspend()
@@ -85,15 +109,12 @@ public:
         if (m_stackEnd != GetStackBottom()) {
             ParkOperands();
         }
-        if (!m_ownStack) {
-            m_stack.Release();
+        if (!m_operands.own) {
+            m_operands.taken.Release();
         }
         m_stackEnd = nullptr;
     }
 
-    /// Where the first operand goes in a frame whose operands lie in its own block, such as a
-    /// plain call's, above the spare slot.
-    ScriptWord* GetOwnStackBottom() const { return m_ownStack + kSpareSlots; }
     /// The slot above the top operand.
     ScriptWord* GetStackEnd() const { return m_stackEnd; }
     void SetStackEnd(ScriptWord* end) { m_stackEnd = end; }
@@ -121,27 +142,33 @@ private:
           m_next(method.GetCode().data()),
           m_stackEnd(nullptr)
     {
+        new (&m_operands) Operands();
     }
-    /// A plain call's frame at the start of its block on the scratchpad. Its next instruction and
-    /// the end of its operands are left to the interpreter that makes it, which starts it at once
-    /// and stores them before other code may look at them (`ScriptExec::CallPlainly`).
+    /// A plain call's frame at the start of its block on the scratchpad, light. Its next
+    /// instruction and the end of its operands are left to the interpreter that makes it, which
+    /// starts it at once and stores them before other code may look at them
+    /// (`ScriptExec::CallPlainly`).
     ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* block,
                 ScriptFrame& caller, uint32_t savedCursor)
         : m_object(object),
           m_method(method),
           m_locals(block + GetLocalsOffset()),
           m_caller(&caller),
-          m_ownStack(reinterpret_cast<ScriptWord*>(block + method.m_plainStackOffset)),
           m_endWork(0),
+          m_isLight(true),
           m_savedCursor(savedCursor)
     {
     }
+    /// Only a whole frame is destroyed: a light one ends plainly.
     ~ScriptFrame()
     {
         if (m_endWork & kDestroysVariables) {
             DestroyVariables();
         }
+        m_operands.~Operands();
     }
+    /// Out of line, which keeps the interpreter's registers to its hot paths.
+    [[gnu::noinline]] void MakeLightFramesWhole();
 
     static uint32_t GetLocalsOffset();
     /// `ScriptMethod::m_plainFrameSize` for a method that has no plain frame.
@@ -159,12 +186,12 @@ private:
     /// Where the first operand goes while the stack is open, above the spare slot.
     ScriptWord* GetStackBottom() const
     {
-        return (m_ownStack ? m_ownStack : m_stack.Get<ScriptWord>()) + kSpareSlots;
+        return (m_operands.own ? m_operands.own : m_operands.taken.Get<ScriptWord>()) + kSpareSlots;
     }
     ScriptWord* TakeStackBlock()
     {
         return static_cast<ScriptWord*>(
-            m_stack.Take(GetStackSize(m_method), AllocKind::ScriptInst));
+            m_operands.taken.Take(GetStackSize(m_method), AllocKind::ScriptInst));
     }
     void ConstructLocals(std::span<const ScriptWord> arguments, void* result);
     void ConstructRowOfWords(std::span<const ScriptWord> arguments, void* result);
@@ -186,25 +213,33 @@ private:
     void TakeParkedOperands();
     void ParkOperands();
 
+    /// Where the operands lie while the frame is not running, which only a whole frame has.
+    struct Operands {
+        /// Their own place in the frame's block, or null when they take `taken`.
+        ScriptWord* own = nullptr;
+        ScratchBlock taken;
+        Array<ScriptWord> parked{AllocKind::ScriptInst};
+    };
+
     ScriptObject& m_object;
     const ScriptMethod& m_method;
     std::byte* m_locals;
     const uint32_t* m_next;
     ScriptWord* m_stackEnd;
     ScriptFrame* m_caller = nullptr;
-    /// The operands' own place in the frame's block, or null when they take a `ScratchBlock`.
-    ScriptWord* m_ownStack = nullptr;
-    // The fields that every frame starts with the same values lie together, so that a call
-    // writes them in a few whole words.
-    ScratchBlock m_stack;
-    Array<ScriptWord> m_parkedOperands{AllocKind::ScriptInst};
+    // The small fields lie in one word, which a plain call writes at once.
     bool m_isBlock = false;
     bool m_finished = false;
-    /// Known as it goes, so that a return need not ask the method. As wide as the rest of its
-    /// word, which a call then writes at once with the fields before it.
-    uint16_t m_endWork = kFreesBlock;
+    /// Known as it goes, so that a return need not ask the method.
+    uint8_t m_endWork = kFreesBlock;
+    /// Whether `m_operands` is still to be built (`MakeWhole`).
+    bool m_isLight = false;
     /// The scratchpad's cursor before the block was taken there.
     uint32_t m_savedCursor = kOnHeap;
+    /// Built by every constructor but a plain call's, whose frame builds it when it is made whole.
+    union {
+        Operands m_operands;
+    };
 };
 
 inline uint32_t ScriptFrame::GetLocalsOffset()
@@ -244,8 +279,8 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
         return CreateOnHeap(object, method);
     }
     auto* frame = new (block) ScriptFrame(object, method, block + GetLocalsOffset());
-    frame->m_ownStack = reinterpret_cast<ScriptWord*>(frame->m_locals + localsSize);
-    frame->m_stackEnd = frame->m_ownStack + kSpareSlots;
+    frame->m_operands.own = reinterpret_cast<ScriptWord*>(frame->m_locals + localsSize);
+    frame->m_stackEnd = frame->m_operands.own + kSpareSlots;
     frame->m_savedCursor = cursor;
     frame->m_endWork = 0;
     return frame;

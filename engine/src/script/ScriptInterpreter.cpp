@@ -207,6 +207,11 @@ private:
     Flow ExecuteSteps(Instruction instruction)
     {
         constexpr Idiom kIdiom = kIdioms[kIndex];
+        if constexpr (kStep + 1 < kIdiom.size() && kIdiom[kStep + 1] == Opcode::JumpIfFalse &&
+                      IsTest(kIdiom[kStep])) {
+            // Only the last step may jump.
+            return TestThenJumpIfFalse<kIdiom[kStep]>(Fetch());
+        }
         const Flow flow = Execute<false>(kIdiom[kStep], instruction);
         if constexpr (kStep + 1 < kIdiom.size()) {
             if constexpr (kIdiom[kStep + 1] != Opcode::Nop) {
@@ -296,18 +301,83 @@ private:
         m_top = Pack(static_cast<To>(Unpack<From>(m_top)));
     }
 
-    /// A boolean result goes into the low byte of its operand's slot.
+    /// A boolean result goes into the low byte of its operand's slot. It is returned as well.
     template <class T>
-    void Test(auto predicate)
+    bool Test(auto predicate)
     {
-        m_top = WithLowBits(m_top, Byte(bool(predicate(Unpack<T>(m_top)))));
+        const bool result = predicate(Unpack<T>(m_top));
+        m_top = WithLowBits(m_top, Byte(result));
+        return result;
     }
 
     template <class T>
-    void Compare(auto predicate)
+    bool Compare(auto predicate)
     {
         const T right = Unpack<T>(Pop());
-        m_top = WithLowBits(m_top, Byte(bool(predicate(Unpack<T>(m_top), right))));
+        const bool result = predicate(Unpack<T>(m_top), right);
+        m_top = WithLowBits(m_top, Byte(result));
+        return result;
+    }
+
+    /// The instructions that leave a boolean result.
+    static constexpr bool IsTest(Opcode opcode)
+    {
+        using enum Opcode;
+        constexpr auto kTests = std::to_array(
+            {LessInt, LessEqualInt, EqualWord, EqualByte, EqualSymbol, LessFloat, LessEqualFloat,
+             EqualFloat, Not, And, Or, Xor, FloatToBool, IntToBool, SymbolToBool});
+        return std::ranges::find(kTests, opcode) != kTests.end();
+    }
+    /// Runs one of them, and returns its result.
+    template <Opcode kTest>
+    bool Decide()
+    {
+        using enum Opcode;
+        if constexpr (kTest == LessInt) {
+            return Compare<int32_t>(std::less());
+        } else if constexpr (kTest == LessEqualInt) {
+            return Compare<int32_t>(std::less_equal());
+        } else if constexpr (kTest == EqualWord) {
+            return Compare<Word>(std::equal_to());
+        } else if constexpr (kTest == EqualByte) {
+            return Compare<Byte>(std::equal_to());
+        } else if constexpr (kTest == EqualSymbol) {
+            return Compare<SymbolIndex>(std::equal_to());
+        } else if constexpr (kTest == LessFloat) {
+            return Compare<float>(std::less());
+        } else if constexpr (kTest == LessEqualFloat) {
+            return Compare<float>(std::less_equal());
+        } else if constexpr (kTest == EqualFloat) {
+            return Compare<float>(std::equal_to());
+        } else if constexpr (kTest == Not) {
+            return Test<bool>(std::logical_not());
+        } else if constexpr (kTest == And) {
+            return Compare<bool>(std::logical_and());
+        } else if constexpr (kTest == Or) {
+            return Compare<bool>(std::logical_or());
+        } else if constexpr (kTest == Xor) {
+            return Compare<bool>(std::not_equal_to());
+        } else if constexpr (kTest == FloatToBool) {
+            return Test<float>(std::identity());
+        } else if constexpr (kTest == IntToBool) {
+            return Test<int32_t>(std::identity());
+        } else {
+            static_assert(kTest == SymbolToBool);
+            return Test<SymbolIndex>(std::identity());
+        }
+    }
+    /// A test and the jump that pops its result, with the jump taken on the result as it is
+    /// worked out rather than as it is read back from the slot, which the compiler would not see
+    /// through.
+    template <Opcode kTest>
+    Flow TestThenJumpIfFalse(Instruction jump)
+    {
+        const bool holds = Decide<kTest>();
+        Pop();
+        if (!holds) {
+            m_next += jump.GetSignedOperand();
+        }
+        return Flow::Continue;
     }
 
     // Addresses for loads, which replace the top operand with what they read
@@ -461,9 +531,9 @@ private:
                   bool isCallersSelf)
     {
         m_frame = &frame;
-        m_locals = frame.GetLocals();
+        m_locals = ScriptFrame::GetPlainLocals(frame);
         m_next = method.GetCode().data();
-        m_below = frame.GetOwnStackBottom() - 1;
+        m_below = ScriptFrame::GetPlainStackBottom(frame, method) - 1;
         m_top = {};
         if (isCallersSelf) {
             return Flow::Continue;
@@ -479,13 +549,27 @@ private:
         if (!caller) [[unlikely]] {
             return Flow::Leave;
         }
-        if (m_frame->EndsPlainly()) [[likely]] {
+        if (m_frame->IsLight()) [[likely]] {
+            ScriptFrame::GiveBackPlainly(m_frame);
+            return ReturnTo(*caller);
+        }
+        if (m_frame->EndsPlainly()) {
             ScriptFrame::GiveBackPlainly(m_frame);
         } else {
             Thread().PopFrame(*m_frame);
         }
         // It may have been finished meanwhile, which `Reload` finds.
         return Enter(*caller);
+    }
+
+    /// Goes on in the caller of a light frame, which is as the call left it, since no other code
+    /// has run while the frame was light.
+    Flow ReturnTo(ScriptFrame& caller)
+    {
+        m_frame = &caller;
+        m_locals = caller.GetLocals();
+        LoadFrame();
+        return Flow::Continue;
     }
 
     Flow Start(const Callee& callee)
@@ -546,6 +630,7 @@ private:
         *m_below = m_top;
         m_frame->SetStackEnd(m_below + 1);
         m_frame->SetNextInstruction(m_next);
+        m_frame->MakeWhole();
         Thread().SetTopFrame(*m_frame);
     }
 
@@ -678,25 +763,25 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::MultiplyInt:       Binary<Word>(std::multiplies()); break;
     case Op::DivideInt:         Binary<int32_t>(DivideInts); break;
     case Op::ModuloInt:         Binary<int32_t>(GetRemainder); break;
-    case Op::LessInt:           Compare<int32_t>(std::less()); break;
-    case Op::LessEqualInt:      Compare<int32_t>(std::less_equal()); break;
-    case Op::EqualWord:         Compare<Word>(std::equal_to()); break;
-    case Op::EqualByte:         Compare<Byte>(std::equal_to()); break;
-    case Op::EqualSymbol:       Compare<SymbolIndex>(std::equal_to()); break;
+    case Op::LessInt:           Decide<Op::LessInt>(); break;
+    case Op::LessEqualInt:      Decide<Op::LessEqualInt>(); break;
+    case Op::EqualWord:         Decide<Op::EqualWord>(); break;
+    case Op::EqualByte:         Decide<Op::EqualByte>(); break;
+    case Op::EqualSymbol:       Decide<Op::EqualSymbol>(); break;
 
     case Op::NegateFloat:       Unary<float>(std::negate()); break;
     case Op::AddFloat:          Binary<float>(std::plus()); break;
     case Op::SubtractFloat:     Binary<float>(std::minus()); break;
     case Op::MultiplyFloat:     Binary<float>(std::multiplies()); break;
     case Op::DivideFloat:       Binary<float>(DivideFloats); break;
-    case Op::LessFloat:         Compare<float>(std::less()); break;
-    case Op::LessEqualFloat:    Compare<float>(std::less_equal()); break;
-    case Op::EqualFloat:        Compare<float>(std::equal_to()); break;
+    case Op::LessFloat:         Decide<Op::LessFloat>(); break;
+    case Op::LessEqualFloat:    Decide<Op::LessEqualFloat>(); break;
+    case Op::EqualFloat:        Decide<Op::EqualFloat>(); break;
 
-    case Op::Not:               Test<bool>(std::logical_not()); break;
-    case Op::And:               Compare<bool>(std::logical_and()); break;
-    case Op::Or:                Compare<bool>(std::logical_or()); break;
-    case Op::Xor:               Compare<bool>(std::not_equal_to()); break;
+    case Op::Not:               Decide<Op::Not>(); break;
+    case Op::And:               Decide<Op::And>(); break;
+    case Op::Or:                Decide<Op::Or>(); break;
+    case Op::Xor:               Decide<Op::Xor>(); break;
 
     case Op::BitAnd:            Binary<Word>(std::bit_and()); break;
     case Op::BitOr:             Binary<Word>(std::bit_or()); break;
@@ -706,14 +791,14 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::BitNot:            Unary<Word>(std::bit_not()); break;
 
     case Op::FloatToInt:        Unary<float>(FloatToInt); break;
-    case Op::FloatToBool:       Test<float>(std::identity()); break;
+    case Op::FloatToBool:       Decide<Op::FloatToBool>(); break;
     case Op::IntToFloat:        Convert<int32_t, float>(); break;
-    case Op::IntToBool:         Test<int32_t>(std::identity()); break;
+    case Op::IntToBool:         Decide<Op::IntToBool>(); break;
     case Op::ByteToInt:         Convert<int8_t, int32_t>(); break;
     case Op::ByteToFloat:       Convert<int8_t, float>(); break;
     case Op::SymbolToInt:       Unary<SymbolIndex>(SymbolToInt); break;
     case Op::SymbolToFloat:     Unary<SymbolIndex>(SymbolToFloat); break;
-    case Op::SymbolToBool:      Test<SymbolIndex>(std::identity()); break;
+    case Op::SymbolToBool:      Decide<Op::SymbolToBool>(); break;
 
     case Op::Jump:              m_next += instruction.GetSignedOperand(); break;
     case Op::JumpIfFalse:

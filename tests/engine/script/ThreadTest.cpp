@@ -378,6 +378,36 @@ TEST_F(ThreadTest, AFullCollectionFromANativeSparesWhatRunningCodeHoldsOnlyAsOpe
     EXPECT_EQ(GarbageCollector::Get().GetCount(), held - 1);
 }
 
+// Here every call's frame lies on the scratchpad, where `dirty` has just left sevens, and the
+// collection sees the operands of each, the one that the middle call takes out of its member too.
+TEST_F(ThreadTest, AFullCollectionFromANativeSparesTheOperandsOfEachCallBeneathIt)
+{
+    world.Class("rabbit", "base");
+    actor.Member("kept", "rabbit");
+    AsmCode& dirty = actor.Function("dirty");
+    for (int i = 0; i < 64; ++i) {
+        dirty.Local("x" + std::to_string(i), kInt).Set("x" + std::to_string(i), 7);
+    }
+    actor.Function("inner").Call("hook");
+    actor.Function("middle").Get("kept").PushNull().Set("kept").Call("inner").Set("kept");
+    actor.Function("outer").Call("middle");
+    actor.Body().New("rabbit").Set("kept");
+    bool spared = false;
+    s_hook = [&](ScriptObject&) {
+        const int before = GarbageCollector::Get().GetCount();
+        GarbageCollector::Get().FullCollect();
+        spared = GarbageCollector::Get().GetCount() == before;
+    };
+    ScriptObject& object = world.Start("actor");
+    const GCHandle<ScriptObject> rabbit(Member<ScriptRef<ScriptObject>>(object, "kept"));
+    ASSERT_NE(rabbit.Get(), nullptr);
+    Call(object, "dirty");
+    Call(object, "outer");
+    EXPECT_TRUE(spared);
+    EXPECT_EQ(rabbit.Get(), Member<ScriptRef<ScriptObject>>(object, "kept"));
+    EXPECT_EQ(rabbit->GetTypeName(), Symbol("Script: rabbit"));
+}
+
 TEST_F(ThreadTest, OperandsParkedAcrossAYieldKeepTheirObjects)
 {
     world.Class("rabbit", "base");
