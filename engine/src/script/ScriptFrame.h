@@ -45,6 +45,9 @@ public:
         // Blocks that die together may do so in any order: the oldest gives back the others too.
         Scratchpad::Restore(std::min(frame->m_savedCursor, Scratchpad::GetCursor()));
     }
+    /// `Destroy` for a frame that `IsLight`: no other code has taken a block since it took its own,
+    /// so the cursor goes back to where that was.
+    static void GiveBackLight(ScriptFrame* frame) { Scratchpad::Restore(frame->m_savedCursor); }
     /// Whether its end only gives its block back to the scratchpad.
     bool EndsPlainly() const { return m_endWork == 0; }
     /// Where a plain call's frame that lies in `block` has its locals and its first operand.

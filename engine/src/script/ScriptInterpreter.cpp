@@ -550,7 +550,7 @@ private:
             return Flow::Leave;
         }
         if (m_frame->IsLight()) [[likely]] {
-            ScriptFrame::GiveBackPlainly(m_frame);
+            ScriptFrame::GiveBackLight(m_frame);
             return ReturnTo(*caller);
         }
         if (m_frame->EndsPlainly()) {
