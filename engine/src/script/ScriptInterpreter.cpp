@@ -212,6 +212,10 @@ private:
             // Only the last step may jump.
             return TestThenJumpIfFalse<kIdiom[kStep]>(Fetch());
         }
+        if constexpr (kIdiom[kStep] == Opcode::Jump) {
+            m_next += instruction.GetSignedOperand();
+            return RunLoopTest();
+        }
         const Flow flow = Execute<false>(kIdiom[kStep], instruction);
         if constexpr (kStep + 1 < kIdiom.size()) {
             if constexpr (kIdiom[kStep + 1] != Opcode::Nop) {
@@ -219,6 +223,30 @@ private:
             }
         }
         return flow;
+    }
+
+    /// Whether the idiom is a loop's test: a local against a value, and the jump out of the loop.
+    static constexpr bool IsLoopTest(const Idiom& idiom)
+    {
+        const auto end = std::ranges::find(idiom, Opcode::Nop);
+        return idiom[0] == Opcode::LocalWord && end - idiom.begin() >= 3 &&
+               end[-1] == Opcode::JumpIfFalse && IsTest(end[-2]);
+    }
+    /// An idiom that ends in a jump is a loop's step, as a rule, and its jump goes back to the
+    /// loop's test, which then runs at once rather than through the dispatch.
+    template <size_t kIndex = 0>
+    Flow RunLoopTest()
+    {
+        if constexpr (kIndex == kIdioms.size()) {
+            return Flow::Continue;
+        } else if constexpr (IsLoopTest(kIdioms[kIndex])) {
+            if (PeekOpcode() == IdiomOpcode(kIndex)) {
+                return ExecuteSteps<kIndex, 0>(Fetch());
+            }
+            return RunLoopTest<kIndex + 1>();
+        } else {
+            return RunLoopTest<kIndex + 1>();
+        }
     }
 
     // The code

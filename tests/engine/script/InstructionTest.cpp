@@ -272,6 +272,34 @@ TEST_F(InstructionTest, ALocalPlusAProductWrapsAndMayReadTheStoredLocal)
     }
 }
 
+TEST_F(InstructionTest, ALoopsStepRunsTheTestThatItJumpsBackTo)
+{
+    // Turns of loops whose test is each form of the idiom, a literal beyond 24 bits among them,
+    // and of one whose step jumps back to a statement instead.
+    constexpr int32_t kWide = 0x1000000;
+    AsmClass& loops = world.Class("loops");
+    const auto loop = [&](const char* name, int32_t first) -> AsmCode& {
+        return loops.Function(name, kInt).Local("i", kInt, first).Local("n", kInt, 6)
+            .Local("turns", kInt).Label("next");
+    };
+    const auto step = [](AsmCode& code) -> AsmCode& {
+        return code.JumpIfFalse("done").Increment("turns").Increment("i").Jump("next")
+            .Label("done").Get("turns").ReturnValue();
+    };
+    step(loop("literal", 0).Get("i").Push(5).Less());
+    step(loop("wide", kWide - 3).Get("i").Push(kWide).Less());
+    step(loop("local", 2).Get("i").Get("n").Less());
+    loop("statement", 0).Increment("turns").Get("i").Push(3).Less().JumpIfFalse("done")
+        .Increment("i").Jump("next").Label("done").Get("turns").ReturnValue();
+    const struct { const char* name; int turns; } cases[] = {
+        {"literal", 5}, {"wide", 3}, {"local", 4}, {"statement", 4},
+    };
+    ScriptObject& object = world.Start("loops");
+    for (const auto& [name, turns] : cases) {
+        EXPECT_EQ(Call<int>(object, name), turns) << name;
+    }
+}
+
 TEST_F(InstructionTest, AJumpIntoALocalPlusAProductRunsItsRest)
 {
     // The jump lands after the idiom's address and first term, which it has pushed itself.
