@@ -216,7 +216,8 @@ private:
             m_next += instruction.GetSignedOperand();
             return RunLoopTest();
         }
-        const Flow flow = Execute<false>(kIdiom[kStep], instruction);
+        const Flow flow =
+            ExecuteStep<kIdiom[kStep], StoresAtItsFirstAddress(kIdiom, kStep)>(instruction);
         if constexpr (kStep + 1 < kIdiom.size()) {
             if constexpr (kIdiom[kStep + 1] != Opcode::Nop) {
                 return flow == Flow::Continue ? ExecuteSteps<kIndex, kStep + 1>(Fetch()) : flow;
@@ -225,6 +226,37 @@ private:
         return flow;
     }
 
+    /// Whether the store at `step` goes to the address of a local or a member that the idiom's
+    /// first step pushed, which is never null.
+    static constexpr bool StoresAtItsFirstAddress(const Idiom& idiom, size_t step)
+    {
+        using enum Opcode;
+        if (idiom[0] != LocalAddress && idiom[0] != MemberAddress) {
+            return false;
+        }
+        int depth = 1;
+        for (size_t i = 1; i < step; ++i) {
+            switch (idiom[i]) {
+            case LocalWord:
+            case MemberWord:
+            case PushInt:
+            case PushWord:
+                ++depth;
+                break;
+            case AddInt:
+            case SubtractInt:
+            case MultiplyInt:
+                --depth;
+                break;
+            default:
+                return false;
+            }
+            if (depth < 2) {
+                return false;
+            }
+        }
+        return depth == 2;
+    }
     /// Whether the idiom is a loop's test: a local against a value, and the jump out of the loop.
     static constexpr bool IsLoopTest(const Idiom& idiom)
     {
@@ -246,6 +278,19 @@ private:
             return RunLoopTest<kIndex + 1>();
         } else {
             return RunLoopTest<kIndex + 1>();
+        }
+    }
+
+    /// One step of an idiom. A store to an address that the idiom pushed need not test it.
+    template <Opcode kOpcode, bool kStoresAtItsFirstAddress>
+    Flow ExecuteStep(Instruction instruction)
+    {
+        if constexpr (kOpcode == Opcode::StoreWord && kStoresAtItsFirstAddress) {
+            const ScriptWord value = Pop();
+            StorePlain<Word>(Pop().AsAddress(), value);
+            return Flow::Continue;
+        } else {
+            return Execute<false>(kOpcode, instruction);
         }
     }
 
