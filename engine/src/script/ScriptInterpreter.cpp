@@ -618,13 +618,15 @@ private:
     /// The bottom frame is left to the thread, which ends with it.
     Flow End()
     {
+        // A light frame is a call's, which has a caller.
+        if (m_frame->IsLight()) [[likely]] {
+            ScriptFrame& caller = *m_frame->GetCaller();
+            ScriptFrame::GiveBackLight(m_frame);
+            return ReturnTo(caller);
+        }
         ScriptFrame* caller = m_frame->GetCaller();
         if (!caller) [[unlikely]] {
             return Flow::Leave;
-        }
-        if (m_frame->IsLight()) [[likely]] {
-            ScriptFrame::GiveBackLight(m_frame);
-            return ReturnTo(*caller);
         }
         if (m_frame->EndsPlainly()) {
             ScriptFrame::GiveBackPlainly(m_frame);
