@@ -401,6 +401,12 @@ private:
              EqualFloat, Not, And, Or, Xor, FloatToBool, IntToBool, SymbolToBool});
         return std::ranges::find(kTests, opcode) != kTests.end();
     }
+    static constexpr bool IsUnaryTest(Opcode opcode)
+    {
+        using enum Opcode;
+        return opcode == Not || opcode == FloatToBool || opcode == IntToBool ||
+               opcode == SymbolToBool;
+    }
     /// Runs one of them, and returns its result.
     template <Opcode kTest>
     bool Decide()
@@ -446,7 +452,15 @@ private:
     Flow TestThenJumpIfFalse(Instruction jump)
     {
         const bool holds = Decide<kTest>();
-        Pop();
+        if constexpr (IsUnaryTest(kTest)) {
+            Pop();
+        } else {
+            // The left operand came out of its slot, which holds it still: the result that the
+            // jump pops goes into the slot's low byte alone.
+            static_assert(std::endian::native == std::endian::little);
+            *reinterpret_cast<Byte*>(m_below) = Byte(holds);
+            m_top = *--m_below;
+        }
         if (!holds) {
             m_next += jump.GetSignedOperand();
         }
