@@ -75,7 +75,7 @@ TEST_F(InstructionTest, NarrowPushesWriteOverTheLowBitsOfTheSlot)
     const Symbol member("name");
     const struct { const char* name; uint32_t low, mask; } cases[] = {
         {"literal", 'q', 0xFF}, {"symbol", symbol.GetIndex(), 0xFFFF}, {"local", 'l', 0xFF},
-        {"member", member.GetIndex(), 0xFFFF},
+        {"member", member.GetIndex(), 0xFFFF}, {"tested", 't', 0xFF},
     };
     const auto leave = [&](const char* name) -> AsmCode& {
         return test.Function(name, kInt).Local("c", kChar, 'l')
@@ -85,6 +85,11 @@ TEST_F(InstructionTest, NarrowPushesWriteOverTheLowBitsOfTheSlot)
     leave("symbol").Push("sym").ReturnValue();
     leave("local").Get("c").ReturnValue();
     leave("member").Get("name").ReturnValue();
+    // A comparison that a jump pops at once leaves its result in the low byte of its left
+    // operand's slot, which holds the rest of that operand still.
+    test.Function("tested", kInt).Local("x", kInt, int32_t(kLeft))
+        .PushBits(0, kInt).Get("x").Push(0x7FFFFFFF).Less().JumpIfFalse("on").Pop().Label("on")
+        .Push('t').ReturnValue();
     // A failed bound check nulls the count, which a byte pushed there later shows.
     test.Function("bound", kInt).Get("list").Push(0x300).At().Pop()
         .Push('b').ReturnValue();
