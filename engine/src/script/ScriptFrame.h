@@ -50,7 +50,7 @@ public:
     static void GiveBackLight(ScriptFrame* frame) { Scratchpad::Restore(frame->m_savedCursor); }
     /// Whether its end only gives its block back to the scratchpad.
     bool EndsPlainly() const { return m_endWork == 0; }
-    /// Where a plain call's frame that lies in `block` has its locals and its first operand.
+    /// Where a plain call's frame has its locals, and its first operand.
     static std::byte* GetPlainLocals(ScriptFrame& frame)
     {
         return reinterpret_cast<std::byte*>(&frame) + GetLocalsOffset();
