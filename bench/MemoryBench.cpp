@@ -1,6 +1,5 @@
 // The engine's allocators beside the C library's, on the same sequences of requests.
 
-#include "core/memory/Heap.h"
 #include "core/memory/Memory.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +18,16 @@ struct Pools {
     static void Free(void* block, size_t size) { AllocatorForSize(size).Free(block); }
 };
 
+/// Freed as `delete` frees an object, with its size.
 struct MainHeap {
     static void* Alloc(size_t size) { return GetDefaultAllocator().Alloc(size, AllocKind::Misc); }
-    /// As a sized `delete` frees it.
-    static void Free(void* block, size_t size) { GetMainHeap().FreeSized(block, size); }
+    static void Free(void* block, size_t size) { ::operator delete(block, size); }
+};
+
+/// Freed as arrays, strings and other buffers are, through the allocator and without the size.
+struct MainHeapUnsized {
+    static void* Alloc(size_t size) { return GetDefaultAllocator().Alloc(size, AllocKind::Misc); }
+    static void Free(void* block, size_t) { GetDefaultAllocator().Free(block); }
 };
 
 struct CLibrary {
@@ -164,7 +169,7 @@ void ReplaceBlocksAmongManyFree(benchmark::State& state)
 constexpr int64_t kLargestMixedSize = 16 << 10;
 
 // The figures are the source's time over the C library's on the same sizes: pools for the smallest
-// requests, the main heap for mixed ones.
+// requests, the main heap for mixed ones, freed either way.
 BENCHMARK_TEMPLATE(ReplaceBlocks, Pools, CLibrary)
     ->Name("ReplaceBlocks<Pools>")
     ->Arg(kLargestPooledSize)
@@ -182,6 +187,11 @@ BENCHMARK_TEMPLATE(ReplaceBlocks, MainHeap, CLibrary)
     ->UseManualTime();
 BENCHMARK_TEMPLATE(ReplaceBlocks, CLibrary, MainHeap)
     ->Name("ReplaceBlocks<CLibrary>")
+    ->Arg(kLargestMixedSize)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK_TEMPLATE(ReplaceBlocks, MainHeapUnsized, CLibrary)
+    ->Name("ReplaceBlocks<MainHeapUnsized>")
     ->Arg(kLargestMixedSize)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
