@@ -1032,7 +1032,8 @@ using Filler = void (*)(const DrawState& state, const Shape& shape, int32_t leve
 
 /// A `State` with switches fixed serves textured shapes; untextured ones take the loop of
 /// `UntexturedState`, the plain one unless that state's switches suit them too, and filtered
-/// ones, the most, that of `FilteredState`, whose switches are those of `State` and may fix more.
+/// ones, the commonest, that of `FilteredState`, whose switches are those of `State` and may fix
+/// more.
 template <bool kBlended, typename Pixels, typename State = DrawState,
           typename UntexturedState = DrawState, typename FilteredState = State>
 constexpr Filler kFillersBySampling[] = {
@@ -1042,8 +1043,8 @@ constexpr Filler kFillersBySampling[] = {
     Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
 
-/// For flat shapes; each level of detail throughout is one level. Filtered ones, the most, take
-/// the loop of `FilteredState`, whose switches are those of `State` and may fix more.
+/// For flat shapes; each level of detail throughout is one level. Filtered ones, the commonest,
+/// take the loop of `FilteredState`, whose switches are those of `State` and may fix more.
 template <bool kBlended, typename Pixels, typename State = DrawState,
           typename FilteredState = State>
 constexpr Filler kFlatFillersBySampling[] = {

@@ -388,11 +388,12 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
 }
 
 /// Every channel of every pixel by (A - B) * C / 128 + D, rounded down and clamped to a byte or
-/// wrapped, over the whole range: differences of either sign, and factors above 128. Alike from a
-/// copy, which tests nothing, and from filtered triangles tested against a depth that they leave as
-/// it is, flat or not, with the equations that mix, add and take away by the source's alpha,
-/// which such surfaces take most, and with others that differ from those in one term.
-TEST_F(Drawing, BlendsEachChannelByTheEquationAtEveryValue)
+/// wrapped, for channels at the ends of their range and between: differences of either sign, and
+/// factors above 128. Alike from a copy, which tests nothing, and from filtered triangles tested
+/// against a depth that they leave as it is, flat or not, with the equations that mix, add and
+/// take away by the source's alpha, which such surfaces take most, and with others that differ
+/// from those in one term.
+TEST_F(Drawing, BlendsEachChannelByTheEquationAcrossTheRange)
 {
     using enum BlendColour;
     using enum BlendFactor;
