@@ -45,11 +45,16 @@ DrawState Display::Redirect(DrawState state)
 
 Primitive Display::Redirect(Primitive primitive, const DrawState& state)
 {
+    ++m_version;
+    return GetCounterpart(primitive, state);
+}
+
+Primitive Display::GetCounterpart(Primitive primitive, const DrawState& state)
+{
     primitive.state = &state;
     for (Vertex& vertex : primitive.vertices) {
         vertex.y *= int32_t{kFields};
     }
-    ++m_version;
     return primitive;
 }
 

@@ -22,6 +22,8 @@ public:
     DrawState Redirect(DrawState state);
     /// The counterpart of a primitive, given the counterpart of its state.
     Primitive Redirect(Primitive primitive, const DrawState& state);
+    /// The same, for a primitive that is not drawn yet.
+    static Primitive GetCounterpart(Primitive primitive, const DrawState& state);
 
     /// Rises whenever the picture may have changed.
     uint64_t GetVersion() const { return m_version; }

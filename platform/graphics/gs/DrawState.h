@@ -74,6 +74,11 @@ struct Sampler {
     int32_t lodOffset = 0;
     TextureFunction function = TextureFunction::Modulate;
     bool hasAlpha = false;
+    /// Set where the texels of a 32-bit texture of one level are read from GS memory as it stands,
+    /// and `texture` gives only its shape: for shapes whose texels lie side by side on their
+    /// pixels, one to each column, while nothing writes the texture's pages.
+    const uint32_t* memoryWords = nullptr;
+    BufferLayout<32> memoryLayout;
 };
 
 /// Every alpha test as one rule: pass within a range, or outside it.

@@ -53,11 +53,11 @@ void Drawer::SetState(const Registers& registers)
         m_lastDrewOnlyDisplay = false;
     }
     if (m_states.size() >= kMaxStates || m_textures.IsFull() || m_rasteriser.IsFull() ||
-        !CanDrawBeside(layout, frame | depth)) {
+        !CanDrawBeside(layout, frame | depth) || ((frame | depth) & m_memoryReadPages).any()) {
         Finish();
     }
     if (registers.prim.textured) {
-        state.SetTexture(registers, GetTexture(registers.GetTextureSource()));
+        SetTexture(registers, frame | depth, state);
     }
 
     m_drawsInOrder = (frame & depth).any();
@@ -108,6 +108,51 @@ const DecodedTexture& Drawer::GetTexture(const TextureSource& source)
     return m_textures.Decode(source, m_memory);
 }
 
+void Drawer::SetTexture(const Registers& registers, const PageSet& targetPages, DrawState& state)
+{
+    const TextureSource source = registers.GetTextureSource();
+    const auto tex0 = FromBits<Tex0>(source.tex0);
+    const PageSet pages = source.GetPages();
+    const DecodedTexture* texture = m_textures.Find(source);
+    if (texture || tex0.format != PixelFormat::Colour32 || source.lastLevel != 0 ||
+        (pages & targetPages).any()) {
+        state.SetTexture(registers, texture ? *texture : GetTexture(source));
+        return;
+    }
+    FinishIfDrawing(pages);
+    state.SetTexture(registers, m_textureShapes.emplace_back(GetTextureShape(source)));
+    state.sampler.memoryWords = m_memory.GetWords();
+    state.sampler.memoryLayout = BufferLayout<32>(tex0.block, tex0.bufferWidth);
+    m_memoryReadPages |= pages;
+    m_memorySource = source;
+}
+
+bool Drawer::CopiesSideBySide(const Primitive& primitive)
+{
+    const Bounds bounds = primitive.GetBounds();
+    Shape shape;
+    return bounds.IsEmpty() || !shape.SetUpWithin(primitive, bounds) ||
+           CopiesTexelsSideBySide(*primitive.state, shape);
+}
+
+/// Memory is as it was when the state was set: only the state has drawn since, and not into the
+/// texture, which nothing else has drawn into either.
+void Drawer::UseDecodedTexture()
+{
+    assert((m_memorySource.GetPages() & m_drawingPages).none());
+    const DecodedTexture& texture = GetTexture(m_memorySource);
+    const auto decoded = [&](const DrawState* state) {
+        DrawState copy = *state;
+        copy.sampler.texture = &texture;
+        copy.sampler.memoryWords = nullptr;
+        return &m_states.emplace_back(copy);
+    };
+    m_state = decoded(m_state);
+    if (m_displayState) {
+        m_displayState = decoded(m_displayState);
+    }
+}
+
 /// Goes by a buffer's first page; for a texture, by any, since its finest levels may be left out.
 void Drawer::NoteDependencies(const Registers& registers, const DrawState& state,
                               const PageSet& frame)
@@ -136,6 +181,14 @@ void Drawer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
     }
     if (!m_state) {
         return;
+    }
+    if (m_state->sampler.memoryWords) {
+        const Primitive primitive{m_state, kind, {first, second, third}};
+        if (!CopiesSideBySide(primitive) ||
+            (m_displayState &&
+             !CopiesSideBySide(Display::GetCounterpart(primitive, *m_displayState)))) {
+            UseDecodedTexture();
+        }
     }
     const Primitive primitive{m_state, kind, {first, second, third}};
     if (m_drawsInOrder) {
@@ -168,6 +221,10 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
     // One into the display takes the whole picture from memory again, a field's line twice, where
     // the last draws drew every line.
     m_lastDrewOnlyDisplay &= !intoLastDisplayDraws && !(pages & m_display.GetPages()).any();
+    // Draws that read memory as it stands must see it as it was when they were made.
+    if ((pages & m_memoryReadPages).any()) {
+        Finish();
+    }
     FinishIfDrawing(pages);
     if (transfer.Write(m_memory, data)) {
         m_textures.Invalidate(pages);
@@ -323,6 +380,8 @@ void Drawer::Finish()
 {
     m_rasteriser.Finish();
     m_states.clear();
+    m_textureShapes.clear();
+    m_memoryReadPages.reset();
     m_textures.ReleaseAll();
     m_drawingPages.reset();
     m_targetCount = 0;

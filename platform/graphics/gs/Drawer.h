@@ -79,6 +79,14 @@ private:
     };
 
     const DecodedTexture& GetTexture(const TextureSource& source);
+    /// Gives the state its texture: a decoded copy; or, for a 32-bit texture of one level that has
+    /// none and that the state does not draw into, memory as it stands, for as long as its
+    /// primitives copy texels side by side.
+    void SetTexture(const Registers& registers, const PageSet& targetPages, DrawState& state);
+    /// Whether the primitive takes texels that can be read from memory as it stands.
+    static bool CopiesSideBySide(const Primitive& primitive);
+    /// Has the present state and its counterpart on the display read a decoded copy from now on.
+    void UseDecodedTexture();
     void NoteDependencies(const Registers& registers, const DrawState& state, const PageSet& frame);
     /// Whether a target can be drawn while the others are: when none of them lays its rows out
     /// otherwise in the same pages, every place in memory still belongs to one row.
@@ -100,6 +108,11 @@ private:
     TextureCache m_textures;
     std::deque<DrawState> m_states;  ///< Those that the rasteriser may still be using.
     Rasteriser m_rasteriser;
+    /// Those of the textures that states since the last `Finish` read from memory as it stands,
+    /// which nothing may write before it.
+    PageSet m_memoryReadPages;
+    std::deque<DecodedTexture> m_textureShapes;  ///< Of those textures, for the states.
+    TextureSource m_memorySource;  ///< Of the present state, where it reads memory as it stands.
 
     bool m_hasState = false;
     const DrawState* m_state = nullptr;  ///< Null while primitives are dropped.

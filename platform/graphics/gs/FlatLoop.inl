@@ -416,6 +416,165 @@ struct PlainGroups {
 /// field takes the mean of two lines of a picture, or by any weight.
 enum class RowMix { None, Halfway, Weighted };
 
+/// Works out the texels of a chunk's `groups` groups of columns of a flat shape, from `left` on.
+/// Returns whether every column's texels lie on its pixels, one to each, with nothing to mix.
+template <Sampling kSampling>
+[[gnu::always_inline]] inline bool GetChunkTexels(const Shape& shape, const Level& level,
+                                                  const FlatPerspective& perspective,
+                                                  const RowStart& firstRows, int32_t left,
+                                                  int32_t groups,
+                                                  std::array<FlatColumns, kChunkGroups>& columnTexels,
+                                                  std::array<uint32_t, kChunkGroups>& firstTexels)
+{
+    const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
+    bool copiesAcross = true;
+    for (int32_t group = 0; group < groups; ++group) {
+        const Ints columns = left + group * kGroupWidth + laneX;
+        const Interpolator at{shape, firstRows, ToFloats(columns) - shape.originX};
+        const FlatColumns& across = columnTexels[group] =
+            FlatColumns(GetFlatTexels<kSampling>(level, level.u, perspective.GetU(at.Get(kS))));
+        firstTexels[group] = uint32_t(across.texels.first[0]);
+        copiesAcross &= across.sideBySide && !Any(across.texels.weight != 0);
+    }
+    return copiesAcross;
+}
+
+/// The texels of a 32-bit texture of one level, read from GS memory where the sampler says, for
+/// groups whose texels lie side by side in each row.
+struct MemoryTexels {
+    using Layout = BufferLayout<32>;
+    /// Where each row of a group's texels begins in memory.
+    using Rows = std::array<uint32_t, kGroupHeight>;
+
+    const uint32_t* words;
+    Layout layout;
+    int32_t levelStart;
+    int32_t rowShift;
+
+    MemoryTexels(const Sampler& sampler, const Level& level)
+        : words(sampler.memoryWords), layout(sampler.memoryLayout), levelStart(level.start[0]),
+          rowShift(level.rowShift[0])
+    {
+    }
+
+    /// Those of the rows whose first texels in the decoded texture would be `rowStarts`.
+    [[gnu::always_inline]] Rows GetRows(Ints rowStarts) const
+    {
+        Rows rows;
+        for (int32_t row = 0; row < kGroupHeight; ++row) {
+            rows[row] = layout.GetRow(uint32_t(rowStarts[row * kGroupWidth] - levelStart) >> rowShift);
+        }
+        return rows;
+    }
+
+    /// The texels of each row from `first` on, whose place within a row is `column`. From the
+    /// start of a cell they lie side by side, and a cell's two rows follow each other.
+    template <int32_t kRows = kGroupHeight>
+    [[gnu::always_inline]] Ints Load(const Rows& rows, uint32_t first, uint32_t column) const
+    {
+        using Row = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
+        const bool startsCell = first % kCellWidth == 0;
+        const auto loadRow = [&](int32_t row) __attribute__((always_inline))
+        {
+            Row texels;
+            if (startsCell) {
+                std::memcpy(&texels, words + Layout::Wrap(rows[row] + column), sizeof texels);
+            } else {
+                for (int32_t x = 0; x < kGroupWidth; ++x) {
+                    texels[x] = int32_t(words[Layout::GetIndex(rows[row], first + x)]);
+                }
+            }
+            return texels;
+        };
+        if constexpr (kRows == 1) {
+            return loadRow(0);
+        } else {
+            static_assert(kRows == kCellHeight);
+            if (startsCell && rows[1] == rows[0] + kCellWidth) {
+                Ints texels;
+                std::memcpy(&texels, words + Layout::Wrap(rows[0] + column), sizeof texels);
+                return texels;
+            }
+            return __builtin_shufflevector(loadRow(0), loadRow(1), 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+    }
+};
+
+/// Draws a chunk of a flat rectangle whose every column's texels lie on its pixels, one to each,
+/// with the texels read from GS memory, as `FillFlatRectangle` draws it from decoded texels.
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
+[[gnu::noinline]] void CopyFromMemory(const State& state, const FlatAttributes& attributes,
+                                      const PlainGroups& plain, const Bounds& bounds, int32_t top,
+                                      int32_t groups, FlatRows<kSampling>& flatRows,
+                                      const std::array<uint32_t, kChunkGroups>& firstTexels,
+                                      const std::array<uint32_t, kChunkGroups>& frameColumns,
+                                      const std::array<uint32_t, kChunkGroups>& depthColumns,
+                                      const std::array<Ints, kChunkGroups>& coveredColumns,
+                                      const std::array<bool, kChunkGroups>& wholeColumns,
+                                      const Level& level)
+{
+    constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
+    // The plain copies of 32-bit pixels that mix two rows by halves take the mean as the loop from
+    // decoded texels does.
+    constexpr bool kPlainLoop = std::is_same_v<State, UntestedState> &&
+                                std::is_same_v<Pixels, Ints> && kGroupHeight == kCellHeight;
+    const BufferLayout<kPixelBytes * 8> frameLayout(state.frameBlock, state.bufferWidth);
+    const BufferLayout<32> depthLayout(state.depthBlock, state.bufferWidth);
+    uint8_t* const memory = state.memory;
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    const MemoryTexels source(state.sampler, level);
+    std::array<uint32_t, kChunkGroups> texelColumns;
+    for (int32_t group = 0; group < groups; ++group) {
+        texelColumns[group] = MemoryTexels::Layout::GetColumn(firstTexels[group]);
+    }
+    const bool plainGroups = std::is_same_v<State, UntestedState> && plain.applies;
+    for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
+        const Ints rows = y + laneY;
+        const Ints coveredRows = ((rows - bounds.top) | (bounds.bottom - 1 - rows)) >= 0;
+        const bool wholeRow = state.writtenBits == UINT32_MAX && !Any(coveredRows != -1);
+        const uint32_t frameRow = frameLayout.GetRow(y);
+        const uint32_t depthRow = depthLayout.GetRow(y);
+        const RowTexels here = flatRows.Get(y);
+        const MemoryTexels::Rows topRows = source.GetRows(here.top);
+        const MemoryTexels::Rows bottomRows = source.GetRows(here.bottom);
+        const auto copyRow = [&](auto mixTag) __attribute__((always_inline))
+        {
+            constexpr RowMix kMix = decltype(mixTag)::value;
+            for (int32_t group = 0; group < groups; ++group) {
+                auto* pixels = reinterpret_cast<Pixels*>(
+                    memory + frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes);
+                auto* depths = reinterpret_cast<Ints*>(
+                    memory + depthLayout.Wrap(depthRow + depthColumns[group]) * sizeof(uint32_t));
+                const uint32_t first = firstTexels[group];
+                Ints colour = source.Load(topRows, first, texelColumns[group]);
+                if constexpr (kMix == RowMix::Halfway) {
+                    colour = MixColoursHalfway(colour,
+                                               source.Load(bottomRows, first, texelColumns[group]));
+                } else if constexpr (kMix == RowMix::Weighted) {
+                    colour = MixColours(colour, source.Load(bottomRows, first, texelColumns[group]),
+                                        here.down.weight);
+                }
+                const Ints alive = coveredRows & coveredColumns[group];
+                if (plainGroups) {
+                    plain.Draw(state, plain.Colour(colour), alive, wholeRow && wholeColumns[group],
+                               state.writesDepth, pixels, depths);
+                } else {
+                    DrawGroup<kSampling, kBlended>(
+                        state, attributes, [&] __attribute__((always_inline)) { return colour; },
+                        alive, pixels, depths);
+                }
+            }
+        };
+        if (kPlainLoop && plainGroups && All(here.down.weight == kFixedOne / 2)) {
+            copyRow(std::integral_constant<RowMix, RowMix::Halfway>{});
+        } else if (Any(here.down.weight != 0)) {
+            copyRow(std::integral_constant<RowMix, RowMix::Weighted>{});
+        } else {
+            copyRow(std::integral_constant<RowMix, RowMix::None>{});
+        }
+    }
+}
+
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
 /// as in a copy, rows of texels are loaded whole.
@@ -461,8 +620,6 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right; left += kChunkColumns) {
         const int32_t right = std::min(left + kChunkColumns, bounds.right);
         const int32_t groups = (right - left + kGroupWidth - 1) / kGroupWidth;
-        // Whether every column's texels lie on its pixels, one to each, with nothing to mix.
-        bool copiesAcross = kTextured;
         for (int32_t group = 0; group < groups; ++group) {
             const int32_t x = left + group * kGroupWidth;
             const Ints columns = x + laneX;
@@ -471,13 +628,12 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             coveredColumns[group] = ((columns - bounds.left) | (bounds.right - 1 - columns)) >= 0;
             wholeColumns[group] = !Any(coveredColumns[group] != -1);
             startsLine[group] = group == 0 || x % kLineColumns == 0;
-            if constexpr (kTextured) {
-                const Interpolator at{shape, firstRows, ToFloats(columns) - shape.originX};
-                const FlatColumns& across = columnTexels[group] = FlatColumns(
-                    GetFlatTexels<kSampling>(level, level.u, perspective.GetU(at.Get(kS))));
-                firstTexels[group] = uint32_t(across.texels.first[0]);
-                copiesAcross &= across.sideBySide && !Any(across.texels.weight != 0);
-            }
+        }
+        // Whether every column's texels lie on its pixels, one to each, with nothing to mix.
+        bool copiesAcross = false;
+        if constexpr (kTextured) {
+            copiesAcross = GetChunkTexels<kSampling>(shape, level, perspective, firstRows, left,
+                                                     groups, columnTexels, firstTexels);
         }
 
         FlatRows<kSampling> flatRows(shape, perspective, level, top);
@@ -490,6 +646,17 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             }
         };
         RowTexels rowTexels = getRowTexels(top);
+
+        if constexpr (kTextured) {
+            if (state.sampler.memoryWords) {
+                // Only shapes whose every column copies its texels are given such a texture.
+                assert(copiesAcross);
+                CopyFromMemory<kSampling, kBlended, Pixels, State>(
+                    state, attributes, plain, bounds, top, groups, flatRows, firstTexels,
+                    frameColumns, depthColumns, coveredColumns, wholeColumns, level);
+                continue;
+            }
+        }
 
         for (int32_t group = 0; group < groups; ++group) {
             pairsWithNext[group] =
@@ -741,6 +908,62 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             }
             rowTexels = next;
         }
+    }
+}
+
+/// Whether every texel that an axis of a level wraps to lies within its `size` texels: each lies
+/// between the least of the first and the last, and the last.
+[[gnu::always_inline]] inline bool StaysWithin(const LevelAxis& axis, int32_t size)
+{
+    return std::min(axis.first[0], axis.last[0]) >= 0 && axis.last[0] < size;
+}
+
+/// Whether every column of a flat rectangle takes texels of one level that lie side by side on its
+/// pixels, one to each, and whether the level's wrapping keeps every texel within its width and
+/// height, as a copy of a whole picture does.
+template <Sampling kSampling>
+bool TakesTexelsSideBySide(const DrawState& state, const Shape& shape, int32_t levelIndex)
+{
+    const Level level = GetSingleLevel(state.sampler, levelIndex);
+    const int32_t width = std::max(1, (1 << state.sampler.texture->widthLog2) >> levelIndex);
+    const int32_t height = std::max(1, (1 << state.sampler.texture->heightLog2) >> levelIndex);
+    if (!StaysWithin(level.u, width) || !StaysWithin(level.v, height)) {
+        return false;
+    }
+    const Bounds bounds = shape.bounds;
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    const int32_t top = bounds.top & -kGroupHeight;
+    const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
+    const FlatPerspective perspective(shape, state.sampler);
+    std::array<FlatColumns, kChunkGroups> columnTexels;
+    std::array<uint32_t, kChunkGroups> firstTexels;
+    for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right; left += kChunkColumns) {
+        const int32_t right = std::min(left + kChunkColumns, bounds.right);
+        const int32_t groups = (right - left + kGroupWidth - 1) / kGroupWidth;
+        if (!GetChunkTexels<kSampling>(shape, level, perspective, firstRows, left, groups,
+                                       columnTexels, firstTexels)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether `FillShape` draws the shape as a flat rectangle each of whose pixels takes the texels
+/// that lie on it, one to each column, so that they may be read from GS memory rather than from a
+/// decoded copy of the texture.
+bool CopiesSideBySide(const DrawState& state, const Shape& shape)
+{
+    if (!state.sampler.texture || !IsFlat(shape) || !IsRectangle(shape)) {
+        return false;
+    }
+    const auto [sampling, level] = ChooseSampling(state.sampler, shape);
+    switch (sampling) {
+    case Sampling::Nearest:
+        return TakesTexelsSideBySide<Sampling::Nearest>(state, shape, level);
+    case Sampling::Linear:
+        return TakesTexelsSideBySide<Sampling::Linear>(state, shape, level);
+    default:
+        return false;
     }
 }
 

@@ -211,3 +211,13 @@ host::gs::ShapeFiller host::gs::GetFastestShapeFiller()
 #endif
     return FillShapePortable;
 }
+
+bool host::gs::CopiesTexelsSideBySide(const DrawState& state, const Shape& shape)
+{
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx2")) {
+        return CopiesSideBySide(state, shape);
+    }
+#endif
+    return CopiesTexelsSideBySidePortable(state, shape);
+}

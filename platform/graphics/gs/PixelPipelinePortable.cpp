@@ -89,4 +89,9 @@ void FillShapePortable(const DrawState& state, const Shape& shape)
     FillShape(state, shape);
 }
 
+bool CopiesTexelsSideBySidePortable(const DrawState& state, const Shape& shape)
+{
+    return CopiesSideBySide(state, shape);
+}
+
 }  // namespace host::gs

@@ -189,15 +189,12 @@ Palette DecodePalette(const Memory& memory, const Tex0& tex0, TexAlpha alpha)
     return palette;
 }
 
-void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTexture& texture)
+/// Sets the texture's sizes and the starts of its levels; returns the count of its texels.
+uint32_t ShapeTexture(const TextureSource& source, DecodedTexture& texture)
 {
     const auto tex0 = FromBits<Tex0>(source.tex0);
-    const auto alpha = FromBits<TexAlpha>(source.texAlpha);
     texture.widthLog2 = static_cast<int32_t>(std::min(tex0.widthLog2, kMaxSizeLog2));
     texture.heightLog2 = static_cast<int32_t>(std::min(tex0.heightLog2, kMaxSizeLog2));
-
-    // An entry's copy takes exactly the texels of its texture, whatever it held before, so that
-    // the cache's count of texels is what it keeps.
     texture.levelStart = {};
     uint32_t count = 0;
     for (uint32_t index = 0; index <= source.lastLevel; ++index) {
@@ -205,6 +202,16 @@ void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTex
         const Level level = GetLevel(source, index);
         count += level.width * level.height;
     }
+    return count;
+}
+
+void DecodeTexture(const TextureSource& source, const Memory& memory, DecodedTexture& texture)
+{
+    const auto tex0 = FromBits<Tex0>(source.tex0);
+    const auto alpha = FromBits<TexAlpha>(source.texAlpha);
+    // An entry's copy takes exactly the texels of its texture, whatever it held before, so that
+    // the cache's count of texels is what it keeps.
+    const uint32_t count = ShapeTexture(source, texture);
     if (texture.texels.size() != count) {
         texture.texels = std::vector<uint32_t>(count);
     }
@@ -272,6 +279,13 @@ PageSet GetLevelPages(PixelFormat format, const Level& level)
 }
 
 }  // namespace
+
+DecodedTexture GetTextureShape(const TextureSource& source)
+{
+    DecodedTexture texture;
+    ShapeTexture(source, texture);
+    return texture;
+}
 
 PageSet TextureSource::GetPages() const
 {

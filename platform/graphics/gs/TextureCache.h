@@ -31,6 +31,9 @@ struct DecodedTexture {
     std::vector<uint32_t> texels;
 };
 
+/// The sizes of a texture and the starts of its levels, with no texels.
+DecodedTexture GetTextureShape(const TextureSource& source);
+
 /// Decoded copies of the textures in GS memory. Drawing samples only these, so it has one texel
 /// format to deal with, and can go on while the memory is refilled for later draws.
 class TextureCache {

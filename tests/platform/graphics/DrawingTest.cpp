@@ -1223,6 +1223,132 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
     }
 }
 
+/// A copy whose texels are read from GS memory as it stands takes the pixels that the same copy of
+/// the decoded texture does, through either pipeline: strips narrower than a band or a chunk, edges
+/// and texels that begin inside groups, plain copies, fields that mix two rows by halves and other
+/// weights, the display's half-row rise, 32-, 24- and 16-bit frames, tests, blends and masks. The
+/// shapes that cannot be read so are told apart: scaled, shaded, or reaching past the texture.
+TEST(PixelPipeline, CopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
+{
+    constexpr uint32_t kTextureBlock = 0x2000;
+    constexpr uint32_t kSizeLog2 = 6, kTextureSize = 1 << kSizeLog2;
+    constexpr size_t kComparedBytes = (kDepth.page + 2) * kPageBytes;
+    std::mt19937 random;
+    const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
+    Memory source;
+    std::generate_n(source.GetBytes(), kMemoryBytes, std::ref(random));
+    const struct {
+        ShapeFiller fill;
+        bool (*copiesSideBySide)(const DrawState&, const Shape&);
+    } pipelines[] = {{&FillShapePortable, &CopiesTexelsSideBySidePortable},
+                     {GetFastestShapeFiller(), &CopiesTexelsSideBySide}};
+    for (const auto& [fill, copiesSideBySide] : pipelines) {
+        Memory fromMemory, fromDecoded;
+        std::generate_n(fromMemory.GetBytes(), kComparedBytes, std::ref(random));
+        std::memcpy(fromDecoded.GetBytes(), fromMemory.GetBytes(), kComparedBytes);
+        int readFromMemory = 0;
+        constexpr int kCopies = 600;
+        for (int i = 0; i < kCopies; ++i) {
+            Registers registers{.prim = FromBits<Prim>(bits())};
+            registers.prim.textured = true;
+            ContextRegisters& context = registers.contexts[int(registers.prim.context)];
+            context = MakeRandomContext(random, i);
+            // Most copy untested, as the display's copy does.
+            if (i % 4) {
+                context.test = {.testsDepth = i % 8 == 1, .depthTest = DepthTest::Always};
+                context.alpha = {};
+            }
+            const bool linear = i % 3 != 0;
+            context.tex0 = {kTextureBlock,
+                            1,
+                            PixelFormat::Colour32,
+                            kSizeLog2,
+                            kSizeLog2,
+                            i % 2 == 0,
+                            i % 5 ? TextureFunction::Modulate : TextureFunction::Decal};
+            context.tex1 = {.magnifyLinear = linear,
+                            .minify = linear ? MinFilter::Linear : MinFilter::Nearest};
+            // A region that reaches past the texture is left to its decoded copy.
+            const Wrap wraps[] = {Wrap::Repeat, Wrap::Clamp, Wrap::RegionClamp};
+            context.clamp = {wraps[i % 3], wraps[i / 3 % 3], 0, i % 7 ? 40u : 80u, 0, 50};
+            TextureCache cache;
+            const DecodedTexture& decoded = cache.Decode(registers.GetTextureSource(), source);
+            const DecodedTexture shape = GetTextureShape(registers.GetTextureSource());
+
+            // A texel to a pixel across, from any texel; down, one or more rows to a pixel.
+            const float stepsV[] = {1, 2, 1, 2, 1.5f, 0.75f};
+            const float stepV = stepsV[i % std::size(stepsV)];
+            const int32_t left = int32_t(random() % 70) - 5, top = int32_t(random() % 70) - 5;
+            const int32_t width = i % 11 == 0 ? 1 : int32_t(random() % 40) + 1;
+            const int32_t height = int32_t(random() % 40) + 1;
+            const float firstU = float(random() % (kTextureSize / 2)) + (i % 13 ? 0.5f : 0.25f);
+            const float firstV = float(random() % (kTextureSize / 4)) + (i % 2 ? 0.5f : 1.0f);
+            const float scaleU = i % 17 == 0 ? 2.0f : 1.0f;
+            const std::array<uint8_t, 4> full = {kFullIntensity, kFullIntensity, kFullIntensity,
+                                                 kFullIntensity};
+            constexpr int32_t kStep = int32_t(kSubpixels);
+            const Vertex topLeft{.x = left * kStep,
+                                 .y = top * kStep,
+                                 .colour = full,
+                                 .s = firstU / kTextureSize,
+                                 .t = firstV / kTextureSize};
+            Vertex bottomRight = topLeft;
+            bottomRight.x = (left + width) * kStep;
+            bottomRight.y = (top + height) * kStep;
+            bottomRight.s = (firstU + scaleU * float(width)) / kTextureSize;
+            bottomRight.t = (firstV + stepV * float(height)) / kTextureSize;
+            // A shaded triangle's colours vary.
+            const bool shaded = i % 19 == 0;
+            Vertex third = bottomRight;
+            if (shaded) {
+                registers.prim.gouraud = true;
+                third.x = topLeft.x;
+                third.s = topLeft.s;
+                third.colour = {0, kFullIntensity, kFullIntensity, kFullIntensity};
+            }
+
+            DrawState state(registers, fromDecoded);
+            state.SetTexture(registers, decoded);
+            state.sampleRise = i % 4 == 3 ? 0.5f : 0;
+            const Primitive primitive{&state,
+                                      shaded ? PrimitiveKind::Triangle : PrimitiveKind::Sprite,
+                                      {topLeft, bottomRight, third}};
+            Shape setUp;
+            if (!setUp.SetUp(primitive, state.scissor)) {
+                continue;
+            }
+            DrawState inMemory = state;
+            inMemory.memory = fromMemory.GetBytes();
+            inMemory.SetTexture(registers, shape);
+            inMemory.sampleRise = state.sampleRise;
+            inMemory.sampler.memoryWords = reinterpret_cast<const uint32_t*>(source.GetBytes());
+            inMemory.sampler.memoryLayout = BufferLayout<32>(kTextureBlock, 1);
+            const bool copies = copiesSideBySide(inMemory, setUp);
+            if (scaleU != 1 || shaded) {
+                EXPECT_FALSE(copies) << i;
+            }
+            if (!copies) {
+                continue;
+            }
+            ++readFromMemory;
+            // In bands, as the rasteriser draws them.
+            constexpr int32_t kBandRows = 16;
+            for (int32_t band = setUp.bounds.top & -kBandRows; band < setUp.bounds.bottom;
+                 band += kBandRows) {
+                Shape inBand = setUp;
+                inBand.bounds.top = std::max(band, setUp.bounds.top);
+                inBand.bounds.bottom = std::min(band + kBandRows, setUp.bounds.bottom);
+                fill(state, inBand);
+                fill(inMemory, inBand);
+            }
+            ASSERT_EQ(std::memcmp(fromMemory.GetBytes(), fromDecoded.GetBytes(), kComparedBytes), 0)
+                << i;
+        }
+        // Many of the copies lie within the texture.
+        EXPECT_GT(readFromMemory, kCopies / 4);
+    }
+}
+
 /// A clear fills whole blocks at once, and the strips around them. It takes the pixels that a flat
 /// rectangle takes where a fog that leaves every colour as it is sends it to the loop that fogs, on
 /// every target that its blocks can meet: a depth buffer that overlaps the frame, where which of
