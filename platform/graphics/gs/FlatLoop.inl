@@ -419,12 +419,11 @@ enum class RowMix { None, Halfway, Weighted };
 /// Works out the texels of a chunk's `groups` groups of columns of a flat shape, from `left` on.
 /// Returns whether every column's texels lie on its pixels, one to each, with nothing to mix.
 template <Sampling kSampling>
-[[gnu::always_inline]] inline bool GetChunkTexels(const Shape& shape, const Level& level,
-                                                  const FlatPerspective& perspective,
-                                                  const RowStart& firstRows, int32_t left,
-                                                  int32_t groups,
-                                                  std::array<FlatColumns, kChunkGroups>& columnTexels,
-                                                  std::array<uint32_t, kChunkGroups>& firstTexels)
+[[gnu::always_inline]] inline bool
+GetChunkTexels(const Shape& shape, const Level& level, const FlatPerspective& perspective,
+               const RowStart& firstRows, int32_t left, int32_t groups,
+               std::array<FlatColumns, kChunkGroups>& columnTexels,
+               std::array<uint32_t, kChunkGroups>& firstTexels)
 {
     const Ints laneX = GetLaneIndices() & (kGroupWidth - 1);
     bool copiesAcross = true;
@@ -452,7 +451,9 @@ struct MemoryTexels {
     int32_t rowShift;
 
     MemoryTexels(const Sampler& sampler, const Level& level)
-        : words(sampler.memoryWords), layout(sampler.memoryLayout), levelStart(level.start[0]),
+        : words(sampler.memoryWords),
+          layout(sampler.memoryLayout),
+          levelStart(level.start[0]),
           rowShift(level.rowShift[0])
     {
     }
@@ -462,7 +463,8 @@ struct MemoryTexels {
     {
         Rows rows;
         for (int32_t row = 0; row < kGroupHeight; ++row) {
-            rows[row] = layout.GetRow(uint32_t(rowStarts[row * kGroupWidth] - levelStart) >> rowShift);
+            rows[row] =
+                layout.GetRow(uint32_t(rowStarts[row * kGroupWidth] - levelStart) >> rowShift);
         }
         return rows;
     }
@@ -503,15 +505,14 @@ struct MemoryTexels {
 /// Draws a chunk of a flat rectangle whose every column's texels lie on its pixels, one to each,
 /// with the texels read from GS memory, as `FillFlatRectangle` draws it from decoded texels.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
-[[gnu::noinline]] void CopyFromMemory(const State& state, const FlatAttributes& attributes,
-                                      const PlainGroups& plain, const Bounds& bounds, int32_t top,
-                                      int32_t groups, FlatRows<kSampling>& flatRows,
-                                      const std::array<uint32_t, kChunkGroups>& firstTexels,
-                                      const std::array<uint32_t, kChunkGroups>& frameColumns,
-                                      const std::array<uint32_t, kChunkGroups>& depthColumns,
-                                      const std::array<Ints, kChunkGroups>& coveredColumns,
-                                      const std::array<bool, kChunkGroups>& wholeColumns,
-                                      const Level& level)
+[[gnu::noinline]] void
+CopyFromMemory(const State& state, const FlatAttributes& attributes, const PlainGroups& plain,
+               const Shape& shape, const FlatPerspective& perspective, const Level& level,
+               int32_t top, int32_t groups, const std::array<uint32_t, kChunkGroups>& firstTexels,
+               const std::array<uint32_t, kChunkGroups>& frameColumns,
+               const std::array<uint32_t, kChunkGroups>& depthColumns,
+               const std::array<Ints, kChunkGroups>& coveredColumns,
+               const std::array<bool, kChunkGroups>& wholeColumns)
 {
     constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
     // The plain copies of 32-bit pixels that mix two rows by halves take the mean as the loop from
@@ -528,6 +529,8 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
         texelColumns[group] = MemoryTexels::Layout::GetColumn(firstTexels[group]);
     }
     const bool plainGroups = std::is_same_v<State, UntestedState> && plain.applies;
+    const Bounds& bounds = shape.bounds;
+    FlatRows<kSampling> flatRows(shape, perspective, level, top);
     for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
         const Ints rows = y + laneY;
         const Ints coveredRows = ((rows - bounds.top) | (bounds.bottom - 1 - rows)) >= 0;
@@ -537,14 +540,21 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
         const RowTexels here = flatRows.Get(y);
         const MemoryTexels::Rows topRows = source.GetRows(here.top);
         const MemoryTexels::Rows bottomRows = source.GetRows(here.bottom);
-        const auto copyRow = [&](auto mixTag) __attribute__((always_inline))
+        const auto copyRow = [&](auto mixTag, auto plainTag, auto depthTag)
+            __attribute__((always_inline))
         {
             constexpr RowMix kMix = decltype(mixTag)::value;
+            constexpr bool kPlain = decltype(plainTag)::value;
+            constexpr bool kUsesDepth = decltype(depthTag)::value;
             for (int32_t group = 0; group < groups; ++group) {
                 auto* pixels = reinterpret_cast<Pixels*>(
                     memory + frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes);
-                auto* depths = reinterpret_cast<Ints*>(
-                    memory + depthLayout.Wrap(depthRow + depthColumns[group]) * sizeof(uint32_t));
+                Ints* depths = nullptr;
+                if constexpr (kUsesDepth) {
+                    depths = reinterpret_cast<Ints*>(
+                        memory +
+                        depthLayout.Wrap(depthRow + depthColumns[group]) * sizeof(uint32_t));
+                }
                 const uint32_t first = firstTexels[group];
                 Ints colour = source.Load(topRows, first, texelColumns[group]);
                 if constexpr (kMix == RowMix::Halfway) {
@@ -555,9 +565,9 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
                                         here.down.weight);
                 }
                 const Ints alive = coveredRows & coveredColumns[group];
-                if (plainGroups) {
+                if constexpr (kPlain) {
                     plain.Draw(state, plain.Colour(colour), alive, wholeRow && wholeColumns[group],
-                               state.writesDepth, pixels, depths);
+                               kUsesDepth, pixels, depths);
                 } else {
                     DrawGroup<kSampling, kBlended>(
                         state, attributes, [&] __attribute__((always_inline)) { return colour; },
@@ -565,12 +575,23 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
                 }
             }
         };
+        // A plain copy that writes no depth leaves the depth buffer unread.
+        const auto copyRowAsState = [&](auto mixTag) __attribute__((always_inline))
+        {
+            if (plainGroups && !state.writesDepth) {
+                copyRow(mixTag, std::true_type{}, std::false_type{});
+            } else if (plainGroups) {
+                copyRow(mixTag, std::true_type{}, std::true_type{});
+            } else {
+                copyRow(mixTag, std::false_type{}, std::true_type{});
+            }
+        };
         if (kPlainLoop && plainGroups && All(here.down.weight == kFixedOne / 2)) {
-            copyRow(std::integral_constant<RowMix, RowMix::Halfway>{});
+            copyRowAsState(std::integral_constant<RowMix, RowMix::Halfway>{});
         } else if (Any(here.down.weight != 0)) {
-            copyRow(std::integral_constant<RowMix, RowMix::Weighted>{});
+            copyRowAsState(std::integral_constant<RowMix, RowMix::Weighted>{});
         } else {
-            copyRow(std::integral_constant<RowMix, RowMix::None>{});
+            copyRowAsState(std::integral_constant<RowMix, RowMix::None>{});
         }
     }
 }
@@ -652,8 +673,8 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                 // Only shapes whose every column copies its texels are given such a texture.
                 assert(copiesAcross);
                 CopyFromMemory<kSampling, kBlended, Pixels, State>(
-                    state, attributes, plain, bounds, top, groups, flatRows, firstTexels,
-                    frameColumns, depthColumns, coveredColumns, wholeColumns, level);
+                    state, attributes, plain, shape, perspective, level, top, groups, firstTexels,
+                    frameColumns, depthColumns, coveredColumns, wholeColumns);
                 continue;
             }
         }
