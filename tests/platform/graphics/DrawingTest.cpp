@@ -830,6 +830,63 @@ TEST_F(Drawing, CopiesTexelsOntoPixelsAndFieldsAsTheMeanOfTwoRows)
     }
 }
 
+/// A copy takes its texture as it was when the copy was sent, whatever is drawn into the texture
+/// or uploaded over it after, and a state that copies a texture takes the same texels where it also
+/// draws it scaled. The first copy's rows lie in a later band than the texture's.
+TEST_F(Drawing, CopiesTakeTheirTextureAsItWasWhenSent)
+{
+    constexpr uint32_t kTexels = 64;
+    constexpr uint32_t kBackground = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kDrawn = GsColour(9, 8, 7, 6);
+    const Frame texture{kTextureBlock / kBlocksPerPage, 1};
+    std::mt19937 random;
+    Pixels before(kTexels * kTexels), after(kTexels * kTexels);
+    std::ranges::generate(before, std::ref(random));
+    std::ranges::generate(after, std::ref(random));
+    const auto sprite = [](float x, float y, float width, float height, float scaleU) {
+        return std::vector<GsVertex>{
+            {.x = x, .y = y, .s = 0.5f, .t = 0.5f},
+            {.x = x + width, .y = y + height, .s = 0.5f + scaleU * width, .t = 0.5f + height}};
+    };
+    for (const uint32_t threads : {1u, 4u}) {
+        Start();
+        SetRasteriserThreads(threads);
+        script.SetTarget(texture, kTexels, kTexels, Context::Second);
+        script.Upload({kTextureBlock, 1}, kTexels, kTexels, before);
+        script.Fill(0, 0, kSize, kSize, kBackground);
+        script.Set(
+            Tex0{kTextureBlock, 1, PixelFormat::Colour32, 6, 6, true, TextureFunction::Decal},
+            Tex1{.magnifyLinear = true, .minify = MinFilter::Linear},
+            Clamp{Wrap::Clamp, Wrap::Clamp});
+        script.Draw(kTexturedSprite, sprite(0, 64, 64, 64, 1));
+        script.Draw({.type = PrimType::Sprite, .context = Context::Second},
+                    {{}, {.x = kTexels, .y = kTexels, .colour = kDrawn}});
+        script.Draw(kTexturedSprite, sprite(64, 0, 64, 64, 1));
+        script.Upload({kTextureBlock, 1}, kTexels, kTexels, after);
+        std::vector<GsVertex> sprites = sprite(64, 64, 64, 64, 1);
+        for (const auto& more : {sprite(0, 0, 32, 32, 2), sprite(32, 0, 32, 32, 1)}) {
+            sprites.insert(sprites.end(), more.begin(), more.end());
+        }
+        script.Draw(kTexturedSprite, sprites);
+
+        const Pixels pixels = Read();
+        for (uint32_t y = 0; y < kSize; ++y) {
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const bool left = x < kTexels, top = y < kTexels;
+                const uint32_t expected = !top && left   ? before[(y - kTexels) * kTexels + x]
+                                          : top && !left ? kDrawn
+                                          : !top && !left
+                                              ? after[(y - kTexels) * kTexels + x - kTexels]
+                                          : y >= 32 ? kBackground
+                                          : x < 32  ? after[y * kTexels + 2 * x]
+                                                    : after[y * kTexels + x - 32];
+                ASSERT_EQ(pixels[y * kSize + x], expected)
+                    << threads << " threads, pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, FiltersShadedTrianglesWhoseTexelsLieOnThePixels)
 {
     // Shaded, so that they are drawn as triangles rather than as flat shapes; the decal keeps the
