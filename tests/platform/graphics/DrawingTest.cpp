@@ -1284,7 +1284,7 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
 /// the decoded texture does, through either pipeline: strips narrower than a band or a chunk, edges
 /// and texels that begin inside groups, plain copies, fields that mix two rows by halves and other
 /// weights, the display's half-row rise, 32-, 24- and 16-bit frames, tests, blends and masks. The
-/// shapes that cannot be read so are told apart: scaled, shaded, or reaching past the texture.
+/// shapes that cannot be read so are told apart: scaled, or shaded triangles.
 TEST(PixelPipeline, CopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
 {
     constexpr uint32_t kTextureBlock = 0x2000;
@@ -1325,7 +1325,7 @@ TEST(PixelPipeline, CopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
                             i % 5 ? TextureFunction::Modulate : TextureFunction::Decal};
             context.tex1 = {.magnifyLinear = linear,
                             .minify = linear ? MinFilter::Linear : MinFilter::Nearest};
-            // A region that reaches past the texture is left to its decoded copy.
+            // Any wrap, and a region wider than the texture, which is cut to it.
             const Wrap wraps[] = {Wrap::Repeat, Wrap::Clamp, Wrap::RegionClamp};
             context.clamp = {wraps[i % 3], wraps[i / 3 % 3], 0, i % 7 ? 40u : 80u, 0, 50};
             TextureCache cache;
