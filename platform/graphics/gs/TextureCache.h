@@ -34,8 +34,9 @@ struct DecodedTexture {
 /// The sizes of a texture and the starts of its levels, with no texels.
 DecodedTexture GetTextureShape(const TextureSource& source);
 
-/// Decoded copies of the textures in GS memory. Drawing samples only these, so it has one texel
-/// format to deal with, and can go on while the memory is refilled for later draws.
+/// Decoded copies of the textures in GS memory. Drawing samples these, so it has one texel format
+/// to deal with, and can go on while the memory is refilled for later draws; only copies of 32-bit
+/// texels side by side onto pixels read memory itself, and hold back what would write it.
 class TextureCache {
 public:
     /// Null when there is no copy, or memory has changed since it was made.
