@@ -502,6 +502,58 @@ struct MemoryTexels {
     }
 };
 
+/// Draws a row of groups of a plain copy of 32-bit pixels that writes every bit of them and no
+/// depth, where each group's texels begin a cell and each row of pixels takes one row of texels or
+/// the mean of two that share a cell, as a copy of a picture or of its fields does. Then each group
+/// takes one load of a cell or two. Returns false, drawing nothing, for other rows.
+template <typename Layout, typename Cell = Ints>
+[[gnu::always_inline]] inline bool
+CopyCellsFromMemory(const DrawState& state, const PlainGroups& plain, const RowTexels& here,
+                    const MemoryTexels::Rows& topRows, const MemoryTexels::Rows& bottomRows,
+                    const MemoryTexels& source, uint32_t frameRow, const Layout& frameLayout,
+                    int32_t groups, const std::array<uint32_t, kChunkGroups>& texelColumns,
+                    const std::array<uint32_t, kChunkGroups>& frameColumns,
+                    const std::array<Ints, kChunkGroups>& coveredColumns,
+                    const std::array<bool, kChunkGroups>& wholeColumns)
+{
+    static_assert(sizeof(Cell) == kCellWidth * kCellHeight * sizeof(uint32_t));
+    using Texels = MemoryTexels::Layout;
+    const auto loadCell = [&](uint32_t row, int32_t group) __attribute__((always_inline))
+    {
+        Cell texels;
+        std::memcpy(&texels, source.words + Texels::Wrap(row + texelColumns[group]), sizeof texels);
+        return texels;
+    };
+    const auto copy = [&](auto getTexels) __attribute__((always_inline))
+    {
+        for (int32_t group = 0; group < groups; ++group) {
+            auto* pixels = reinterpret_cast<Ints*>(
+                state.memory + frameLayout.Wrap(frameRow + frameColumns[group]) * sizeof(uint32_t));
+            plain.Draw(state, plain.Colour(getTexels(group)), coveredColumns[group],
+                       wholeColumns[group], false, pixels, nullptr);
+        }
+    };
+    // Each row of pixels takes a row of texels, and the two rows share a cell.
+    if (topRows[1] == topRows[0] + kCellWidth && !Any(here.down.weight != 0)) {
+        copy([&](int32_t group)
+                 __attribute__((always_inline)) { return loadCell(topRows[0], group); });
+        return true;
+    }
+    // Each row of pixels takes the mean of the two rows of a cell.
+    if (bottomRows[0] == topRows[0] + kCellWidth && bottomRows[1] == topRows[1] + kCellWidth &&
+        All(here.down.weight == kFixedOne / 2)) {
+        copy([&](int32_t group) __attribute__((always_inline)) {
+            const Cell first = loadCell(topRows[0], group);
+            const Cell second = loadCell(topRows[1], group);
+            return MixColoursHalfway(
+                __builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11),
+                __builtin_shufflevector(first, second, 4, 5, 6, 7, 12, 13, 14, 15));
+        });
+        return true;
+    }
+    return false;
+}
+
 /// Draws a chunk of a flat rectangle whose every column's texels lie on its pixels, one to each,
 /// with the texels read from GS memory, as `FillFlatRectangle` draws it from decoded texels.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
@@ -530,6 +582,11 @@ CopyFromMemory(const State& state, const FlatAttributes& attributes, const Plain
     }
     const bool plainGroups = std::is_same_v<State, UntestedState> && plain.applies;
     const Bounds& bounds = shape.bounds;
+    bool startsCells = true;
+    for (int32_t group = 0; group < groups; ++group) {
+        startsCells &= firstTexels[group] % kCellWidth == 0;
+    }
+    const bool wholeRowsCopyCells = kPlainLoop && plainGroups && startsCells && !state.writesDepth;
     FlatRows<kSampling> flatRows(shape, perspective, level, top);
     for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
         const Ints rows = y + laneY;
@@ -540,6 +597,14 @@ CopyFromMemory(const State& state, const FlatAttributes& attributes, const Plain
         const RowTexels here = flatRows.Get(y);
         const MemoryTexels::Rows topRows = source.GetRows(here.top);
         const MemoryTexels::Rows bottomRows = source.GetRows(here.bottom);
+        if constexpr (kPlainLoop) {
+            if (wholeRowsCopyCells && wholeRow &&
+                CopyCellsFromMemory(state, plain, here, topRows, bottomRows, source, frameRow,
+                                    frameLayout, groups, texelColumns, frameColumns, coveredColumns,
+                                    wholeColumns)) {
+                continue;
+            }
+        }
         const auto copyRow = [&](auto mixTag, auto plainTag, auto depthTag)
             __attribute__((always_inline))
         {
