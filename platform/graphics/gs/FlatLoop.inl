@@ -1070,6 +1070,15 @@ template <uint32_t kCount>
     }
 }
 
+/// Asks for the cache lines of a block's run of memory, to be written.
+[[gnu::always_inline]] inline void PrefetchRun(const Ints* run)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(run);
+    for (uint32_t line = 0; line < kBlockBytes; line += kCacheLineBytes) {
+        __builtin_prefetch(bytes + line, 1);
+    }
+}
+
 /// Fills an untested flat untextured rectangle of 32-bit pixels, as a clear is: each block of the
 /// frame and of the depth that it covers whole lies in one run of memory, which is filled at once,
 /// and the strips around the blocks are filled as `FillFlatRectangle` fills them. Gives the same
@@ -1119,6 +1128,14 @@ void FillClear(const DrawState& stateIn, const Shape& shape, int32_t level)
         const uint32_t frameRow = frameLayout.GetRow(y);
         const uint32_t depthRow = depthLayout.GetRow(y);
         for (int32_t x = blocks.left; x < blocks.right; x += kBlockWidth) {
+            // The next block's lines are asked for while this one is filled: the blocks of a row
+            // lie apart, and a masked fill reads each line before it writes it.
+            if (const int32_t nextX = x + kBlockWidth; nextX < blocks.right) {
+                PrefetchRun(at(Layout::GetIndex(frameRow, nextX)));
+                if (state.writesDepth) {
+                    PrefetchRun(at(Layout::GetIndex(depthRow, nextX)));
+                }
+            }
             FillRun<kBlockVectors>(at(Layout::GetIndex(frameRow, x)), plain.colour, colourBits,
                                    allColour);
             if (state.writesDepth) {
