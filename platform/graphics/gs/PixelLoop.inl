@@ -169,7 +169,7 @@ template <typename Attributes>
     }
     const Ints weight = fog + (fog >> 7);  // So that 255 leaves the colour exactly as it is.
     const Ints fogged = MixColours(Splat(state.fogColour), colour, weight);
-    return Merge(Splat(Frame::kRgbBits), fogged, colour);
+    return MergeBytes(Splat(Frame::kRgbBits), fogged, colour);
 }
 
 /// `sample()` gives the texels.
@@ -267,6 +267,10 @@ template <typename State>
 template <typename State>
 constexpr bool kAlwaysMergesPixels = false;
 
+/// Whether the state of the loop for `State` writes whole bytes of each pixel's colour, or none.
+template <typename State>
+constexpr bool kWritesWholeBytes = false;
+
 /// Takes one group of pixels through the tests and into memory. `alive` masks those covered;
 /// `sample()` gives their texels, and is called only when some pass the tests before shading.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State, typename Attributes,
@@ -310,7 +314,9 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State, ty
     if (readsFirst) {
         StoreColours(pixels, Merge(colourBits, colour, destination));
     } else if (kAlwaysMergesPixels<State> || !All(colourBits == -1)) {
-        StoreColours(pixels, Merge(colourBits, colour, LoadColours(pixels)));
+        const Ints kept = LoadColours(pixels);
+        StoreColours(pixels, kWritesWholeBytes<State> ? MergeBytes(colourBits, colour, kept)
+                                                      : Merge(colourBits, colour, kept));
     } else {
         StoreColours(pixels, colour);
     }
@@ -497,6 +503,17 @@ constexpr bool kShiftsLanesByVector = kLanes == 8;
     }
 }
 
+/// Whether each byte of `bits` is all set or all clear.
+constexpr bool IsWholeBytes(uint32_t bits)
+{
+    // Each byte's top bit, spread over its byte. Asked for every shape, so without a loop.
+    constexpr uint32_t kTopBits = 0x8080'8080;
+    return ((bits & kTopBits) >> 7) * UINT8_MAX == bits;
+}
+static_assert(IsWholeBytes(0) && IsWholeBytes(UINT32_MAX) && IsWholeBytes(0xff00'ff00));
+static_assert(!IsWholeBytes(0x7f00'0000) && !IsWholeBytes(0x0000'0080) &&
+              !IsWholeBytes(0x0f0f'00f0));
+
 /// Whether fog leaves every pixel of the shape as it is: its fog is the same throughout, and none.
 /// A zero slope adds a zero to the origin's value at every pixel, which rounding cannot tell.
 bool IsUnfogged(const DrawState& state, const Shape& shape)
@@ -522,13 +539,17 @@ struct DepthTestedState : DrawState {
     static constexpr bool testsDepth = true;
     static constexpr bool writesDepth = true;
 
-    /// Whether its switches are those of `state`, but for the fog.
+    /// Whether its switches are those of `state`, but for the fog, and whether the colour's
+    /// channels are each written whole or kept.
     static bool Fits(const DrawState& state)
     {
         return !state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
-               state.writesDepth;
+               state.writesDepth && IsWholeBytes(state.writtenBits);
     }
 };
+
+template <bool kFogged>
+constexpr bool kWritesWholeBytes<DepthTestedState<kFogged>> = true;
 
 /// Its triangles are small and often cover groups in part, so it is cheaper to read the pixels
 /// each time than to guess wrongly whether to.
@@ -588,12 +609,21 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     const State state{stateIn};
     const Shape shape = shapeIn;
     const TexelScales scales(state.sampler);
-    Level level{};
-    const uint32_t* texels = nullptr;
-    if constexpr (kSampling == Sampling::Nearest || kSampling == Sampling::Linear) {
-        level = GetSingleLevel(state.sampler, levelIndex);
-        texels = state.sampler.texture->texels.data();
+    constexpr bool kSamplesOneLevel =
+        kSampling == Sampling::Nearest || kSampling == Sampling::Linear;
+    // Made in place: assigned to, a level would first be cleared, which costs a shape of a few
+    // groups more than it saves.
+    Level level = [&] __attribute__((always_inline))
+    {
+        if constexpr (kSamplesOneLevel) {
+            return GetSingleLevel(state.sampler, levelIndex);
+        } else {
+            return Level{};
+        }
     }
+    ();
+    const uint32_t* const texels =
+        kSamplesOneLevel ? state.sampler.texture->texels.data() : nullptr;
     if constexpr (kSampling == Sampling::Linear) {
         // Not for nearest sampling, whose shift adds the fraction's bits to the index and is
         // cheaper as one count worked out once.

@@ -35,6 +35,11 @@ constexpr int kLanes = 8;
     return Max(Ints(_mm256_cvttps_epi32(limited)), Splat(-int32_t(kGreatestRounded) - 1));
 }
 
+[[gnu::always_inline]] inline Ints MergeBytes(Ints mask, Ints chosen, Ints other)
+{
+    return Ints(_mm256_blendv_epi8(__m256i(other), __m256i(chosen), __m256i(mask)));
+}
+
 [[gnu::always_inline]] inline Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha)
 {
     // Saturating to 16 bits and then to unsigned bytes clamps each channel to a byte. Each half of

@@ -23,6 +23,11 @@ Ints RoundDown(Floats value)
     return truncated + (value < ToFloats(truncated));
 }
 
+Ints MergeBytes(Ints mask, Ints chosen, Ints other)
+{
+    return Merge(mask, chosen, other);
+}
+
 Ints PackClampedColour(Ints red, Ints green, Ints blue, Ints alpha)
 {
     return PackColour(ClampToByte(red), ClampToByte(green), ClampToByte(blue), ClampToByte(alpha));

@@ -364,6 +364,52 @@ TEST_F(Drawing, MasksAndTheDestinationAlphaTestProtectPixels)
     EXPECT_EQ(support::ReadGsBuffer({kDepth.page, 2}, 1, 1)[0], 0u);
 }
 
+/// A frame mask keeps its bits of what lay behind a shaded, filtered, fogged triangle that tests
+/// and writes depth, as most of a scene is drawn, and takes the rest from what the triangle draws
+/// unmasked. Masks of whole channels and of stray bits are taken through different loops.
+TEST_F(Drawing, FrameMasksKeepTheirBitsOfFilteredSurfaces)
+{
+    constexpr uint32_t kBackground = GsColour(0x12, 0x34, 0x56, 0x78);
+    constexpr uint32_t kWidth = 32;
+    std::mt19937 random;
+    Pixels texels(8);
+    std::ranges::generate(texels, std::ref(random));
+    SetTexture(texels, TextureFunction::Modulate);
+    script.Set(FogColour{10, 200, 30}, Tex1{.magnifyLinear = true, .minify = MinFilter::Linear});
+    const auto draw = [&](uint32_t keptBits) {
+        script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always}, kFrame)
+            .Fill(0, 0, kWidth, kWidth, kBackground, 0);
+        script
+            .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+                 Frame{kFrame.page, kFrame.bufferWidth, PixelFormat::Colour32, keptBits})
+            .Draw({.type = PrimType::Triangle, .gouraud = true, .textured = true, .fogged = true},
+                  {{.x = 1, .colour = GsColour(200, 40, 90, 128), .z = 10, .fog = 0},
+                   {.x = 31,
+                    .y = 3,
+                    .colour = GsColour(30, 250, 60, 20),
+                    .s = 1,
+                    .z = 90,
+                    .fog = 255},
+                   {.x = 2,
+                    .y = 30,
+                    .colour = GsColour(128, 128, 0, 255),
+                    .t = 1,
+                    .w = 2,
+                    .z = 50,
+                    .fog = 140}});
+        return Read(kWidth, kWidth);
+    };
+    const Pixels unmasked = draw(0);
+    ASSERT_NE(std::ranges::count(unmasked, kBackground), int32_t(unmasked.size()));
+    for (const uint32_t keptBits : {0xff00'0000u, 0x00ff'00ffu, 0x0000'ff00u, 0x0f0f'00f0u}) {
+        const Pixels masked = draw(keptBits);
+        for (size_t i = 0; i < masked.size(); ++i) {
+            ASSERT_EQ(masked[i], (unmasked[i] & ~keptBits) | (kBackground & keptBits))
+                << std::hex << keptBits << " at " << std::dec << i;
+        }
+    }
+}
+
 TEST_F(Drawing, BlendsByTheGeneralEquation)
 {
     using enum BlendColour;
