@@ -267,7 +267,8 @@ template <typename State>
 template <typename State>
 constexpr bool kAlwaysMergesPixels = false;
 
-/// Whether the state of the loop for `State` writes whole bytes of each pixel's colour, or none.
+/// Whether the state of the loop for `State` writes whole bytes of each pixel's colour and depth,
+/// or none.
 template <typename State>
 constexpr bool kWritesWholeBytes = false;
 
@@ -321,7 +322,8 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State, ty
         StoreColours(pixels, colour);
     }
     if (state.writesDepth) {
-        *depths = Merge(depthBits, depth, *depths);
+        *depths = kWritesWholeBytes<State> ? MergeBytes(depthBits, depth, *depths)
+                                           : Merge(depthBits, depth, *depths);
     }
 }
 
@@ -539,12 +541,13 @@ struct DepthTestedState : DrawState {
     static constexpr bool testsDepth = true;
     static constexpr bool writesDepth = true;
 
-    /// Whether its switches are those of `state`, but for the fog, and whether the colour's
-    /// channels are each written whole or kept.
+    /// Whether its switches are those of `state`, but for the fog, and whether the bytes of the
+    /// colour and of the depth are each written whole or kept, as in the scene's 24-bit depth.
     static bool Fits(const DrawState& state)
     {
         return !state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
-               state.writesDepth && IsWholeBytes(state.writtenBits);
+               state.writesDepth && IsWholeBytes(state.writtenBits) &&
+               IsWholeBytes(uint32_t(state.depthMask));
     }
 };
 
