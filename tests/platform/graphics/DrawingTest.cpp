@@ -1199,6 +1199,78 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
     }
 }
 
+/// A depth takes the bytes of its word that its format holds: a 24-bit one the low three, leaving
+/// the top one as it was, as on a buffer that shares its memory with other pixels, and a 32-bit one
+/// the top one too. It does so on either pipeline, in the loop of the scene's usual surfaces and,
+/// with a frame mask of a stray bit, in the general one.
+TEST(PixelPipeline, DepthsTakeTheBytesOfTheirFormat)
+{
+    constexpr uint32_t kWidth = 16;
+    constexpr uint32_t kBackground = GsColour(0x12, 0x34, 0x56, 0x78);
+    constexpr uint32_t kStrayBit = 0x0100'0000;
+    const struct {
+        PixelFormat format;
+        uint32_t keptBits;
+        uint32_t before, drawn, after;
+    } cases[] = {
+        {PixelFormat::Depth24, 0, 0xab00'0000, 0x12'3456, 0xab12'3456},
+        {PixelFormat::Depth24, kStrayBit, 0xab00'0000, 0x12'3456, 0xab12'3456},
+        {PixelFormat::Depth32, 0, 0x00ab'0000, 0x2300'0000, 0x2300'0000},
+        {PixelFormat::Depth32, kStrayBit, 0x00ab'0000, 0x2300'0000, 0x2300'0000},
+    };
+    const BufferLayout<32> frameLayout(kFrame.page * kBlocksPerPage, kFrame.bufferWidth);
+    const BufferLayout<32> depthLayout(kDepth.page * kBlocksPerPage, kFrame.bufferWidth);
+    const auto at = [](const BufferLayout<32>& layout, uint32_t x, uint32_t y) {
+        return layout.GetIndex(layout.GetRow(y), x);
+    };
+    for (const auto& [format, keptBits, before, drawn, after] : cases) {
+        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+            Memory memory;
+            uint32_t* const words = memory.GetWords();
+            for (uint32_t y = 0; y < kWidth; ++y) {
+                for (uint32_t x = 0; x < kWidth; ++x) {
+                    words[at(frameLayout, x, y)] = kBackground;
+                    words[at(depthLayout, x, y)] = before;
+                }
+            }
+            Registers registers{.prim = {.type = PrimType::Triangle, .gouraud = true}};
+            registers.contexts[0] = {
+                .scissor = {0, kWidth - 1, 0, kWidth - 1},
+                .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+                .frame = {kFrame.page, kFrame.bufferWidth, PixelFormat::Colour32, keptBits},
+                .zBuffer = {kDepth.page, format},
+            };
+            DrawState state(registers, memory);
+            const Primitive triangle{
+                &state,
+                PrimitiveKind::Triangle,
+                {Vertex{.x = 1 * kSubpixels, .z = drawn, .colour = {200, 40, 90, 128}},
+                 Vertex{.x = 15 * kSubpixels,
+                        .y = 2 * kSubpixels,
+                        .z = drawn,
+                        .colour = {30, 250, 60, 20}},
+                 Vertex{.x = 2 * kSubpixels,
+                        .y = 14 * kSubpixels,
+                        .z = drawn,
+                        .colour = {128, 128, 0, 255}}}};
+            Shape shape;
+            ASSERT_TRUE(shape.SetUp(triangle, state.scissor));
+            fill(state, shape);
+            int32_t coveredCount = 0;
+            for (uint32_t y = 0; y < kWidth; ++y) {
+                for (uint32_t x = 0; x < kWidth; ++x) {
+                    const bool covered = words[at(frameLayout, x, y)] != kBackground;
+                    coveredCount += covered;
+                    ASSERT_EQ(words[at(depthLayout, x, y)], covered ? after : before)
+                        << int(format) << " " << std::hex << keptBits << std::dec << " at " << x
+                        << ", " << y;
+                }
+            }
+            EXPECT_GT(coveredCount, 0) << int(format) << " " << std::hex << keptBits;
+        }
+    }
+}
+
 /// A sprite's Q is its second vertex's, and its slopes are zero. Drawn from its far corner, every
 /// pixel lies behind the origin, so Q there is -0 + 0 * -y + 0 * -x = -0: the texel lies at minus
 /// infinity and a clamped texture gives its first texel, through either filter. A Q of +0 gives
