@@ -12,7 +12,8 @@ namespace qelSys {
 
 void* HeapAllocator::AllocAligned(size_t alignment, size_t size, AllocKind)
 {
-    return Count(m_core->Memalign(alignment, size), size);
+    const uint32_t chunkSize = m_core->GetChunkSize(size);
+    return Count(m_core->Memalign(alignment, size), size, chunkSize);
 }
 
 void* HeapAllocator::NextBlock(const void* block) const

@@ -46,12 +46,14 @@ protected:
     explicit HeapAllocator(HeapCore* core) : Allocator("Heap"), m_core(core) {}
 
 private:
-    void* Count(void* block, size_t requestedSize)
+    /// `chunkSize` is the core's for the request, taken before the call: the compiler cannot see
+    /// that writing the chunks leaves the core's alignment as it was.
+    void* Count(void* block, size_t requestedSize, uint32_t chunkSize)
     {
         if (block) [[likely]] {
             ++m_liveBlocks;
             ++m_allocCount;
-            m_bytesInUse += m_core->GetChunkSize(requestedSize);
+            m_bytesInUse += chunkSize;
         } else {
             ReportFailure(requestedSize);
         }

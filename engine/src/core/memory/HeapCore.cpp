@@ -488,8 +488,13 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
 
     // The class found is the smallest free size of the own bin if it is below the bin's end, and
     // else the smallest of the next bin that has any. Most often it is the own size, whose first
-    // chunk is asked for before the search has found it.
-    __builtin_prefetch(Chunk::HeadOf(GetClasses().lists[size / kClassWidth])->GetNext());
+    // chunk is asked for before the search has found it: the line of its links, which are read
+    // (its tag may lie on the line before), and the chunk above it, whose tag is written when the
+    // chunk fits exactly. With the class empty, both addresses lie by the list's head, and asking
+    // for them is harmless.
+    Chunk* const first = Chunk::HeadOf(GetClasses().lists[size / kClassWidth])->GetNext();
+    __builtin_prefetch(first->GetBlock());
+    __builtin_prefetch(first->At(size), 1);
     const uint32_t found = FindClass(size / kClassWidth);
     if (found < GetBinClasses(size / kClassWidth).end) {
         return TakeFirstOfClass(found);
@@ -955,7 +960,8 @@ void HeapCore::SetSmallest(uint32_t bin, Chunk* chunk)
 
 void* HeapAllocator::Alloc(size_t size, AllocKind)
 {
-    return Count(m_core->TakeBlock(size), size);
+    const uint32_t chunkSize = m_core->GetChunkSize(size);
+    return Count(m_core->TakeBlock(size), size, chunkSize);
 }
 
 void HeapAllocator::Free(void* block)
