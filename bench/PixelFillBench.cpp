@@ -1,4 +1,6 @@
+#include "platform/graphics/gs/Display.h"
 #include "platform/graphics/gs/PixelPipeline.h"
+#include "platform/graphics/gs/TextureCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +105,74 @@ void PixelFillDisplayCopy(benchmark::State& benchState)
     FillBands(memory, state, strips, 2 * kHeight, benchState);
 }
 BENCHMARK(PixelFillDisplayCopy)->Unit(benchmark::kMillisecond);
+
+/// The display's copy as the game sends it, its texels read from GS memory: a picture of 448 lines
+/// into a field of 224, each line the mean of two, and the same strips drawn to the display at
+/// twice the field's height, one line of the picture to each. Bands of 32 rows, as one thread cuts
+/// them.
+void PixelFillDisplayCopyFromMemory(benchmark::State& benchState)
+{
+    constexpr int32_t kCopyBandRows = 64;
+    constexpr int32_t kFieldHeight = kHeight / 2;
+    constexpr uint32_t kPictureBlock = 0x40 * kBlocksPerPage;
+    Memory memory;
+    std::mt19937 random;
+    std::generate_n(memory.GetWords() + kPictureBlock * kBlockBytes / sizeof(uint32_t),
+                    kWidth * kHeight, std::ref(random));
+    Registers registers{.prim = {.type = PrimType::Sprite, .textured = true, .usesUv = true}};
+    registers.contexts[0] = {
+        .tex0 = {.block = kPictureBlock,
+                 .bufferWidth = kWidth / kBufferWidthUnit,
+                 .widthLog2 = 9,
+                 .heightLog2 = 9},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .scissor = {0, kWidth - 1, 0, kFieldHeight - 1},
+        .frame = {.page = 0, .bufferWidth = kWidth / kBufferWidthUnit},
+    };
+    const TextureSource source = registers.GetTextureSource();
+    const DecodedTexture shape = GetTextureShape(source);
+    DrawState state(registers, memory);
+    state.SetTexture(registers, shape);
+    state.sampler.memoryWords = memory.GetWords();
+    state.sampler.memoryLayout = BufferLayout<32>(kPictureBlock, kWidth / kBufferWidthUnit);
+    Display display;
+    display.SetBuffer({.page = 0, .width = kWidth, .height = kFieldHeight});
+    const DrawState lines = display.Redirect(state);
+
+    std::vector<Primitive> strips;
+    for (int32_t left = 0; left < kWidth; left += 32) {
+        const float right = float(left + 32);
+        strips.push_back({&state,
+                          PrimitiveKind::Sprite,
+                          {MakeVertex(float(left), 0, float(left) + 0.5f, 1),
+                           MakeVertex(right, kFieldHeight, right + 0.5f, 1 + kHeight),
+                           MakeVertex(right, kFieldHeight, right + 0.5f, 1 + kHeight)}});
+    }
+    std::vector<Primitive> lineStrips;
+    for (const Primitive& strip : strips) {
+        lineStrips.push_back(Display::GetCounterpart(strip, lines));
+    }
+    const ShapeFiller fill = GetFastestShapeFiller();
+    const auto drawInBands = [&](const DrawState& target, const std::vector<Primitive>& drawn) {
+        for (int32_t top = 0; top < target.scissor.bottom; top += kCopyBandRows) {
+            const Bounds band =
+                Bounds{0, top, kWidth, top + kCopyBandRows}.Intersect(target.scissor);
+            for (const Primitive& primitive : drawn) {
+                if (Shape setUp; setUp.SetUp(primitive, band)) {
+                    fill(target, setUp);
+                }
+            }
+        }
+    };
+    for (auto _ : benchState) {
+        drawInBands(state, strips);
+        drawInBands(lines, lineStrips);
+        benchmark::DoNotOptimize(memory.GetBytes()[0]);
+        benchmark::DoNotOptimize(display.GetBytes()[0]);
+    }
+    benchState.SetItemsProcessed(benchState.iterations() * kWidth * (kFieldHeight + kHeight));
+}
+BENCHMARK(PixelFillDisplayCopyFromMemory)->Unit(benchmark::kMillisecond);
 
 /// Untextured sprite that clears colour and depth.
 void PixelFillClear(benchmark::State& benchState)

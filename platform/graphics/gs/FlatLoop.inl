@@ -469,6 +469,12 @@ struct MemoryTexels {
         return rows;
     }
 
+    /// The texel row of each lane, whose first texel in the decoded texture would be `rowStarts`.
+    [[gnu::always_inline]] Ints GetTexelRows(Ints rowStarts) const
+    {
+        return Ints(Words(rowStarts - levelStart) >> rowShift);
+    }
+
     /// The texels of each row from `first` on, whose place within a row is `column`. From the
     /// start of a cell they lie side by side, and a cell's two rows follow each other.
     template <int32_t kRows = kGroupHeight>
@@ -554,6 +560,83 @@ CopyCellsFromMemory(const DrawState& state, const PlainGroups& plain, const RowT
     return false;
 }
 
+/// Draws a row of blocks of a plain copy of 32-bit pixels that writes every bit of them and no
+/// depth, where every block of the chunk's columns takes a block of texels whole, laid out as its
+/// pixels are, or the means of the two rows of each cell of two blocks stacked, as a copy of a
+/// picture or of its fields does: each block of pixels is then copied from one run of memory or
+/// two. Returns false, drawing nothing, for other rows. `blockTexels` are the first texels of the
+/// blocks' columns, `blockColumns` where those blocks lie within a row of the frame.
+template <Sampling kSampling, typename Cell = Ints>
+[[gnu::always_inline]] inline bool
+CopyBlocksFromMemory(const DrawState& state, const PlainGroups& plain, const Shape& shape,
+                     const FlatPerspective& perspective, const Level& level,
+                     const MemoryTexels& source, int32_t y, const BufferLayout<32>& frameLayout,
+                     int32_t blocks, const std::array<uint32_t, kChunkGroups>& blockTexels,
+                     const std::array<uint32_t, kChunkGroups>& blockColumns)
+{
+    using Layout = BufferLayout<32>;
+    using Texels = MemoryTexels::Layout;
+    constexpr int32_t kBlockHeight = Layout::kBlockHeight;
+    constexpr uint32_t kBlockVectors = Layout::kBlockPixels / kLanes;
+    constexpr int32_t kCellRows = kBlockHeight / kCellHeight;
+    constexpr uint32_t kCellsAcross = Layout::kBlockWidth / kCellWidth;
+    static_assert(sizeof(Cell) == kCellWidth * kCellHeight * sizeof(uint32_t) &&
+                  kBlockVectors == kCellRows * kCellsAcross);
+    // Row `row` of pixels takes the row of texels `row` below the first, which begins a block; or
+    // the mean of those `2 * row` and one more below it, where the first begins two blocks.
+    FlatRows<kSampling> rows(shape, perspective, level, y);
+    const Ints laneY = GetLaneIndices() / kGroupWidth;
+    const int32_t first = source.GetTexelRows(rows.Get(y).top)[0];
+    bool unmixed = first % kBlockHeight == 0;
+    bool halfway = unmixed;
+    for (int32_t cellRow = 0; cellRow < kCellRows; ++cellRow) {
+        const RowTexels here = rows.Get(y + cellRow * kCellHeight);
+        const Ints row = cellRow * kCellHeight + laneY;
+        const Ints tops = source.GetTexelRows(here.top);
+        unmixed &= !Any(here.down.weight != 0) && All(tops == first + row);
+        halfway &= All(here.down.weight == kFixedOne / 2) && All(tops == first + 2 * row) &&
+                   All(source.GetTexelRows(here.bottom) == tops + 1);
+    }
+    if (!unmixed && !halfway) {
+        return false;
+    }
+    const uint32_t frameRow = frameLayout.GetRow(y);
+    const uint32_t topRow = source.layout.GetRow(first);
+    const uint32_t bottomRow = source.layout.GetRow(first + kBlockHeight);
+    const auto at = [&](uint32_t index) __attribute__((always_inline))
+    {
+        return reinterpret_cast<const Cell*>(source.words + Texels::Wrap(index));
+    };
+    for (int32_t block = 0; block < blocks; ++block) {
+        auto* pixels = reinterpret_cast<Cell*>(state.memory) +
+                       Layout::Wrap(frameRow + blockColumns[block]) / kLanes;
+        const Cell* top = at(topRow + blockTexels[block]);
+        if (unmixed) {
+#pragma GCC unroll 8
+            for (uint32_t vector = 0; vector < kBlockVectors; ++vector) {
+                pixels[vector] = plain.Colour(top[vector]);
+            }
+            continue;
+        }
+        // A cell of pixels takes the means of two cells of texels that lie a cell row apart, in
+        // the upper block for its upper half and the lower for its lower.
+        const Cell* bottom = at(bottomRow + blockTexels[block]);
+#pragma GCC unroll 8
+        for (uint32_t vector = 0; vector < kBlockVectors; ++vector) {
+            const uint32_t cellRow = vector / kCellsAcross;
+            const Cell* texels = cellRow < kCellRows / 2 ? top : bottom;
+            const uint32_t upperCell =
+                cellRow % (kCellRows / 2) * 2 * kCellsAcross + vector % kCellsAcross;
+            const Cell upper = texels[upperCell];
+            const Cell lower = texels[upperCell + kCellsAcross];
+            pixels[vector] = plain.Colour(MixColoursHalfway(
+                __builtin_shufflevector(upper, lower, 0, 1, 2, 3, 8, 9, 10, 11),
+                __builtin_shufflevector(upper, lower, 4, 5, 6, 7, 12, 13, 14, 15)));
+        }
+    }
+    return true;
+}
+
 /// Draws a chunk of a flat rectangle whose every column's texels lie on its pixels, one to each,
 /// with the texels read from GS memory, as `FillFlatRectangle` draws it from decoded texels.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
@@ -587,8 +670,35 @@ CopyFromMemory(const State& state, const FlatAttributes& attributes, const Plain
         startsCells &= firstTexels[group] % kCellWidth == 0;
     }
     const bool wholeRowsCopyCells = kPlainLoop && plainGroups && startsCells && !state.writesDepth;
+    // Where the chunk's columns are whole blocks of the frame, each of which takes a block of
+    // texels across.
+    constexpr int32_t kBlockWidth = BufferLayout<32>::kBlockWidth;
+    constexpr int32_t kBlockHeight = BufferLayout<32>::kBlockHeight;
+    std::array<uint32_t, kChunkGroups> blockTexels;
+    std::array<uint32_t, kChunkGroups> blockColumns;
+    constexpr int32_t kBlockGroups = kBlockWidth / kGroupWidth;
+    const int32_t blocks = groups / kBlockGroups;
+    bool copiesBlocks = wholeRowsCopyCells && state.writtenBits == UINT32_MAX &&
+                        groups % kBlockGroups == 0 && bounds.left % kBlockWidth == 0 &&
+                        bounds.right % kBlockWidth == 0;
+    for (int32_t block = 0; copiesBlocks && block < blocks; ++block) {
+        const int32_t group = block * kBlockGroups;
+        copiesBlocks = firstTexels[group] % kBlockWidth == 0 &&
+                       firstTexels[group + 1] == firstTexels[group] + kGroupWidth;
+        blockTexels[block] = texelColumns[group];
+        blockColumns[block] = frameColumns[group];
+    }
     FlatRows<kSampling> flatRows(shape, perspective, level, top);
     for (int32_t y = top; y < bounds.bottom; y += kGroupHeight) {
+        if constexpr (kPlainLoop) {
+            if (copiesBlocks && y % kBlockHeight == 0 && y + kBlockHeight <= bounds.bottom &&
+                y >= bounds.top &&
+                CopyBlocksFromMemory<kSampling>(state, plain, shape, perspective, level, source, y,
+                                                frameLayout, blocks, blockTexels, blockColumns)) {
+                y += kBlockHeight - kGroupHeight;
+                continue;
+            }
+        }
         const Ints rows = y + laneY;
         const Ints coveredRows = ((rows - bounds.top) | (bounds.bottom - 1 - rows)) >= 0;
         const bool wholeRow = state.writtenBits == UINT32_MAX && !Any(coveredRows != -1);

@@ -1524,6 +1524,114 @@ TEST(PixelPipeline, CopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
     }
 }
 
+/// A copy from memory that takes whole blocks of texels onto whole blocks of pixels, each pixel a
+/// texel or each line the mean of two, takes the pixels of the same copy from decoded texels, as
+/// do copies that nearly do so: columns, rows or texels that begin within a block, rows that end
+/// within one, other steps and weights down, the display's half-row rise, nearest sampling, and a
+/// frame mask. Drawn in bands as the rasteriser cuts them, over a frame of other pixels.
+TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
+{
+    constexpr uint32_t kTextureBlock = 0x2000;
+    constexpr uint32_t kSizeLog2 = 6;
+    constexpr size_t kComparedBytes = (kFrame.page + 8) * kPageBytes;
+    constexpr int32_t kBandRows = 16;
+    constexpr struct {
+        int32_t left, top, width, height;
+        float firstU, firstV, stepV, rise;
+        bool linear = true;
+        uint32_t keptBits = 0;
+    } kCopies[] = {
+        // Whole blocks.
+        {8, 8, 32, 32, 8.5f, 0.5f, 1, 0},
+        {0, 16, 64, 16, 0.5f, 1, 2, 0},
+        {16, 0, 48, 24, 16.5f, 9, 2, 0},
+        {8, 8, 32, 32, 8.5f, 0.5f, 1, 0, false},
+        {0, 0, 64, 48, 0.5f, 1, 1, 0.5f},
+        {0, 0, 64, 48, 0.5f, 0.5f, 1, 0.5f},
+        // Rows that begin or end within a block, and their blocks whole between.
+        {8, 4, 32, 28, 8.5f, 4.5f, 1, 0},
+        {8, 8, 32, 12, 8.5f, 0.5f, 1, 0},
+        {8, 12, 32, 20, 8.5f, 4.5f, 1, 0},
+        // Nearly: columns or texels within a block, texel rows that do not begin one, other
+        // steps and weights, nearest sampling of a field, a mask, a last column within a block.
+        {4, 8, 32, 16, 8.5f, 0.5f, 1, 0},
+        {8, 8, 32, 16, 4.5f, 0.5f, 1, 0},
+        {8, 8, 32, 16, 8.5f, 1.5f, 1, 0},
+        {8, 8, 32, 16, 8.5f, 3, 2, 0},
+        {8, 8, 32, 16, 8.5f, 1.25f, 2, 0},
+        {8, 8, 32, 16, 8.5f, 0.5f, 3, 0},
+        {8, 8, 32, 16, 8.5f, 1, 2, 0, false},
+        {8, 8, 32, 16, 8.5f, 0.5f, 1, 0, true, 0xff},
+        {8, 8, 36, 16, 8.5f, 0.5f, 1, 0},
+    };
+    std::mt19937 random;
+    Memory source;
+    std::generate_n(source.GetBytes(), kMemoryBytes, std::ref(random));
+    for (const auto& copy : kCopies) {
+        for (const bool hasAlpha : {false, true}) {
+            const int index = int(&copy - kCopies);
+            Registers registers{.prim = kTexturedSprite};
+            ContextRegisters& context = registers.contexts[0];
+            context.tex0 = {.block = kTextureBlock,
+                            .bufferWidth = 1,
+                            .widthLog2 = kSizeLog2,
+                            .heightLog2 = kSizeLog2,
+                            .hasAlpha = hasAlpha};
+            context.tex1 = {.magnifyLinear = copy.linear,
+                            .minify = copy.linear ? MinFilter::Linear : MinFilter::Nearest};
+            context.scissor = {0, 127, 0, 127};
+            context.frame = {.page = kFrame.page, .bufferWidth = 2, .keptBits = copy.keptBits};
+            context.test = {.testsDepth = true, .depthTest = DepthTest::Always};
+            context.zBuffer = {kDepth.page, kDepth.format, true};
+            TextureCache cache;
+            const DecodedTexture& decoded = cache.Decode(registers.GetTextureSource(), source);
+            const DecodedTexture shape = GetTextureShape(registers.GetTextureSource());
+
+            constexpr int32_t kStep = int32_t(kSubpixels);
+            const std::array<uint8_t, 4> full = {kFullIntensity, kFullIntensity, kFullIntensity,
+                                                 kFullIntensity};
+            const Vertex topLeft{.x = copy.left * kStep,
+                                 .y = copy.top * kStep,
+                                 .colour = full,
+                                 .s = copy.firstU,
+                                 .t = copy.firstV};
+            Vertex bottomRight = topLeft;
+            bottomRight.x = (copy.left + copy.width) * kStep;
+            bottomRight.y = (copy.top + copy.height) * kStep;
+            bottomRight.s = copy.firstU + float(copy.width);
+            bottomRight.t = copy.firstV + copy.stepV * float(copy.height);
+
+            Memory fromMemory, fromDecoded;
+            std::generate_n(fromMemory.GetBytes(), kComparedBytes, std::ref(random));
+            std::memcpy(fromDecoded.GetBytes(), fromMemory.GetBytes(), kComparedBytes);
+            DrawState state(registers, fromDecoded);
+            state.SetTexture(registers, decoded);
+            state.sampleRise = copy.rise;
+            DrawState inMemory = state;
+            inMemory.memory = fromMemory.GetBytes();
+            inMemory.SetTexture(registers, shape);
+            inMemory.sampleRise = copy.rise;
+            inMemory.sampler.memoryWords = reinterpret_cast<const uint32_t*>(source.GetBytes());
+            inMemory.sampler.memoryLayout = BufferLayout<32>(kTextureBlock, 1);
+            const Primitive primitive{
+                &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
+            Shape setUp;
+            ASSERT_TRUE(setUp.SetUp(primitive, state.scissor)) << index;
+            ASSERT_TRUE(CopiesTexelsSideBySide(inMemory, setUp)) << index;
+            for (int32_t band = setUp.bounds.top & -kBandRows; band < setUp.bounds.bottom;
+                 band += kBandRows) {
+                Shape inBand = setUp;
+                inBand.bounds.top = std::max(band, setUp.bounds.top);
+                inBand.bounds.bottom = std::min(band + kBandRows, setUp.bounds.bottom);
+                GetFastestShapeFiller()(state, inBand);
+                GetFastestShapeFiller()(inMemory, inBand);
+            }
+            ASSERT_EQ(std::memcmp(fromMemory.GetBytes(), fromDecoded.GetBytes(), kComparedBytes), 0)
+                << index << (hasAlpha ? " with the texture's alpha" : "");
+        }
+    }
+}
+
 /// A clear fills whole blocks at once, and the strips around them. It takes the pixels that a flat
 /// rectangle takes where a fog that leaves every colour as it is sends it to the loop that fogs, on
 /// every target that its blocks can meet: a depth buffer that overlaps the frame, where which of
