@@ -1189,23 +1189,30 @@ template <uint32_t kCount>
     }
 }
 
-/// Fills an untested flat untextured rectangle of 32-bit pixels, as a clear is: each block of the
-/// frame and of the depth that it covers whole lies in one run of memory, which is filled at once,
-/// and the strips around the blocks are filled as `FillFlatRectangle` fills them. Gives the same
-/// pixels where the frame and the depth lie apart; where they overlap, it leaves them to that loop,
-/// whose order of writes decides which one the shared places keep.
+/// Fills an untested flat untextured rectangle of 32-bit pixels, as a clear is: each page, and each
+/// block, of the frame and of the depth that it covers whole lies in one run of memory, which is
+/// filled at once, and the strips around the blocks are filled as `FillFlatRectangle` fills them.
+/// Gives the same pixels where the frame and the depth lie apart; where they overlap, it leaves
+/// them to that loop, whose order of writes decides which one the shared places keep.
 void FillClear(const DrawState& stateIn, const Shape& shape, int32_t level)
 {
     using Layout = BufferLayout<32>;
     constexpr auto kFillStrip = FillFlatRectangle<Sampling::None, false, Ints, UntestedState>;
     constexpr int32_t kBlockWidth = Layout::kBlockWidth;
     constexpr int32_t kBlockHeight = Layout::kBlockHeight;
+    constexpr int32_t kPageWidth = Layout::kPageWidth;
+    constexpr int32_t kPageHeight = Layout::kPageHeight;
     constexpr uint32_t kBlockVectors = Layout::kBlockPixels / kLanes;
+    constexpr uint32_t kPageVectors = Layout::kPagePixels / kLanes;
     const UntestedState state{stateIn};
     const Bounds bounds = shape.bounds;
     const Bounds blocks{(bounds.left + kBlockWidth - 1) & -kBlockWidth,
                         (bounds.top + kBlockHeight - 1) & -kBlockHeight,
                         bounds.right & -kBlockWidth, bounds.bottom & -kBlockHeight};
+    const Bounds pages{(bounds.left + kPageWidth - 1) & -kPageWidth,
+                       (bounds.top + kPageHeight - 1) & -kPageHeight, bounds.right & -kPageWidth,
+                       bounds.bottom & -kPageHeight};
+    const bool fillsPages = !pages.IsEmpty();
     const Layout frameLayout(state.frameBlock, state.bufferWidth);
     const Layout depthLayout(state.depthBlock, state.bufferWidth);
     const bool apart = !state.writesDepth || (frameLayout.GetPages(bounds.right, bounds.bottom) &
@@ -1234,10 +1241,29 @@ void FillClear(const DrawState& stateIn, const Shape& shape, int32_t level)
     const auto at = [&](uint32_t index) {
         return reinterpret_cast<Ints*>(state.memory) + index / kLanes;
     };
+    // Each page covered whole is one run of memory, filled in order; the blocks around them are
+    // filled one by one.
+    for (int32_t y = pages.top; fillsPages && y < pages.bottom; y += kPageHeight) {
+        const uint32_t frameRow = frameLayout.GetRow(y);
+        const uint32_t depthRow = depthLayout.GetRow(y);
+        for (int32_t x = pages.left; x < pages.right; x += kPageWidth) {
+            FillRun<kPageVectors>(at(Layout::GetIndex(frameRow, x)), plain.colour, colourBits,
+                                  allColour);
+            if (state.writesDepth) {
+                FillRun<kPageVectors>(at(Layout::GetIndex(depthRow, x)), plain.depth, depthBits,
+                                      allDepth);
+            }
+        }
+    }
     for (int32_t y = blocks.top; y < blocks.bottom; y += kBlockHeight) {
         const uint32_t frameRow = frameLayout.GetRow(y);
         const uint32_t depthRow = depthLayout.GetRow(y);
+        const bool besidePages = fillsPages && y >= pages.top && y < pages.bottom;
         for (int32_t x = blocks.left; x < blocks.right; x += kBlockWidth) {
+            if (besidePages && x == pages.left) {
+                x = pages.right - kBlockWidth;
+                continue;
+            }
             // The next block's lines are asked for while this one is filled: the blocks of a row
             // lie apart, and a masked fill reads each line before it writes it.
             if (const int32_t nextX = x + kBlockWidth; nextX < blocks.right) {

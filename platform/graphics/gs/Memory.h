@@ -41,6 +41,11 @@ public:
     static constexpr uint32_t kBlockPixels = kBlockBytes * 8 / Bits;
     static constexpr uint32_t kBlockHeight = Bits >= 16 ? 8 : 16;
     static constexpr uint32_t kBlockWidth = kBlockPixels / kBlockHeight;
+    /// A page is 8 x 4 blocks, or 4 x 8, and lies in one run of memory.
+    static constexpr bool kWidePages = kBlockWidth == kBlockHeight;
+    static constexpr uint32_t kPageWidth = kBlockWidth * (kWidePages ? 8 : 4);
+    static constexpr uint32_t kPagePixels = kBlockPixels * kBlocksPerPage;
+    static constexpr uint32_t kPageHeight = kPagePixels / kPageWidth;
 
     constexpr BufferLayout() = default;
     constexpr BufferLayout(uint32_t block, uint32_t bufferWidth)
@@ -74,12 +79,6 @@ public:
     }
 
 private:
-    /// A page is 8 x 4 blocks, or 4 x 8.
-    static constexpr bool kWidePages = kBlockWidth == kBlockHeight;
-    static constexpr uint32_t kPageWidth = kBlockWidth * (kWidePages ? 8 : 4);
-    static constexpr uint32_t kPagePixels = kBlockPixels * kBlocksPerPage;
-    static constexpr uint32_t kPageHeight = kPagePixels / kPageWidth;
-
     /// Where each row of a page starts within it, and each column lies within a row: the bits of
     /// the block's place on the two axes interleaved, then the cell's and the pixel's.
     static constexpr std::array<uint32_t, kPageHeight> kRowsInPage = [] {

@@ -1637,7 +1637,8 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
 /// every target that its blocks can meet: a depth buffer that overlaps the frame, where which of
 /// the two a place keeps depends on the order of the writes, here across strips of the frame cut
 /// into four bands; a buffer narrower than the clear, whose rows fold onto the rows below; one that
-/// wraps at the end of memory; a depth buffer that is only read; and 24-bit frames.
+/// wraps at the end of memory; a depth buffer that is only read; and 24-bit frames. Bands of 16
+/// rows hold no whole page, and of 64 rows, over more rows, do.
 TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesThatFogLeavesAsTheyAre)
 {
     constexpr uint32_t kLastPage = kPageCount - 1;
@@ -1661,38 +1662,47 @@ TEST(PixelPipeline, ClearsTakeThePixelsOfRectanglesThatFogLeavesAsTheyAre)
         {{16, 10, PixelFormat::Colour32}, {16, PixelFormat::Depth32, true}},
         {{16, 10, PixelFormat::Colour32}, {18, PixelFormat::Depth24}},
     };
+    const struct {
+        int32_t bottom, bandRows;
+    } clears[] = {{61, 16}, {125, 64}};
+    // Other pixels around, the same for every case.
     std::mt19937 random;
+    Memory before;
+    std::generate_n(before.GetWords(), kMemoryBytes / sizeof(uint32_t), std::ref(random));
     for (const auto& [frame, depth] : cases) {
-        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
-            Memory cleared, fogged;
-            std::generate_n(cleared.GetWords(), kMemoryBytes / sizeof(uint32_t), std::ref(random));
-            std::memcpy(fogged.GetBytes(), cleared.GetBytes(), kMemoryBytes);
-            const Vertex topLeft{.x = 3 * kSubpixels, .y = 5 * kSubpixels};
-            const Vertex bottomRight{.x = 601 * kSubpixels,
-                                     .y = 61 * kSubpixels,
-                                     .z = 0x8765'4321,
-                                     .fog = UINT8_MAX,
-                                     .colour = {200, 150, 100, 50}};
-            for (Memory* memory : {&cleared, &fogged}) {
-                Registers registers{
-                    .prim = {.type = PrimType::Sprite, .fogged = memory == &fogged}};
-                registers.contexts[0] = {
-                    .scissor = {0, 639, 0, 63},
-                    .test = {.testsDepth = true, .depthTest = DepthTest::Always},
-                    .frame = frame,
-                    .zBuffer = depth,
-                };
-                DrawState state(registers, *memory);
-                const Primitive primitive{
-                    &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
-                for (const int32_t band : {0, 16, 32, 48}) {
-                    if (Shape shape; shape.SetUp(primitive, {0, band, INT32_MAX, band + 16})) {
-                        fill(state, shape);
+        for (const auto& [bottom, bandRows] : clears) {
+            for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+                Memory cleared, fogged;
+                std::memcpy(cleared.GetBytes(), before.GetBytes(), kMemoryBytes);
+                std::memcpy(fogged.GetBytes(), before.GetBytes(), kMemoryBytes);
+                const Vertex topLeft{.x = 3 * kSubpixels, .y = 5 * kSubpixels};
+                const Vertex bottomRight{.x = 601 * kSubpixels,
+                                         .y = bottom * int32_t{kSubpixels},
+                                         .z = 0x8765'4321,
+                                         .fog = UINT8_MAX,
+                                         .colour = {200, 150, 100, 50}};
+                for (Memory* memory : {&cleared, &fogged}) {
+                    Registers registers{
+                        .prim = {.type = PrimType::Sprite, .fogged = memory == &fogged}};
+                    registers.contexts[0] = {
+                        .scissor = {0, 639, 0, 127},
+                        .test = {.testsDepth = true, .depthTest = DepthTest::Always},
+                        .frame = frame,
+                        .zBuffer = depth,
+                    };
+                    DrawState state(registers, *memory);
+                    const Primitive primitive{
+                        &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
+                    for (int32_t band = 0; band < bottom; band += bandRows) {
+                        if (Shape shape;
+                            shape.SetUp(primitive, {0, band, INT32_MAX, band + bandRows})) {
+                            fill(state, shape);
+                        }
                     }
                 }
+                EXPECT_EQ(std::memcmp(cleared.GetBytes(), fogged.GetBytes(), kMemoryBytes), 0)
+                    << frame.page << " " << frame.bufferWidth << " " << depth.page << " " << bottom;
             }
-            EXPECT_EQ(std::memcmp(cleared.GetBytes(), fogged.GetBytes(), kMemoryBytes), 0)
-                << frame.page << " " << frame.bufferWidth << " " << depth.page;
         }
     }
 }
