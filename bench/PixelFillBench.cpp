@@ -77,6 +77,21 @@ void FillBands(Memory& memory, const DrawState& state, const std::vector<Primiti
     benchState.SetItemsProcessed(benchState.iterations() * kWidth * rows);
 }
 
+/// Strips of 32 columns across the picture, `height` rows down, one texel to a pixel across and
+/// `texelRows` rows of texels down from the second.
+std::vector<Primitive> MakeCopyStrips(const DrawState& state, int32_t height, int32_t texelRows)
+{
+    std::vector<Primitive> strips;
+    for (int32_t left = 0; left < kWidth; left += 32) {
+        const float right = float(left + 32);
+        const Vertex corner = MakeVertex(right, float(height), right + 0.5f, 1 + float(texelRows));
+        strips.push_back({&state,
+                          PrimitiveKind::Sprite,
+                          {MakeVertex(float(left), 0, float(left) + 0.5f, 1), corner, corner}});
+    }
+    return strips;
+}
+
 /// A picture drawn to a display of twice its lines, in 16 strips of 32 columns, one texel to a
 /// pixel across and each line midway between two rows of texels, as the display copy draws.
 void PixelFillDisplayCopy(benchmark::State& benchState)
@@ -93,16 +108,8 @@ void PixelFillDisplayCopy(benchmark::State& benchState)
     DrawState state(registers, memory);
     state.SetTexture(registers, picture);
     state.sampleRise = 0.5f;
-    std::vector<Primitive> strips;
-    for (int32_t left = 0; left < kWidth; left += 32) {
-        const float right = float(left + 32);
-        strips.push_back({&state,
-                          PrimitiveKind::Sprite,
-                          {MakeVertex(float(left), 0, float(left) + 0.5f, 1),
-                           MakeVertex(right, 2 * kHeight, right + 0.5f, 1 + 2 * kHeight),
-                           MakeVertex(right, 2 * kHeight, right + 0.5f, 1 + 2 * kHeight)}});
-    }
-    FillBands(memory, state, strips, 2 * kHeight, benchState);
+    FillBands(memory, state, MakeCopyStrips(state, 2 * kHeight, 2 * kHeight), 2 * kHeight,
+              benchState);
 }
 BENCHMARK(PixelFillDisplayCopy)->Unit(benchmark::kMillisecond);
 
@@ -139,15 +146,7 @@ void PixelFillDisplayCopyFromMemory(benchmark::State& benchState)
     display.SetBuffer({.page = 0, .width = kWidth, .height = kFieldHeight});
     const DrawState lines = display.Redirect(state);
 
-    std::vector<Primitive> strips;
-    for (int32_t left = 0; left < kWidth; left += 32) {
-        const float right = float(left + 32);
-        strips.push_back({&state,
-                          PrimitiveKind::Sprite,
-                          {MakeVertex(float(left), 0, float(left) + 0.5f, 1),
-                           MakeVertex(right, kFieldHeight, right + 0.5f, 1 + kHeight),
-                           MakeVertex(right, kFieldHeight, right + 0.5f, 1 + kHeight)}});
-    }
+    const std::vector<Primitive> strips = MakeCopyStrips(state, kFieldHeight, kHeight);
     std::vector<Primitive> lineStrips;
     for (const Primitive& strip : strips) {
         lineStrips.push_back(Display::GetCounterpart(strip, lines));

@@ -1398,6 +1398,21 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
     }
 }
 
+/// `state`, drawing into `frame` instead, with its texture read from `source`, where it lies at
+/// `block` in a buffer of 64 columns, rather than from a decoded copy.
+DrawState ReadingFromMemory(DrawState state, const Registers& registers,
+                            const DecodedTexture& shape, const Memory& source, uint32_t block,
+                            Memory& frame)
+{
+    const float sampleRise = state.sampleRise;
+    state.memory = frame.GetBytes();
+    state.SetTexture(registers, shape);
+    state.sampleRise = sampleRise;
+    state.sampler.memoryWords = reinterpret_cast<const uint32_t*>(source.GetBytes());
+    state.sampler.memoryLayout = BufferLayout<32>(block, 1);
+    return state;
+}
+
 /// A copy whose texels are read from GS memory as it stands takes the pixels that the same copy of
 /// the decoded texture does, through either pipeline: strips narrower than a band or a chunk, edges
 /// and texels that begin inside groups, plain copies, fields that mix two rows by halves and other
@@ -1492,12 +1507,8 @@ TEST(PixelPipeline, CopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
             if (!setUp.SetUp(primitive, state.scissor)) {
                 continue;
             }
-            DrawState inMemory = state;
-            inMemory.memory = fromMemory.GetBytes();
-            inMemory.SetTexture(registers, shape);
-            inMemory.sampleRise = state.sampleRise;
-            inMemory.sampler.memoryWords = reinterpret_cast<const uint32_t*>(source.GetBytes());
-            inMemory.sampler.memoryLayout = BufferLayout<32>(kTextureBlock, 1);
+            const DrawState inMemory =
+                ReadingFromMemory(state, registers, shape, source, kTextureBlock, fromMemory);
             const bool copies = copiesSideBySide(inMemory, setUp);
             if (scaleU != 1 || shaded) {
                 EXPECT_FALSE(copies) << i;
@@ -1607,12 +1618,8 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
             DrawState state(registers, fromDecoded);
             state.SetTexture(registers, decoded);
             state.sampleRise = copy.rise;
-            DrawState inMemory = state;
-            inMemory.memory = fromMemory.GetBytes();
-            inMemory.SetTexture(registers, shape);
-            inMemory.sampleRise = copy.rise;
-            inMemory.sampler.memoryWords = reinterpret_cast<const uint32_t*>(source.GetBytes());
-            inMemory.sampler.memoryLayout = BufferLayout<32>(kTextureBlock, 1);
+            const DrawState inMemory =
+                ReadingFromMemory(state, registers, shape, source, kTextureBlock, fromMemory);
             const Primitive primitive{
                 &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
             Shape setUp;
