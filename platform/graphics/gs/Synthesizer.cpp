@@ -170,12 +170,21 @@ void Synthesizer::MakeRoom()
     m_queued = kShared;
 }
 
-void Synthesizer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
-                       const Vertex& third)
+// Both ways end in a jump to the drawer, so that a vertex saves no registers for them.
+[[gnu::always_inline]] inline void Synthesizer::Draw(PrimitiveKind kind, const Vertex& first,
+                                                     const Vertex& second, const Vertex& third)
 {
     if (!m_drawer.HasState()) {
-        m_drawer.SetState(m_registers);
+        DrawInNewState(kind, first, second, third);
+        return;
     }
+    m_drawer.Draw(kind, first, second, third);
+}
+
+[[gnu::noinline]] void Synthesizer::DrawInNewState(PrimitiveKind kind, const Vertex& first,
+                                                   const Vertex& second, const Vertex& third)
+{
+    m_drawer.SetState(m_registers);
     m_drawer.Draw(kind, first, second, third);
 }
 

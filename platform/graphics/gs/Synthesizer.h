@@ -41,6 +41,9 @@ private:
     /// Moves the two vertices that the next triangle of a strip shares to the front of the queue.
     void MakeRoom();
     void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
+    /// Takes the registers as the drawer's state first.
+    void DrawInNewState(PrimitiveKind kind, const Vertex& first, const Vertex& second,
+                        const Vertex& third);
 
     Registers m_registers;
     Rgbaq m_colour{.q = 1};
