@@ -104,6 +104,12 @@ void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
         }
         return;
     }
+    CompleteOtherPrimitive(type, draws);
+}
+
+// Out of line, so that a strip's vertex saves no registers for the calls here.
+[[gnu::noinline]] void Synthesizer::CompleteOtherPrimitive(PrimType type, bool draws)
+{
     switch (type) {
     case PrimType::Line:
     case PrimType::Sprite:

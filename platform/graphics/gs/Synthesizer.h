@@ -38,6 +38,8 @@ private:
     /// Both public forms come here, so that a vertex costs one call.
     void AddVertex(Xyz position, uint32_t fog, bool draws);
     void PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const;
+    /// Draws what the vertex just queued completes, for every type but a strip.
+    void CompleteOtherPrimitive(PrimType type, bool draws);
     /// Moves the two vertices that the next triangle of a strip shares to the front of the queue.
     void MakeRoom();
     void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
