@@ -218,23 +218,29 @@ template <typename State>
     // Two channels a lane: red and blue in the halves of `even`, green and alpha in those of
     // `odd`. (a - b) * c / 128, rounded down, is the high half of (a - b) * 128 times c * 4, each
     // of which fits in a signed half, as does the sum with d.
-    const auto factor = SignedPairs(SplitWeight(c << 2));
+    constexpr int kEvenChannels = 0;  // The bit of each channel's half that it starts at.
+    constexpr int kOddChannels = 8;
+    constexpr int kDifferenceScale = 7;  // log2 of the 128 that the difference is taken times.
+    constexpr int kFactorScale = 2;      // log2 of the 4 that the factor is taken times.
+    static_assert((1u << kDifferenceScale) * (1u << kFactorScale) * kFullIntensity == 1u << 16,
+                  "the high half of the product divides by the factor's full intensity");
+    const auto factor = SignedPairs(SplitWeight(c << kFactorScale));
     const auto blendHalves = [&](int shift) __attribute__((always_inline))
     {
         const auto channels = [shift](Ints colour) __attribute__((always_inline))
         {
             return Pairs(colour) >> shift & UINT8_MAX;
         };
-        const auto difference = SignedPairs((channels(a) - channels(b)) << 7);
+        const auto difference = SignedPairs((channels(a) - channels(b)) << kDifferenceScale);
         return MultiplyHigh(difference, factor) + SignedPairs(channels(d));
     };
-    SignedPairs even = blendHalves(0);
-    SignedPairs odd = blendHalves(8);
+    SignedPairs even = blendHalves(kEvenChannels);
+    SignedPairs odd = blendHalves(kOddChannels);
     if (state.clampsColour) {
         even = ClampHalvesToByte(even);
         odd = ClampHalvesToByte(odd);
     }
-    const Ints channels = Ints((Pairs(even) & UINT8_MAX) | Pairs(odd) << 8);
+    const Ints channels = Ints((Pairs(even) & UINT8_MAX) | Pairs(odd) << kOddChannels);
     return (channels & int32_t{Frame::kRgbBits}) | (source & int32_t(Frame::kAlphaBits));
 }
 
