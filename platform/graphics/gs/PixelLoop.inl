@@ -338,8 +338,21 @@ struct Span {
     int32_t right;
 };
 
-/// Columns that include all those covered in the group of rows from `y`.
-[[gnu::always_inline]] inline Span GetSpan(const Shape& shape, int32_t y)
+/// What of a shape tells which pixels it covers.
+struct Outline {
+    Bounds bounds;
+    std::array<Edge, 3> edges;
+
+    [[gnu::always_inline]] explicit Outline(const Shape& shape)
+        : bounds(shape.bounds), edges(shape.edges)
+    {
+    }
+};
+
+/// Columns that include all those covered in the group of rows from `y`. `Covering` is `Shape` or
+/// `Outline`, here and below.
+template <typename Covering>
+[[gnu::always_inline]] inline Span GetSpan(const Covering& shape, int32_t y)
 {
     constexpr int32_t kWorthNarrowing = 4 * kGroupWidth;
     Span span{shape.bounds.left, shape.bounds.right};
@@ -361,7 +374,8 @@ struct Span {
 /// rows. Each is exactly what the edge's plane gives there, wrapping as 32-bit values do.
 class EdgeValues {
 public:
-    [[gnu::always_inline]] EdgeValues(const Shape& shape, Ints rows, Ints columns)
+    template <typename Covering>
+    [[gnu::always_inline]] EdgeValues(const Covering& shape, Ints rows, Ints columns)
     {
 #pragma GCC unroll 3
         for (size_t i = 0; i < m_values.size(); ++i) {
@@ -404,9 +418,10 @@ constexpr int32_t kChunkColumns = kChunkGroups * kGroupWidth;
 /// gives what its groups share; `draw(shared, group, columns, covered, pixels, depths)` draws those
 /// that it covers, `group` counting groups from `left`. `State` is `DrawState` or one with switches
 /// fixed.
-template <typename Pixels, typename State, typename StartRows, typename Draw>
-[[gnu::always_inline]] inline void WalkGroups(const State& state, const Shape& shape, int32_t left,
-                                              int32_t right, StartRows startRows, Draw draw)
+template <typename Pixels, typename State, typename Covering, typename StartRows, typename Draw>
+[[gnu::always_inline]] inline void WalkGroups(const State& state, const Covering& shape,
+                                              int32_t left, int32_t right, StartRows startRows,
+                                              Draw draw)
 {
     constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
     // Where the frame's pixels are 32-bit, the depth's lie at the same columns, and its rows as far
@@ -614,9 +629,12 @@ struct DepthReadBlendState : DepthReadState {
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
 {
-    // Copies, which no store to the pixels can alias.
+    // Copies, which no store to the pixels can alias. Of the shape, only what the loop reads: a
+    // whole copy, field by field, would cost a shape of a group or two much of its time.
     const State state{stateIn};
-    const Shape shape = shapeIn;
+    const Outline outline(shapeIn);
+    const float originY = shapeIn.originY;
+    const SplatPlanes planes(shapeIn);
     const TexelScales scales(state.sampler);
     constexpr bool kSamplesOneLevel =
         kSampling == Sampling::Nearest || kSampling == Sampling::Linear;
@@ -638,36 +656,24 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
         // cheaper as one count worked out once.
         HideUniformShifts(level);
     }
-    // Spread over the lanes for the loops that sample through a perspective divide, whose
-    // shapes cover enough pixels to repay it.
-    constexpr bool kSplatsPlanes = kSampling == Sampling::Linear || kSampling == Sampling::PerPixel;
-    using Planes = std::conditional_t<kSplatsPlanes, SplatPlanes, Shape>;
-    const auto fill = [&](const Planes& planes) __attribute__((always_inline))
+    const auto startRows = [&](Ints rows) __attribute__((always_inline))
     {
-        const auto startRows = [&](Ints rows) __attribute__((always_inline))
-        {
-            return RowStart(planes, ToFloats(rows) - shape.originY);
-        };
-        const auto draw = [&](const RowStart& rowStart, uint32_t, Ints columns, Ints covered,
-                              Pixels* pixels, Ints* depths) __attribute__((always_inline))
-        {
-            const Interpolator<Planes> at{planes, rowStart, ToFloats(columns) - planes.originX};
-            DrawGroup<kSampling, kBlended>(
-                state, at,
-                [&] __attribute__((always_inline)) {
-                    return Sample<kSampling>(state.sampler, scales, texels, level, at);
-                },
-                covered, pixels, depths);
-        };
-        for (int32_t left = shape.bounds.left & -kGroupWidth; left < shape.bounds.right;
-             left += kChunkColumns) {
-            WalkGroups<Pixels>(state, shape, left,
-                               std::min(left + kChunkColumns, shape.bounds.right), startRows, draw);
-        }
+        return RowStart(planes, ToFloats(rows) - originY);
     };
-    if constexpr (kSplatsPlanes) {
-        fill(SplatPlanes(shape));
-    } else {
-        fill(shape);
+    const auto draw = [&](const RowStart& rowStart, uint32_t, Ints columns, Ints covered,
+                          Pixels* pixels, Ints* depths) __attribute__((always_inline))
+    {
+        const Interpolator<SplatPlanes> at{planes, rowStart, ToFloats(columns) - planes.originX};
+        DrawGroup<kSampling, kBlended>(
+            state, at,
+            [&] __attribute__((always_inline)) {
+                return Sample<kSampling>(state.sampler, scales, texels, level, at);
+            },
+            covered, pixels, depths);
+    };
+    const Bounds& bounds = outline.bounds;
+    for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right; left += kChunkColumns) {
+        WalkGroups<Pixels>(state, outline, left, std::min(left + kChunkColumns, bounds.right),
+                           startRows, draw);
     }
 }
