@@ -269,6 +269,38 @@ void PixelFillSprites(benchmark::State& benchState)
 }
 BENCHMARK(PixelFillSprites)->Unit(benchmark::kMillisecond);
 
+/// Distant detail: 40,000 shaded, fogged, depth-tested triangles of a few pixels each, whose
+/// texture is sampled at the nearest texel, as most of a fight's unfiltered surfaces arrive.
+void PixelFillSmallTriangles(benchmark::State& benchState)
+{
+    Memory memory;
+    const DecodedTexture texture = MakeNoise(6, 6);
+    Registers registers{
+        .prim = {.type = PrimType::Triangle, .gouraud = true, .textured = true, .fogged = true},
+        .fogColour = {40, 60, 80}};
+    registers.contexts[0] = OnPicture({
+        .tex0 = {.widthLog2 = 6, .heightLog2 = 6, .hasAlpha = true},
+        .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+    });
+    DrawState state(registers, memory);
+    state.SetTexture(registers, texture);
+    std::mt19937 random;
+    std::vector<Primitive> triangles;
+    for (int i = 0; i < 40000; ++i) {
+        const float x = float(random() % (kWidth - 8)), y = float(random() % (kHeight - 8));
+        const float width = float(2 + random() % 5), height = float(2 + random() % 4);
+        const uint32_t fog = 100 + random() % 150;
+        const auto corner = [&](float cx, float cy) {
+            return MakeVertex(x + cx + 0.3f, y + cy + 0.6f, (x + cx) / 64, (y + cy) / 64, 1,
+                              uint32_t(random() & 0xffffff), uint32_t(random()), fog);
+        };
+        triangles.push_back(
+            {&state, PrimitiveKind::Triangle, {corner(0, 0), corner(width, 0), corner(0, height)}});
+    }
+    FillBands(memory, state, triangles, kHeight, benchState);
+}
+BENCHMARK(PixelFillSmallTriangles)->Unit(benchmark::kMillisecond);
+
 /// The picture covered three times from back to front by shaded, fogged, depth-tested triangles
 /// of about 500 pixels, with `texture` in perspective, `repeats` times across the picture.
 void FillLayeredScene(benchmark::State& benchState, const DecodedTexture& texture, const Tex1& tex1,
