@@ -122,6 +122,7 @@ DrawState::DrawState(const Registers& registers, Memory& target)
     writtenBitsOnAlphaFail = writtenBits & GetBitsWrittenOnFail(test.alphaFail);
     writesDepth = test.testsDepth && !context.zBuffer.readOnly;
     writesDepthOnAlphaFail = test.alphaFail == AlphaFail::DepthOnly;
+    FindWholeBytes();
 }
 
 void DrawState::SetTexture(const Registers& registers, const DecodedTexture& texture)

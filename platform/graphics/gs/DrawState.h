@@ -88,12 +88,29 @@ struct AlphaRange {
     bool inverted = false;
 };
 
+/// Whether each byte of `bits` is all set or all clear.
+constexpr bool IsWholeBytes(uint32_t bits)
+{
+    // Each byte's top bit, spread over its byte.
+    constexpr uint32_t kTopBits = 0x8080'8080;
+    return ((bits & kTopBits) >> 7) * UINT8_MAX == bits;
+}
+static_assert(IsWholeBytes(0) && IsWholeBytes(UINT32_MAX) && IsWholeBytes(0xff00'ff00));
+static_assert(!IsWholeBytes(0x7f00'0000) && !IsWholeBytes(0x0000'0080) &&
+              !IsWholeBytes(0x0f0f'00f0));
+
 /// The registers worked into the form that the pixel loops want. Never changes once it is in use.
 struct DrawState {
     DrawState(const Registers& registers, Memory& memory);
 
     void SetTexture(const Registers& registers, const DecodedTexture& texture);
     bool UsesDepth() const { return testsDepth || writesDepth; }
+    /// Works out `writesWholeBytes` from the written bits and the depth's, for a copy that changes
+    /// them.
+    void FindWholeBytes()
+    {
+        writesWholeBytes = IsWholeBytes(writtenBits) && IsWholeBytes(uint32_t(depthMask));
+    }
 
     // The target.
     uint8_t* memory;
@@ -129,6 +146,9 @@ struct DrawState {
     uint32_t writtenBitsOnAlphaFail;
     bool writesDepth;
     bool writesDepthOnAlphaFail;
+    /// Whether each byte of the written bits and of the depth's is all set or all clear, so that
+    /// both can be merged a byte at a time. Asked at every shape, so worked out once.
+    bool writesWholeBytes;
 };
 
 }  // namespace host::gs

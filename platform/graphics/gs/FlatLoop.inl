@@ -1616,6 +1616,7 @@ void FillShape(const DrawState& state, const Shape& shape)
     failing.testsAlpha = false;
     failing.writtenBits = state.writtenBitsOnAlphaFail;
     failing.writesDepth = state.writesDepth && state.writesDepthOnAlphaFail;
+    failing.FindWholeBytes();
     FillShapeAsTested(failing, shape);
 }
 

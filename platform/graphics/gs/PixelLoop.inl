@@ -526,17 +526,6 @@ constexpr bool kShiftsLanesByVector = kLanes == 8;
     }
 }
 
-/// Whether each byte of `bits` is all set or all clear.
-constexpr bool IsWholeBytes(uint32_t bits)
-{
-    // Each byte's top bit, spread over its byte. Asked for every shape, so without a loop.
-    constexpr uint32_t kTopBits = 0x8080'8080;
-    return ((bits & kTopBits) >> 7) * UINT8_MAX == bits;
-}
-static_assert(IsWholeBytes(0) && IsWholeBytes(UINT32_MAX) && IsWholeBytes(0xff00'ff00));
-static_assert(!IsWholeBytes(0x7f00'0000) && !IsWholeBytes(0x0000'0080) &&
-              !IsWholeBytes(0x0f0f'00f0));
-
 /// Whether fog leaves every pixel of the shape as it is: its fog is the same throughout, and none.
 /// A zero slope adds a zero to the origin's value at every pixel, which rounding cannot tell.
 bool IsUnfogged(const DrawState& state, const Shape& shape)
@@ -567,8 +556,7 @@ struct DepthTestedState : DrawState {
     static bool Fits(const DrawState& state)
     {
         return !state.testsAlpha && !state.testsDestinationAlpha && state.testsDepth &&
-               state.writesDepth && IsWholeBytes(state.writtenBits) &&
-               IsWholeBytes(uint32_t(state.depthMask));
+               state.writesDepth && state.writesWholeBytes;
     }
 };
 
