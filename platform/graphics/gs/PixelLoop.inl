@@ -631,7 +631,10 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     Level level = [&] __attribute__((always_inline))
     {
         if constexpr (kSamplesOneLevel) {
-            return GetSingleLevel(state.sampler, levelIndex);
+            // Most shapes sample the first level, whose ranges need no shifts.
+            return levelIndex == 0 ? GetLevel(state.sampler, Ints{},
+                                              Splat(state.sampler.texture->levelStart[0]))
+                                   : GetSingleLevel(state.sampler, levelIndex);
         } else {
             return Level{};
         }
