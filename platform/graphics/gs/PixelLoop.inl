@@ -622,7 +622,6 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     const State state{stateIn};
     const Outline outline(shapeIn);
     const float originY = shapeIn.originY;
-    const SplatPlanes planes(shapeIn);
     const TexelScales scales(state.sampler);
     constexpr bool kSamplesOneLevel =
         kSampling == Sampling::Nearest || kSampling == Sampling::Linear;
@@ -647,24 +646,31 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
         // cheaper as one count worked out once.
         HideUniformShifts(level);
     }
-    const auto startRows = [&](Ints rows) __attribute__((always_inline))
+    // The planes are taken as a temporary: named, they would be copied once more.
+    const auto fill = [&](const SplatPlanes& planes) __attribute__((always_inline))
     {
-        return RowStart(planes, ToFloats(rows) - originY);
+        const auto startRows = [&](Ints rows) __attribute__((always_inline))
+        {
+            return RowStart(planes, ToFloats(rows) - originY);
+        };
+        const auto draw = [&](const RowStart& rowStart, uint32_t, Ints columns, Ints covered,
+                              Pixels* pixels, Ints* depths) __attribute__((always_inline))
+        {
+            const Interpolator<SplatPlanes> at{planes, rowStart,
+                                               ToFloats(columns) - planes.originX};
+            DrawGroup<kSampling, kBlended>(
+                state, at,
+                [&] __attribute__((always_inline)) {
+                    return Sample<kSampling>(state.sampler, scales, texels, level, at);
+                },
+                covered, pixels, depths);
+        };
+        const Bounds& bounds = outline.bounds;
+        for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right;
+             left += kChunkColumns) {
+            WalkGroups<Pixels>(state, outline, left, std::min(left + kChunkColumns, bounds.right),
+                               startRows, draw);
+        }
     };
-    const auto draw = [&](const RowStart& rowStart, uint32_t, Ints columns, Ints covered,
-                          Pixels* pixels, Ints* depths) __attribute__((always_inline))
-    {
-        const Interpolator<SplatPlanes> at{planes, rowStart, ToFloats(columns) - planes.originX};
-        DrawGroup<kSampling, kBlended>(
-            state, at,
-            [&] __attribute__((always_inline)) {
-                return Sample<kSampling>(state.sampler, scales, texels, level, at);
-            },
-            covered, pixels, depths);
-    };
-    const Bounds& bounds = outline.bounds;
-    for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right; left += kChunkColumns) {
-        WalkGroups<Pixels>(state, outline, left, std::min(left + kChunkColumns, bounds.right),
-                           startRows, draw);
-    }
+    fill(SplatPlanes(shapeIn));
 }
