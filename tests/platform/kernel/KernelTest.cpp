@@ -158,17 +158,24 @@ TEST(Clock, FramesThatWaitOutTheirPeriodKeepToItThoughTheBlankRunsPastTheirEnd)
 TEST(Clock, TheFirstReadAfterARealWaitIsNoEarlierThanOneThatABlankInTheWaitMade)
 {
     using namespace std::chrono_literals;
+    static bool waiting;
     static uint32_t readInBlank;
-    // The frame's drawing, and then a handler that reads the counter, both past the wait's end.
+    // The frame's drawing, and then a handler that reads the counter, both past the wait's end. A
+    // host that wakes from the wait a whole period late runs the next blank inside the read after
+    // it, which gives the time from before that blank: only a blank in the wait counts here.
     const VerticalBlankListener drawThenRead = [] {
-        std::this_thread::sleep_for(5ms);
-        readInBlank = ReadCycleCounter();
+        if (waiting) {
+            std::this_thread::sleep_for(5ms);
+            readInBlank = ReadCycleCounter();
+        }
     };
     SetClockMode(ClockMode::Real);
     WaitForVerticalBlank();
     AddVerticalBlankListener(drawThenRead);
     for (int blank = 0; blank < 3; ++blank) {
+        waiting = true;
         WaitForVerticalBlank();
+        waiting = false;
         const uint32_t afterWait = ReadCycleCounter();
         EXPECT_GE(static_cast<int32_t>(afterWait - readInBlank), 0) << blank;
     }
