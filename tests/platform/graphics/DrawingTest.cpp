@@ -1028,6 +1028,62 @@ TEST_F(Drawing, ChoosesMipmapLevelsByDistance)
     EXPECT_EQ(At(0, 0), 80u);
 }
 
+/// A shaded triangle that lies within one level samples that level's texels, each level a texture
+/// of its own size that repeats: the first level, and those after it, by either filter within a
+/// level.
+TEST_F(Drawing, SamplesTheTexelsOfTheLevelThatAShapeLiesWithin)
+{
+    constexpr uint32_t kLevels = 4;
+    constexpr uint32_t kWidthLog2 = 5;
+    constexpr uint32_t kWidth = 16, kHeight = 8;
+    std::mt19937 random;
+    std::array<Pixels, kLevels> levels;
+    const auto levelBlock = [](uint32_t level) { return kTextureBlock + level * kBlocksPerPage; };
+    for (uint32_t level = 0; level < kLevels; ++level) {
+        const uint32_t side = (1u << kWidthLog2) >> level;
+        levels[level].resize(side * side);
+        std::ranges::generate(levels[level], std::ref(random));
+        script.Upload({levelBlock(level), 1}, side, side, levels[level]);
+    }
+    script.Set(Tex0{kTextureBlock, 1, PixelFormat::Colour32, kWidthLog2, kWidthLog2, true,
+                    TextureFunction::Decal},
+               MipBases1{levelBlock(1), 1, levelBlock(2), 1, levelBlock(3), 1},
+               Clamp{Wrap::Repeat});
+    for (const bool linear : {false, true}) {
+        for (uint32_t level = 0; level < kLevels; ++level) {
+            // A fixed level of detail of the level's number, and each pixel on a texel's centre
+            // there, which either filter takes as it is.
+            script.Set(
+                Tex1{.fixedLod = true,
+                     .lastLevel = kLevels - 1,
+                     .magnifyLinear = linear,
+                     .minify = linear ? MinFilter::LinearMipNearest : MinFilter::NearestMipNearest,
+                     .lodOffset = int32_t(level * 16)});
+            const float scale = float(1u << level);
+            const auto corner = [&](float x, float y, uint32_t colour) {
+                return GsVertex{x, y, colour, (x + 0.5f) * scale, (y + 0.5f) * scale};
+            };
+            script.Draw({.type = PrimType::TriangleStrip,
+                         .gouraud = true,
+                         .textured = true,
+                         .usesUv = true},
+                        {corner(0, 0, GsColour(10, 20, 30, 40)),
+                         corner(kWidth, 0, GsColour(200, 20, 30, 40)),
+                         corner(0, kHeight, GsColour(10, 220, 30, 40)),
+                         corner(kWidth, kHeight, GsColour(10, 20, 230, 90))});
+            const Pixels pixels = Read();
+            const uint32_t side = (1u << kWidthLog2) >> level;
+            for (uint32_t y = 0; y < kHeight; ++y) {
+                for (uint32_t x = 0; x < kWidth; ++x) {
+                    ASSERT_EQ(pixels[y * kSize + x], levels[level][y % side * side + x % side])
+                        << "level " << level << (linear ? ", linear" : ", nearest") << ", pixel "
+                        << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, SamplesWhatTheSecondContextDrewAndWhatWasUploadedSince)
 {
     const Frame target{kTextureBlock / kBlocksPerPage, 1, PixelFormat::Colour16};
