@@ -42,7 +42,9 @@ private:
     void CompleteOtherPrimitive(PrimType type, bool draws);
     /// Moves the two vertices that the next triangle of a strip shares to the front of the queue.
     void MakeRoom();
-    void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
+    /// Inline, as its definition is: only the source calls it.
+    inline void Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
+                     const Vertex& third);
     /// Takes the registers as the drawer's state first.
     void DrawInNewState(PrimitiveKind kind, const Vertex& first, const Vertex& second,
                         const Vertex& third);
