@@ -291,8 +291,12 @@ void PixelFillSmallTriangles(benchmark::State& benchState)
         const float width = float(2 + random() % 5), height = float(2 + random() % 4);
         const uint32_t fog = 100 + random() % 150;
         const auto corner = [&](float cx, float cy) {
-            return MakeVertex(x + cx + 0.3f, y + cy + 0.6f, (x + cx) / 64, (y + cy) / 64, 1,
-                              uint32_t(random() & 0xffffff), uint32_t(random()), fog);
+            // Drawn one after the other, as the order of a call's arguments is the compiler's:
+            // the colour first, as it was drawn when these figures were first taken.
+            const uint32_t colour = random();
+            const uint32_t z = random() & 0xffffff;
+            return MakeVertex(x + cx + 0.3f, y + cy + 0.6f, (x + cx) / 64, (y + cy) / 64, 1, z,
+                              colour, fog);
         };
         triangles.push_back(
             {&state, PrimitiveKind::Triangle, {corner(0, 0), corner(width, 0), corner(0, height)}});
