@@ -115,8 +115,8 @@ BENCHMARK(PixelFillDisplayCopy)->Unit(benchmark::kMillisecond);
 
 /// The display's copy as the game sends it, its texels read from GS memory: a picture of 448 lines
 /// into a field of 224, each line the mean of two, and the same strips drawn to the display at
-/// twice the field's height, one line of the picture to each. Bands of 32 rows, as one thread cuts
-/// them.
+/// twice the field's height, one line of the picture to each. Bands of 64 rows, as the rasteriser
+/// cuts them for up to three threads.
 void PixelFillDisplayCopyFromMemory(benchmark::State& benchState)
 {
     constexpr int32_t kCopyBandRows = 64;

@@ -564,8 +564,9 @@ CopyCellsFromMemory(const DrawState& state, const PlainGroups& plain, const RowT
 /// depth, where every block of the chunk's columns takes a block of texels whole, laid out as its
 /// pixels are, or the means of the two rows of each cell of two blocks stacked, as a copy of a
 /// picture or of its fields does: each block of pixels is then copied from one run of memory or
-/// two. Returns false, drawing nothing, for other rows. `blockTexels` are the first texels of the
-/// blocks' columns, `blockColumns` where those blocks lie within a row of the frame.
+/// two. Returns false, drawing nothing, for other rows. `blockTexels` are where the blocks' first
+/// texels lie within a row of the texture, `blockColumns` where the blocks lie within a row of the
+/// frame.
 template <Sampling kSampling, typename Cell = Ints>
 [[gnu::always_inline]] inline bool
 CopyBlocksFromMemory(const DrawState& state, const PlainGroups& plain, const Shape& shape,
