@@ -40,6 +40,7 @@ struct Bounds {
     int32_t bottom = 0;
 
     bool IsEmpty() const { return left >= right || top >= bottom; }
+    bool operator==(const Bounds&) const = default;
     Bounds Intersect(const Bounds& other) const
     {
         return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),

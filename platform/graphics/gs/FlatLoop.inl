@@ -29,21 +29,6 @@ struct FlatAttributes {
     [[gnu::always_inline]] bool KeepsTexels() const { return keepsTexels; }
 };
 
-/// Whether only S varies across the shape, only T down it, and nothing else at all, as over a
-/// sprite. Each column then has one texel and each row one row of texels, and the other
-/// attributes are those of the origin: adding a zero slope changes no value but the sign of a
-/// zero, which neither rounding nor a reciprocal of Q (not itself zero) can tell.
-bool IsFlat(const Shape& shape)
-{
-    for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
-        if ((attribute != kS && shape.perX[attribute] != 0) ||
-            (attribute != kT && shape.perY[attribute] != 0)) {
-            return false;
-        }
-    }
-    return shape.atOrigin[kQ] != 0;
-}
-
 /// The texels of one axis of a flat shape, for a group of columns or of rows.
 template <Sampling kSampling>
 [[gnu::always_inline]] inline LinearTexels GetFlatTexels(const Level& level, const LevelAxis& axis,
@@ -1150,7 +1135,7 @@ bool TakesTexelsSideBySide(const DrawState& state, const Shape& shape, int32_t l
 /// decoded copy of the texture.
 bool CopiesSideBySide(const DrawState& state, const Shape& shape)
 {
-    if (!state.sampler.texture || !IsFlat(shape) || !IsRectangle(shape)) {
+    if (!state.sampler.texture || !shape.IsFlat() || !IsRectangle(shape)) {
         return false;
     }
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
@@ -1547,13 +1532,15 @@ bool BlendsToSource(const DrawState& state, const Shape& shape)
            vertexAlpha && fullAlpha;
 }
 
-/// For flat rectangles; the copies and clears that test nothing have a loop of their own.
-template <bool kBlended, typename Pixels>
+/// For flat rectangles, as `kFlatFillersBySampling` for other flat shapes; the copies and clears
+/// that test nothing have a loop of their own.
+template <bool kBlended, typename Pixels, typename State = DrawState,
+          typename FilteredState = State>
 constexpr Filler kRectangleFillersBySampling[] = {
     FillFlatRectangle<Sampling::None, kBlended, Pixels>,
-    FillFlatRectangle<Sampling::Nearest, kBlended, Pixels>,
-    FillFlatRectangle<Sampling::Linear, kBlended, Pixels>,
-    Fill<Sampling::PerPixel, kBlended, Pixels>,
+    FillFlatRectangle<Sampling::Nearest, kBlended, Pixels, State>,
+    FillFlatRectangle<Sampling::Linear, kBlended, Pixels, FilteredState>,
+    Fill<Sampling::PerPixel, kBlended, Pixels, State>,
 };
 
 /// 32-bit clears fill whole blocks at once.
@@ -1577,20 +1564,29 @@ void FillFlatShape(const DrawState& state, const Shape& shape, Sampling sampling
     };
     static constexpr const Filler* kUntestedFillers[2] = {
         kUntestedRectangleFillersBySampling<Ints>, kUntestedRectangleFillersBySampling<Shorts>};
-    static constexpr const Filler* kDepthReadFlatFillers[kDepthReadBlends] = {
-        kFlatFillersBySampling<true, Ints, DepthReadState>,
-        kFlatFillersBySampling<true, Ints, DepthReadState, MixingDepthReadState>,
-        kFlatFillersBySampling<true, Ints, DepthReadState, AddingDepthReadState>,
-        kFlatFillersBySampling<true, Ints, DepthReadState, SubtractingDepthReadState>,
+    static constexpr const Filler* kDepthReadFillers[2][kDepthReadBlends] = {
+        {
+            kFlatFillersBySampling<true, Ints, DepthReadState>,
+            kFlatFillersBySampling<true, Ints, DepthReadState, MixingDepthReadState>,
+            kFlatFillersBySampling<true, Ints, DepthReadState, AddingDepthReadState>,
+            kFlatFillersBySampling<true, Ints, DepthReadState, SubtractingDepthReadState>,
+        },
+        {
+            kRectangleFillersBySampling<true, Ints, DepthReadState>,
+            kRectangleFillersBySampling<true, Ints, DepthReadState, MixingDepthReadState>,
+            kRectangleFillersBySampling<true, Ints, DepthReadState, AddingDepthReadState>,
+            kRectangleFillersBySampling<true, Ints, DepthReadState, SubtractingDepthReadState>,
+        },
     };
     const bool rectangle = IsRectangle(shape);
-    const Filler* fillers =
-        rectangle && !blended && UntestedState::Fits(state) ? kUntestedFillers[state.frameIs16Bit]
-        : !rectangle && blended && sampling != Sampling::None && AlphaTestedState::Fits(state)
-            ? kFlatFillersBySampling<true, Ints, AlphaTestedState>
-        : !rectangle && blended && sampling != Sampling::None && DepthReadState::Fits(state)
-            ? kDepthReadFlatFillers[GetDepthReadBlend(state)]
-            : kFillers[rectangle][blended][state.frameIs16Bit];
+    const bool textured = sampling != Sampling::None;
+    const Filler* fillers = rectangle && !blended && UntestedState::Fits(state)
+                                ? kUntestedFillers[state.frameIs16Bit]
+                            : !rectangle && blended && textured && AlphaTestedState::Fits(state)
+                                ? kFlatFillersBySampling<true, Ints, AlphaTestedState>
+                            : blended && textured && DepthReadState::Fits(state)
+                                ? kDepthReadFillers[rectangle][GetDepthReadBlend(state)]
+                                : kFillers[rectangle][blended][state.frameIs16Bit];
     fillers[static_cast<int>(sampling)](state, shape, level);
 }
 
@@ -1635,7 +1631,7 @@ void FillShapeAsTested(const DrawState& state, const Shape& shape)
     const auto [sampling, level] = ChooseSampling(state.sampler, shape);
     const bool blended = state.blended && !BlendsToSource(state, shape);
     const bool shadedDown = sampling == Sampling::None && IsShadedDownOnly(shape);
-    if (IsFlat(shape)) {
+    if (shape.IsFlat()) {
         FillFlatShape(state, shape, sampling, level, blended);
     } else if (!blended && !state.frameIs16Bit && DepthTestedState<true>::Fits(state)) {
         using Unfogged = DepthTestedState<false>;

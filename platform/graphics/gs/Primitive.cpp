@@ -1,5 +1,7 @@
 #include "platform/graphics/gs/Primitive.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -202,7 +204,128 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
     });
 }
 
+/// Whether two values have the same bits. Zeros of either sign are told apart, although the pixel
+/// loops take them alike, which only refuses more.
+bool HasSameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+/// Four pixels at once, in lanes.
+using PixelLanes = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kLanesOfPixels = sizeof(PixelLanes) / sizeof(int32_t);
+
+/// Whether the lanes of a mask are all set.
+[[gnu::always_inline]] inline bool IsEveryLane(PixelLanes mask)
+{
+    return (mask[0] & mask[1] & mask[2] & mask[3]) == -1;
+}
+
+/// S over Q or T over Q at four columns or rows of a flat shape, scaled to fixed-point texels, as
+/// the pixel loops work it out: S varies across alone and T down alone.
+[[gnu::always_inline]] inline AttributeLanes GetFlatTexelPositions(const Shape& shape,
+                                                                   Attribute attribute, float w,
+                                                                   float scale, PixelLanes pixels)
+{
+    const bool across = attribute == kS;
+    const float slope = across ? shape.perX[kS] : shape.perY[kT];
+    const float origin = across ? shape.originX : shape.originY;
+    const AttributeLanes offsets = __builtin_convertvector(pixels, AttributeLanes) - origin;
+    return (shape.atOrigin[attribute] + slope * offsets) * w * scale;
+}
+
+/// Whether the pixel loops round two texel positions to the same fixed-point texel in each lane
+/// where `counted` is set: to the nearest, halves up. Values that the loops would limit, and no
+/// numbers, are refused.
+[[gnu::always_inline]] inline bool RoundAlike(AttributeLanes a, AttributeLanes b,
+                                              PixelLanes counted)
+{
+    constexpr float kLeastLimited = float(1 << 29);
+    const AttributeLanes halfUpA = a + 0.5f;
+    const AttributeLanes halfUpB = b + 0.5f;
+    const AttributeLanes magnitudeA = halfUpA < 0 ? -halfUpA : halfUpA;
+    const AttributeLanes magnitudeB = halfUpB < 0 ? -halfUpB : halfUpB;
+    // Not below the limit where out of range, or no number.
+    const PixelLanes inRange = (magnitudeA < kLeastLimited) & (magnitudeB < kLeastLimited);
+    if (!IsEveryLane(inRange | ~counted)) {
+        return false;
+    }
+    // Rounded towards zero, then down where that went up.
+    const auto roundDown = [&](AttributeLanes value) {
+        const AttributeLanes within = inRange ? value : AttributeLanes{};
+        const PixelLanes truncated = __builtin_convertvector(within, PixelLanes);
+        return truncated + (within < __builtin_convertvector(truncated, AttributeLanes));
+    };
+    return IsEveryLane((roundDown(halfUpA) == roundDown(halfUpB)) | ~counted);
+}
+
+/// Whether two flat shapes give each pixel of the rows or columns from `first` to `last` the same
+/// texel position along the axis of `attribute`.
+bool TakeSameTexels(const Shape& one, const Shape& other, Attribute attribute, float w, float scale,
+                    int32_t first, int32_t last)
+{
+    constexpr PixelLanes kLaneOffsets{0, 1, 2, 3};
+    for (int32_t pixel = first; pixel < last; pixel += kLanesOfPixels) {
+        const PixelLanes pixels = pixel + kLaneOffsets;
+        if (!RoundAlike(GetFlatTexelPositions(one, attribute, w, scale, pixels),
+                        GetFlatTexelPositions(other, attribute, w, scale, pixels), pixels < last)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<HalfRectangle> HalfRectangle::FindCorner(const Primitive& primitive)
+{
+    const auto& vertices = primitive.vertices;
+    for (size_t at = 0; at < vertices.size(); ++at) {
+        const Vertex& corner = vertices[at];
+        const Vertex& next = vertices[(at + 1) % vertices.size()];
+        const Vertex& last = vertices[(at + 2) % vertices.size()];
+        const bool nextAcross = next.y == corner.y && last.x == corner.x;
+        const bool nextDown = next.x == corner.x && last.y == corner.y;
+        if ((nextAcross || nextDown) && next.x != last.x && next.y != last.y) {
+            return HalfRectangle{std::min(next.x, last.x),
+                                 std::min(next.y, last.y),
+                                 std::max(next.x, last.x),
+                                 std::max(next.y, last.y),
+                                 corner.x,
+                                 corner.y};
+        }
+    }
+    return std::nullopt;
+}
+
+bool HalfRectangle::IsRestOf(const HalfRectangle& other) const
+{
+    return left == other.left && top == other.top && right == other.right &&
+           bottom == other.bottom && cornerX != other.cornerX && cornerY != other.cornerY;
+}
+
+bool Shape::TakeOtherHalf(const Shape& other, const Sampler& sampler)
+{
+    if (bounds != other.bounds || !IsFlat() || !other.IsFlat() ||
+        !HasSameBits(leastQ, other.leastQ) || !HasSameBits(greatestQ, other.greatestQ)) {
+        return false;
+    }
+    // The rest of the attributes are those of the origin at every pixel.
+    for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+        if (attribute != kS && attribute != kT &&
+            !HasSameBits(atOrigin[attribute], other.atOrigin[attribute])) {
+            return false;
+        }
+    }
+    const float w = 1.0f / atOrigin[kQ];
+    if (!TakeSameTexels(*this, other, kS, w, sampler.scaleU, bounds.left, bounds.right) ||
+        !TakeSameTexels(*this, other, kT, w, sampler.scaleV, bounds.top, bounds.bottom)) {
+        return false;
+    }
+    // Edges that leave every pixel of the bounds inside, as a sprite's do.
+    edges = {};
+    return true;
+}
 
 Bounds Primitive::GetBounds() const
 {

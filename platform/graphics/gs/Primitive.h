@@ -3,6 +3,7 @@
 #include "platform/graphics/gs/DrawState.h"
 
 #include <array>
+#include <optional>
 
 namespace host::gs {
 
@@ -30,6 +31,37 @@ struct Primitive {
     Bounds GetBounds() const;
 };
 
+/// A triangle that is half of a rectangle whose sides lie along the axes, cut along a diagonal:
+/// two of its sides lie along them. The rectangle and its corners are in 12.4 fixed point.
+struct HalfRectangle {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    int32_t cornerX;  ///< The right angle's corner.
+    int32_t cornerY;
+
+    /// Null where the primitive is no such triangle. Inline, as it is asked of every triangle that
+    /// is drawn, and most share neither a column nor a row between their corners.
+    static std::optional<HalfRectangle> Find(const Primitive& primitive)
+    {
+        const auto& [a, b, c] = primitive.vertices;
+        const bool sharesColumn = (a.x == b.x) | (b.x == c.x) | (c.x == a.x);
+        const bool sharesRow = (a.y == b.y) | (b.y == c.y) | (c.y == a.y);
+        if (!(sharesColumn & sharesRow) || primitive.kind != PrimitiveKind::Triangle) {
+            return std::nullopt;
+        }
+        return FindCorner(primitive);
+    }
+    /// Whether `other` is the rest of the rectangle: the half on the other side of the diagonal.
+    /// The diagonal gives each pixel on it to one of the two, so that together they cover each
+    /// pixel of the rectangle once, just as the rectangle itself does.
+    bool IsRestOf(const HalfRectangle& other) const;
+
+private:
+    static std::optional<HalfRectangle> FindCorner(const Primitive& primitive);
+};
+
 /// A value at each pixel, which is inside where it is not negative.
 struct Edge {
     int32_t perX = 0;
@@ -51,6 +83,26 @@ struct Shape {
     /// The same within `bounds`, which lie within the primitive's own and are not empty, for a
     /// caller that has them already. False when the primitive covers no pixel anywhere.
     bool SetUpWithin(const Primitive& primitive, const Bounds& bounds);
+
+    /// Whether only S varies across the shape, only T down it, and nothing else at all, as over a
+    /// sprite. Each column then has one texel and each row one row of texels, and the other
+    /// attributes are those of the origin: adding a zero slope changes no value but the sign of a
+    /// zero, which neither rounding nor a reciprocal of Q (not itself zero) can tell.
+    bool IsFlat() const
+    {
+        for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+            if ((attribute != kS && perX[attribute] != 0) ||
+                (attribute != kT && perY[attribute] != 0)) {
+                return false;
+            }
+        }
+        return atOrigin[kQ] != 0;
+    }
+    /// Where this flat shape and `other` are the two halves of a rectangle (see `HalfRectangle`),
+    /// with the same bounds, becomes the whole rectangle, if that gives each of its pixels the
+    /// attributes that it has in its own half, as `sampler` takes them. Returns false, leaving the
+    /// shape as it was, where it would not.
+    bool TakeOtherHalf(const Shape& other, const Sampler& sampler);
 
     Bounds bounds;
     std::array<Edge, 3> edges;

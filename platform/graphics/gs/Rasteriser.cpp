@@ -85,9 +85,32 @@ void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds
         batch.drawables.pop_back();
         return;
     }
+    if (const std::optional<HalfRectangle> half = HalfRectangle::Find(primitive);
+        half && JoinsOpenHalf(batch, primitive, *half, index)) {
+        batch.drawables.pop_back();
+        return;
+    }
     Sort(batch, static_cast<uint16_t>(index), bounds);
     PrepareToWrite<sizeof(Drawable)>(GetLaterPlace(batch.drawables, index));
     SubmitIfFull(index);
+}
+
+bool Rasteriser::JoinsOpenHalf(Batch& batch, const Primitive& primitive, const HalfRectangle& half,
+                               size_t index)
+{
+    // Primitives dropped since the open half drew nothing, and the two halves cover different
+    // pixels: drawn together, each pixel is drawn as it would have been.
+    if (m_openHalf && m_openHalf->index + 1 == index && half.IsRestOf(m_openHalf->rectangle)) {
+        Drawable& first = batch.drawables[m_openHalf->index];
+        if (first.state == primitive.state &&
+            first.shape.TakeOtherHalf(batch.drawables[index].shape, primitive.state->sampler)) {
+            // The rectangle is whole: no third triangle is the rest of it.
+            m_openHalf.reset();
+            return true;
+        }
+    }
+    m_openHalf = OpenHalf{half, index};
+    return false;
 }
 
 void Rasteriser::AddToShare(Batch& batch, const Primitive& primitive)
@@ -213,6 +236,7 @@ Rasteriser::Batch& Rasteriser::OpenBatch()
     batch.rowsAdded.clear();
     batch.rows = {};
     m_openBatch = &batch;
+    m_openHalf.reset();
     return batch;
 }
 

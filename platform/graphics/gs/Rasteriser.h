@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -104,8 +105,21 @@ private:
         bool scheduled = false;  ///< In the ready queue, or being drawn.
     };
 
+    /// A drawable of the open batch that is half of a rectangle, which the next drawable may be
+    /// the rest of: the one that follows it.
+    struct OpenHalf {
+        HalfRectangle rectangle;
+        size_t index;
+    };
+
     Batch& OpenBatch();
     void AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds);
+    /// Whether the primitive, half of a rectangle and set up as the drawable at `index`, is the
+    /// rest of the open half's rectangle and joins that drawable, which it follows, to draw as one
+    /// rectangle. A sprite's two triangles then cost one shape, and the groups along their
+    /// diagonal are drawn once.
+    bool JoinsOpenHalf(Batch& batch, const Primitive& primitive, const HalfRectangle& half,
+                       size_t index);
     void AddToShare(Batch& batch, const Primitive& primitive);
     template <typename T>
     static const std::byte* GetLaterPlace(const std::vector<T>& list, size_t index);
@@ -132,6 +146,7 @@ private:
     std::deque<Batch> m_batches;
     size_t m_usedBatches = 0;
     Batch* m_openBatch = nullptr;
+    std::optional<OpenHalf> m_openHalf;
 
     /// Guards what follows. On a line of its own, as the threads that draw take it in turn while
     /// the adding thread reads what comes before.

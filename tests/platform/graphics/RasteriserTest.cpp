@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace host::gs {
 namespace {
@@ -91,6 +94,220 @@ TEST(Rasteriser, DropsOnlyWhatWouldDrawNoPixel)
         for (int kind = 0; kind < 3; ++kind) {
             EXPECT_GT(blank[kind], 0u) << kind;
             EXPECT_GT(drawn[kind], 0u) << kind;
+        }
+    }
+}
+
+/// How the second triangle of a pair is made from the rest of a rectangle whose first half the
+/// first one is.
+enum class SecondHalf {
+    Rest,
+    /// With one corner a subpixel off: no rectangle.
+    CornerMoved,
+    /// With one corner half a pixel down its side, which it takes its attributes from: no
+    /// rectangle, nor a right angle, but flat.
+    CornerMovedDown,
+    /// Flat, in another colour.
+    OtherColour,
+    /// With S a little off along its right side, which changes the texels of some columns only.
+    TexelsNudged,
+    /// On the first one's side of the diagonal, over it.
+    Overlapping,
+    /// The rest, after a triangle without area.
+    RestAfterNothing,
+    /// The rest, after a triangle drawn across the diagonal.
+    RestAfterOther,
+    /// The rest, drawn twice.
+    RestTwice,
+};
+
+/// Sprites of two triangles, as a strip gives them, filtered and blended as effects are and drawn
+/// through the rasteriser, take the pixels that filling each triangle's shape in turn gives, where
+/// the second triangle is the rest of the first one's rectangle, drawn as one with it, and where it
+/// nearly is.
+TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
+{
+    constexpr int32_t kSize = 128;
+    constexpr int32_t kTextureSizeLog2 = 6;
+    constexpr uint32_t kFramePage = 8, kDepthPage = 32, kGreatestDepth = 4096;
+    constexpr size_t kComparedBytes = (kDepthPage + 8) * kPageBytes;
+    constexpr Alpha kBlends[] = {
+        {BlendColour::Source, BlendColour::Destination, BlendFactor::SourceAlpha,
+         BlendColour::Destination},
+        {BlendColour::Source, BlendColour::Zero, BlendFactor::SourceAlpha,
+         BlendColour::Destination},
+        {BlendColour::Zero, BlendColour::Source, BlendFactor::SourceAlpha,
+         BlendColour::Destination},
+    };
+    constexpr float kSteps[] = {2.0f / 3, 2, 0.4f, 1.6f, 1, 0.37f};
+    constexpr SecondHalf kSecondHalves[] = {
+        SecondHalf::Rest,
+        SecondHalf::CornerMoved,
+        SecondHalf::CornerMovedDown,
+        SecondHalf::OtherColour,
+        SecondHalf::TexelsNudged,
+        SecondHalf::Overlapping,
+        SecondHalf::RestAfterNothing,
+        SecondHalf::RestAfterOther,
+        SecondHalf::RestTwice,
+    };
+    std::mt19937 random;
+    DecodedTexture texture{
+        kTextureSizeLog2, kTextureSizeLog2, {}, std::vector<uint32_t>(1 << 2 * kTextureSizeLog2)};
+    std::ranges::generate(texture.texels, std::ref(random));
+    // Depths about half of which the triangles' pass, put back for each pair.
+    Memory apart, rasterised;
+    std::generate_n(apart.GetBytes(), kComparedBytes, std::ref(random));
+    std::memcpy(rasterised.GetBytes(), apart.GetBytes(), kComparedBytes);
+    std::vector<uint32_t> depths(kSize * kSize);
+    std::ranges::generate(depths, [&] { return random() % (2 * kGreatestDepth); });
+    const auto putBackDepths = [&](Memory& memory) {
+        std::ranges::copy(depths, memory.GetWords() + kDepthPage * kPageBytes / sizeof(uint32_t));
+    };
+    const ShapeFiller fill = GetFastestShapeFiller();
+    std::array<std::array<int, 2>, std::size(kSecondHalves)> joinedOrNot{};
+    for (const uint32_t threads : {1u, 2u, 4u}) {
+        Rasteriser rasteriser;
+        rasteriser.SetThreadCount(threads);
+        for (int i = 0; i < 1400; ++i) {
+            const SecondHalf second = kSecondHalves[i % std::size(kSecondHalves)];
+            Registers registers{.prim = {.textured = i % 11 != 0, .blended = i % 5 != 0}};
+            registers.contexts[0] = {
+                .tex0 = {.widthLog2 = kTextureSizeLog2,
+                         .heightLog2 = kTextureSizeLog2,
+                         .hasAlpha = true,
+                         .function = TextureFunction::Modulate},
+                .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+                .scissor = {.left = 2, .right = kSize - 3, .top = 1, .bottom = kSize - 2},
+                .alpha = kBlends[i % std::size(kBlends)],
+                .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+                .frame = {.page = kFramePage, .bufferWidth = kSize / kBufferWidthUnit},
+                .zBuffer = {.page = kDepthPage,
+                            .format = PixelFormat::Depth24,
+                            .readOnly = i % 3 != 0},
+            };
+            putBackDepths(apart);
+            putBackDepths(rasterised);
+            DrawState apartState(registers, apart);
+            DrawState rasterisedState(registers, rasterised);
+            if (registers.prim.textured) {
+                apartState.SetTexture(registers, texture);
+                rasterisedState.SetTexture(registers, texture);
+            }
+
+            // In subpixels, reaching past the scissor at times.
+            const int32_t left = int32_t(random() % (kSize * kSubpixels)) - 8 * kSubpixels;
+            const int32_t top = int32_t(random() % (kSize * kSubpixels)) - 8 * kSubpixels;
+            const int32_t right = left + int32_t(random() % (40 * kSubpixels)) + 1;
+            const int32_t bottom = top + int32_t(random() % (40 * kSubpixels)) + 1;
+            const float stepS = kSteps[random() % std::size(kSteps)] / (1 << kTextureSizeLog2);
+            const float stepT = kSteps[random() % std::size(kSteps)] / (1 << kTextureSizeLog2);
+            const float startS = float(random() % 64) / 64, startT = float(random() % 64) / 64;
+            const float q = i % 4 ? 1 : float(random() % 64 + 32) / 64;
+            const Vertex corner{
+                .z = uint32_t(random() % kGreatestDepth),
+                .colour = std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random()) | 0x4040'4040u)};
+            const auto at = [&](int32_t x, int32_t y) {
+                Vertex vertex = corner;
+                vertex.x = x;
+                vertex.y = y;
+                vertex.s = (startS + stepS * float(x - left) / kSubpixels) * q;
+                vertex.t = (startT + stepT * float(y - top) / kSubpixels) * q;
+                vertex.q = q;
+                return vertex;
+            };
+            const Vertex topLeft = at(left, top), topRight = at(right, top);
+            const Vertex bottomLeft = at(left, bottom), bottomRight = at(right, bottom);
+            std::vector<std::array<Vertex, 3>> triangles{{bottomLeft, bottomRight, topLeft}};
+            std::array<Vertex, 3> rest{bottomRight, topLeft, topRight};
+            switch (second) {
+            case SecondHalf::CornerMoved:
+                rest[2].x += 1;
+                break;
+            case SecondHalf::CornerMovedDown:
+                rest[2] = at(right, top + kSubpixels / 2);
+                break;
+            case SecondHalf::OtherColour:
+                for (Vertex& vertex : rest) {
+                    vertex.colour[1] ^= 0x10;
+                }
+                break;
+            case SecondHalf::TexelsNudged: {
+                // Along the right side, so that only S varies across and only T down.
+                const float nudge = float(random() % 8 + 1) / (kFixedOne << kTextureSizeLog2) / 4;
+                rest[0].s += nudge * q;
+                rest[2].s += nudge * q;
+                break;
+            }
+            case SecondHalf::Overlapping:
+                rest = {bottomLeft, bottomRight, topRight};
+                break;
+            case SecondHalf::RestAfterNothing:
+                triangles.push_back({topLeft, topRight, topRight});
+                break;
+            case SecondHalf::RestAfterOther: {
+                // In a colour of its own, so that the order in which it and the rest are drawn
+                // shows.
+                std::array<Vertex, 3> other{bottomLeft, topRight,
+                                            at(left + (right - left) / 4, top)};
+                for (Vertex& vertex : other) {
+                    vertex.colour = {0x80, 0x20, 0x60, 0x50};
+                }
+                triangles.push_back(other);
+                break;
+            }
+            case SecondHalf::RestTwice:
+                triangles.push_back(rest);
+                break;
+            default:
+                break;
+            }
+            triangles.push_back(rest);
+
+            for (const auto& vertices : triangles) {
+                const Primitive primitive{&apartState, PrimitiveKind::Triangle, vertices};
+                if (Shape shape; shape.SetUp(primitive, apartState.scissor)) {
+                    fill(apartState, shape);
+                }
+                rasteriser.Add({&rasterisedState, PrimitiveKind::Triangle, vertices});
+            }
+            rasteriser.Finish();
+            ASSERT_EQ(std::memcmp(apart.GetBytes(), rasterised.GetBytes(), kComparedBytes), 0)
+                << threads << " " << i;
+
+            // Whether the pair would join, as the rasteriser that sets shapes up as they are
+            // added asks.
+            const Primitive first{&apartState, PrimitiveKind::Triangle, triangles.front()};
+            const Primitive last{&apartState, PrimitiveKind::Triangle, rest};
+            const auto firstHalf = HalfRectangle::Find(first);
+            const auto lastHalf = HalfRectangle::Find(last);
+            Shape firstShape, lastShape;
+            if (threads == 1 && firstShape.SetUp(first, apartState.scissor) &&
+                lastShape.SetUp(last, apartState.scissor)) {
+                const bool joins = firstHalf && lastHalf && lastHalf->IsRestOf(*firstHalf) &&
+                                   firstShape.TakeOtherHalf(lastShape, apartState.sampler);
+                ++joinedOrNot[i % std::size(kSecondHalves)][joins];
+            }
+        }
+    }
+    // The pairs that are the rest mostly join, and the nudged ones at times too; those that are
+    // not never do.
+    for (size_t kind = 0; kind < std::size(kSecondHalves); ++kind) {
+        const auto [notJoined, joined] = joinedOrNot[kind];
+        switch (kSecondHalves[kind]) {
+        case SecondHalf::Rest:
+        case SecondHalf::RestAfterNothing:
+        case SecondHalf::RestAfterOther:
+        case SecondHalf::RestTwice:
+            EXPECT_GT(joined, 8 * notJoined) << kind;
+            break;
+        case SecondHalf::TexelsNudged:
+            EXPECT_GT(joined, 0) << kind;
+            EXPECT_GT(notJoined, 0) << kind;
+            break;
+        default:
+            EXPECT_EQ(joined, 0) << kind;
+            EXPECT_GT(notJoined, 0) << kind;
         }
     }
 }
