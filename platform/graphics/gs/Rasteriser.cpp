@@ -85,10 +85,14 @@ void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds
         batch.drawables.pop_back();
         return;
     }
-    if (const std::optional<HalfRectangle> half = HalfRectangle::Find(primitive);
-        half && JoinsOpenHalf(batch, primitive, *half, index)) {
-        batch.drawables.pop_back();
-        return;
+    // Only flat halves join, and asking that first passes over the rest, such as a mesh's shaded
+    // triangles, at least cost.
+    if (drawable.shape.IsFlat()) {
+        if (const std::optional<HalfRectangle> half = HalfRectangle::Find(primitive);
+            half && JoinsOpenHalf(batch, primitive, *half, index)) {
+            batch.drawables.pop_back();
+            return;
+        }
     }
     Sort(batch, static_cast<uint16_t>(index), bounds);
     PrepareToWrite<sizeof(Drawable)>(GetLaterPlace(batch.drawables, index));

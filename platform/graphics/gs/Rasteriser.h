@@ -105,8 +105,8 @@ private:
         bool scheduled = false;  ///< In the ready queue, or being drawn.
     };
 
-    /// A drawable of the open batch that is half of a rectangle, which the next drawable may be
-    /// the rest of: the one that follows it.
+    /// A drawable of the open batch that is a flat half of a rectangle, which the next drawable
+    /// may be the rest of: the one that follows it.
     struct OpenHalf {
         HalfRectangle rectangle;
         size_t index;
@@ -114,7 +114,7 @@ private:
 
     Batch& OpenBatch();
     void AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds);
-    /// Whether the primitive, half of a rectangle and set up as the drawable at `index`, is the
+    /// Whether the primitive, a flat half of a rectangle set up as the drawable at `index`, is the
     /// rest of the open half's rectangle and joins that drawable, which it follows, to draw as one
     /// rectangle. A sprite's two triangles then cost one shape, and the groups along their
     /// diagonal are drawn once.
