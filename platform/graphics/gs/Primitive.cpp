@@ -1,7 +1,6 @@
 #include "platform/graphics/gs/Primitive.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>

@@ -105,8 +105,10 @@ bool Rasteriser::JoinsOpenHalf(Batch& batch, const Primitive& primitive, const H
     // Primitives dropped since the open half drew nothing, and the two halves cover different
     // pixels: drawn together, each pixel is drawn as it would have been.
     if (m_openHalf && m_openHalf->index + 1 == index && half.IsRestOf(m_openHalf->rectangle)) {
+        // Texels read from memory as it stands are only for the copies that the drawer found
+        // would take them so, which a triangle never is.
         Drawable& first = batch.drawables[m_openHalf->index];
-        if (first.state == primitive.state &&
+        if (first.state == primitive.state && !primitive.state->sampler.memoryWords &&
             first.shape.TakeOtherHalf(batch.drawables[index].shape, primitive.state->sampler)) {
             // The rectangle is whole: no third triangle is the rest of it.
             m_openHalf.reset();

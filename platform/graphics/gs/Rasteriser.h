@@ -31,8 +31,9 @@ public:
 
     /// The primitive's state must stay as it is until `Finish`. With enough other threads to
     /// draw, this thread only copies the primitive, and each thread that draws one of its bands
-    /// sets it up for that band; else this thread sets it up here, once for all its bands, and
-    /// drops one that lies between pixels before, or one without area or length on the way.
+    /// sets it up for that band; else this thread sets it up here, once for all its bands, drops
+    /// one that lies between pixels before, or one without area or length on the way, and draws
+    /// the two triangles of a rectangle as one where each pixel is the same either way.
     /// Inline, as a model's smallest triangles mostly lie between pixels and are dropped at once.
     void Add(const Primitive& primitive)
     {
