@@ -276,8 +276,11 @@ bool TakeSameTexels(const Shape& one, const Shape& other, Attribute attribute, f
 
 }  // namespace
 
-std::optional<HalfRectangle> HalfRectangle::FindCorner(const Primitive& primitive)
+std::optional<HalfRectangle> HalfRectangle::Find(const Primitive& primitive)
 {
+    if (!MayBeFound(primitive)) {
+        return std::nullopt;
+    }
     const auto& vertices = primitive.vertices;
     for (size_t at = 0; at < vertices.size(); ++at) {
         const Vertex& corner = vertices[at];

@@ -41,25 +41,21 @@ struct HalfRectangle {
     int32_t cornerX;  ///< The right angle's corner.
     int32_t cornerY;
 
-    /// Null where the primitive is no such triangle. Inline, as it is asked of every triangle that
-    /// is drawn, and most share neither a column nor a row between their corners.
-    static std::optional<HalfRectangle> Find(const Primitive& primitive)
+    /// Whether two of the primitive's corners share a column and two a row, as those of such a
+    /// triangle do. Inline, as it is asked of every triangle that is drawn, and most share neither.
+    static bool MayBeFound(const Primitive& primitive)
     {
         const auto& [a, b, c] = primitive.vertices;
         const bool sharesColumn = (a.x == b.x) | (b.x == c.x) | (c.x == a.x);
         const bool sharesRow = (a.y == b.y) | (b.y == c.y) | (c.y == a.y);
-        if (!(sharesColumn & sharesRow) || primitive.kind != PrimitiveKind::Triangle) {
-            return std::nullopt;
-        }
-        return FindCorner(primitive);
+        return sharesColumn & sharesRow & (primitive.kind == PrimitiveKind::Triangle);
     }
+    /// Null where the primitive is no such triangle.
+    static std::optional<HalfRectangle> Find(const Primitive& primitive);
     /// Whether `other` is the rest of the rectangle: the half on the other side of the diagonal.
     /// The diagonal gives each pixel on it to one of the two, so that together they cover each
     /// pixel of the rectangle once, just as the rectangle itself does.
     bool IsRestOf(const HalfRectangle& other) const;
-
-private:
-    static std::optional<HalfRectangle> FindCorner(const Primitive& primitive);
 };
 
 /// A value at each pixel, which is inside where it is not negative.

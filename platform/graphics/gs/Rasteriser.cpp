@@ -85,9 +85,9 @@ void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds
         batch.drawables.pop_back();
         return;
     }
-    // Only flat halves join, and asking that first passes over the rest, such as a mesh's shaded
-    // triangles, at least cost.
-    if (drawable.shape.IsFlat()) {
+    // Only flat halves join. Most triangles are passed over at once, and the rest of a mesh's,
+    // which are shaded, once asked whether they are flat.
+    if (HalfRectangle::MayBeFound(primitive) && drawable.shape.IsFlat()) {
         if (const std::optional<HalfRectangle> half = HalfRectangle::Find(primitive);
             half && JoinsOpenHalf(batch, primitive, *half, index)) {
             batch.drawables.pop_back();
