@@ -104,8 +104,8 @@ enum class SecondHalf {
     Rest,
     /// With one corner a subpixel off: no rectangle.
     CornerMoved,
-    /// With one corner half a pixel down its side, which it takes its attributes from: no
-    /// rectangle, nor a right angle, but flat.
+    /// With one corner a pixel down its side, which it takes its attributes from, and T the same
+    /// throughout: no rectangle, nor a right angle, but flat.
     CornerMovedDown,
     /// Flat, in another colour.
     OtherColour,
@@ -171,7 +171,9 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
         rasteriser.SetThreadCount(threads);
         for (int i = 0; i < 1400; ++i) {
             const SecondHalf second = kSecondHalves[i % std::size(kSecondHalves)];
-            Registers registers{.prim = {.textured = i % 11 != 0, .blended = i % 5 != 0}};
+            // Each kind of pair with each blend, depth that is written or not, and other states.
+            Registers registers{
+                .prim = {.textured = random() % 11 != 0, .blended = random() % 5 != 0}};
             registers.contexts[0] = {
                 .tex0 = {.widthLog2 = kTextureSizeLog2,
                          .heightLog2 = kTextureSizeLog2,
@@ -179,12 +181,12 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
                          .function = TextureFunction::Modulate},
                 .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
                 .scissor = {.left = 2, .right = kSize - 3, .top = 1, .bottom = kSize - 2},
-                .alpha = kBlends[i % std::size(kBlends)],
+                .alpha = kBlends[random() % std::size(kBlends)],
                 .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
                 .frame = {.page = kFramePage, .bufferWidth = kSize / kBufferWidthUnit},
                 .zBuffer = {.page = kDepthPage,
                             .format = PixelFormat::Depth24,
-                            .readOnly = i % 3 != 0},
+                            .readOnly = random() % 3 != 0},
             };
             putBackDepths(apart);
             putBackDepths(rasterised);
@@ -203,7 +205,7 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
             const float stepS = kSteps[random() % std::size(kSteps)] / (1 << kTextureSizeLog2);
             const float stepT = kSteps[random() % std::size(kSteps)] / (1 << kTextureSizeLog2);
             const float startS = float(random() % 64) / 64, startT = float(random() % 64) / 64;
-            const float q = i % 4 ? 1 : float(random() % 64 + 32) / 64;
+            const float q = random() % 4 ? 1 : float(random() % 64 + 32) / 64;
             const Vertex corner{
                 .z = uint32_t(random() % kGreatestDepth),
                 .colour = std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random()) | 0x4040'4040u)};
@@ -225,7 +227,13 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
                 rest[2].x += 1;
                 break;
             case SecondHalf::CornerMovedDown:
-                rest[2] = at(right, top + kSubpixels / 2);
+                rest[2] = at(right, top + kSubpixels);
+                // With T the same throughout, so that both stay flat.
+                for (auto* half : {&triangles.front(), &rest}) {
+                    for (Vertex& vertex : *half) {
+                        vertex.t = startT * q;
+                    }
+                }
                 break;
             case SecondHalf::OtherColour:
                 for (Vertex& vertex : rest) {
