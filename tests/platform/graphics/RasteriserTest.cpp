@@ -111,6 +111,8 @@ enum class SecondHalf {
     OtherColour,
     /// With S a little off along its right side, which changes the texels of some columns only.
     TexelsNudged,
+    /// With T a little off along its top side, which changes the texels of some rows only.
+    TexelsNudgedDown,
     /// On the first one's side of the diagonal, over it.
     Overlapping,
     /// The rest, after a triangle without area.
@@ -119,6 +121,8 @@ enum class SecondHalf {
     RestAfterOther,
     /// The rest, drawn twice.
     RestTwice,
+    /// The rest, in a state of its own that blends by another equation.
+    RestInOtherState,
 };
 
 /// Sprites of two triangles, as a strip gives them, filtered and blended as effects are and drawn
@@ -141,15 +145,10 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
     };
     constexpr float kSteps[] = {2.0f / 3, 2, 0.4f, 1.6f, 1, 0.37f};
     constexpr SecondHalf kSecondHalves[] = {
-        SecondHalf::Rest,
-        SecondHalf::CornerMoved,
-        SecondHalf::CornerMovedDown,
-        SecondHalf::OtherColour,
-        SecondHalf::TexelsNudged,
-        SecondHalf::Overlapping,
-        SecondHalf::RestAfterNothing,
-        SecondHalf::RestAfterOther,
-        SecondHalf::RestTwice,
+        SecondHalf::Rest,        SecondHalf::CornerMoved,      SecondHalf::CornerMovedDown,
+        SecondHalf::OtherColour, SecondHalf::TexelsNudged,     SecondHalf::TexelsNudgedDown,
+        SecondHalf::Overlapping, SecondHalf::RestAfterNothing, SecondHalf::RestAfterOther,
+        SecondHalf::RestTwice,   SecondHalf::RestInOtherState,
     };
     std::mt19937 random;
     DecodedTexture texture{
@@ -192,9 +191,16 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
             putBackDepths(rasterised);
             DrawState apartState(registers, apart);
             DrawState rasterisedState(registers, rasterised);
+            Registers otherRegisters = registers;
+            otherRegisters.prim.blended = true;
+            otherRegisters.contexts[0].alpha = kBlends[(random() % 2 + 1) % std::size(kBlends)];
+            DrawState otherApartState(otherRegisters, apart);
+            DrawState otherRasterisedState(otherRegisters, rasterised);
             if (registers.prim.textured) {
                 apartState.SetTexture(registers, texture);
                 rasterisedState.SetTexture(registers, texture);
+                otherApartState.SetTexture(otherRegisters, texture);
+                otherRasterisedState.SetTexture(otherRegisters, texture);
             }
 
             // In subpixels, reaching past the scissor at times.
@@ -247,6 +253,13 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
                 rest[2].s += nudge * q;
                 break;
             }
+            case SecondHalf::TexelsNudgedDown: {
+                // Along the top side, so that only T varies down and only S across.
+                const float nudge = float(random() % 8 + 1) / (kFixedOne << kTextureSizeLog2) / 4;
+                rest[1].t += nudge * q;
+                rest[2].t += nudge * q;
+                break;
+            }
             case SecondHalf::Overlapping:
                 rest = {bottomLeft, bottomRight, topRight};
                 break;
@@ -272,12 +285,16 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
             }
             triangles.push_back(rest);
 
-            for (const auto& vertices : triangles) {
-                const Primitive primitive{&apartState, PrimitiveKind::Triangle, vertices};
-                if (Shape shape; shape.SetUp(primitive, apartState.scissor)) {
-                    fill(apartState, shape);
+            for (size_t k = 0; k < triangles.size(); ++k) {
+                const bool inOther =
+                    second == SecondHalf::RestInOtherState && k + 1 == triangles.size();
+                const DrawState& apartDrawn = inOther ? otherApartState : apartState;
+                const Primitive primitive{&apartDrawn, PrimitiveKind::Triangle, triangles[k]};
+                if (Shape shape; shape.SetUp(primitive, apartDrawn.scissor)) {
+                    fill(apartDrawn, shape);
                 }
-                rasteriser.Add({&rasterisedState, PrimitiveKind::Triangle, vertices});
+                rasteriser.Add({inOther ? &otherRasterisedState : &rasterisedState,
+                                PrimitiveKind::Triangle, triangles[k]});
             }
             rasteriser.Finish();
             ASSERT_EQ(std::memcmp(apart.GetBytes(), rasterised.GetBytes(), kComparedBytes), 0)
@@ -299,7 +316,8 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
         }
     }
     // The pairs that are the rest mostly join, and the nudged ones at times too; those that are
-    // not never do.
+    // not never do. The rest in another state would join but for the state, which the pixels
+    // above hold to keeping it apart.
     for (size_t kind = 0; kind < std::size(kSecondHalves); ++kind) {
         const auto [notJoined, joined] = joinedOrNot[kind];
         switch (kSecondHalves[kind]) {
@@ -307,9 +325,11 @@ TEST(Rasteriser, DrawsTheHalvesOfARectangleAsTheyWouldBeDrawnApart)
         case SecondHalf::RestAfterNothing:
         case SecondHalf::RestAfterOther:
         case SecondHalf::RestTwice:
+        case SecondHalf::RestInOtherState:
             EXPECT_GT(joined, 8 * notJoined) << kind;
             break;
         case SecondHalf::TexelsNudged:
+        case SecondHalf::TexelsNudgedDown:
             EXPECT_GT(joined, 0) << kind;
             EXPECT_GT(notJoined, 0) << kind;
             break;
