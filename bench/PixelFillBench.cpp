@@ -228,10 +228,10 @@ void PixelFillParticles(benchmark::State& benchState)
 }
 BENCHMARK(PixelFillParticles)->Unit(benchmark::kMillisecond);
 
-/// Glows and flames: 3,000 squares of 8 x 16 to 32 x 48 pixels, each two triangles, tinted and
-/// blended over the picture, tested against the depth without writing it, with a texture
-/// magnified by half, shrunk to half, or at a step of their own.
-void PixelFillSprites(benchmark::State& benchState)
+/// Glows and flames: 3,000 squares of 8 x 16 to 32 x 48 pixels, tinted and blended over the
+/// picture, tested against the depth without writing it, with a texture magnified by half, shrunk
+/// to half, or at a step of their own. Each is two triangles, or one rectangle.
+void FillSprites(benchmark::State& benchState, PrimitiveKind kind)
 {
     Memory memory;
     const DecodedTexture texture = MakeNoise(8, 8);
@@ -251,7 +251,7 @@ void PixelFillSprites(benchmark::State& benchState)
         float width, height, step;
     } kSquares[] = {{32, 48, 2.0f / 3}, {8, 16, 2}, {16, 16, 0.4f}, {16, 8, 1.6f}};
     std::mt19937 random;
-    std::vector<Primitive> triangles;
+    std::vector<Primitive> primitives;
     for (int i = 0; i < 3000; ++i) {
         const auto& [width, height, step] = kSquares[i % std::size(kSquares)];
         const float x = float(random() % (kWidth - 48)), y = float(random() % (kHeight - 48));
@@ -262,12 +262,27 @@ void PixelFillSprites(benchmark::State& benchState)
         };
         const Vertex a = corner(0, 0), b = corner(width, 0), c = corner(0, height),
                      d = corner(width, height);
-        triangles.push_back({&state, PrimitiveKind::Triangle, {a, b, c}});
-        triangles.push_back({&state, PrimitiveKind::Triangle, {b, d, c}});
+        if (kind == PrimitiveKind::Sprite) {
+            primitives.push_back({&state, PrimitiveKind::Sprite, {a, d, d}});
+        } else {
+            primitives.push_back({&state, PrimitiveKind::Triangle, {a, b, c}});
+            primitives.push_back({&state, PrimitiveKind::Triangle, {b, d, c}});
+        }
     }
-    FillBands(memory, state, triangles, kHeight, benchState);
+    FillBands(memory, state, primitives, kHeight, benchState);
+}
+
+void PixelFillSprites(benchmark::State& benchState)
+{
+    FillSprites(benchState, PrimitiveKind::Triangle);
 }
 BENCHMARK(PixelFillSprites)->Unit(benchmark::kMillisecond);
+
+void PixelFillSpriteRectangles(benchmark::State& benchState)
+{
+    FillSprites(benchState, PrimitiveKind::Sprite);
+}
+BENCHMARK(PixelFillSpriteRectangles)->Unit(benchmark::kMillisecond);
 
 /// Distant detail: 40,000 shaded, fogged, depth-tested triangles of a few pixels each, whose
 /// texture is sampled at the nearest texel, as most of a fight's unfiltered surfaces arrive.
