@@ -190,7 +190,7 @@ private:
 /// Lays and joins the nodes of ever larger levels. The work grows in step with the level but for
 /// one part: each collision query moves the broad phase's probe along the sorted box ends of all
 /// the level's bodies, and a larger level puts more of them between one query and the next. Moving
-/// the probe grows about 24 times from 64 cells to 1,024, where it is a tenth of the instructions.
+/// the probe grows about 21 times from 64 cells to 1,024, where it is 8% of the instructions.
 void PlanGeneration(benchmark::State& state)
 {
     const GenerationLevel level(state.range(0));

@@ -113,42 +113,54 @@ Box3 ExtentsLists::GetSweptBounds(const Collideable& body, float time)
     return UniteBoxes(body.GetWorldBounds(), body.GetModel().GetWorldBounds(end));
 }
 
-/// Equal coordinates do not pass each other.
-void ExtentsLists::Slide(ExtentsEnd& end)
-{
-    ExtentsEnd* previous = end.previous;
-    for (; end.coordinate < previous->coordinate; previous = previous->previous) {
-        OnPass(end, *previous, /*towardsTail=*/false);
-    }
-    if (previous == end.previous) {
-        for (ExtentsEnd* next = end.next; end.coordinate > next->coordinate; next = next->next) {
-            OnPass(end, *next, /*towardsTail=*/true);
-            previous = next;
-        }
-    }
-    if (previous != end.previous) {
-        Unlink(end);
-        LinkAfter(*previous, end);
-    }
-}
-
-void ExtentsLists::OnPass(const ExtentsEnd& mover, const ExtentsEnd& passed, bool towardsTail)
-{
-    if (mover.isMaximum == passed.isMaximum) {
-        return;
-    }
-    if (mover.isMaximum == towardsTail) {
-        AddPairIfOverlap(*mover.box, *passed.box);
-    } else {
-        RemovePair(*mover.box->body, *passed.box->body);
-    }
-}
-
-void ExtentsLists::AddPairIfOverlap(const ExtentsBox& a, const ExtentsBox& b)
+inline void ExtentsLists::AddPairIfOverlap(const ExtentsBox& a, const ExtentsBox& b)
 {
     if (BoxesOverlapXY(a, b) && CanMeet(*a.body, *b.body)) {
         AddPair(*a.body, *b.body);
     }
+}
+
+/// Equal coordinates do not pass each other.
+void ExtentsLists::Slide(ExtentsEnd& end)
+{
+    if (end.coordinate < end.previous->coordinate) {
+        SlideTowards<false>(end);
+    } else if (end.coordinate > end.next->coordinate) {
+        SlideTowards<true>(end);
+    }
+}
+
+/// `end` passes at least its neighbour on that side. A slide either only meets boxes or only leaves
+/// them; passing an end of its own kind does neither, and a body without pairs has none to leave.
+template <bool kTowardsTail>
+void ExtentsLists::SlideTowards(ExtentsEnd& end)
+{
+    const auto step = [](ExtentsEnd* at) { return kTowardsTail ? at->next : at->previous; };
+    const auto passes = [&end](const ExtentsEnd& other) {
+        return kTowardsTail ? end.coordinate > other.coordinate : end.coordinate < other.coordinate;
+    };
+    const ExtentsBox& box = *end.box;
+    ExtentsEnd* passed = step(&end);
+    if (end.isMaximum == kTowardsTail) {
+        do {
+            if (passed->isMaximum != end.isMaximum) {
+                AddPairIfOverlap(box, *passed->box);
+            }
+            passed = step(passed);
+        } while (passes(*passed));
+    } else {
+        do {
+            const Collideable& other = *passed->box->body;
+            if (passed->isMaximum != end.isMaximum && other.m_pairs) {
+                if (PairRecord* record = FindPair(*box.body, other)) {
+                    RemovePairRecords(*box.body, *record);
+                }
+            }
+            passed = step(passed);
+        } while (passes(*passed));
+    }
+    Unlink(end);
+    LinkAfter(kTowardsTail ? *passed->previous : *passed, end);
 }
 
 void ExtentsLists::AddPair(Collideable& a, Collideable& b)
@@ -163,9 +175,14 @@ void ExtentsLists::AddPair(Collideable& a, Collideable& b)
 void ExtentsLists::RemovePair(Collideable& a, const Collideable& b)
 {
     if (PairRecord* record = FindPair(a, b)) {
-        RemoveRecord(*record->other, *record->twin);
-        RemoveRecord(a, *record);
+        RemovePairRecords(a, *record);
     }
+}
+
+void ExtentsLists::RemovePairRecords(Collideable& body, PairRecord& record)
+{
+    RemoveRecord(*record.other, *record.twin);
+    RemoveRecord(body, record);
 }
 
 void ExtentsLists::RemoveAllPairs(Collideable& body)
@@ -192,17 +209,6 @@ void ExtentsLists::RemoveRecord(Collideable& body, PairRecord& record)
         record.next->previous = record.previous;
     }
     m_pairPool.Free(&record);
-}
-
-bool BoxesOverlapXY(const ExtentsBox& a, const ExtentsBox& b)
-{
-    for (int axis = 0; axis < ExtentsBox::kAxisCount; ++axis) {
-        if (a.max[axis].coordinate < b.min[axis].coordinate ||
-            b.max[axis].coordinate < a.min[axis].coordinate) {
-            return false;
-        }
-    }
-    return true;
 }
 
 Box3 MakeSweepBox(const Vec4& start, const Vec4& end, float radius)

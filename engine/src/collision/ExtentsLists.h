@@ -53,13 +53,19 @@ public:
     /// The boxes of a body now and after `time`, taken together.
     static Box3 GetSweptBounds(const Collideable& body, float time);
 
+    /// The lowest end on the axis; the list runs on to an end without a box.
+    const ExtentsEnd* GetFirstEnd(int axis) const { return m_heads[axis].next; }
+
 private:
     void Slide(ExtentsEnd& end);
-    void OnPass(const ExtentsEnd& mover, const ExtentsEnd& passed, bool towardsTail);
+    template <bool kTowardsTail>
+    [[gnu::noinline]] void SlideTowards(ExtentsEnd& end);
 
     void AddPairIfOverlap(const ExtentsBox& a, const ExtentsBox& b);
     void AddPair(Collideable& a, Collideable& b);
     void RemovePair(Collideable& a, const Collideable& b);
+    /// Takes `record` from the body's pairs and its twin from the other body's.
+    void RemovePairRecords(Collideable& body, PairRecord& record);
     void RemoveAllPairs(Collideable& body);
     PairRecord* AddRecord(Collideable& body, Collideable& other);
     void RemoveRecord(Collideable& body, PairRecord& record);
@@ -71,7 +77,16 @@ private:
 };
 
 /// Touching counts.
-bool BoxesOverlapXY(const ExtentsBox& a, const ExtentsBox& b);
+inline bool BoxesOverlapXY(const ExtentsBox& a, const ExtentsBox& b)
+{
+    for (int axis = 0; axis < ExtentsBox::kAxisCount; ++axis) {
+        if (a.max[axis].coordinate < b.min[axis].coordinate ||
+            b.max[axis].coordinate < a.min[axis].coordinate) {
+            return false;
+        }
+    }
+    return true;
+}
 
 /// The box around a sphere's way, which is never quite flat.
 Box3 MakeSweepBox(const Vec4& start, const Vec4& end, float radius);
