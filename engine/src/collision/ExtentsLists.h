@@ -53,11 +53,12 @@ public:
     /// The boxes of a body now and after `time`, taken together.
     static Box3 GetSweptBounds(const Collideable& body, float time);
 
-    /// The lowest end on the axis; the list runs on to an end without a box.
+    /// For tests: the lowest end on the axis; the list runs on to an end without a box.
     const ExtentsEnd* GetFirstEnd(int axis) const { return m_heads[axis].next; }
 
 private:
     void Slide(ExtentsEnd& end);
+    /// Out of line: inlined into the four slides of `SetBox` it costs more than the calls save.
     template <bool kTowardsTail>
     [[gnu::noinline]] void SlideTowards(ExtentsEnd& end);
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace qelScene {
 namespace {
@@ -45,7 +48,18 @@ public:
         }
         for (size_t i = 0; i < bodies.size(); ++i) {
             m_pairs[i] = ReadPairs(*bodies[i], indices);
+            for (const int other : m_pairs[i]) {
+                m_recordIds[{static_cast<int>(i), other}] = m_recordCount++;
+            }
         }
+    }
+
+    /// The pool hands out the record last freed first, so a record that the model made from a
+    /// freed one must lie where that one did.
+    bool IsWhereExpected(int body, int other, const PairRecord* record)
+    {
+        return m_addresses.try_emplace(m_recordIds.at({body, other}), record).first->second ==
+               record;
     }
 
     static std::vector<End> ReadList(const ExtentsLists& extents, int axis,
@@ -123,6 +137,8 @@ private:
                    !Has(mover.box, passed.box)) {
             m_pairs[mover.box].push_front(passed.box);
             m_pairs[passed.box].push_front(mover.box);
+            AllocateRecord(mover.box, passed.box);
+            AllocateRecord(passed.box, mover.box);
         }
     }
 
@@ -154,8 +170,27 @@ private:
 
     bool Has(int a, int b) const { return std::ranges::count(m_pairs[a], b) > 0; }
 
+    void AllocateRecord(int body, int other)
+    {
+        int id = m_recordCount;
+        if (m_freeIds.empty()) {
+            ++m_recordCount;
+        } else {
+            id = m_freeIds.back();
+            m_freeIds.pop_back();
+        }
+        m_recordIds[{body, other}] = id;
+    }
+
     void RemovePair(int a, int b)
     {
+        if (!Has(a, b)) {
+            return;
+        }
+        for (const auto& key : {std::pair{b, a}, std::pair{a, b}}) {
+            m_freeIds.push_back(m_recordIds.at(key));
+            m_recordIds.erase(key);
+        }
         std::erase(m_pairs[a], b);
         std::erase(m_pairs[b], a);
     }
@@ -164,6 +199,10 @@ private:
     std::vector<Rectangle> m_boxes;
     std::array<std::vector<End>, ExtentsBox::kAxisCount> m_lists;
     std::vector<std::deque<int>> m_pairs;
+    std::map<std::pair<int, int>, int> m_recordIds;
+    std::vector<int> m_freeIds;
+    int m_recordCount = 0;
+    std::map<int, const PairRecord*> m_addresses;
 };
 
 TEST(ExtentsLists, MovesEndsAndPairsAsPassingOneEndAtATimeDoes)
@@ -215,6 +254,11 @@ TEST(ExtentsLists, MovesEndsAndPairsAsPassingOneEndAtATimeDoes)
         for (size_t i = 0; i < bodies.size(); ++i) {
             ASSERT_EQ(SlideModel::ReadPairs(*bodies[i], indices), model.GetPairs(i))
                 << "move " << move << ", body " << i;
+            for (const PairRecord* pair = bodies[i]->GetPairs(); pair; pair = pair->next) {
+                ASSERT_TRUE(
+                    model.IsWhereExpected(static_cast<int>(i), indices.at(pair->other), pair))
+                    << "move " << move << ", body " << i;
+            }
         }
     }
 }
