@@ -243,6 +243,13 @@ public:
                 SpreadRows(m_bottom, row)};
     }
 
+    /// Those of `kLanes` rows from `first` down, each in its own lane.
+    [[gnu::always_inline]] RowTexels GetInLanes(int32_t first)
+    {
+        WorkOut(first);
+        return {m_down, m_top, m_bottom};
+    }
+
 private:
     /// Each lane is one row from `first` down.
     void WorkOut(int32_t first)
@@ -569,16 +576,20 @@ CopyBlocksFromMemory(const DrawState& state, const PlainGroups& plain, const Sha
     static_assert(sizeof(Cell) == kCellWidth * kCellHeight * sizeof(uint32_t) &&
                   kBlockVectors == kCellRows * kCellsAcross);
     // Row `row` of pixels takes the row of texels `row` below the first, which begins a block; or
-    // the mean of those `2 * row` and one more below it, where the first begins two blocks.
+    // the mean of those `2 * row` and one more below it, where the first begins two blocks. Each
+    // row is asked about in a lane of its own, `kLanes` rows at once.
     FlatRows<kSampling> rows(shape, perspective, level, y);
-    const Ints laneY = GetLaneIndices() / kGroupWidth;
-    const int32_t first = source.GetTexelRows(rows.Get(y).top)[0];
-    bool unmixed = first % kBlockHeight == 0;
-    bool halfway = unmixed;
-    for (int32_t cellRow = 0; cellRow < kCellRows; ++cellRow) {
-        const RowTexels here = rows.Get(y + cellRow * kCellHeight);
-        const Ints row = cellRow * kCellHeight + laneY;
+    int32_t first = 0;
+    bool unmixed = true;
+    bool halfway = true;
+    for (int32_t part = 0; part < kBlockHeight; part += kLanes) {
+        const RowTexels here = rows.GetInLanes(y + part);
+        const Ints row = part + GetLaneIndices();
         const Ints tops = source.GetTexelRows(here.top);
+        if (part == 0) {
+            first = tops[0];
+            unmixed = halfway = first % kBlockHeight == 0;
+        }
         unmixed &= !Any(here.down.weight != 0) && All(tops == first + row);
         halfway &= All(here.down.weight == kFixedOne / 2) && All(tops == first + 2 * row) &&
                    All(source.GetTexelRows(here.bottom) == tops + 1);
