@@ -320,6 +320,27 @@ void PixelFillSmallTriangles(benchmark::State& benchState)
 }
 BENCHMARK(PixelFillSmallTriangles)->Unit(benchmark::kMillisecond);
 
+/// A backdrop: the picture covered by two triangles shaded from top to bottom alone, tested
+/// against the depth, which they all pass, and writing it.
+void PixelFillBackdrop(benchmark::State& benchState)
+{
+    Memory memory;
+    Registers registers{.prim = {.type = PrimType::Triangle, .gouraud = true}};
+    registers.contexts[0] =
+        OnPicture({.test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual}});
+    const DrawState state(registers, memory);
+    const auto corner = [&](float x, float y) {
+        return MakeVertex(x, y, 0, 0, 1, 100, y == 0 ? 0x80a06040 : 0x80204060);
+    };
+    const Vertex a = corner(0, 0), b = corner(kWidth, 0), c = corner(0, kHeight),
+                 d = corner(kWidth, kHeight);
+    FillBands(memory, state,
+              {{&state, PrimitiveKind::Triangle, {a, b, c}},
+               {&state, PrimitiveKind::Triangle, {b, d, c}}},
+              kHeight, benchState);
+}
+BENCHMARK(PixelFillBackdrop)->Unit(benchmark::kMillisecond);
+
 /// The picture covered three times from back to front by shaded, fogged, depth-tested triangles
 /// of about 500 pixels, with `texture` in perspective, `repeats` times across the picture.
 void FillLayeredScene(benchmark::State& benchState, const DecodedTexture& texture, const Tex1& tex1,
