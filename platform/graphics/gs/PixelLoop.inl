@@ -244,6 +244,36 @@ template <typename State>
     return (channels & int32_t{Frame::kRgbBits}) | (source & int32_t(Frame::kAlphaBits));
 }
 
+/// Whether the loop for `State` blends by one equation throughout, `State::blend`.
+template <typename State>
+constexpr bool kFixesBlend = false;
+
+/// Where `State` fixes an equation whose difference, A - B, is the source's colour or its
+/// negative, and whose factor and D are the source's alpha and the destination, as adding and
+/// taking away do, or one that mixes the source into the destination by its alpha: whether that
+/// difference times that factor is zero in every lane of `alive`. Blending then gives the
+/// destination's colour there, with the source's alpha, and need not be worked out.
+template <typename State>
+[[gnu::always_inline]] inline bool BlendsToDestination(Ints source, Ints alive)
+{
+    if constexpr (kFixesBlend<State>) {
+        constexpr Alpha blend = State::blend;
+        constexpr bool kByAlphaOntoDestination =
+            blend.c == BlendFactor::SourceAlpha && blend.d == BlendColour::Destination;
+        constexpr bool kDifferenceIsSource =
+            (blend.a == BlendColour::Source && blend.b == BlendColour::Zero) ||
+            (blend.a == BlendColour::Zero && blend.b == BlendColour::Source);
+        constexpr bool kMixes =
+            blend.a == BlendColour::Source && blend.b == BlendColour::Destination;
+        if constexpr (kByAlphaOntoDestination && kDifferenceIsSource) {
+            return !AnyBits(source & alive & int32_t{Frame::kRgbBits});
+        } else if constexpr (kByAlphaOntoDestination && kMixes) {
+            return !AnyBits(source & alive & int32_t(Frame::kAlphaBits));
+        }
+    }
+    return false;
+}
+
 [[gnu::always_inline]] inline Ints LoadColours(const Ints* pixels)
 {
     return *pixels;
@@ -316,7 +346,10 @@ template <Sampling kSampling, bool kBlended, typename Pixels, typename State, ty
         depthBits &= passed | SplatMask(state.writesDepthOnAlphaFail);
     }
     if constexpr (kBlended) {
-        colour = Blend(state, colour, destination);
+        colour =
+            BlendsToDestination<State>(colour, alive)
+                ? (destination & int32_t{Frame::kRgbBits}) | (colour & int32_t(Frame::kAlphaBits))
+                : Blend(state, colour, destination);
     }
     if (readsFirst) {
         StoreColours(pixels, Merge(colourBits, colour, destination));
@@ -613,6 +646,9 @@ struct DepthReadBlendState : DepthReadState {
                state.blend.b == blend.b && state.blend.c == blend.c && state.blend.d == blend.d;
     }
 };
+
+template <BlendColour kA, BlendColour kB>
+constexpr bool kFixesBlend<DepthReadBlendState<kA, kB>> = true;
 
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
 void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)

@@ -79,6 +79,11 @@ constexpr int kLanes = 8;
     return _mm256_movemask_ps(__m256(mask)) == kEveryLane;
 }
 
+[[gnu::always_inline]] inline bool AnyBits(Ints value)
+{
+    return !_mm256_testz_si256(__m256i(value), __m256i(value));
+}
+
 /// The 32-bit values at `indices` in `table`. Loaded one by one, which on the processors that we
 /// run on takes less time than a gather instruction.
 [[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)

@@ -52,6 +52,11 @@ bool Any(Ints mask)
     return (Halves(mask)[0] | Halves(mask)[1]) != 0;
 }
 
+bool AnyBits(Ints value)
+{
+    return Any(value);
+}
+
 bool All(Ints mask)
 {
     using Halves = uint64_t __attribute__((vector_size(sizeof(Ints))));

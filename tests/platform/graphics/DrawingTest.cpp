@@ -438,7 +438,9 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
 /// factors above 128. Alike from a copy, which tests nothing, and from filtered triangles tested
 /// against a depth that they leave as it is, flat or not, with the equations that mix, add and
 /// take away by the source's alpha, which such surfaces take most, and with others that differ
-/// from those in one term.
+/// from those in one term. Runs of four sources, a group of pixels, whose colour or alpha is zero
+/// throughout, and runs where all but one are, stand for the clear parts of glows and shadows,
+/// which leave the destination's colour as it is.
 TEST_F(Drawing, BlendsEachChannelByTheEquationAcrossTheRange)
 {
     using enum BlendColour;
@@ -453,6 +455,23 @@ TEST_F(Drawing, BlendsEachChannelByTheEquationAcrossTheRange)
                 return (i + which + salt) % 3 == 0 ? random() % 256 : extremes[random() % 7];
             };
             colours[i] = GsColour(channel(0), channel(1), channel(2), channel(3));
+        }
+        return colours;
+    };
+    // Kinds of run in turn: as it is, colour cleared, alpha cleared, and either cleared but for
+    // one channel of one source.
+    const auto clearInRuns = [&](Pixels colours) {
+        constexpr uint32_t kRun = 4;
+        for (uint32_t start = 0; start < kWidth; start += kRun) {
+            const uint32_t kind = start / kRun % 5;
+            const uint32_t cleared = kind == 0 ? 0 : kind % 2 ? 0x00ff'ffff : 0xff00'0000;
+            const uint32_t kept = kind >= 3 ? start + random() % kRun : kWidth;
+            const uint32_t keptShift = kind == 3 ? random() % 3 * 8 : 24;
+            for (uint32_t x = start; x < start + kRun; ++x) {
+                colours[x] &= ~cleared;
+                // The least and the greatest bit of a byte.
+                colours[x] |= x == kept ? (random() % 2 ? 1u : 128u) << keptShift : 0;
+            }
         }
         return colours;
     };
@@ -510,7 +529,7 @@ TEST_F(Drawing, BlendsEachChannelByTheEquationAcrossTheRange)
         for (const Alpha& alpha : blends) {
             for (const bool clamps : {true, false}) {
                 const Pixels targets = makeColours(0);
-                const Pixels sources = makeColours(1);
+                const Pixels sources = clearInRuns(makeColours(1));
                 script.Set(TestRegister{}, Tex1{}, kDepth);
                 SetTexture(targets);
                 DrawTexels(kWidth, 1);
