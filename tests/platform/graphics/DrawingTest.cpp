@@ -1626,6 +1626,7 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
         float firstU, firstV, stepV, rise;
         bool linear = true;
         uint32_t keptBits = 0;
+        uint32_t heightLog2 = kSizeLog2;
     } kCopies[] = {
         // Whole blocks.
         {8, 8, 32, 32, 8.5f, 0.5f, 1, 0},
@@ -1639,7 +1640,8 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
         {8, 8, 32, 12, 8.5f, 0.5f, 1, 0},
         {8, 12, 32, 20, 8.5f, 4.5f, 1, 0},
         // Nearly: columns or texels within a block, texel rows that do not begin one, other
-        // steps and weights, nearest sampling of a field, a mask, a last column within a block.
+        // steps and weights, nearest sampling of a field, a mask, a last column within a block, a
+        // texture of fewer rows than a block, repeated within each.
         {4, 8, 32, 16, 8.5f, 0.5f, 1, 0},
         {8, 8, 32, 16, 4.5f, 0.5f, 1, 0},
         {8, 8, 32, 16, 8.5f, 1.5f, 1, 0},
@@ -1649,6 +1651,7 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
         {8, 8, 32, 16, 8.5f, 1, 2, 0, false},
         {8, 8, 32, 16, 8.5f, 0.5f, 1, 0, true, 0xff},
         {8, 8, 36, 16, 8.5f, 0.5f, 1, 0},
+        {8, 8, 32, 16, 8.5f, 0.5f, 1, 0, true, 0, 2},
     };
     std::mt19937 random;
     Memory source;
@@ -1661,7 +1664,7 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
             context.tex0 = {.block = kTextureBlock,
                             .bufferWidth = 1,
                             .widthLog2 = kSizeLog2,
-                            .heightLog2 = kSizeLog2,
+                            .heightLog2 = copy.heightLog2,
                             .hasAlpha = hasAlpha};
             context.tex1 = {.magnifyLinear = copy.linear,
                             .minify = copy.linear ? MinFilter::Linear : MinFilter::Nearest};
