@@ -250,9 +250,10 @@ constexpr bool kFixesBlend = false;
 
 /// Where `State` fixes an equation whose difference, A - B, is the source's colour or its
 /// negative, and whose factor and D are the source's alpha and the destination, as adding and
-/// taking away do, or one that mixes the source into the destination by its alpha: whether that
-/// difference times that factor is zero in every lane of `alive`. Blending then gives the
-/// destination's colour there, with the source's alpha, and need not be worked out.
+/// taking away do: whether the source's colour is zero in every lane of `alive`, as over the clear
+/// parts of glows and shadows, which are most of them. Blending then gives the destination's colour
+/// there, with the source's alpha, and need not be worked out. (Mixing by an alpha of zero does the
+/// same, but over too few groups to pay for asking.)
 template <typename State>
 [[gnu::always_inline]] inline bool BlendsToDestination(Ints source, Ints alive)
 {
@@ -263,12 +264,8 @@ template <typename State>
         constexpr bool kDifferenceIsSource =
             (blend.a == BlendColour::Source && blend.b == BlendColour::Zero) ||
             (blend.a == BlendColour::Zero && blend.b == BlendColour::Source);
-        constexpr bool kMixes =
-            blend.a == BlendColour::Source && blend.b == BlendColour::Destination;
         if constexpr (kByAlphaOntoDestination && kDifferenceIsSource) {
             return !AnyBits(source & alive & int32_t{Frame::kRgbBits});
-        } else if constexpr (kByAlphaOntoDestination && kMixes) {
-            return !AnyBits(source & alive & int32_t(Frame::kAlphaBits));
         }
     }
     return false;
