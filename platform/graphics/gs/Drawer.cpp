@@ -182,6 +182,18 @@ void Drawer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
     if (!m_state) {
         return;
     }
+    if (m_state->sampler.memoryWords || m_drawsInOrder || m_displayState) {
+        DrawWithCare(kind, first, second, third);
+    } else {
+        m_rasteriser.Add(*m_state, kind, first, second, third);
+    }
+    ++m_primitiveCount;
+    m_hasState = !m_rasteriser.IsFull();
+}
+
+void Drawer::DrawWithCare(PrimitiveKind kind, const Vertex& first, const Vertex& second,
+                          const Vertex& third)
+{
     if (m_state->sampler.memoryWords) {
         const Primitive primitive{m_state, kind, {first, second, third}};
         if (!CopiesSideBySide(primitive) ||
@@ -202,8 +214,6 @@ void Drawer::Draw(PrimitiveKind kind, const Vertex& first, const Vertex& second,
             m_rasteriser.Add(m_display.Redirect(primitive, *m_displayState));
         }
     }
-    ++m_primitiveCount;
-    m_hasState = !m_rasteriser.IsFull();
 }
 
 void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)

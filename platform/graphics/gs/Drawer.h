@@ -85,6 +85,11 @@ private:
     void SetTexture(const Registers& registers, const PageSet& targetPages, DrawState& state);
     /// Whether the primitive takes texels that can be read from memory as it stands.
     static bool CopiesSideBySide(const Primitive& primitive);
+    /// `Draw` for a state that reads texels from memory as it stands, draws in order or draws on
+    /// the display too. Out of line, so that the scene's primitives, drawn in none of these ways,
+    /// take the short way.
+    [[gnu::noinline]] void DrawWithCare(PrimitiveKind kind, const Vertex& first,
+                                        const Vertex& second, const Vertex& third);
     /// Has the present state and its counterpart on the display read a decoded copy from now on.
     void UseDecodedTexture();
     void NoteDependencies(const Registers& registers, const DrawState& state, const PageSet& frame);

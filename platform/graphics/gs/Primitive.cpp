@@ -8,18 +8,15 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace host::gs {
 namespace {
 
 constexpr int32_t kPixel = kSubpixels;
 constexpr int32_t kHalfPixel = kPixel / 2;
-
-/// The first pixel at or after a 12.4 position.
-int32_t CeilToPixel(int32_t position)
-{
-    return (position + kPixel - 1) >> kSubpixelBits;
-}
 
 float ToPixels(int32_t position)
 {
@@ -110,7 +107,7 @@ using AttributeVectors = std::array<AttributeLanes, kAttributeVectors>;
     return IsWide(from, to) ? to.x - from.x : to.y - from.y;
 }
 
-bool SetUpTriangle(Shape& shape, const Primitive& primitive)
+[[gnu::always_inline]] inline bool SetUpTriangle(Shape& shape, const Primitive& primitive)
 {
     const auto& [a, b, c] = primitive.vertices;
     const int64_t area = GetDoubleArea(a, b, c);
@@ -142,6 +139,136 @@ bool SetUpTriangle(Shape& shape, const Primitive& primitive)
         Put(shape.perY, i, toB * bPerY + toC * cPerY);
     }
     return true;
+}
+
+#ifdef __x86_64__
+/// The three edges of a triangle walked from `a` through `b` and `c`, as `MakeEdge` makes each,
+/// side by side: one edge to each 64-bit lane, which holds its first corner's x and y.
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+PutEdgesAvx2(Shape& shape, const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    static_assert(sizeof(Edge) == 3 * sizeof(int32_t) && offsetof(Vertex, y) == sizeof(int32_t));
+    const auto corner = [](const Vertex& vertex) {
+        int64_t place;
+        std::memcpy(&place, &vertex.x, sizeof place);
+        return place;
+    };
+    const __m256i from = _mm256_setr_epi64x(corner(a), corner(b), corner(c), 0);
+    const __m256i to = _mm256_permute4x64_epi64(from, _MM_SHUFFLE(3, 0, 2, 1));
+    // Each lane's low half takes the slope across, to.x - from.x, and its high half the slope
+    // down, from.y - to.y.
+    constexpr int kHighHalves = 0b1010'1010;
+    const __m256i slopes =
+        _mm256_blend_epi32(_mm256_sub_epi32(to, from), _mm256_sub_epi32(from, to), kHighHalves);
+    const __m256i perYTimesY = _mm256_mul_epi32(slopes, _mm256_srli_epi64(from, 32));
+    const __m256i perXTimesX = _mm256_mul_epi32(_mm256_srli_epi64(slopes, 32), from);
+    // In each lane's high half: perX > 0, or perX == 0 and perY > 0.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i positive = _mm256_cmpgt_epi32(slopes, zero);
+    const __m256i none = _mm256_cmpeq_epi32(slopes, zero);
+    const __m256i topOrLeft =
+        _mm256_or_si256(positive, _mm256_and_si256(none, _mm256_slli_epi64(positive, 32)));
+    const __m256i notTopOrLeft = _mm256_srli_epi64(_mm256_cmpeq_epi32(topOrLeft, zero), 63);
+    // The low 32 bits of the value shifted down are the same whether the shift keeps the sign.
+    const __m256i atZero = _mm256_srli_epi64(
+        _mm256_sub_epi64(_mm256_sub_epi64(_mm256_sub_epi64(zero, perXTimesX), perYTimesY),
+                         notTopOrLeft),
+        kSubpixelBits);
+    // Laid out edge by edge, perX, perY and atZero: all but the last edge's atZero at once.
+    const __m256i slopesInOrder =
+        _mm256_permutevar8x32_epi32(slopes, _mm256_setr_epi32(1, 0, 0, 3, 2, 0, 5, 4));
+    const __m256i atZeroInOrder =
+        _mm256_permutevar8x32_epi32(atZero, _mm256_setr_epi32(0, 0, 0, 0, 0, 2, 0, 0));
+    constexpr int kAtZeros = 0b0010'0100;
+    const __m256i firstWords = _mm256_blend_epi32(slopesInOrder, atZeroInOrder, kAtZeros);
+    std::memcpy(static_cast<void*>(shape.edges.data()), &firstWords, sizeof firstWords);
+    shape.edges[2].atZero = _mm256_extract_epi32(atZero, 4);
+}
+
+/// Unsigned words as floats, each rounded once as a conversion rounds it: the high and low halves
+/// are exact, and so is their sum before it is rounded.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 ToFloatsAvx2(__m128i words)
+{
+    const __m128 high = _mm_cvtepi32_ps(_mm_srli_epi32(words, 16));
+    const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(words, _mm_set1_epi32(UINT16_MAX)));
+    return _mm_add_ps(_mm_mul_ps(high, _mm_set1_ps(float(1 << 16))), low);
+}
+
+/// A vertex's attributes, as `GetAttributeVectors` makes them: the first eight, then the fog and
+/// three zeros.
+struct AttributesAvx2 {
+    __m256 first;
+    __m128 rest;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline AttributesAvx2
+GetAttributesAvx2(const Primitive& primitive, int index)
+{
+    static_assert(offsetof(Vertex, z) == 2 * sizeof(int32_t) && offsetof(Vertex, fog) == 12);
+    static_assert(offsetof(Vertex, colour) == 16 && offsetof(Vertex, s) == 20 &&
+                  offsetof(Vertex, q) == 28);
+    const Vertex& vertex = primitive.vertices[index];
+    const Vertex& coloured = primitive.vertices[primitive.state->gouraud ? index : 2];
+    const auto load = [](const void* place) {
+        return _mm_loadu_si128(static_cast<const __m128i*>(place));
+    };
+    // Lanes 2 and 3 hold the depth and the fog.
+    const __m128 words = ToFloatsAvx2(load(&vertex.x));
+    const __m128 colour = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(load(&coloured.colour)));
+    const __m128 texture = _mm_castsi128_ps(_mm_srli_si128(load(&vertex.colour), sizeof(float)));
+    constexpr int kDepthToLast = (2 << 6) | (3 << 4);
+    constexpr int kFogToFirst = (3 << 6) | (0 << 4) | 0b1110;
+    return {_mm256_set_m128(_mm_insert_ps(texture, words, kDepthToLast), colour),
+            _mm_insert_ps(words, words, kFogToFirst)};
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void PutAvx2(Attributes& attributes,
+                                                                __m256 first, __m128 rest)
+{
+    constexpr size_t kFirst = sizeof first / sizeof(float);
+    std::memcpy(attributes.data(), &first, sizeof first);
+    std::memcpy(attributes.data() + kFirst, &rest, sizeof rest);
+}
+
+/// `SetUpTriangle` to the bit: its edges side by side, and eight attributes at a time.
+[[gnu::target("avx2")]] bool SetUpTriangleAvx2(Shape& shape, const Primitive& primitive)
+{
+    const auto& [a, b, c] = primitive.vertices;
+    const int64_t area = GetDoubleArea(a, b, c);
+    if (area == 0) {
+        return false;
+    }
+    const int turned = area < 0;
+    PutEdgesAvx2(shape, a, primitive.vertices[1 + turned], primitive.vertices[2 - turned]);
+
+    const float scale = kPixel / static_cast<float>(area);
+    const float bPerX = float(c.y - a.y) * scale;
+    const float cPerX = float(a.y - b.y) * scale;
+    const float bPerY = float(a.x - c.x) * scale;
+    const float cPerY = float(b.x - a.x) * scale;
+    const AttributesAvx2 atA = GetAttributesAvx2(primitive, 0);
+    const AttributesAvx2 atB = GetAttributesAvx2(primitive, 1);
+    const AttributesAvx2 atC = GetAttributesAvx2(primitive, 2);
+    const __m256 firstToB = atB.first - atA.first;
+    const __m256 firstToC = atC.first - atA.first;
+    const __m128 restToB = atB.rest - atA.rest;
+    const __m128 restToC = atC.rest - atA.rest;
+    PutAvx2(shape.atOrigin, atA.first, atA.rest);
+    PutAvx2(shape.perX, firstToB * bPerX + firstToC * cPerX, restToB * bPerX + restToC * cPerX);
+    PutAvx2(shape.perY, firstToB * bPerY + firstToC * cPerY, restToB * bPerY + restToC * cPerY);
+    return true;
+}
+#endif
+
+/// The fastest way to set a triangle up that this processor runs.
+bool SetUpTriangleFastest(Shape& shape, const Primitive& primitive)
+{
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx2")) {
+        return SetUpTriangleAvx2(shape, primitive);
+    }
+#endif
+    return SetUpTriangle(shape, primitive);
 }
 
 /// A line is a band one pixel thick, measured across its longer axis.
@@ -183,24 +310,6 @@ void SetUpSprite(Shape& shape, const Primitive& primitive)
     shape.perX[kS] = (to.s - from.s) / ToPixels(to.x - from.x);
     shape.perY[kT] = (to.t - from.t) / ToPixels(to.y - from.y);
     shape.leastQ = shape.greatestQ = to.q;
-}
-
-/// For `Primitive::GetBounds`, and inlined where a shape is set up.
-[[gnu::always_inline]] inline Bounds GetBoundsOf(const Primitive& primitive)
-{
-    const auto& [a, b, c] = primitive.vertices;
-    // Behind a branch, which hardly any primitive takes: a line reaches a pixel across its axis.
-    int32_t marginX = 0;
-    int32_t marginY = 0;
-    if (primitive.kind == PrimitiveKind::Line) {
-        (IsWide(a, b) ? marginY : marginX) = kPixel;
-    }
-    return primitive.state->scissor.Intersect({
-        CeilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
-        CeilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
-        CeilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
-        CeilToPixel(std::max(a.y, std::max(b.y, c.y)) + marginY),
-    });
 }
 
 /// Whether two values have the same bits. Zeros of either sign are told apart, although the pixel
@@ -274,6 +383,28 @@ bool TakeSameTexels(const Shape& one, const Shape& other, Attribute attribute, f
     return true;
 }
 
+template <bool (*kSetUpTriangle)(Shape&, const Primitive&)>
+[[gnu::always_inline]] inline bool SetUpWithinBy(Shape& shape, const Primitive& primitive,
+                                                 const Bounds& within)
+{
+    shape.bounds = within;
+    const auto& [a, b, c] = primitive.vertices;
+    shape.originX = ToPixels(a.x);
+    shape.originY = ToPixels(a.y) + primitive.state->sampleRise;
+    shape.leastQ = std::min(a.q, std::min(b.q, c.q));
+    shape.greatestQ = std::max(a.q, std::max(b.q, c.q));
+    switch (primitive.kind) {
+    case PrimitiveKind::Line:
+        return SetUpLine(shape, primitive);
+    case PrimitiveKind::Triangle:
+        return kSetUpTriangle(shape, primitive);
+    case PrimitiveKind::Sprite:
+        SetUpSprite(shape, primitive);
+        break;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<HalfRectangle> HalfRectangle::Find(const Primitive& primitive)
@@ -329,35 +460,27 @@ bool Shape::TakeOtherHalf(const Shape& other, const Sampler& sampler)
     return true;
 }
 
-Bounds Primitive::GetBounds() const
+Bounds Primitive::GetLineBounds(const DrawState& state, const Vertex& a, const Vertex& b,
+                                const Vertex& c)
 {
-    return GetBoundsOf(*this);
+    const bool wide = IsWide(a, b);
+    return state.scissor.Intersect(GetCornerBounds(a, b, c, wide ? 0 : kPixel, wide ? kPixel : 0));
 }
 
 bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)
 {
-    const Bounds within = GetBoundsOf(primitive).Intersect(clip);
+    const Bounds within = primitive.GetBounds().Intersect(clip);
     return !within.IsEmpty() && SetUpWithin(primitive, within);
 }
 
 bool Shape::SetUpWithin(const Primitive& primitive, const Bounds& within)
 {
-    bounds = within;
-    const auto& [a, b, c] = primitive.vertices;
-    originX = ToPixels(a.x);
-    originY = ToPixels(a.y) + primitive.state->sampleRise;
-    leastQ = std::min(a.q, std::min(b.q, c.q));
-    greatestQ = std::max(a.q, std::max(b.q, c.q));
-    switch (primitive.kind) {
-    case PrimitiveKind::Line:
-        return SetUpLine(*this, primitive);
-    case PrimitiveKind::Triangle:
-        return SetUpTriangle(*this, primitive);
-    case PrimitiveKind::Sprite:
-        SetUpSprite(*this, primitive);
-        break;
-    }
-    return true;
+    return SetUpWithinBy<SetUpTriangleFastest>(*this, primitive, within);
+}
+
+bool Shape::SetUpWithinPortably(const Primitive& primitive, const Bounds& within)
+{
+    return SetUpWithinBy<SetUpTriangle>(*this, primitive, within);
 }
 
 }  // namespace host::gs

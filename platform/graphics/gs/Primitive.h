@@ -28,7 +28,40 @@ struct Primitive {
     std::array<Vertex, 3> vertices;
 
     /// The pixels that it may cover within the scissor.
-    Bounds GetBounds() const;
+    Bounds GetBounds() const
+    {
+        return GetBounds(*state, kind, vertices[0], vertices[1], vertices[2]);
+    }
+    /// The same for the primitive that these would make, without making it. Inline, as a third of
+    /// a model's triangles lie wholly beyond the scissor and are dropped on this alone.
+    static Bounds GetBounds(const DrawState& state, PrimitiveKind kind, const Vertex& a,
+                            const Vertex& b, const Vertex& c)
+    {
+        if (kind == PrimitiveKind::Line) [[unlikely]] {
+            return GetLineBounds(state, a, b, c);
+        }
+        return state.scissor.Intersect(GetCornerBounds(a, b, c, 0, 0));
+    }
+
+private:
+    /// The pixels from the first at or after the corners' least position, less the margin, to
+    /// the first at or after their greatest, plus the margin.
+    static Bounds GetCornerBounds(const Vertex& a, const Vertex& b, const Vertex& c,
+                                  int32_t marginX, int32_t marginY)
+    {
+        const auto ceilToPixel = [](int32_t position) {
+            return (position + int32_t{kSubpixels} - 1) >> kSubpixelBits;
+        };
+        return {
+            ceilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
+            ceilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
+            ceilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
+            ceilToPixel(std::max(a.y, std::max(b.y, c.y)) + marginY),
+        };
+    }
+    /// Out of line, as hardly any primitive is a line: it reaches a pixel across its axis.
+    static Bounds GetLineBounds(const DrawState& state, const Vertex& a, const Vertex& b,
+                                const Vertex& c);
 };
 
 /// A triangle that is half of a rectangle whose sides lie along the axes, cut along a diagonal:
@@ -79,6 +112,9 @@ struct Shape {
     /// The same within `bounds`, which lie within the primitive's own and are not empty, for a
     /// caller that has them already. False when the primitive covers no pixel anywhere.
     bool SetUpWithin(const Primitive& primitive, const Bounds& bounds);
+    /// The same by the way that every processor takes, which gives each primitive the very shape
+    /// that `SetUpWithin` gives it: for tests of the faster ways that some processors take.
+    bool SetUpWithinPortably(const Primitive& primitive, const Bounds& bounds);
 
     /// Whether only S varies across the shape, only T down it, and nothing else at all, as over a
     /// sprite. Each column then has one texel and each row one row of texels, and the other

@@ -37,11 +37,19 @@ public:
     /// Inline, as a model's smallest triangles mostly lie between pixels and are dropped at once.
     void Add(const Primitive& primitive)
     {
+        const auto& [first, second, third] = primitive.vertices;
+        Add(*primitive.state, primitive.kind, first, second, third);
+    }
+    /// The same for the primitive that these make, which is made only if it is kept.
+    void Add(const DrawState& state, PrimitiveKind kind, const Vertex& first, const Vertex& second,
+             const Vertex& third)
+    {
         Batch& batch = m_openBatch ? *m_openBatch : OpenBatch();
         if (m_threadCount >= kThreadsThatShareSetUp) {
-            AddToShare(batch, primitive);
-        } else if (const Bounds bounds = primitive.GetBounds(); !bounds.IsEmpty()) {
-            AddSetUp(batch, primitive, bounds);
+            AddToShare(batch, {&state, kind, {first, second, third}});
+        } else if (const Bounds bounds = Primitive::GetBounds(state, kind, first, second, third);
+                   !bounds.IsEmpty()) {
+            AddSetUp(batch, {&state, kind, {first, second, third}}, bounds);
         }
     }
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
