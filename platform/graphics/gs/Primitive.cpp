@@ -201,14 +201,13 @@ struct AttributesAvx2 {
     __m128 rest;
 };
 
+/// Takes the colour from `coloured`, which is `vertex` where the state shades.
 [[gnu::target("avx2"), gnu::always_inline]] inline AttributesAvx2
-GetAttributesAvx2(const Primitive& primitive, int index)
+GetAttributesAvx2(const Vertex& vertex, const Vertex& coloured)
 {
     static_assert(offsetof(Vertex, z) == 2 * sizeof(int32_t) && offsetof(Vertex, fog) == 12);
     static_assert(offsetof(Vertex, colour) == 16 && offsetof(Vertex, s) == 20 &&
                   offsetof(Vertex, q) == 28);
-    const Vertex& vertex = primitive.vertices[index];
-    const Vertex& coloured = primitive.vertices[primitive.state->gouraud ? index : 2];
     const auto load = [](const void* place) {
         return _mm_loadu_si128(static_cast<const __m128i*>(place));
     };
@@ -231,24 +230,25 @@ GetAttributesAvx2(const Primitive& primitive, int index)
 }
 
 /// `SetUpTriangle` to the bit: its edges side by side, and eight attributes at a time.
-[[gnu::target("avx2")]] bool SetUpTriangleAvx2(Shape& shape, const Primitive& primitive)
+[[gnu::target("avx2"), gnu::always_inline]] inline bool
+SetUpTriangleAvx2(Shape& shape, const DrawState& state, const Vertex& a, const Vertex& b,
+                  const Vertex& c)
 {
-    const auto& [a, b, c] = primitive.vertices;
     const int64_t area = GetDoubleArea(a, b, c);
     if (area == 0) {
         return false;
     }
     const int turned = area < 0;
-    PutEdgesAvx2(shape, a, primitive.vertices[1 + turned], primitive.vertices[2 - turned]);
+    PutEdgesAvx2(shape, a, turned ? c : b, turned ? b : c);
 
     const float scale = kPixel / static_cast<float>(area);
     const float bPerX = float(c.y - a.y) * scale;
     const float cPerX = float(a.y - b.y) * scale;
     const float bPerY = float(a.x - c.x) * scale;
     const float cPerY = float(b.x - a.x) * scale;
-    const AttributesAvx2 atA = GetAttributesAvx2(primitive, 0);
-    const AttributesAvx2 atB = GetAttributesAvx2(primitive, 1);
-    const AttributesAvx2 atC = GetAttributesAvx2(primitive, 2);
+    const AttributesAvx2 atA = GetAttributesAvx2(a, state.gouraud ? a : c);
+    const AttributesAvx2 atB = GetAttributesAvx2(b, state.gouraud ? b : c);
+    const AttributesAvx2 atC = GetAttributesAvx2(c, c);
     const __m256 firstToB = atB.first - atA.first;
     const __m256 firstToC = atC.first - atA.first;
     const __m128 restToB = atB.rest - atA.rest;
@@ -260,16 +260,26 @@ GetAttributesAvx2(const Primitive& primitive, int index)
 }
 #endif
 
-/// The fastest way to set a triangle up that this processor runs.
-bool SetUpTriangleFastest(Shape& shape, const Primitive& primitive)
+/// The fields that the set-up of every kind of primitive fills alike.
+[[gnu::always_inline]] inline void PutOrigin(Shape& shape, const DrawState& state, const Vertex& a,
+                                             const Vertex& b, const Vertex& c, const Bounds& within)
 {
-#ifdef __x86_64__
-    if (__builtin_cpu_supports("avx2")) {
-        return SetUpTriangleAvx2(shape, primitive);
-    }
-#endif
-    return SetUpTriangle(shape, primitive);
+    shape.bounds = within;
+    shape.originX = ToPixels(a.x);
+    shape.originY = ToPixels(a.y) + state.sampleRise;
+    shape.leastQ = std::min(a.q, std::min(b.q, c.q));
+    shape.greatestQ = std::max(a.q, std::max(b.q, c.q));
 }
+
+#ifdef __x86_64__
+[[gnu::target("avx2")]] bool SetUpTriangleWithinAvx2(Shape& shape, const DrawState& state,
+                                                     const Vertex& a, const Vertex& b,
+                                                     const Vertex& c, const Bounds& within)
+{
+    PutOrigin(shape, state, a, b, c, within);
+    return SetUpTriangleAvx2(shape, state, a, b, c);
+}
+#endif
 
 /// A line is a band one pixel thick, measured across its longer axis.
 bool SetUpLine(Shape& shape, const Primitive& primitive)
@@ -383,21 +393,16 @@ bool TakeSameTexels(const Shape& one, const Shape& other, Attribute attribute, f
     return true;
 }
 
-template <bool (*kSetUpTriangle)(Shape&, const Primitive&)>
-[[gnu::always_inline]] inline bool SetUpWithinBy(Shape& shape, const Primitive& primitive,
-                                                 const Bounds& within)
+/// The set-up that every processor runs.
+bool SetUpPortably(Shape& shape, const Primitive& primitive, const Bounds& within)
 {
-    shape.bounds = within;
     const auto& [a, b, c] = primitive.vertices;
-    shape.originX = ToPixels(a.x);
-    shape.originY = ToPixels(a.y) + primitive.state->sampleRise;
-    shape.leastQ = std::min(a.q, std::min(b.q, c.q));
-    shape.greatestQ = std::max(a.q, std::max(b.q, c.q));
+    PutOrigin(shape, *primitive.state, a, b, c, within);
     switch (primitive.kind) {
     case PrimitiveKind::Line:
         return SetUpLine(shape, primitive);
     case PrimitiveKind::Triangle:
-        return kSetUpTriangle(shape, primitive);
+        return SetUpTriangle(shape, primitive);
     case PrimitiveKind::Sprite:
         SetUpSprite(shape, primitive);
         break;
@@ -409,7 +414,8 @@ template <bool (*kSetUpTriangle)(Shape&, const Primitive&)>
 
 std::optional<HalfRectangle> HalfRectangle::Find(const Primitive& primitive)
 {
-    if (!MayBeFound(primitive)) {
+    const auto& [a, b, c] = primitive.vertices;
+    if (!MayBeFound(primitive.kind, a, b, c)) {
         return std::nullopt;
     }
     const auto& vertices = primitive.vertices;
@@ -460,13 +466,6 @@ bool Shape::TakeOtherHalf(const Shape& other, const Sampler& sampler)
     return true;
 }
 
-Bounds Primitive::GetLineBounds(const DrawState& state, const Vertex& a, const Vertex& b,
-                                const Vertex& c)
-{
-    const bool wide = IsWide(a, b);
-    return state.scissor.Intersect(GetCornerBounds(a, b, c, wide ? 0 : kPixel, wide ? kPixel : 0));
-}
-
 bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)
 {
     const Bounds within = primitive.GetBounds().Intersect(clip);
@@ -475,12 +474,27 @@ bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)
 
 bool Shape::SetUpWithin(const Primitive& primitive, const Bounds& within)
 {
-    return SetUpWithinBy<SetUpTriangleFastest>(*this, primitive, within);
+    if (primitive.kind == PrimitiveKind::Triangle) {
+        const auto& [a, b, c] = primitive.vertices;
+        return SetUpTriangleWithin(*primitive.state, a, b, c, within);
+    }
+    return SetUpPortably(*this, primitive, within);
+}
+
+bool Shape::SetUpTriangleWithin(const DrawState& state, const Vertex& a, const Vertex& b,
+                                const Vertex& c, const Bounds& within)
+{
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx2")) {
+        return SetUpTriangleWithinAvx2(*this, state, a, b, c, within);
+    }
+#endif
+    return SetUpPortably(*this, {&state, PrimitiveKind::Triangle, {a, b, c}}, within);
 }
 
 bool Shape::SetUpWithinPortably(const Primitive& primitive, const Bounds& within)
 {
-    return SetUpWithinBy<SetUpTriangle>(*this, primitive, within);
+    return SetUpPortably(*this, primitive, within);
 }
 
 }  // namespace host::gs

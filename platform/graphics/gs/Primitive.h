@@ -3,6 +3,7 @@
 #include "platform/graphics/gs/DrawState.h"
 
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 namespace host::gs {
@@ -37,31 +38,23 @@ struct Primitive {
     static Bounds GetBounds(const DrawState& state, PrimitiveKind kind, const Vertex& a,
                             const Vertex& b, const Vertex& c)
     {
-        if (kind == PrimitiveKind::Line) [[unlikely]] {
-            return GetLineBounds(state, a, b, c);
-        }
-        return state.scissor.Intersect(GetCornerBounds(a, b, c, 0, 0));
-    }
-
-private:
-    /// The pixels from the first at or after the corners' least position, less the margin, to
-    /// the first at or after their greatest, plus the margin.
-    static Bounds GetCornerBounds(const Vertex& a, const Vertex& b, const Vertex& c,
-                                  int32_t marginX, int32_t marginY)
-    {
         const auto ceilToPixel = [](int32_t position) {
             return (position + int32_t{kSubpixels} - 1) >> kSubpixelBits;
         };
-        return {
+        // Behind a branch, which hardly any primitive takes: a line reaches a pixel across its
+        // axis.
+        int32_t marginX = 0;
+        int32_t marginY = 0;
+        if (kind == PrimitiveKind::Line) {
+            (std::abs(b.x - a.x) >= std::abs(b.y - a.y) ? marginY : marginX) = kSubpixels;
+        }
+        return state.scissor.Intersect({
             ceilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
             ceilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
             ceilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
             ceilToPixel(std::max(a.y, std::max(b.y, c.y)) + marginY),
-        };
+        });
     }
-    /// Out of line, as hardly any primitive is a line: it reaches a pixel across its axis.
-    static Bounds GetLineBounds(const DrawState& state, const Vertex& a, const Vertex& b,
-                                const Vertex& c);
 };
 
 /// A triangle that is half of a rectangle whose sides lie along the axes, cut along a diagonal:
@@ -76,12 +69,11 @@ struct HalfRectangle {
 
     /// Whether two of the primitive's corners share a column and two a row, as those of such a
     /// triangle do. Inline, as it is asked of every triangle that is drawn, and most share neither.
-    static bool MayBeFound(const Primitive& primitive)
+    static bool MayBeFound(PrimitiveKind kind, const Vertex& a, const Vertex& b, const Vertex& c)
     {
-        const auto& [a, b, c] = primitive.vertices;
         const bool sharesColumn = (a.x == b.x) | (b.x == c.x) | (c.x == a.x);
         const bool sharesRow = (a.y == b.y) | (b.y == c.y) | (c.y == a.y);
-        return sharesColumn & sharesRow & (primitive.kind == PrimitiveKind::Triangle);
+        return sharesColumn & sharesRow & (kind == PrimitiveKind::Triangle);
     }
     /// Null where the primitive is no such triangle.
     static std::optional<HalfRectangle> Find(const Primitive& primitive);
@@ -112,6 +104,9 @@ struct Shape {
     /// The same within `bounds`, which lie within the primitive's own and are not empty, for a
     /// caller that has them already. False when the primitive covers no pixel anywhere.
     bool SetUpWithin(const Primitive& primitive, const Bounds& bounds);
+    /// The same for a triangle of these corners, for a caller that has not made the primitive.
+    bool SetUpTriangleWithin(const DrawState& state, const Vertex& a, const Vertex& b,
+                             const Vertex& c, const Bounds& bounds);
     /// The same by the way that every processor takes, which gives each primitive the very shape
     /// that `SetUpWithin` gives it: for tests of the faster ways that some processors take.
     bool SetUpWithinPortably(const Primitive& primitive, const Bounds& bounds);

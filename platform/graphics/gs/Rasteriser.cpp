@@ -85,9 +85,33 @@ void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds
         batch.drawables.pop_back();
         return;
     }
+    const auto& [first, second, third] = primitive.vertices;
+    Keep(batch, index, bounds, *primitive.state, primitive.kind, first, second, third);
+}
+
+void Rasteriser::AddTriangleSetUp(const DrawState& state, const Vertex& first, const Vertex& second,
+                                  const Vertex& third, const Bounds& bounds)
+{
+    Batch& batch = *m_openBatch;
+    const size_t index = batch.drawables.size();
+    Drawable& drawable = batch.drawables.emplace_back(&state);
+    if (!drawable.shape.SetUpTriangleWithin(state, first, second, third, bounds)) {
+        batch.drawables.pop_back();
+        return;
+    }
+    Keep(batch, index, bounds, state, PrimitiveKind::Triangle, first, second, third);
+}
+
+[[gnu::always_inline]] inline void Rasteriser::Keep(Batch& batch, size_t index,
+                                                    const Bounds& bounds, const DrawState& state,
+                                                    PrimitiveKind kind, const Vertex& first,
+                                                    const Vertex& second, const Vertex& third)
+{
     // Only flat halves join. Most triangles are passed over at once, and the rest of a mesh's,
     // which are shaded, once asked whether they are flat.
-    if (HalfRectangle::MayBeFound(primitive) && drawable.shape.IsFlat()) {
+    if (HalfRectangle::MayBeFound(kind, first, second, third) &&
+        batch.drawables[index].shape.IsFlat()) {
+        const Primitive primitive{&state, kind, {first, second, third}};
         if (const std::optional<HalfRectangle> half = HalfRectangle::Find(primitive);
             half && JoinsOpenHalf(batch, primitive, *half, index)) {
             batch.drawables.pop_back();

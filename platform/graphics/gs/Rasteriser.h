@@ -49,7 +49,11 @@ public:
             AddToShare(batch, {&state, kind, {first, second, third}});
         } else if (const Bounds bounds = Primitive::GetBounds(state, kind, first, second, third);
                    !bounds.IsEmpty()) {
-            AddSetUp(batch, {&state, kind, {first, second, third}}, bounds);
+            if (kind == PrimitiveKind::Triangle) {
+                AddTriangleSetUp(state, first, second, third, bounds);
+            } else {
+                AddSetUp(batch, {&state, kind, {first, second, third}}, bounds);
+            }
         }
     }
     /// Draws the primitive on the calling thread, whole, once all that was added before it is
@@ -123,6 +127,13 @@ private:
 
     Batch& OpenBatch();
     void AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds);
+    /// The same for a triangle of the open batch, which is made only if it is a half that joins
+    /// another.
+    void AddTriangleSetUp(const DrawState& state, const Vertex& first, const Vertex& second,
+                          const Vertex& third, const Bounds& bounds);
+    /// Sorts the primitive set up at the index into its bands, unless it joins the open half.
+    void Keep(Batch& batch, size_t index, const Bounds& bounds, const DrawState& state,
+              PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
     /// Whether the primitive, a flat half of a rectangle set up as the drawable at `index`, is the
     /// rest of the open half's rectangle and joins that drawable, which it follows, to draw as one
     /// rectangle. A sprite's two triangles then cost one shape, and the groups along their
