@@ -155,8 +155,8 @@ PutEdgesAvx2(Shape& shape, const Vertex& a, const Vertex& b, const Vertex& c)
     };
     const __m256i from = _mm256_setr_epi64x(corner(a), corner(b), corner(c), 0);
     const __m256i to = _mm256_permute4x64_epi64(from, _MM_SHUFFLE(3, 0, 2, 1));
-    // Each lane's low half takes the slope across, to.x - from.x, and its high half the slope
-    // down, from.y - to.y.
+    // Each lane's low half takes the edge's change a row down, perY = to.x - from.x, and its high
+    // half its change a column across, perX = from.y - to.y.
     constexpr int kHighHalves = 0b1010'1010;
     const __m256i slopes =
         _mm256_blend_epi32(_mm256_sub_epi32(to, from), _mm256_sub_epi32(from, to), kHighHalves);
@@ -205,9 +205,10 @@ struct AttributesAvx2 {
 [[gnu::target("avx2"), gnu::always_inline]] inline AttributesAvx2
 GetAttributesAvx2(const Vertex& vertex, const Vertex& coloured)
 {
-    static_assert(offsetof(Vertex, z) == 2 * sizeof(int32_t) && offsetof(Vertex, fog) == 12);
-    static_assert(offsetof(Vertex, colour) == 16 && offsetof(Vertex, s) == 20 &&
-                  offsetof(Vertex, q) == 28);
+    constexpr size_t kWord = sizeof(int32_t);
+    static_assert(offsetof(Vertex, z) == 2 * kWord && offsetof(Vertex, fog) == 3 * kWord);
+    static_assert(offsetof(Vertex, colour) == 4 * kWord && offsetof(Vertex, s) == 5 * kWord &&
+                  offsetof(Vertex, q) == 7 * kWord);
     const auto load = [](const void* place) {
         return _mm_loadu_si128(static_cast<const __m128i*>(place));
     };

@@ -40,7 +40,8 @@ public:
         const auto& [first, second, third] = primitive.vertices;
         Add(*primitive.state, primitive.kind, first, second, third);
     }
-    /// The same for the primitive that these make, which is made only if it is kept.
+    /// The same for the primitive that these corners make, which is copied whole only where each
+    /// band's thread sets it up, or where it is no triangle or may be half of a rectangle.
     void Add(const DrawState& state, PrimitiveKind kind, const Vertex& first, const Vertex& second,
              const Vertex& third)
     {
