@@ -93,17 +93,17 @@ template <typename Attributes>
 }
 
 /// `texels` are the sampler's texture's, taken once for a shape: stores to the pixels would make
-/// the compiler read them again at every group.
-template <Sampling kSampling, typename Attributes>
+/// the compiler read them again at every group. `kRepeats` where both axes `Repeats`.
+template <Sampling kSampling, bool kRepeats = false, typename Attributes>
 [[gnu::always_inline]] inline Ints Sample(const Sampler& sampler, const TexelScales& scales,
                                           const uint32_t* texels, const Level& level,
                                           const Attributes& at)
 {
     const auto [u, v] = GetTexelPosition(scales, at);
     if constexpr (kSampling == Sampling::Nearest) {
-        return SampleNearest(texels, level, u, v);
+        return SampleNearest<kRepeats>(texels, level, u, v);
     } else if constexpr (kSampling == Sampling::Linear) {
-        return SampleLinearInLevel<false>(texels, level, u, v, SplatMask(true));
+        return SampleLinearInLevel<false, kRepeats>(texels, level, u, v, SplatMask(true));
     } else {
         return SamplePerPixel(sampler, u, v, at.Get(kQ));
     }
@@ -304,6 +304,11 @@ constexpr bool kAlwaysMergesPixels = false;
 /// or none.
 template <typename State>
 constexpr bool kWritesWholeBytes = false;
+
+/// Whether the loop for `State` has a way of its own for shapes whose texture repeats on both axes,
+/// where sampling one level.
+template <typename State>
+constexpr bool kKeepsRepeatsApart = false;
 
 /// Takes one group of pixels through the tests and into memory. `alive` masks those covered;
 /// `sample()` gives their texels, and is called only when some pass the tests before shading.
@@ -593,6 +598,10 @@ struct DepthTestedState : DrawState {
 template <bool kFogged>
 constexpr bool kWritesWholeBytes<DepthTestedState<kFogged>> = true;
 
+/// The scene's textures repeat.
+template <bool kFogged>
+constexpr bool kKeepsRepeatsApart<DepthTestedState<kFogged>> = true;
+
 /// Its triangles are small and often cover groups in part, so it is cheaper to read the pixels
 /// each time than to guess wrongly whether to.
 template <bool kFogged>
@@ -647,8 +656,17 @@ struct DepthReadBlendState : DepthReadState {
 template <BlendColour kA, BlendColour kB>
 constexpr bool kFixesBlend<DepthReadBlendState<kA, kB>> = true;
 
-template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
-void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
+/// Whether `Sampling` takes the texels of one level throughout a shape.
+constexpr bool SamplesOneLevel(Sampling sampling)
+{
+    return sampling == Sampling::Nearest || sampling == Sampling::Linear;
+}
+
+/// `Fill` with or without `kRepeats`, each a function of its own: the two ways in one would share
+/// its registers, and spill more than the clamps that the one leaves out.
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State, bool kRepeats>
+[[gnu::noinline]] void FillWrapping(const DrawState& stateIn, const Shape& shapeIn,
+                                    int32_t levelIndex)
 {
     // Copies, which no store to the pixels can alias. Of the shape, only what the loop reads: a
     // whole copy, field by field, would cost a shape of a group or two much of its time.
@@ -656,8 +674,7 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
     const Outline outline(shapeIn);
     const float originY = shapeIn.originY;
     const TexelScales scales(state.sampler);
-    constexpr bool kSamplesOneLevel =
-        kSampling == Sampling::Nearest || kSampling == Sampling::Linear;
+    constexpr bool kSamplesOneLevel = SamplesOneLevel(kSampling);
     // Made in place: assigned to, a level would first be cleared, which costs a shape of a few
     // groups more than it saves.
     Level level = [&] __attribute__((always_inline))
@@ -694,7 +711,7 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
             DrawGroup<kSampling, kBlended>(
                 state, at,
                 [&] __attribute__((always_inline)) {
-                    return Sample<kSampling>(state.sampler, scales, texels, level, at);
+                    return Sample<kSampling, kRepeats>(state.sampler, scales, texels, level, at);
                 },
                 covered, pixels, depths);
         };
@@ -706,4 +723,16 @@ void Fill(const DrawState& stateIn, const Shape& shapeIn, int32_t levelIndex)
         }
     };
     fill(SplatPlanes(shapeIn));
+}
+
+template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
+void Fill(const DrawState& state, const Shape& shape, int32_t levelIndex)
+{
+    if constexpr (SamplesOneLevel(kSampling) && kKeepsRepeatsApart<State>) {
+        if (Repeats(state.sampler.u) && Repeats(state.sampler.v)) {
+            FillWrapping<kSampling, kBlended, Pixels, State, true>(state, shape, levelIndex);
+            return;
+        }
+    }
+    FillWrapping<kSampling, kBlended, Pixels, State, false>(state, shape, levelIndex);
 }

@@ -14,11 +14,23 @@ struct LevelAxis {
     Ints first;
     Ints last;
 
+    /// With `kRepeats`, for an axis that `Repeats`, whose mask alone keeps a texel within it.
+    template <bool kRepeats = false>
     [[gnu::always_inline]] Ints Wrap(Ints texel) const
     {
+        if constexpr (kRepeats) {
+            return texel & mask;
+        }
         return Min(Max(texel & mask, first), last);
     }
 };
+
+/// Whether the axis of `range` repeats the texture, from its first texel to its mask, at every
+/// level: each shifts the three alike.
+[[gnu::always_inline]] inline bool Repeats(const TexelRange& range)
+{
+    return range.first == 0 && range.last == range.mask;
+}
 
 struct Level {
     Ints index;
@@ -71,11 +83,13 @@ struct Filter {
             Min(Max(level, Ints{}), Splat(sampler.lastLevel * kFixedOne))};
 }
 
-/// The texel of one axis that a fixed-point position of level 0 lies in.
+/// The texel of one axis that a fixed-point position of level 0 lies in. `kRepeats` here and below
+/// as for `LevelAxis::Wrap`.
+template <bool kRepeats = false>
 [[gnu::always_inline]] inline Ints GetNearestTexel(const LevelAxis& axis, Ints levelIndex,
                                                    Ints position)
 {
-    return axis.Wrap(position >> (levelIndex + kFractionBits));
+    return axis.Wrap<kRepeats>(position >> (levelIndex + kFractionBits));
 }
 
 /// The two texels of one axis that a position lies between, and how far it lies towards the
@@ -86,12 +100,14 @@ struct LinearTexels {
     Ints weight;  ///< Of `kFixedOne`.
 };
 
+template <bool kRepeats = false>
 [[gnu::always_inline]] inline LinearTexels GetLinearTexels(const LevelAxis& axis, Ints levelIndex,
                                                            Ints position, Ints linear)
 {
     position = (position >> levelIndex) - (linear & kFixedOne / 2);
     const Ints texel = position >> kFractionBits;
-    return {axis.Wrap(texel), axis.Wrap(texel + 1), position & linear & (kFixedOne - 1)};
+    return {axis.Wrap<kRepeats>(texel), axis.Wrap<kRepeats>(texel + 1),
+            position & linear & (kFixedOne - 1)};
 }
 
 /// The index of the first texel of each lane's row.
@@ -148,11 +164,12 @@ template <bool kSkipsZeroWeights = true, typename Fetch>
 }
 
 /// `u` and `v` are fixed-point texels of level 0.
+template <bool kRepeats = false>
 [[gnu::always_inline]] inline Ints SampleNearest(const uint32_t* texels, const Level& level, Ints u,
                                                  Ints v)
 {
-    return Gather(texels, GetRowStart(level, GetNearestTexel(level.v, level.index, v)) +
-                              GetNearestTexel(level.u, level.index, u));
+    return Gather(texels, GetRowStart(level, GetNearestTexel<kRepeats>(level.v, level.index, v)) +
+                              GetNearestTexel<kRepeats>(level.u, level.index, u));
 }
 
 [[gnu::always_inline]] inline Ints SampleLinear(const uint32_t* texels, const Level& level, Ints u,
@@ -166,12 +183,12 @@ template <bool kSkipsZeroWeights = true, typename Fetch>
 
 /// The same within one level, where the two texels of a row lie side by side but at a wrap or a
 /// clamp, and are loaded together. Gives exactly what `SampleLinear` does.
-template <bool kSkipsZeroWeights = true>
+template <bool kSkipsZeroWeights = true, bool kRepeats = false>
 [[gnu::always_inline]] inline Ints SampleLinearInLevel(const uint32_t* texels, const Level& level,
                                                        Ints u, Ints v, Ints linear)
 {
-    const LinearTexels across = GetLinearTexels(level.u, level.index, u, linear);
-    const LinearTexels down = GetLinearTexels(level.v, level.index, v, linear);
+    const LinearTexels across = GetLinearTexels<kRepeats>(level.u, level.index, u, linear);
+    const LinearTexels down = GetLinearTexels<kRepeats>(level.v, level.index, v, linear);
     const Ints top = GetRowStart(level, down.first);
     const Ints bottom = GetRowStart(level, down.second);
     if (!All(across.second - across.first == 1)) {

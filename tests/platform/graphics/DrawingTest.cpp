@@ -1274,6 +1274,84 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
     }
 }
 
+/// The loop of the scene's usual surfaces wraps the texels of a texture that repeats on both axes
+/// by its mask alone. Perspective triangles through it, whose texels wrap several times, take the
+/// pixels of the general loop on either pipeline, by either filter and at each level; so do those
+/// whose texture nearly repeats (its first or last texel a step in, or one axis clamped), which a
+/// mask alone would wrap wrongly.
+TEST(PixelPipeline, TexturesThatRepeatTakeThePixelsOfTheGeneralLoop)
+{
+    constexpr size_t kComparedBytes = (kDepth.page + 2) * kPageBytes;
+    constexpr int32_t kLevels = 3;
+    constexpr int32_t kLast = 15;  // Of level 0, 16 texels wide and high.
+    std::mt19937 random;
+    DecodedTexture texture{4, 4, {0, 256, 320}, Pixels(336)};
+    std::ranges::generate(texture.texels, std::ref(random));
+    const struct {
+        TexelRange u, v;
+    } cases[] = {
+        {{kLast, 0, kLast}, {kLast, 0, kLast}},
+        {{kLast, 1, kLast}, {kLast, 0, kLast}},
+        {{kLast, 0, kLast}, {kLast, 0, kLast - 1}},
+        {{kLast, 0, kLast}, {~0, 0, kLast}},
+    };
+    for (const auto& [u, v] : cases) {
+        for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+            Memory scene, general;
+            for (int i = 0; i < 240; ++i) {
+                const bool linear = i % 2 == 0;
+                Registers registers{.prim = {.type = PrimType::Triangle,
+                                             .gouraud = true,
+                                             .textured = true,
+                                             .fogged = i % 3 == 0},
+                                    .fogColour = {40, 60, 80}};
+                registers.contexts[0] = {
+                    .tex0 = {.widthLog2 = 4, .heightLog2 = 4, .hasAlpha = true},
+                    .tex1 = {.fixedLod = true,
+                             .lastLevel = kLevels - 1,
+                             .magnifyLinear = linear,
+                             .minify = linear ? MinFilter::LinearMipNearest
+                                              : MinFilter::NearestMipNearest,
+                             .lodOffset = i / 2 % kLevels * 16},
+                    .scissor = {1, 60, 1, 60},
+                    .test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual},
+                    .frame = {0, 1, PixelFormat::Colour32},
+                    .zBuffer = kDepth,
+                };
+                Primitive primitive{nullptr, PrimitiveKind::Triangle};
+                for (Vertex& vertex : primitive.vertices) {
+                    vertex = {int32_t(random() % (64 * kSubpixels)),
+                              int32_t(random() % (64 * kSubpixels)),
+                              uint32_t(random() >> 8),
+                              uint32_t(random() % 256),
+                              std::bit_cast<std::array<uint8_t, 4>>(uint32_t(random())),
+                              float(random() % 200) / 25 - 4,
+                              float(random() % 200) / 25 - 4,
+                              0.5f + float(random() % 64) / 32};
+                }
+                for (Memory* memory : {&scene, &general}) {
+                    DrawState state(registers, *memory);
+                    state.SetTexture(registers, texture);
+                    state.sampler.u = u;
+                    state.sampler.v = v;
+                    // Bytes still written whole, but no longer known to be: the general loop.
+                    state.writesWholeBytes = memory == &scene;
+                    primitive.state = &state;
+                    if (Shape shape; shape.SetUp(primitive, state.scissor)) {
+                        fill(state, shape);
+                    }
+                }
+                ASSERT_EQ(std::memcmp(scene.GetBytes(), general.GetBytes(), kComparedBytes), 0)
+                    << "u " << u.mask << " " << u.first << " " << u.last << ", v " << v.mask << " "
+                    << v.first << " " << v.last << ", triangle " << i;
+            }
+            EXPECT_GT(std::count_if(scene.GetBytes(), scene.GetBytes() + kComparedBytes,
+                                    [](uint8_t byte) { return byte != 0; }),
+                      1000);
+        }
+    }
+}
+
 /// A depth takes the bytes of its word that its format holds: a 24-bit one the low three, leaving
 /// the top one as it was, as on a buffer that shares its memory with other pixels, and a 32-bit one
 /// the top one too. It does so on either pipeline, in the loop of the scene's usual surfaces and,
