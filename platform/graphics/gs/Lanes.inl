@@ -55,12 +55,12 @@ using Pairs = uint16_t __attribute__((vector_size(kLanes * 4)));
     return (chosen & mask) | (other & ~mask);
 }
 
-/// Whether any bit of any lane is set. The including file defines it.
-inline bool AnyBits(Ints value);
-
 /// The same for a mask each of whose bytes is all set or all clear, as masks of whole lanes and of
 /// whole channels are. The including file defines it.
 inline Ints MergeBytes(Ints mask, Ints chosen, Ints other);
+
+/// Whether any bit of any lane is set. The including file defines it.
+inline bool AnyBits(Ints value);
 
 [[gnu::always_inline]] inline Floats ToFloats(Ints value)
 {
