@@ -439,8 +439,9 @@ TEST_F(Drawing, BlendsByTheGeneralEquation)
 /// against a depth that they leave as it is, flat or not, with the equations that mix, add and
 /// take away by the source's alpha, which such surfaces take most, and with others that differ
 /// from those in one term. Runs of four sources, a group of pixels, whose colour or alpha is zero
-/// throughout, and runs where all but one are, stand for the clear parts of glows and shadows,
-/// which leave the destination's colour as it is.
+/// throughout, and runs where all but one are, stand for the clear parts of glows and shadows:
+/// adding or taking away a colour of zero leaves the destination's colour as it is, which a group
+/// may be taken to do as a whole, and an alpha of zero makes the factor zero.
 TEST_F(Drawing, BlendsEachChannelByTheEquationAcrossTheRange)
 {
     using enum BlendColour;
@@ -1210,6 +1211,20 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
     std::mt19937 random;
     DecodedTexture texture{4, 4, {0, 256, 320}, Pixels(336)};
     std::ranges::generate(texture.texels, std::ref(random));
+    // The same with the colour of squares of four texels by four cleared, their alpha kept, as in
+    // the clear parts of glows and shadows.
+    DecodedTexture glow = texture;
+    for (uint32_t level = 0; level < 3; ++level) {
+        const uint32_t start = texture.levelStart[level];
+        const uint32_t sideLog2 = 4 - level;
+        for (uint32_t index = 0; index < 1u << 2 * sideLog2; ++index) {
+            const uint32_t x = index % (1u << sideLog2);
+            const uint32_t y = index >> sideLog2;
+            if ((x / 4 + y / 4) % 2 == 0) {
+                glow.texels[start + index] &= 0xff00'0000;
+            }
+        }
+    }
     Memory portable, fastest;
     for (int i = 0; i < 1500; ++i) {
         const auto bits = [&] { return uint64_t{random()} << 32 | random(); };
@@ -1225,6 +1240,24 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
             .frame = {i % 2 ? 0u : 4u, 1, i % 2 ? PixelFormat::Colour32 : PixelFormat::Colour16},
             .zBuffer = kDepth,
         };
+        // Two in every eight add or take away the glow by its alpha, tested against a depth that
+        // they leave as it is: the loops for these leave the destination's colour as it is where
+        // a group's source colours are all zero.
+        const bool glows = i % 8 >= 6;
+        if (glows) {
+            using enum BlendColour;
+            ContextRegisters& context = registers.contexts[int(registers.prim.context)];
+            registers.prim.textured = registers.prim.blended = true;
+            registers.prim.fogged = false;
+            context.tex0.function = TextureFunction::Modulate;
+            context.tex1 = {false, 2, true, MinFilter::Linear};
+            context.alpha = random() % 2
+                                ? Alpha{Source, Zero, BlendFactor::SourceAlpha, Destination}
+                                : Alpha{Zero, Source, BlendFactor::SourceAlpha, Destination};
+            context.test = {.testsDepth = true, .depthTest = DepthTest(1 + random() % 3)};
+            context.frame = {0, 1, PixelFormat::Colour32};
+            context.zBuffer.readOnly = true;
+        }
         // Every fourth is a sprite, whose attributes are flat.
         const bool sprite = i % 4 == 3;
         Primitive primitive{nullptr, sprite ? PrimitiveKind::Sprite : PrimitiveKind::Triangle};
@@ -1261,7 +1294,7 @@ TEST(PixelPipeline, EveryVersionGivesTheSamePixels)
              {std::pair{&portable, &FillShapePortable}, {&fastest, GetFastestShapeFiller()}}) {
             DrawState state(registers, *memory);
             if (registers.prim.textured) {
-                state.SetTexture(registers, texture);
+                state.SetTexture(registers, glows ? glow : texture);
             }
             primitive.state = &state;
             if (Shape shape; shape.SetUp(primitive, state.scissor)) {
