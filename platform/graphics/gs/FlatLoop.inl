@@ -575,25 +575,22 @@ CopyBlocksFromMemory(const DrawState& state, const PlainGroups& plain, const Sha
     constexpr uint32_t kCellsAcross = Layout::kBlockWidth / kCellWidth;
     static_assert(sizeof(Cell) == kCellWidth * kCellHeight * sizeof(uint32_t) &&
                   kBlockVectors == kCellRows * kCellsAcross);
+    // A cell is a vector of lanes, by which the pixels are indexed; and the loops of groups two
+    // rows high that call this have eight lanes, as many as a block has rows, so that one vector
+    // asks about every row of the block, each in a lane of its own.
+    static_assert(sizeof(Cell) == sizeof(Ints) && kLanes == kBlockHeight);
     // Row `row` of pixels takes the row of texels `row` below the first, which begins a block; or
-    // the mean of those `2 * row` and one more below it, where the first begins two blocks. Each
-    // row is asked about in a lane of its own, `kLanes` rows at once.
+    // the mean of those `2 * row` and one more below it, where the first begins two blocks.
     FlatRows<kSampling> rows(shape, perspective, level, y);
-    int32_t first = 0;
-    bool unmixed = true;
-    bool halfway = true;
-    for (int32_t part = 0; part < kBlockHeight; part += kLanes) {
-        const RowTexels here = rows.GetInLanes(y + part);
-        const Ints row = part + GetLaneIndices();
-        const Ints tops = source.GetTexelRows(here.top);
-        if (part == 0) {
-            first = tops[0];
-            unmixed = halfway = first % kBlockHeight == 0;
-        }
-        unmixed &= !Any(here.down.weight != 0) && All(tops == first + row);
-        halfway &= All(here.down.weight == kFixedOne / 2) && All(tops == first + 2 * row) &&
-                   All(source.GetTexelRows(here.bottom) == tops + 1);
-    }
+    const RowTexels here = rows.GetInLanes(y);
+    const Ints row = GetLaneIndices();
+    const Ints tops = source.GetTexelRows(here.top);
+    const int32_t first = tops[0];
+    const bool startsBlock = first % kBlockHeight == 0;
+    const bool unmixed = startsBlock & (!Any(here.down.weight != 0) && All(tops == first + row));
+    const bool halfway =
+        startsBlock & (All(here.down.weight == kFixedOne / 2) && All(tops == first + 2 * row) &&
+                       All(source.GetTexelRows(here.bottom) == tops + 1));
     if (!unmixed && !halfway) {
         return false;
     }
