@@ -1738,6 +1738,7 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
         bool linear = true;
         uint32_t keptBits = 0;
         uint32_t heightLog2 = kSizeLog2;
+        Clamp clamp = {};
     } kCopies[] = {
         // Whole blocks.
         {8, 8, 32, 32, 8.5f, 0.5f, 1, 0},
@@ -1752,7 +1753,8 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
         {8, 12, 32, 20, 8.5f, 4.5f, 1, 0},
         // Nearly: columns or texels within a block, texel rows that do not begin one, other
         // steps and weights, nearest sampling of a field, a mask, a last column within a block, a
-        // texture of fewer rows than a block, repeated within each.
+        // texture of fewer rows than a block, repeated within each, and a last row of texels that
+        // mixes the upper of its two with itself.
         {4, 8, 32, 16, 8.5f, 0.5f, 1, 0},
         {8, 8, 32, 16, 4.5f, 0.5f, 1, 0},
         {8, 8, 32, 16, 8.5f, 1.5f, 1, 0},
@@ -1763,6 +1765,7 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
         {8, 8, 32, 16, 8.5f, 0.5f, 1, 0, true, 0xff},
         {8, 8, 36, 16, 8.5f, 0.5f, 1, 0},
         {8, 8, 32, 16, 8.5f, 0.5f, 1, 0, true, 0, 2},
+        {0, 0, 64, 16, 0.5f, 1, 2, 0, true, 0, kSizeLog2, {.wrapV = Wrap::RegionClamp, .maxV = 14}},
     };
     std::mt19937 random;
     Memory source;
@@ -1779,6 +1782,7 @@ TEST(PixelPipeline, BlockCopiesFromMemoryTakeThePixelsOfCopiesFromDecodedTexels)
                             .hasAlpha = hasAlpha};
             context.tex1 = {.magnifyLinear = copy.linear,
                             .minify = copy.linear ? MinFilter::Linear : MinFilter::Nearest};
+            context.clamp = copy.clamp;
             context.scissor = {0, 127, 0, 127};
             context.frame = {.page = kFrame.page, .bufferWidth = 2, .keptBits = copy.keptBits};
             context.test = {.testsDepth = true, .depthTest = DepthTest::Always};
