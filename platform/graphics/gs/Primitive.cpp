@@ -23,11 +23,6 @@ float ToPixels(int32_t position)
     return static_cast<float>(position) * (1.0f / kPixel);
 }
 
-[[gnu::always_inline]] inline bool IsWide(const Vertex& from, const Vertex& to)
-{
-    return std::abs(to.x - from.x) >= std::abs(to.y - from.y);
-}
-
 /// The inside is on the right, walking on the screen from the first point to the second. Pixels on
 /// the edge itself belong to a top or left edge only, so that neighbours neither overlap nor part.
 [[gnu::always_inline]] inline Edge MakeEdge(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
@@ -394,7 +389,7 @@ bool TakeSameTexels(const Shape& one, const Shape& other, Attribute attribute, f
     return true;
 }
 
-/// The set-up that every processor runs.
+/// The set-up that any processor can run.
 bool SetUpPortably(Shape& shape, const Primitive& primitive, const Bounds& within)
 {
     const auto& [a, b, c] = primitive.vertices;
@@ -415,11 +410,10 @@ bool SetUpPortably(Shape& shape, const Primitive& primitive, const Bounds& withi
 
 std::optional<HalfRectangle> HalfRectangle::Find(const Primitive& primitive)
 {
-    const auto& [a, b, c] = primitive.vertices;
-    if (!MayBeFound(primitive.kind, a, b, c)) {
+    const auto& vertices = primitive.vertices;
+    if (!MayBeFound(primitive.kind, vertices[0], vertices[1], vertices[2])) {
         return std::nullopt;
     }
-    const auto& vertices = primitive.vertices;
     for (size_t at = 0; at < vertices.size(); ++at) {
         const Vertex& corner = vertices[at];
         const Vertex& next = vertices[(at + 1) % vertices.size()];

@@ -21,6 +21,13 @@ struct Vertex {
 
 enum class PrimitiveKind : uint8_t { Line, Triangle, Sprite };
 
+/// Whether a line between these is measured across, along x, and reaches a pixel up and down:
+/// true where it is at least as wide as it is tall.
+[[gnu::always_inline]] inline bool IsWide(const Vertex& from, const Vertex& to)
+{
+    return std::abs(to.x - from.x) >= std::abs(to.y - from.y);
+}
+
 /// One thing to draw. Lines and sprites give their second vertex again as the third; that is the
 /// one whose colour a primitive has when it is not shaded.
 struct Primitive {
@@ -46,7 +53,7 @@ struct Primitive {
         int32_t marginX = 0;
         int32_t marginY = 0;
         if (kind == PrimitiveKind::Line) {
-            (std::abs(b.x - a.x) >= std::abs(b.y - a.y) ? marginY : marginX) = kSubpixels;
+            (IsWide(a, b) ? marginY : marginX) = kSubpixels;
         }
         return state.scissor.Intersect({
             ceilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
@@ -107,7 +114,7 @@ struct Shape {
     /// The same for a triangle of these corners, for a caller that has not made the primitive.
     bool SetUpTriangleWithin(const DrawState& state, const Vertex& a, const Vertex& b,
                              const Vertex& c, const Bounds& bounds);
-    /// The same by the way that every processor takes, which gives each primitive the very shape
+    /// The same by the way that any processor can take, which gives each primitive the very shape
     /// that `SetUpWithin` gives it: for tests of the faster ways that some processors take.
     bool SetUpWithinPortably(const Primitive& primitive, const Bounds& bounds);
 

@@ -77,8 +77,8 @@ void Rasteriser::SetThreadCount(uint32_t count)
 
 void Rasteriser::AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds)
 {
-    // Set up in its place, which is given back if the primitive has no area or no length: that
-    // is found on the way, and not worked out twice.
+    // Set up in its place, which is given back if the primitive is a line without length: that is
+    // found on the way, and not worked out twice.
     const size_t index = batch.drawables.size();
     Drawable& drawable = batch.drawables.emplace_back(primitive.state);
     if (!drawable.shape.SetUpWithin(primitive, bounds)) {

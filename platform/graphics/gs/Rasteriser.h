@@ -128,8 +128,9 @@ private:
 
     Batch& OpenBatch();
     void AddSetUp(Batch& batch, const Primitive& primitive, const Bounds& bounds);
-    /// The same for a triangle of the open batch, which is made only if it is a half that joins
-    /// another.
+    /// The same for a triangle of these corners in the open batch, which `Add` has opened, and
+    /// which is made only where it may be a flat half of a rectangle. The batch is not passed, as a
+    /// seventh argument would go on the stack for every triangle drawn.
     void AddTriangleSetUp(const DrawState& state, const Vertex& first, const Vertex& second,
                           const Vertex& third, const Bounds& bounds);
     /// Sorts the primitive set up at the index into its bands, unless it joins the open half.

@@ -4,14 +4,15 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace host::gs {
 namespace {
 
-/// Two shapes with the same bits in every field, padding lanes included.
+/// Two shapes with the same bits in every field, padding lanes included. Both are filled with one
+/// byte before they are set up, so that any padding between fields compares alike.
 void ExpectSameBits(const Shape& shape, const Shape& other, int index)
 {
-    static_assert(std::has_unique_object_representations_v<Bounds>);
     EXPECT_EQ(std::memcmp(&shape, &other, sizeof shape), 0) << index;
 }
 
@@ -62,10 +63,11 @@ TEST(Shape, SetsUpAsAnyProcessorDoes)
     }
 }
 
-/// Spelled out: the triangle from (0, 0) to (2, 2) to (0, 2), in pixels, with depths up to the
-/// greatest, so that the set-up is held to the rule and not only to itself. Its edges run from
-/// each corner to the next; a left edge keeps the pixels on it, the others lose them by a
-/// subpixel before the shift to whole pixels.
+/// Spelled out, in pixels: two triangles with corners at (0, 0) and (0, 2), and the second at
+/// (2, 2) or at (2, 0), with depths up to the greatest, so that the set-up is held to the rule and
+/// not only to itself. Their edges run from each corner to the next; a top or left edge keeps the
+/// pixels on it, the others lose them by a subpixel before the shift to whole pixels. The first
+/// triangle has a left edge, the second a top and a left.
 TEST(Shape, SetsUpATriangleByTheRule)
 {
     Memory memory;
@@ -73,36 +75,52 @@ TEST(Shape, SetsUpATriangleByTheRule)
     registers.prim.gouraud = true;
     const DrawState state(registers, memory);
     const Vertex first{.x = 0, .y = 0, .z = UINT32_MAX, .fog = 255, .colour = {0, 0, 0, 128}};
-    const Vertex second{.x = 32, .y = 32, .z = UINT32_MAX, .colour = {64, 0, 0, 128}, .s = 2};
     const Vertex third{.x = 0, .y = 32, .z = 0, .colour = {0, 32, 0, 128}, .t = 2};
-    for (const bool portably : {false, true}) {
-        Shape shape;
-        const Primitive primitive{&state, PrimitiveKind::Triangle, {first, second, third}};
-        const Bounds bounds{0, 0, 2, 2};
-        ASSERT_TRUE(portably ? shape.SetUpWithinPortably(primitive, bounds)
-                             : shape.SetUpWithin(primitive, bounds));
-        const Edge diagonal{.perX = -32, .perY = 32, .atZero = -1};
-        const Edge bottom{.perX = 0, .perY = -32, .atZero = (32 * 32 - 1) >> 4};
-        const Edge left{.perX = 32, .perY = 0, .atZero = 0};
-        for (const auto& [edge, expected] : {std::pair{shape.edges[0], diagonal},
-                                             {shape.edges[1], bottom},
-                                             {shape.edges[2], left}}) {
-            EXPECT_EQ(edge.perX, expected.perX) << portably;
-            EXPECT_EQ(edge.perY, expected.perY) << portably;
-            EXPECT_EQ(edge.atZero, expected.atZero) << portably;
+    constexpr float kGreatestDepth = float(UINT32_MAX);
+    const Edge toBottomRight{.perX = -32, .perY = 32, .atZero = -1};
+    const Edge bottom{.perX = 0, .perY = -32, .atZero = (32 * 32 - 1) >> 4};
+    const Edge top{.perX = 0, .perY = 32, .atZero = 0};
+    const Edge toBottomLeft{.perX = -32, .perY = -32, .atZero = (32 * 32 - 1) >> 4};
+    const Edge left{.perX = 32, .perY = 0, .atZero = 0};
+    // Per pixel across and down, in the order of `Attribute`: red, green, blue, alpha, S, T, Q,
+    // depth, fog. Across (2, 2), a pixel adds half of the second corner's values less the
+    // third's; across (2, 0), half of the second's less the first's. Down, each adds half of the
+    // third's less the first's.
+    const struct {
+        Vertex second;
+        std::array<Edge, 3> edges;
+        Attributes perX;
+        Attributes perY;
+    } cases[] = {
+        {{.x = 32, .y = 32, .z = UINT32_MAX, .colour = {64, 0, 0, 128}, .s = 2},
+         {toBottomRight, bottom, left},
+         {32, -16, 0, 0, 1, -1, 0, kGreatestDepth / 2, 0},
+         {0, 16, 0, 0, 0, 1, 0, -kGreatestDepth / 2, -127.5f}},
+        {{.x = 32, .y = 0, .z = UINT32_MAX, .colour = {64, 0, 0, 128}, .s = 2},
+         {top, toBottomLeft, left},
+         {32, 0, 0, 0, 1, 0, 0, 0, -127.5f},
+         {0, 16, 0, 0, 0, 1, 0, -kGreatestDepth / 2, -127.5f}},
+    };
+    for (const auto& [second, edges, perX, perY] : cases) {
+        for (const bool portably : {false, true}) {
+            const std::string name =
+                "second at y " + std::to_string(second.y) + (portably ? " portably" : "");
+            Shape shape;
+            const Primitive primitive{&state, PrimitiveKind::Triangle, {first, second, third}};
+            const Bounds bounds{0, 0, 2, 2};
+            ASSERT_TRUE(portably ? shape.SetUpWithinPortably(primitive, bounds)
+                                 : shape.SetUpWithin(primitive, bounds))
+                << name;
+            for (size_t i = 0; i < edges.size(); ++i) {
+                EXPECT_EQ(shape.edges[i].perX, edges[i].perX) << name << " edge " << i;
+                EXPECT_EQ(shape.edges[i].perY, edges[i].perY) << name << " edge " << i;
+                EXPECT_EQ(shape.edges[i].atZero, edges[i].atZero) << name << " edge " << i;
+            }
+            EXPECT_EQ(shape.atOrigin[kDepth], kGreatestDepth) << name;
+            EXPECT_EQ(shape.atOrigin[kFog], 255) << name;
+            EXPECT_EQ(shape.perX, perX) << name;
+            EXPECT_EQ(shape.perY, perY) << name;
         }
-        // A pixel across adds half of the second corner's values less the third's; one down, half
-        // of the third's less the first's.
-        EXPECT_EQ(shape.atOrigin[kDepth], float(UINT32_MAX)) << portably;
-        EXPECT_EQ(shape.perY[kDepth], -float(UINT32_MAX) / 2) << portably;
-        EXPECT_EQ(shape.perX[kDepth], float(UINT32_MAX) / 2) << portably;
-        EXPECT_EQ(shape.perX[kRed], 32) << portably;
-        EXPECT_EQ(shape.perY[kGreen], 16) << portably;
-        EXPECT_EQ(shape.perX[kGreen], -16) << portably;
-        EXPECT_EQ(shape.atOrigin[kFog], 255) << portably;
-        EXPECT_EQ(shape.perY[kFog], -127.5f) << portably;
-        EXPECT_EQ(shape.perX[kS], 1) << portably;
-        EXPECT_EQ(shape.perY[kT], 1) << portably;
     }
 }
 
