@@ -151,7 +151,7 @@ void ExtentsLists::SlideTowards(ExtentsEnd& end)
     } else {
         do {
             const Collideable& other = *passed->box->body;
-            if (passed->isMaximum != end.isMaximum && other.m_pairs) {
+            if (passed->isMaximum != end.isMaximum && other.GetPairs()) {
                 if (PairRecord* record = FindPair(*box.body, other)) {
                     RemovePairRecords(*box.body, *record);
                 }

@@ -62,7 +62,7 @@ private:
     template <bool kTowardsTail>
     [[gnu::noinline]] void SlideTowards(ExtentsEnd& end);
 
-    void AddPairIfOverlap(const ExtentsBox& a, const ExtentsBox& b);
+    inline void AddPairIfOverlap(const ExtentsBox& a, const ExtentsBox& b);
     void AddPair(Collideable& a, Collideable& b);
     void RemovePair(Collideable& a, const Collideable& b);
     /// Takes `record` from the body's pairs and its twin from the other body's.

@@ -134,8 +134,9 @@ private:
     void AddTriangleSetUp(const DrawState& state, const Vertex& first, const Vertex& second,
                           const Vertex& third, const Bounds& bounds);
     /// Sorts the primitive set up at the index into its bands, unless it joins the open half.
-    void Keep(Batch& batch, size_t index, const Bounds& bounds, const DrawState& state,
-              PrimitiveKind kind, const Vertex& first, const Vertex& second, const Vertex& third);
+    inline void Keep(Batch& batch, size_t index, const Bounds& bounds, const DrawState& state,
+                     PrimitiveKind kind, const Vertex& first, const Vertex& second,
+                     const Vertex& third);
     /// Whether the primitive, a flat half of a rectangle set up as the drawable at `index`, is the
     /// rest of the open half's rectangle and joins that drawable, which it follows, to draw as one
     /// rectangle. A sprite's two triangles then cost one shape, and the groups along their
