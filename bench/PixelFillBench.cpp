@@ -188,6 +188,33 @@ void PixelFillClear(benchmark::State& benchState)
 }
 BENCHMARK(PixelFillClear)->Unit(benchmark::kMillisecond);
 
+/// A picture of three quarters of the display's width and height magnified to fill it, and to fill
+/// its width in half its height, as a game that draws its scene smaller stretches it onto the
+/// display's lines and into a field: filtered, untested and unblended.
+void PixelFillUpscale(benchmark::State& benchState)
+{
+    constexpr float kStep = 0.75f;
+    Memory memory;
+    const DecodedTexture picture = MakeNoise(9, 9);
+    Registers registers{.prim = {.type = PrimType::Sprite, .textured = true, .usesUv = true}};
+    registers.contexts[0] = {
+        .tex0 = {.widthLog2 = 9, .heightLog2 = 9},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .scissor = {0, kWidth - 1, 0, kHeight - 1},
+        .frame = kFrame,
+    };
+    DrawState state(registers, memory);
+    state.SetTexture(registers, picture);
+    const Vertex origin = MakeVertex(0, 0, 0, 0);
+    const Vertex lines = MakeVertex(kWidth, kHeight, kStep * kWidth, kStep * kHeight);
+    const Vertex field = MakeVertex(kWidth, kHeight / 2, kStep * kWidth, kStep * kHeight);
+    FillBands(memory, state,
+              {{&state, PrimitiveKind::Sprite, {origin, lines, lines}},
+               {&state, PrimitiveKind::Sprite, {origin, field, field}}},
+              kHeight, benchState);
+}
+BENCHMARK(PixelFillUpscale)->Unit(benchmark::kMillisecond);
+
 /// Sparks and smoke: 2,000 squares of 13 x 15 pixels, each two triangles whose texture is shrunk to
 /// half, blended over the picture, tested against the depth and by alpha, and fogged.
 void PixelFillParticles(benchmark::State& benchState)

@@ -271,6 +271,199 @@ private:
     Ints m_bottom;
 };
 
+/// The texels of a row of a group, mixed across.
+using RowOfGroup = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
+
+/// The rows of texels that one group of rows of a flat rectangle takes, each mixed across, as
+/// `MixedRows` keeps them.
+struct MixedGroupRows {
+    std::array<const RowOfGroup*, kGroupHeight> top;
+    std::array<const RowOfGroup*, kGroupHeight> bottom;
+    Ints downWeight;
+    bool mixesDown;
+
+    /// The texels of group `group`: those of each row of pixels mixed down.
+    [[gnu::always_inline]] Ints Sample(int32_t group) const
+    {
+        const Ints upper = Join(top, group);
+        return mixesDown ? MixColours(upper, Join(bottom, group), downWeight) : upper;
+    }
+
+    /// The mixes of `group` in `rows`, a row of pixels to each.
+    template <size_t kRows>
+    [[gnu::always_inline]] static Ints Join(const std::array<const RowOfGroup*, kRows>& rows,
+                                            int32_t group)
+    {
+        if constexpr (kRows == 1) {
+            return rows[0][group];
+        } else {
+            static_assert(kRows == 2);
+            return __builtin_shufflevector(rows[0][group], rows[1][group], 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+    }
+};
+
+/// The rows of texels that the rows of pixels of a chunk of a flat rectangle take, each mixed
+/// across the chunk's columns once and kept while the rows of pixels below take it too, as where
+/// the rectangle is magnified down. A group then mixes two of them down. Gives what `SampleFlat`
+/// gives: the mix down takes only the whole bytes of the two mixes across, and a weight of 0
+/// leaves a colour exactly as it is.
+template <Sampling kSampling>
+class MixedRows {
+public:
+    explicit MixedRows(const uint32_t* texels) : m_texels(texels) {}
+
+    /// Keeps no rows, for a chunk's first `groups` groups of columns, whose texels are `columns`.
+    void Start(const std::array<FlatColumns, kChunkGroups>& columns, int32_t groups)
+    {
+        m_mixes = (groups + kGroupsPerMix - 1) / kGroupsPerMix;
+        m_starts.fill(kNoRow);
+        m_wanted.fill(kNoRow);
+        for (int32_t mix = 0; mix < m_mixes; ++mix) {
+            const int32_t first = mix * kGroupsPerMix;
+            // A last group without a neighbour stands in for it too.
+            const FlatColumns& left = columns[first];
+            const FlatColumns& right = columns[std::min(first + kGroupsPerMix - 1, groups - 1)];
+            m_across[mix] = {JoinFirstRows(left.texels.first, right.texels.first),
+                             JoinFirstRows(left.texels.second, right.texels.second),
+                             JoinFirstRows(left.texels.weight, right.texels.weight)};
+            m_secondNext[mix] = left.secondNext && right.secondNext;
+        }
+    }
+
+    /// Keeps the rows of texels that the group of rows `rows` takes, mixing those not kept yet in
+    /// the places of rows that it does not take, and gives them.
+    [[gnu::always_inline]] MixedGroupRows Take(const RowTexels& rows)
+    {
+        const bool mixesDown = Any(rows.down.weight != 0);
+        // The first row of texels of each row of pixels, then the second, which a weight of 0
+        // throughout leaves out.
+        std::array<int32_t, kPlaces> wanted;
+        for (int32_t row = 0; row < kGroupHeight; ++row) {
+            wanted[row] = rows.top[row * kGroupWidth];
+            wanted[kGroupHeight + row] = mixesDown ? rows.bottom[row * kGroupWidth] : wanted[row];
+        }
+        if (wanted != m_wanted) {
+            m_wanted = wanted;
+            m_places = Place(wanted);
+        }
+        MixedGroupRows taken{.downWeight = rows.down.weight, .mixesDown = mixesDown};
+        for (int32_t row = 0; row < kGroupHeight; ++row) {
+            taken.top[row] = m_rows[m_places[row]].data();
+            taken.bottom[row] = m_rows[m_places[kGroupHeight + row]].data();
+        }
+        return taken;
+    }
+
+private:
+    /// Each row of texels is mixed across for as many groups of columns at once as a group has
+    /// rows.
+    static constexpr int32_t kGroupsPerMix = kGroupHeight;
+    static constexpr int32_t kMixes = kChunkGroups / kGroupsPerMix;
+    /// Two rows of texels for each row of a group of pixels.
+    static constexpr int32_t kPlaces = 2 * kGroupHeight;
+    static constexpr int32_t kNoPlace = -1;
+    /// Where no row is kept: rows start at no negative index.
+    static constexpr int32_t kNoRow = -1;
+
+    /// The lanes of the first row of `left` and of `right`, for a mix of two groups of columns.
+    template <int32_t kGroups = kGroupsPerMix>
+    [[gnu::always_inline]] static Ints JoinFirstRows(Ints left, Ints right)
+    {
+        if constexpr (kGroups == 1) {
+            return left;
+        } else {
+            static_assert(kGroups == 2);
+            // The first lane of `right`.
+            constexpr int32_t kRight = (kGroups - 1) * kLanes;
+            return __builtin_shufflevector(left, right, 0, 1, 2, 3, kRight, kRight + 1, kRight + 2,
+                                           kRight + 3);
+        }
+    }
+
+    [[gnu::always_inline]] int32_t FindPlace(int32_t start) const
+    {
+        int32_t found = kNoPlace;
+        for (int32_t place = 0; place < kPlaces; ++place) {
+            found = m_starts[place] == start ? place : found;
+        }
+        return found;
+    }
+
+    /// The place of each of the rows `wanted`, mixing those not kept yet in places that none of
+    /// them is kept in: no more rows are wanted than there are places.
+    [[gnu::always_inline]] std::array<int32_t, kPlaces>
+    Place(const std::array<int32_t, kPlaces>& wanted)
+    {
+        std::array<int32_t, kPlaces> places;
+        uint32_t inUse = 0;  // A bit for each place.
+        for (int32_t row = 0; row < kPlaces; ++row) {
+            places[row] = FindPlace(wanted[row]);
+            inUse |= places[row] == kNoPlace ? 0 : 1u << places[row];
+        }
+        for (int32_t row = 0; row < kPlaces; ++row) {
+            if (places[row] != kNoPlace) {
+                continue;
+            }
+            const int32_t place = std::countr_one(inUse);
+            inUse |= 1u << place;
+            m_starts[place] = wanted[row];
+            MixAcross(wanted[row], m_rows[place]);
+            // The same row wanted again takes the same place.
+            for (int32_t again = row; again < kPlaces; ++again) {
+                places[again] = wanted[again] == wanted[row] ? place : places[again];
+            }
+        }
+        return places;
+    }
+
+    /// Mixes the row of texels from `start` on across the chunk's columns into `row`.
+    [[gnu::always_inline]] void MixAcross(int32_t start,
+                                          std::array<RowOfGroup, kChunkGroups>& row) const
+    {
+        const Ints rowStart = Splat(start);
+        for (int32_t mix = 0; mix < m_mixes; ++mix) {
+            const LinearTexels& across = m_across[mix];
+            const Ints firsts = rowStart + across.first;
+            Ints colours;
+            if constexpr (kSampling == Sampling::Nearest) {
+                colours = Gather(m_texels, firsts);
+            } else if (m_secondNext[mix]) {
+                const auto [left, right] = GatherPairs(m_texels, firsts);
+                colours = MixColours(left, right, across.weight);
+            } else {
+                colours = MixColours(Gather(m_texels, firsts),
+                                     Gather(m_texels, rowStart + across.second), across.weight);
+            }
+            StoreGroups(colours, &row[mix * kGroupsPerMix]);
+        }
+    }
+
+    /// Each group's lanes of a mix of `kGroupsPerMix` groups, from `groups` on.
+    template <int32_t kGroups = kGroupsPerMix>
+    [[gnu::always_inline]] static void StoreGroups(Ints colours, RowOfGroup* groups)
+    {
+        if constexpr (kGroups == 1) {
+            groups[0] = colours;
+        } else {
+            groups[0] = __builtin_shufflevector(colours, colours, 0, 1, 2, 3);
+            groups[1] = __builtin_shufflevector(colours, colours, 4, 5, 6, 7);
+        }
+    }
+
+    const uint32_t* m_texels;
+    int32_t m_mixes = 0;
+    /// The texels of the columns of each mix, and whether each second one follows its first.
+    std::array<LinearTexels, kMixes> m_across;
+    std::array<bool, kMixes> m_secondNext;
+    /// The first texel of the row kept in each place, and the row mixed across.
+    std::array<int32_t, kPlaces> m_starts;
+    /// The rows that the last group of rows wanted, and where they are kept.
+    std::array<int32_t, kPlaces> m_wanted;
+    std::array<int32_t, kPlaces> m_places;
+    std::array<std::array<RowOfGroup, kChunkGroups>, kPlaces> m_rows;
+};
+
 /// Fills a flat shape, whose texel coordinates are worked out once for each column and each row
 /// rather than at each pixel. Gives the same pixels as `Fill`.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State = DrawState>
@@ -765,6 +958,16 @@ CopyFromMemory(const State& state, const FlatAttributes& attributes, const Plain
     }
 }
 
+/// Whether the rows of pixels of a flat shape lie no more than a row of texels of its level apart,
+/// so that most rows of texels are taken by more than one group of rows. Further apart, mixing each
+/// row across once costs more than it saves.
+inline bool TakesRowsAgain(const Shape& shape, const FlatPerspective& perspective,
+                           int32_t levelIndex)
+{
+    const float rowsApart = std::abs(shape.perY[kT] * perspective.w[0] * perspective.scaleV);
+    return rowsApart <= float(kFixedOne << levelIndex);
+}
+
 /// Fills a flat shape that is a whole rectangle, as `FillFlat` does, with what is the same along a
 /// row or down a column of groups worked out once. Where every column's texels lie on the pixels,
 /// as in a copy, rows of texels are loaded whole.
@@ -795,6 +998,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     const int32_t top = bounds.top & -kGroupHeight;
     const RowStart firstRows(shape, ToFloats(top + laneY) - shape.originY);
     const FlatPerspective perspective(shape, state.sampler);
+    const bool takesRowsAgain = kTextured && TakesRowsAgain(shape, perspective, levelIndex);
     std::array<uint32_t, kChunkGroups> frameColumns;
     std::array<uint32_t, kChunkGroups> depthColumns;
     std::array<Ints, kChunkGroups> coveredColumns;
@@ -806,6 +1010,7 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
     std::array<bool, kChunkGroups> pairsWithNext;
     std::array<FlatColumns, kChunkGroups> columnTexels;
     std::array<uint32_t, kChunkGroups> firstTexels;
+    MixedRows<kSampling> mixedRows(texels);
 
     for (int32_t left = bounds.left & -kGroupWidth; left < bounds.right; left += kChunkColumns) {
         const int32_t right = std::min(left + kChunkColumns, bounds.right);
@@ -846,6 +1051,12 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                     frameColumns, depthColumns, coveredColumns, wholeColumns);
                 continue;
             }
+        }
+
+        // Where the rows of pixels take rows of texels again, those are mixed across once.
+        const bool mixesRowsOnce = kTextured && !copiesAcross && takesRowsAgain;
+        if (mixesRowsOnce) {
+            mixedRows.Start(columnTexels, groups);
         }
 
         for (int32_t group = 0; group < groups; ++group) {
@@ -918,6 +1129,13 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
                 continue;
             }
             const RowTexels& here = rowTexels;
+            if (mixesRowsOnce) {
+                const MixedGroupRows mixed = mixedRows.Take(here);
+                drawRow([&](int32_t group)
+                            __attribute__((always_inline)) { return mixed.Sample(group); });
+                rowTexels = getRowTexels(y + kGroupHeight);
+                continue;
+            }
             if (!copiesAcross) {
                 drawRow([&](int32_t group) __attribute__((always_inline)) {
                     return SampleFlat(texels, columnTexels[group], here.top, here.bottom, here.down,

@@ -3,6 +3,7 @@
 #include "platform/graphics/gs/Colour.h"
 #include "platform/graphics/gs/Primitive.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 

@@ -1584,6 +1584,123 @@ TEST(PixelPipeline, RectanglesTakeThePixelsOfTheirTwoTriangles)
     }
 }
 
+/// A flat rectangle whose rows of pixels lie no more than a row of texels apart, as where it is
+/// magnified down, mixes each row of texels across once and keeps it while rows of pixels take it:
+/// it takes the pixels that the loop of other flat shapes gives the same shape, on either pipeline,
+/// by either filter, repeated or clamped, copied, blended or tinted into a 16-bit frame. So does
+/// one whose rows lie a little further apart, and one whose columns lie on the texels.
+TEST(PixelPipeline, RectanglesThatTakeRowsOfTexelsAgainTakeThePixelsOfOtherFlatShapes)
+{
+    // The frame's pages and the depth's.
+    constexpr size_t kComparedBytes = (kDepth.page + 10) * kPageBytes;
+    // Across a chunk of columns, starting and ending within groups, over rows that start within
+    // a group. The texture is 64 texels by 32, with a second level.
+    constexpr int32_t kLeft = 3, kTop = 1, kWidth = 294, kHeight = 37;
+    constexpr uint32_t kWidthLog2 = 6, kHeightLog2 = 5;
+    std::mt19937 random;
+    DecodedTexture texture{kWidthLog2, kHeightLog2, {0, 2048}, Pixels(2048 + 512)};
+    std::ranges::generate(texture.texels, std::ref(random));
+    std::vector<uint8_t> behind(kComparedBytes);
+    std::ranges::generate(behind, std::ref(random));
+    // Steps and starts in texels of the first level, and the level sampled.
+    const struct {
+        float stepU, startU, stepV, startV;
+        int32_t level;
+    } cases[] = {
+        // Magnified by a third, as a picture drawn smaller: the first row of each fourth group of
+        // rows lies on its texels, and the second between them.
+        {0.75f, 0.3125f, 0.75f, 0.75f, 0},
+        {0.25f, 0.5f, 0.25f, 0.375f, 0},  // Each row of texels taken by four rows of pixels.
+        {1, 0.75f, 1, 0.75f, 0},          // Side by side, but between texels.
+        {0.75f, 0.3f, 1, 0.6f, 0},        // A row apart.
+        {0.6f, 0.1f, 0, 3, 0},            // Every row of pixels takes the same two.
+        {0.6f, 0.1f, 0, 3.5f, 0},         // The same one, with nothing to mix down.
+        {0.75f, 0.5f, -0.75f, 30.3f, 0},  // Upwards.
+        {0.75f, 0.3f, 0.8f, 20, 0},       // Past the last row of texels.
+        {2, 0.5f, 0.5f, 0.5f, 0},         // Shrunk across by half.
+        {1.5f, 0.5f, 1.5f, 0.75f, 1},     // Less than a row of the second level apart.
+        {0.75f, 0.3f, 1.01f, 0.6f, 0},    // A little more than a row apart.
+        {0.75f, 0.5f, 1.5f, 0.25f, 0},    // Shrunk down by a third, as into a field.
+        {0.75f, 0.3f, -2, 60, 0},         // Two rows apart, upwards.
+        {1, 0.5f, 0.75f, 0.5f, 0},        // Columns on the texels: a copy down.
+    };
+    enum class Drawn { Copied, Blended, Tinted };
+    for (const auto& [stepU, startU, stepV, startV, level] : cases) {
+        for (int i = 0; i < 12; ++i) {
+            const bool linear = i % 2 == 0;
+            const Wrap wrap = i / 2 % 2 ? Wrap::Clamp : Wrap::Repeat;
+            const Drawn drawn = Drawn(i / 4);
+            Registers registers{.prim = {.type = PrimType::Sprite,
+                                         .textured = true,
+                                         .blended = drawn == Drawn::Blended,
+                                         .usesUv = true}};
+            ContextRegisters& context = registers.contexts[0];
+            context = {
+                .tex0 = {.widthLog2 = kWidthLog2,
+                         .heightLog2 = kHeightLog2,
+                         .hasAlpha = true,
+                         .function = TextureFunction::Modulate},
+                .tex1 = {.fixedLod = true,
+                         .lastLevel = 1,
+                         .magnifyLinear = linear,
+                         .minify =
+                             linear ? MinFilter::LinearMipNearest : MinFilter::NearestMipNearest,
+                         .lodOffset = level * 16},
+                .clamp = {wrap, wrap},
+                .scissor = {0, 319, 0, 63},
+                .frame = {0, 5, PixelFormat::Colour32},
+                .zBuffer = kDepth,
+            };
+            uint32_t colour = GsColour(128, 128, 128, 128);
+            if (drawn == Drawn::Blended) {
+                context.alpha = {BlendColour::Source, BlendColour::Destination,
+                                 BlendFactor::SourceAlpha, BlendColour::Destination};
+                context.test = {.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual};
+                context.zBuffer.readOnly = true;
+            } else if (drawn == Drawn::Tinted) {
+                context.frame.format = PixelFormat::Colour16;
+                context.test = {
+                    .testsAlpha = true, .alphaTest = AlphaTest::Greater, .alphaReference = 60};
+                colour = GsColour(200, 90, 30, 100);
+            }
+            const auto corner = [&](int32_t x, int32_t y) {
+                return Vertex{x * int32_t{kSubpixels},
+                              y * int32_t{kSubpixels},
+                              uint32_t(random() >> 8),
+                              0,
+                              std::bit_cast<std::array<uint8_t, 4>>(colour),
+                              startU + stepU * float(x - kLeft),
+                              startV + stepV * float(y - kTop),
+                              1};
+            };
+            const Vertex topLeft = corner(kLeft, kTop);
+            const Vertex bottomRight = corner(kLeft + kWidth, kTop + kHeight);
+            for (const ShapeFiller fill : {&FillShapePortable, GetFastestShapeFiller()}) {
+                Memory asRectangle, asOtherShape;
+                for (Memory* memory : {&asRectangle, &asOtherShape}) {
+                    std::ranges::copy(behind, memory->GetBytes());
+                    DrawState state(registers, *memory);
+                    state.SetTexture(registers, texture);
+                    const Primitive sprite{
+                        &state, PrimitiveKind::Sprite, {topLeft, bottomRight, bottomRight}};
+                    Shape shape;
+                    ASSERT_TRUE(shape.SetUp(sprite, state.scissor));
+                    ASSERT_TRUE(shape.IsFlat());
+                    if (memory == &asOtherShape) {
+                        // An edge that leaves every row inside, but cuts into no rectangle.
+                        shape.edges[0] = {0, 1, 0};
+                    }
+                    fill(state, shape);
+                }
+                ASSERT_EQ(
+                    std::memcmp(asRectangle.GetBytes(), asOtherShape.GetBytes(), kComparedBytes), 0)
+                    << "step " << stepU << ", " << stepV << ", start " << startU << ", " << startV
+                    << ", level " << level << ", draw " << i;
+            }
+        }
+    }
+}
+
 /// `state`, drawing into `frame` instead, with its texture read from `source`, where it lies at
 /// `block` in a buffer of 64 columns, rather than from a decoded copy.
 DrawState ReadingFromMemory(DrawState state, const Registers& registers,
