@@ -389,6 +389,77 @@ bool TakeSameTexels(const Shape& one, const Shape& other, Attribute attribute, f
     return true;
 }
 
+#ifdef __x86_64__
+/// `GetFlatTexelPositions` at eight columns or rows.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256
+GetFlatTexelPositionsAvx2(const Shape& shape, Attribute attribute, float w, float scale,
+                          __m256i pixels)
+{
+    const bool across = attribute == kS;
+    const float slope = across ? shape.perX[kS] : shape.perY[kT];
+    const float origin = across ? shape.originX : shape.originY;
+    const __m256 offsets = _mm256_sub_ps(_mm256_cvtepi32_ps(pixels), _mm256_set1_ps(origin));
+    const __m256 along = _mm256_mul_ps(_mm256_set1_ps(slope), offsets);
+    return _mm256_mul_ps(
+        _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(shape.atOrigin[attribute]), along),
+                      _mm256_set1_ps(w)),
+        _mm256_set1_ps(scale));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool IsEveryLaneAvx2(__m256i mask)
+{
+    constexpr int kEveryLane = 0xff;
+    return _mm256_movemask_ps(_mm256_castsi256_ps(mask)) == kEveryLane;
+}
+
+/// `RoundAlike` in eight lanes, counting those where `uncounted` is clear.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool RoundAlikeAvx2(__m256 a, __m256 b,
+                                                                       __m256i uncounted)
+{
+    const __m256 leastLimited = _mm256_set1_ps(float(1 << 29));
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 halfUpA = _mm256_add_ps(a, _mm256_set1_ps(0.5f));
+    const __m256 halfUpB = _mm256_add_ps(b, _mm256_set1_ps(0.5f));
+    // Not below the limit where out of range, or no number.
+    const __m256 inRange =
+        _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, halfUpA), leastLimited, _CMP_LT_OQ),
+                      _mm256_cmp_ps(_mm256_andnot_ps(sign, halfUpB), leastLimited, _CMP_LT_OQ));
+    if (!IsEveryLaneAvx2(_mm256_or_si256(_mm256_castps_si256(inRange), uncounted))) {
+        return false;
+    }
+    // Rounded towards zero, then down where that went up.
+    const __m256 withinA = _mm256_and_ps(halfUpA, inRange);
+    const __m256 withinB = _mm256_and_ps(halfUpB, inRange);
+    const __m256i truncatedA = _mm256_cvttps_epi32(withinA);
+    const __m256i truncatedB = _mm256_cvttps_epi32(withinB);
+    const __m256i downA = _mm256_add_epi32(
+        truncatedA,
+        _mm256_castps_si256(_mm256_cmp_ps(withinA, _mm256_cvtepi32_ps(truncatedA), _CMP_LT_OQ)));
+    const __m256i downB = _mm256_add_epi32(
+        truncatedB,
+        _mm256_castps_si256(_mm256_cmp_ps(withinB, _mm256_cvtepi32_ps(truncatedB), _CMP_LT_OQ)));
+    return IsEveryLaneAvx2(_mm256_or_si256(_mm256_cmpeq_epi32(downA, downB), uncounted));
+}
+
+/// `TakeSameTexels`, eight pixels at a time, each lane worked out as it works it out.
+[[gnu::target("avx2")]] bool TakeSameTexelsAvx2(const Shape& one, const Shape& other,
+                                                Attribute attribute, float w, float scale,
+                                                int32_t first, int32_t last)
+{
+    constexpr int32_t kLanes = 8;
+    const __m256i laneOffsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int32_t pixel = first; pixel < last; pixel += kLanes) {
+        const __m256i pixels = _mm256_add_epi32(_mm256_set1_epi32(pixel), laneOffsets);
+        if (!RoundAlikeAvx2(GetFlatTexelPositionsAvx2(one, attribute, w, scale, pixels),
+                            GetFlatTexelPositionsAvx2(other, attribute, w, scale, pixels),
+                            _mm256_cmpgt_epi32(pixels, _mm256_set1_epi32(last - 1)))) {
+            return false;
+        }
+    }
+    return true;
+}
+#endif
+
 /// The set-up that any processor can run.
 bool SetUpPortably(Shape& shape, const Primitive& primitive, const Bounds& within)
 {
@@ -403,6 +474,37 @@ bool SetUpPortably(Shape& shape, const Primitive& primitive, const Bounds& withi
         SetUpSprite(shape, primitive);
         break;
     }
+    return true;
+}
+
+/// A function that tells whether two flat shapes take the same texels, as `TakeSameTexels` does.
+using TexelComparison = bool (*)(const Shape& one, const Shape& other, Attribute attribute, float w,
+                                 float scale, int32_t first, int32_t last);
+
+/// `Shape::TakeOtherHalf`, with `takeSameTexels` to compare the texels of the rows and columns.
+bool TakeOtherHalfBy(Shape& shape, const Shape& other, const Sampler& sampler,
+                     TexelComparison takeSameTexels)
+{
+    const Bounds& bounds = shape.bounds;
+    if (bounds != other.bounds || !shape.IsFlat() || !other.IsFlat() ||
+        !HasSameBits(shape.leastQ, other.leastQ) ||
+        !HasSameBits(shape.greatestQ, other.greatestQ)) {
+        return false;
+    }
+    // The rest of the attributes are those of the origin at every pixel.
+    for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
+        if (attribute != kS && attribute != kT &&
+            !HasSameBits(shape.atOrigin[attribute], other.atOrigin[attribute])) {
+            return false;
+        }
+    }
+    const float w = 1.0f / shape.atOrigin[kQ];
+    if (!takeSameTexels(shape, other, kS, w, sampler.scaleU, bounds.left, bounds.right) ||
+        !takeSameTexels(shape, other, kT, w, sampler.scaleV, bounds.top, bounds.bottom)) {
+        return false;
+    }
+    // Edges that leave every pixel of the bounds inside, as a sprite's do.
+    shape.edges = {};
     return true;
 }
 
@@ -440,25 +542,17 @@ bool HalfRectangle::IsRestOf(const HalfRectangle& other) const
 
 bool Shape::TakeOtherHalf(const Shape& other, const Sampler& sampler)
 {
-    if (bounds != other.bounds || !IsFlat() || !other.IsFlat() ||
-        !HasSameBits(leastQ, other.leastQ) || !HasSameBits(greatestQ, other.greatestQ)) {
-        return false;
+#ifdef __x86_64__
+    if (__builtin_cpu_supports("avx2")) {
+        return TakeOtherHalfBy(*this, other, sampler, TakeSameTexelsAvx2);
     }
-    // The rest of the attributes are those of the origin at every pixel.
-    for (int attribute = 0; attribute < kAttributeCount; ++attribute) {
-        if (attribute != kS && attribute != kT &&
-            !HasSameBits(atOrigin[attribute], other.atOrigin[attribute])) {
-            return false;
-        }
-    }
-    const float w = 1.0f / atOrigin[kQ];
-    if (!TakeSameTexels(*this, other, kS, w, sampler.scaleU, bounds.left, bounds.right) ||
-        !TakeSameTexels(*this, other, kT, w, sampler.scaleV, bounds.top, bounds.bottom)) {
-        return false;
-    }
-    // Edges that leave every pixel of the bounds inside, as a sprite's do.
-    edges = {};
-    return true;
+#endif
+    return TakeOtherHalfBy(*this, other, sampler, TakeSameTexels);
+}
+
+bool Shape::TakeOtherHalfPortably(const Shape& other, const Sampler& sampler)
+{
+    return TakeOtherHalfBy(*this, other, sampler, TakeSameTexels);
 }
 
 bool Shape::SetUp(const Primitive& primitive, const Bounds& clip)

@@ -137,6 +137,9 @@ struct Shape {
     /// attributes that it has in its own half, as `sampler` takes them. Returns false, leaving the
     /// shape as it was, where it would not.
     bool TakeOtherHalf(const Shape& other, const Sampler& sampler);
+    /// The same by the way that any processor can take, which gives the same answer and shape: for
+    /// tests of the faster ways that some processors take.
+    bool TakeOtherHalfPortably(const Shape& other, const Sampler& sampler);
 
     Bounds bounds;
     std::array<Edge, 3> edges;

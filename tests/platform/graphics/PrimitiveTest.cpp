@@ -124,5 +124,68 @@ TEST(Shape, SetsUpATriangleByTheRule)
     }
 }
 
+/// The two flat halves of random rectangles, whose texel positions often lie halfway between two
+/// on either side of zero, the second's at times nudged by a fraction of a texel along its far
+/// side, so that only some columns or rows, near or far from the first, take other texels, and at
+/// times so far out that the loops would limit them: the faster join that this processor may run
+/// gives the answer, and the shape, that the join of any processor gives.
+TEST(Shape, TakesTheOtherHalfAsAnyProcessorDoes)
+{
+    Memory memory;
+    const DrawState state(Registers{.prim = {.type = PrimType::Triangle, .textured = true}},
+                          memory);
+    Sampler sampler;
+    sampler.scaleU = sampler.scaleV = float(kFixedOne);
+    std::mt19937 random;
+    const auto pick = [&](uint32_t range) { return int32_t(random() % range); };
+    std::array<int, 2> joinedOrNot{};
+    for (int i = 0; i < 20000; ++i) {
+        const int32_t left = pick(64), top = pick(64);
+        const int32_t right = left + 1 + pick(i % 2 ? 300 : 24);
+        const int32_t bottom = top + 1 + pick(i % 3 ? 24 : 300);
+        // In steps of half a fixed-point texel, so that many positions lie halfway between two,
+        // from either side of zero.
+        const auto inHalves = [&](int32_t halves) { return float(halves) / (2 * kFixedOne); };
+        const float stepU = inHalves(pick(128) + 1), stepV = inHalves(pick(128) + 1);
+        const float startU = inHalves(pick(2048) - 1024), startV = inHalves(pick(2048) - 1024);
+        const float q = float(pick(64) + 1) / 16;
+        const float far = i % 50 == 0 ? float(1 << 30) : 0;
+        const auto at = [&](int32_t x, int32_t y) {
+            return Vertex{.x = x * int32_t{kSubpixels},
+                          .y = y * int32_t{kSubpixels},
+                          .z = 7,
+                          .colour = {1, 2, 3, 4},
+                          .s = (far + startU + stepU * float(x - left)) * q,
+                          .t = (startV + stepV * float(y - top)) * q,
+                          .q = q};
+        };
+        std::array<Vertex, 3> first{at(left, top), at(right, top), at(left, bottom)};
+        std::array<Vertex, 3> rest{at(right, top), at(right, bottom), at(left, bottom)};
+        const float nudge = float(pick(8) + 1) / (4 * kFixedOne) * q;
+        if (i % 3 == 1) {
+            rest[0].s += nudge;
+            rest[1].s += nudge;
+        } else if (i % 3 == 2) {
+            rest[1].t += nudge;
+            rest[2].t += nudge;
+        }
+        const Bounds bounds{left, top, right, bottom};
+        Shape one, other;
+        std::memset(static_cast<void*>(&one), 0x5a, sizeof one);
+        std::memset(static_cast<void*>(&other), 0x5a, sizeof other);
+        if (!one.SetUpWithin({&state, PrimitiveKind::Triangle, first}, bounds) ||
+            !other.SetUpWithin({&state, PrimitiveKind::Triangle, rest}, bounds)) {
+            continue;
+        }
+        Shape portable = one;
+        const bool joined = one.TakeOtherHalf(other, sampler);
+        ASSERT_EQ(joined, portable.TakeOtherHalfPortably(other, sampler)) << i;
+        ExpectSameBits(one, portable, i);
+        ++joinedOrNot[joined];
+    }
+    EXPECT_GT(joinedOrNot[false], 2000);
+    EXPECT_GT(joinedOrNot[true], 2000);
+}
+
 }  // namespace
 }  // namespace host::gs
