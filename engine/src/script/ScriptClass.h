@@ -151,7 +151,13 @@ inline const ScriptMethod* ScriptFunctionDecl::FindMethod(const ScriptClass& scr
         // A class that dies takes its tables with it, which changes the version; one without
         // tables finds nothing, which is not kept.
         if (method) {
-            m_found = {ScriptStateTable::GetVersion(), &scriptClass, state, method};
+            const ScriptFunctionDecl& decl = *method->GetDecl();
+            m_found = {ScriptStateTable::GetVersion(),
+                       &scriptClass,
+                       method,
+                       method->GetCode().data(),
+                       static_cast<uint16_t>(state),
+                       static_cast<uint16_t>(decl.GetParameterCount() + decl.ReturnsValue())};
         }
         return method;
     }

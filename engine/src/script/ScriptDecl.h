@@ -126,18 +126,28 @@ public:
     /// called on one class in one state.
     const ScriptMethod* FindMethod(const ScriptClass& scriptClass, uint32_t state) const;
 
+    /// A method that `FindMethod` found, which stands while no state table has changed since,
+    /// with what a call to it takes of it, which the call then reaches in one load fewer.
+    /// Every declaration has one, so it is packed into three words and no more.
+    struct FoundMethod {
+        uint64_t tablesVersion = 0;
+        Ptr32<const ScriptClass> scriptClass;
+        Ptr32<const ScriptMethod> method;
+        /// Its first instruction.
+        Ptr32<const uint32_t> code;
+        /// An object's state is a byte, which this holds whole.
+        uint16_t state = 0;
+        /// The operand slots that a call takes: the arguments, and the result's address if any.
+        uint16_t argumentWordCount = 0;
+    };
+    static_assert(sizeof(FoundMethod) == 3 * sizeof(uint64_t));
+    /// What the last `FindMethod` that found a method found.
+    const FoundMethod& GetFound() const { return m_found; }
+
 private:
     friend class ScriptClassLinker;
     friend class ScriptClassReader;
     friend class ScriptLoaderNatives;
-
-    /// A method that `FindMethod` found, which stands while no state table has changed since.
-    struct FoundMethod {
-        uint64_t tablesVersion = 0;
-        Ptr32<const ScriptClass> scriptClass;
-        uint32_t state = 0;
-        Ptr32<const ScriptMethod> method;
-    };
 
     mutable FoundMethod m_found;
     ScriptClass* m_owner = nullptr;

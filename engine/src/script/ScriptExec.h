@@ -60,7 +60,8 @@ public:
     /// its next instruction and the end of its operands only when the interpreter stores them.
     /// `isCallersSelf`: `self` is `caller`'s object, which the thread holds already.
     ScriptFrame* CallPlainly(ScriptFrame& caller, ScriptObject& self, const ScriptMethod& method,
-                             ScriptWord* operands, bool isCallersSelf);
+                             ScriptWord* operands, uint32_t argumentWordCount,
+                             const uint32_t* resume, bool isCallersSelf);
     /// The interpreter keeps the top frame of the calls that it makes and ends itself, and puts it
     /// here before other code may look.
     void SetTopFrame(ScriptFrame& frame) { m_topFrame = &frame; }

@@ -102,6 +102,8 @@ void ScriptFrame::MakeLightFramesWhole()
     for (ScriptFrame* frame = this; frame->m_isLight; frame = frame->m_caller) {
         new (&frame->m_operands) Operands();
         frame->m_operands.own = GetPlainStackBottom(*frame, frame->m_method) - kSpareSlots;
+        frame->m_caller->m_next = frame->m_resume;
+        frame->m_savedCursor = Scratchpad::GetOffset(frame);
         frame->m_isLight = false;
     }
 }

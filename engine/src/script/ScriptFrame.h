@@ -33,9 +33,15 @@ public:
     /// `caller`'s, which the collector reaches through `caller` already.
     /// The frame is light: it has what its code and its return need, and is made whole by
     /// `MakeWhole` before other code may look at it.
+    /// `argumentWordCount`: how many of them the call takes, where the caller knows, else
+    /// `kMethodsArgumentWords`. `resume`: the caller's next instruction, which the light frame
+    /// keeps for the caller.
     static ScriptFrame* CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
                                         const ScriptMethod& method, ScriptWord* operands,
+                                        uint32_t argumentWordCount, const uint32_t* resume,
                                         bool isCallersSelf);
+    /// The method's own count, known once its block is taken.
+    static constexpr uint32_t kMethodsArgumentWords = ~0u;
     /// An inline block, which starts at `parent`'s next instruction and borrows its locals.
     static ScriptFrame* CreateBlock(ScriptFrame& parent);
     static void Destroy(ScriptFrame* frame);
@@ -46,8 +52,11 @@ public:
         Scratchpad::Restore(std::min(frame->m_savedCursor, Scratchpad::GetCursor()));
     }
     /// `Destroy` for a frame that `IsLight`: no other code has taken a block since it took its own,
-    /// so the cursor goes back to where that was.
-    static void GiveBackLight(ScriptFrame* frame) { Scratchpad::Restore(frame->m_savedCursor); }
+    /// at the start of which it lies, so the cursor goes back to where that was.
+    static void GiveBackLight(ScriptFrame* frame)
+    {
+        Scratchpad::Restore(Scratchpad::GetOffset(frame));
+    }
     /// Whether its end only gives its block back to the scratchpad.
     bool EndsPlainly() const { return m_endWork == 0; }
     /// Where a plain call's frame has its locals, and its first operand.
@@ -62,8 +71,10 @@ public:
                kSpareSlots;
     }
     /// Whether it was made by `CreatePlainCall` and no other code has looked at it since: its
-    /// caller is then as the call left it.
+    /// caller is then as the call left it, but for its next instruction, which is `GetResume`.
     bool IsLight() const { return m_isLight; }
+    /// Where the caller of a light frame goes on when it returns.
+    const uint32_t* GetResume() const { return m_resume; }
     /// Makes whole the light frames from this one down, which are the thread's top ones, so that
     /// any code may look at them.
     void MakeWhole()
@@ -143,23 +154,24 @@ private:
           m_method(method),
           m_locals(locals),
           m_next(method.GetCode().data()),
-          m_stackEnd(nullptr)
+          m_stackEnd(nullptr),
+          m_savedCursor(kOnHeap)
     {
         new (&m_operands) Operands();
     }
     /// A plain call's frame at the start of its block on the scratchpad, light. Its next
     /// instruction and the end of its operands are left to the interpreter that makes it, which
     /// starts it at once and stores them before other code may look at them
-    /// (`ScriptExec::CallPlainly`).
+    /// (`ScriptExec::CallPlainly`). Its saved cursor is where it lies, which `MakeWhole` stores.
     ScriptFrame(ScriptObject& object, const ScriptMethod& method, std::byte* block,
-                ScriptFrame& caller, uint32_t savedCursor)
+                ScriptFrame& caller, const uint32_t* resume)
         : m_object(object),
           m_method(method),
           m_locals(block + GetLocalsOffset()),
           m_caller(&caller),
           m_endWork(0),
           m_isLight(true),
-          m_savedCursor(savedCursor)
+          m_resume(resume)
     {
     }
     /// Only a whole frame is destroyed: a light one ends plainly.
@@ -237,8 +249,13 @@ private:
     uint8_t m_endWork = kFreesBlock;
     /// Whether `m_operands` is still to be built (`MakeWhole`).
     bool m_isLight = false;
-    /// The scratchpad's cursor before the block was taken there.
-    uint32_t m_savedCursor = kOnHeap;
+    union {
+        /// The scratchpad's cursor before the block was taken there.
+        uint32_t m_savedCursor;
+        /// While the frame is light, its saved cursor is where it lies, and it keeps its caller's
+        /// next instruction, which a return reaches in one load fewer.
+        Ptr32<const uint32_t> m_resume;
+    };
     /// Built by every constructor but a plain call's, whose frame builds it when it is made whole.
     union {
         Operands m_operands;
@@ -291,9 +308,9 @@ inline ScriptFrame* ScriptFrame::CreateInOneBlock(ScriptObject& object, const Sc
 
 inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObject& object,
                                                  const ScriptMethod& method, ScriptWord* operands,
+                                                 uint32_t argumentWordCount, const uint32_t* resume,
                                                  bool isCallersSelf)
 {
-    const uint32_t cursor = Scratchpad::GetCursor();
     std::byte* const block = TakePlainBlock(method);
     if (!block) {
         return nullptr;
@@ -302,10 +319,11 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
         WriteBarrier(&object);
     }
 
-    // The frame's fields first, so that the saved cursor need not be kept while the row is
-    // written. Then the result's address, the parameters and the locals, all words.
-    auto* const frame = new (block) ScriptFrame(object, method, block, caller, cursor);
-    ScriptWord* const arguments = operands - method.m_argumentWordCount;
+    // The frame's fields, then the result's address, the parameters and the locals, all words.
+    auto* const frame = new (block) ScriptFrame(object, method, block, caller, resume);
+    ScriptWord* const arguments =
+        operands - (argumentWordCount == kMethodsArgumentWords ? method.m_argumentWordCount
+                                                               : argumentWordCount);
     WriteRow(method, reinterpret_cast<ScriptWord*>(block + GetLocalsOffset()), arguments);
     caller.m_stackEnd = arguments;
     return frame;

@@ -177,8 +177,12 @@ private:
         const ScriptFunctionDecl* decl;
         const ScriptMethod* method;
         void* self;
+        /// The method's first instruction, where there is a method.
+        const uint32_t* code;
         /// Whether `self` is the calling frame's own object, which its thread holds already.
         bool isCallersSelf = false;
+        /// The operand slots that a call to the method takes, where the callee knows them.
+        uint32_t argumentWordCount = ScriptFrame::kMethodsArgumentWords;
     };
 
     /// Whether the switch also has a case for each idiom. Within an idiom it has none, so that all
@@ -545,28 +549,32 @@ private:
     Callee SelectDirect()
     {
         const auto* method = FetchPointer<const ScriptMethod>();
-        return {method->GetDecl(), method, &GetSelf(), true};
+        return {method->GetDecl(), method, &GetSelf(), method->GetCode().data(), true};
     }
     Callee SelectDirectOnTarget()
     {
         const auto* method = FetchPointer<const ScriptMethod>();
         void* target = Pop().AsAddress();
-        return {method->GetDecl(), CanRunOn(*method, target) ? method : nullptr, target};
+        return {method->GetDecl(), CanRunOn(*method, target) ? method : nullptr, target,
+                method->GetCode().data()};
     }
     Callee SelectInClass()
     {
         const auto* tables = FetchPointer<const ScriptStateTables>();
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
-        return {decl, FindInClass(*tables, GetSelf().GetState(), decl->GetEventSlot()), &GetSelf(),
-                true};
+        const ScriptMethod* method =
+            FindInClass(*tables, GetSelf().GetState(), decl->GetEventSlot());
+        return {decl, method, &GetSelf(), method ? method->GetCode().data() : nullptr, true};
     }
     Callee SelectVirtual(ScriptObject* object)
     {
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
         if (!object || !object->GetData()) {
-            return {decl, nullptr, nullptr};
+            return {decl, nullptr, nullptr, nullptr};
         }
-        return {decl, decl->FindMethod(*object->GetClass(), object->GetState()), object};
+        const ScriptMethod* method = decl->FindMethod(*object->GetClass(), object->GetState());
+        const auto& found = decl->GetFound();
+        return {decl, method, object, found.code, false, found.argumentWordCount};
     }
     Callee SelectVirtualOnTarget() { return SelectVirtual(Pop().AsAddress<ScriptObject>()); }
     /// While a frame runs, its object has data, and `m_data` is that.
@@ -575,18 +583,20 @@ private:
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
         ScriptObject& self = GetSelf();
         const uint32_t state = ScriptObject::GetStateIn(m_data);
-        return {decl, decl->FindMethod(*self.GetClass(), state), &self, true};
+        const ScriptMethod* method = decl->FindMethod(*self.GetClass(), state);
+        const auto& found = decl->GetFound();
+        return {decl, method, &self, found.code, true, found.argumentWordCount};
     }
 
     Flow Call(const Callee& callee)
     {
         if (callee.method && !callee.method->IsNative()) [[likely]] {
             *m_below = m_top;
-            m_frame->SetNextInstruction(m_next);
             auto& self = *static_cast<ScriptObject*>(callee.self);
             if (ScriptFrame* pushed = Thread().CallPlainly(
-                    *m_frame, self, *callee.method, m_below + 1, callee.isCallersSelf)) [[likely]] {
-                return EnterNew(*pushed, *callee.method, self, callee.isCallersSelf);
+                    *m_frame, self, *callee.method, m_below + 1, callee.argumentWordCount, m_next,
+                    callee.isCallersSelf)) [[likely]] {
+                return EnterNew(*pushed, *callee.method, callee.code, self, callee.isCallersSelf);
             }
         }
         Save();
@@ -614,12 +624,12 @@ private:
     /// Starts a plain call's frame that has just been made, at its first instruction and with its
     /// own operands, which it learns of in `Save`.
     /// On the caller's own object, `m_data` is that object's still, since no other code has run.
-    Flow EnterNew(ScriptFrame& frame, const ScriptMethod& method, const ScriptObject& self,
-                  bool isCallersSelf)
+    Flow EnterNew(ScriptFrame& frame, const ScriptMethod& method, const uint32_t* code,
+                  const ScriptObject& self, bool isCallersSelf)
     {
         m_frame = &frame;
         m_locals = ScriptFrame::GetPlainLocals(frame);
-        m_next = method.GetCode().data();
+        m_next = code;
         m_below = ScriptFrame::GetPlainStackBottom(frame, method) - 1;
         m_top = {};
         if (isCallersSelf) {
@@ -635,8 +645,9 @@ private:
         // A light frame is a call's, which has a caller.
         if (m_frame->IsLight()) [[likely]] {
             ScriptFrame& caller = *m_frame->GetCaller();
+            const uint32_t* const resume = m_frame->GetResume();
             ScriptFrame::GiveBackLight(m_frame);
-            return ReturnTo(caller);
+            return ReturnTo(caller, resume);
         }
         ScriptFrame* caller = m_frame->GetCaller();
         if (!caller) [[unlikely]] {
@@ -651,13 +662,14 @@ private:
         return Enter(*caller);
     }
 
-    /// Goes on in the caller of a light frame, which is as the call left it, since no other code
-    /// has run while the frame was light.
-    Flow ReturnTo(ScriptFrame& caller)
+    /// Goes on in the caller of a light frame, which is as the call left it but for its next
+    /// instruction, since no other code has run while the frame was light.
+    Flow ReturnTo(ScriptFrame& caller, const uint32_t* resume)
     {
         m_frame = &caller;
         m_locals = caller.GetLocals();
-        LoadFrame();
+        m_next = resume;
+        LoadOperandsAndData();
         return Flow::Continue;
     }
 
@@ -736,6 +748,10 @@ private:
     void LoadFrame()
     {
         m_next = m_frame->GetNextInstruction();
+        LoadOperandsAndData();
+    }
+    void LoadOperandsAndData()
+    {
         m_below = m_frame->GetStackEnd() - 1;
         m_top = *m_below;
         m_data = GetSelf().GetData();
@@ -994,13 +1010,15 @@ bool ScriptExec::Call(void* self, const ScriptMethod& method)
 
 ScriptFrame* ScriptExec::CallPlainly(ScriptFrame& caller, ScriptObject& self,
                                      const ScriptMethod& method, ScriptWord* operands,
+                                     uint32_t argumentWordCount, const uint32_t* resume,
                                      bool isCallersSelf)
 {
     if (!method.IsKnownNeverSuspended() && m_framePlace != FramePlace::ScratchpadFirst &&
         method.MayBeSuspended()) [[unlikely]] {
         return nullptr;
     }
-    return ScriptFrame::CreatePlainCall(caller, self, method, operands, isCallersSelf);
+    return ScriptFrame::CreatePlainCall(caller, self, method, operands, argumentWordCount, resume,
+                                        isCallersSelf);
 }
 
 void ScriptExec::EndFrame(ScriptFrame* frame)

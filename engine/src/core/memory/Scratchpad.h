@@ -25,6 +25,12 @@ public:
     static void* TakeWhole(uint16_t size);
 
     static uint32_t GetCursor() { return s_cursor; }
+    /// The cursor at which a block that it gave was taken.
+    static uint32_t GetOffset(const void* block)
+    {
+        return static_cast<uint32_t>(static_cast<const std::byte*>(block) -
+                                     host::GetScratchpad().data());
+    }
     /// Gives back everything taken since the cursor had this value.
     static void Restore(uint32_t cursor);
 
