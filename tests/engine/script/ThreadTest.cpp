@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/kernel/Console.h"
+#include "script/ScriptCallStack.h"
 #include "script/ScriptExec.h"
 #include "script/ScriptHolders.h"
 #include "tests/engine/script/ScriptTest.h"
@@ -344,6 +345,31 @@ TEST_F(ThreadTest, ReportsWhereEachFrameOfACallStandsInTheDump)
     EXPECT_THAT(DiveBeyondAHundred(), testing::MatchesRegex(".*, PC=4, Func=actor\\.default\\.dive\n"
                                                             "Obj=[^\n]*, PC=2, Func=actor\\.default\\.inner\n"
                                                             "FATAL ERROR: Script callstack.*"));
+}
+
+// Calls that no other code has looked at keep their callers' places; a native sees them all, and
+// each caller then goes on from its place.
+TEST_F(ThreadTest, ReportsWhereEachOfNestedCallsStandsAndEachGoesOnFromThere)
+{
+    actor.Event("dive").Call("outer").Call("note", {"d"});
+    actor.Function("outer").Push(1).Pop().Call("middle").Call("note", {"o"});
+    actor.Function("middle").Push(1).Pop().Push(2).Pop().Call("inner").Call("note", {"m"});
+    actor.Function("inner").Call("hook").Call("note", {"i"});
+    std::string dump;
+    s_hook = [&](ScriptObject&) {
+        const host::ConsoleCapture console;
+        DumpScriptCallStack();
+        dump = console.GetText();
+    };
+    Call(world.Start("actor"), "dive");
+    // Each frame past its call: two words, after as many words as it ran before.
+    EXPECT_THAT(dump, testing::MatchesRegex("Script call stack:\n"
+                                            "Obj=[^\n]*, PC=2, Func=actor\\.default\\.dive\n"
+                                            "Obj=[^\n]*, PC=4, Func=actor\\.default\\.outer\n"
+                                            "Obj=[^\n]*, PC=6, Func=actor\\.default\\.middle\n"
+                                            "Obj=[^\n]*, PC=2, Func=actor\\.default\\.inner\n"));
+    EXPECT_EQ(Notes(), "imod");
+    EXPECT_EQ(Scratchpad::GetCursor(), 0u);
 }
 
 // A native may run a full collection while new objects lie only among the caller's operands, or
