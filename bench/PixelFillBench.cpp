@@ -92,21 +92,29 @@ std::vector<Primitive> MakeCopyStrips(const DrawState& state, int32_t height, in
     return strips;
 }
 
+/// The state of a filtered, untested and unblended sprite of `picture`, a square of 512 texels,
+/// drawn to the frame within its first `scissorHeight` lines.
+DrawState MakePictureState(Memory& memory, const DecodedTexture& picture, uint32_t scissorHeight)
+{
+    Registers registers{.prim = {.type = PrimType::Sprite, .textured = true, .usesUv = true}};
+    registers.contexts[0] = {
+        .tex0 = {.widthLog2 = 9, .heightLog2 = 9},
+        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
+        .scissor = {0, kWidth - 1, 0, scissorHeight - 1},
+        .frame = kFrame,
+    };
+    DrawState state(registers, memory);
+    state.SetTexture(registers, picture);
+    return state;
+}
+
 /// A picture drawn to a display of twice its lines, in 16 strips of 32 columns, one texel to a
 /// pixel across and each line midway between two rows of texels, as the display copy draws.
 void PixelFillDisplayCopy(benchmark::State& benchState)
 {
     Memory memory;
     const DecodedTexture picture = MakeNoise(9, 9);
-    Registers registers{.prim = {.type = PrimType::Sprite, .textured = true, .usesUv = true}};
-    registers.contexts[0] = {
-        .tex0 = {.widthLog2 = 9, .heightLog2 = 9},
-        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
-        .scissor = {0, kWidth - 1, 0, 2 * kHeight - 1},
-        .frame = kFrame,
-    };
-    DrawState state(registers, memory);
-    state.SetTexture(registers, picture);
+    DrawState state = MakePictureState(memory, picture, 2 * kHeight);
     state.sampleRise = 0.5f;
     FillBands(memory, state, MakeCopyStrips(state, 2 * kHeight, 2 * kHeight), 2 * kHeight,
               benchState);
@@ -196,15 +204,7 @@ void PixelFillUpscale(benchmark::State& benchState)
     constexpr float kStep = 0.75f;
     Memory memory;
     const DecodedTexture picture = MakeNoise(9, 9);
-    Registers registers{.prim = {.type = PrimType::Sprite, .textured = true, .usesUv = true}};
-    registers.contexts[0] = {
-        .tex0 = {.widthLog2 = 9, .heightLog2 = 9},
-        .tex1 = {.magnifyLinear = true, .minify = MinFilter::Linear},
-        .scissor = {0, kWidth - 1, 0, kHeight - 1},
-        .frame = kFrame,
-    };
-    DrawState state(registers, memory);
-    state.SetTexture(registers, picture);
+    DrawState state = MakePictureState(memory, picture, kHeight);
     const Vertex origin = MakeVertex(0, 0, 0, 0);
     const Vertex lines = MakeVertex(kWidth, kHeight, kStep * kWidth, kStep * kHeight);
     const Vertex field = MakeVertex(kWidth, kHeight / 2, kStep * kWidth, kStep * kHeight);

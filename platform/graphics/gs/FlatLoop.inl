@@ -76,23 +76,30 @@ using GroupRows = std::array<const uint32_t*, kGroupHeight>;
     return rows;
 }
 
+/// The texels of a row of a group.
+using RowOfGroup = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
+
+/// The lanes of a group whose rows of pixels take `rows`, in order.
+template <size_t kRows>
+[[gnu::always_inline]] inline Ints JoinGroupRows(const std::array<RowOfGroup, kRows>& rows)
+{
+    if constexpr (kRows == 1) {
+        return rows[0];
+    } else {
+        static_assert(kRows == 2);
+        return __builtin_shufflevector(rows[0], rows[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+}
+
 /// The texels of each row of the group from `column` on, which lie side by side.
 template <int kRows = kGroupHeight>
 [[gnu::always_inline]] inline Ints LoadGroupTexels(const GroupRows& rows, uint32_t column)
 {
-    using Row = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
-    const auto load = [&](int row) __attribute__((always_inline))
-    {
-        Row values;
-        std::memcpy(&values, rows[row] + column, sizeof values);
-        return values;
-    };
-    if constexpr (kRows == 1) {
-        return load(0);
-    } else {
-        static_assert(kRows == 2);
-        return __builtin_shufflevector(load(0), load(1), 0, 1, 2, 3, 4, 5, 6, 7);
+    std::array<RowOfGroup, kRows> loaded;
+    for (int row = 0; row < kRows; ++row) {
+        std::memcpy(&loaded[row], rows[row] + column, sizeof(RowOfGroup));
     }
+    return JoinGroupRows(loaded);
 }
 
 /// The texels of a group and of the next, which lie side by side after it, from `column` on in
@@ -271,9 +278,6 @@ private:
     Ints m_bottom;
 };
 
-/// The texels of a row of a group, mixed across.
-using RowOfGroup = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
-
 /// The rows of texels that one group of rows of a flat rectangle takes, each mixed across, as
 /// `MixedRows` keeps them.
 struct MixedGroupRows {
@@ -294,12 +298,11 @@ struct MixedGroupRows {
     [[gnu::always_inline]] static Ints Join(const std::array<const RowOfGroup*, kRows>& rows,
                                             int32_t group)
     {
-        if constexpr (kRows == 1) {
-            return rows[0][group];
-        } else {
-            static_assert(kRows == 2);
-            return __builtin_shufflevector(rows[0][group], rows[1][group], 0, 1, 2, 3, 4, 5, 6, 7);
+        std::array<RowOfGroup, kRows> mixes;
+        for (size_t row = 0; row < kRows; ++row) {
+            mixes[row] = rows[row][group];
         }
+        return JoinGroupRows(mixes);
     }
 };
 
@@ -446,6 +449,7 @@ private:
         if constexpr (kGroups == 1) {
             groups[0] = colours;
         } else {
+            static_assert(kGroups == 2);
             groups[0] = __builtin_shufflevector(colours, colours, 0, 1, 2, 3);
             groups[1] = __builtin_shufflevector(colours, colours, 4, 5, 6, 7);
         }
@@ -665,11 +669,10 @@ struct MemoryTexels {
     template <int32_t kRows = kGroupHeight>
     [[gnu::always_inline]] Ints Load(const Rows& rows, uint32_t first, uint32_t column) const
     {
-        using Row = int32_t __attribute__((vector_size(kGroupWidth * sizeof(int32_t))));
         const bool startsCell = first % kCellWidth == 0;
         const auto loadRow = [&](int32_t row) __attribute__((always_inline))
         {
-            Row texels;
+            RowOfGroup texels;
             if (startsCell) {
                 std::memcpy(&texels, words + Layout::Wrap(rows[row] + column), sizeof texels);
             } else {
@@ -688,7 +691,7 @@ struct MemoryTexels {
                 std::memcpy(&texels, words + Layout::Wrap(rows[0] + column), sizeof texels);
                 return texels;
             }
-            return __builtin_shufflevector(loadRow(0), loadRow(1), 0, 1, 2, 3, 4, 5, 6, 7);
+            return JoinGroupRows<kCellHeight>({loadRow(0), loadRow(1)});
         }
     }
 };
@@ -1053,8 +1056,14 @@ void FillFlatRectangle(const DrawState& stateIn, const Shape& shapeIn, int32_t l
             }
         }
 
-        // Where the rows of pixels take rows of texels again, those are mixed across once.
-        const bool mixesRowsOnce = kTextured && !copiesAcross && takesRowsAgain;
+        // Rows whose columns' texels lie side by side or in pairs load whole for less than a kept
+        // mix costs.
+        const auto loadsRows = [&] {
+            return std::all_of(
+                columnTexels.begin(), columnTexels.begin() + groups,
+                [](const FlatColumns& across) { return across.sideBySide || across.paired; });
+        };
+        const bool mixesRowsOnce = kTextured && !copiesAcross && takesRowsAgain && !loadsRows();
         if (mixesRowsOnce) {
             mixedRows.Start(columnTexels, groups);
         }

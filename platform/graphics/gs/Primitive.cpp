@@ -348,13 +348,15 @@ constexpr int32_t kLanesOfPixels = sizeof(PixelLanes) / sizeof(int32_t);
     return (shape.atOrigin[attribute] + slope * offsets) * w * scale;
 }
 
+/// The least magnitude of a texel position, half added, that the pixel loops limit.
+constexpr float kLeastLimited = float(1 << 29);
+
 /// Whether the pixel loops round two texel positions to the same fixed-point texel in each lane
 /// where `counted` is set: to the nearest, halves up. Values that the loops would limit, and no
 /// numbers, are refused.
 [[gnu::always_inline]] inline bool RoundAlike(AttributeLanes a, AttributeLanes b,
                                               PixelLanes counted)
 {
-    constexpr float kLeastLimited = float(1 << 29);
     const AttributeLanes halfUpA = a + 0.5f;
     const AttributeLanes halfUpB = b + 0.5f;
     const AttributeLanes magnitudeA = halfUpA < 0 ? -halfUpA : halfUpA;
@@ -416,7 +418,7 @@ GetFlatTexelPositionsAvx2(const Shape& shape, Attribute attribute, float w, floa
 [[gnu::target("avx2"), gnu::always_inline]] inline bool RoundAlikeAvx2(__m256 a, __m256 b,
                                                                        __m256i uncounted)
 {
-    const __m256 leastLimited = _mm256_set1_ps(float(1 << 29));
+    const __m256 leastLimited = _mm256_set1_ps(kLeastLimited);
     const __m256 sign = _mm256_set1_ps(-0.0f);
     const __m256 halfUpA = _mm256_add_ps(a, _mm256_set1_ps(0.5f));
     const __m256 halfUpB = _mm256_add_ps(b, _mm256_set1_ps(0.5f));
