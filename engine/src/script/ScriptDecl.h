@@ -128,7 +128,7 @@ public:
 
     /// A method that `FindMethod` found, which stands while no state table has changed since,
     /// with what a call to it takes of it, which the call then reaches in one load fewer.
-    /// Every declaration has one, so it is packed into three words and no more.
+    /// Every declaration has one, so it is packed into 24 bytes and no more.
     struct FoundMethod {
         uint64_t tablesVersion = 0;
         Ptr32<const ScriptClass> scriptClass;
@@ -140,7 +140,7 @@ public:
         /// The operand slots that a call takes: the arguments, and the result's address if any.
         uint16_t argumentWordCount = 0;
     };
-    static_assert(sizeof(FoundMethod) == 3 * sizeof(uint64_t));
+    static_assert(sizeof(FoundMethod) == 24);
     /// What the last `FindMethod` that found a method found.
     const FoundMethod& GetFound() const { return m_found; }
 

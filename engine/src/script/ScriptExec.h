@@ -58,6 +58,7 @@ public:
     /// `caller`, and pops the arguments. Null when `Call` must do it.
     /// The thread learns of the frame as its top one only through `SetTopFrame`, and the frame of
     /// its next instruction and the end of its operands only when the interpreter stores them.
+    /// `argumentWordCount` and `resume` are as for `ScriptFrame::CreatePlainCall`.
     /// `isCallersSelf`: `self` is `caller`'s object, which the thread holds already.
     ScriptFrame* CallPlainly(ScriptFrame& caller, ScriptObject& self, const ScriptMethod& method,
                              ScriptWord* operands, uint32_t argumentWordCount,

@@ -181,7 +181,8 @@ private:
         const uint32_t* code;
         /// Whether `self` is the calling frame's own object, which its thread holds already.
         bool isCallersSelf = false;
-        /// The operand slots that a call to the method takes, where the callee knows them.
+        /// The operand slots that a call to the method takes, where the selection knows them; else
+        /// `ScriptFrame::kMethodsArgumentWords`.
         uint32_t argumentWordCount = ScriptFrame::kMethodsArgumentWords;
     };
 
@@ -572,9 +573,7 @@ private:
         if (!object || !object->GetData()) {
             return {decl, nullptr, nullptr, nullptr};
         }
-        const ScriptMethod* method = decl->FindMethod(*object->GetClass(), object->GetState());
-        const auto& found = decl->GetFound();
-        return {decl, method, object, found.code, false, found.argumentWordCount};
+        return SelectFound(decl, *object, object->GetState(), false);
     }
     Callee SelectVirtualOnTarget() { return SelectVirtual(Pop().AsAddress<ScriptObject>()); }
     /// While a frame runs, its object has data, and `m_data` is that.
@@ -582,10 +581,17 @@ private:
     {
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
         ScriptObject& self = GetSelf();
-        const uint32_t state = ScriptObject::GetStateIn(m_data);
-        const ScriptMethod* method = decl->FindMethod(*self.GetClass(), state);
+        return SelectFound(decl, self, ScriptObject::GetStateIn(m_data), true);
+    }
+    /// The call of `decl` on `object` in `state`, with what the declaration found with its method.
+    /// That record is the method's only where `FindMethod` found one, which is all that `Call`
+    /// reads it for.
+    static Callee SelectFound(const ScriptFunctionDecl* decl, ScriptObject& object, uint32_t state,
+                              bool isCallersSelf)
+    {
+        const ScriptMethod* method = decl->FindMethod(*object.GetClass(), state);
         const auto& found = decl->GetFound();
-        return {decl, method, &self, found.code, true, found.argumentWordCount};
+        return {decl, method, &object, found.code, isCallersSelf, found.argumentWordCount};
     }
 
     Flow Call(const Callee& callee)

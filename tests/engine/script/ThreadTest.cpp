@@ -372,6 +372,21 @@ TEST_F(ThreadTest, ReportsWhereEachOfNestedCallsStandsAndEachGoesOnFromThere)
     EXPECT_EQ(Scratchpad::GetCursor(), 0u);
 }
 
+// A call gives its block back on its return, whether or not other code has looked at its frame.
+TEST_F(ThreadTest, ACallGivesBackItsBlockWhetherOrNotANativeHasLookedAtItsFrame)
+{
+    actor.Function("leaf").Push(1).Pop();
+    actor.Function("looked").Call("leaf").Call("hook");
+    actor.Event("dive").Call("hook").Call("leaf").Call("hook").Call("looked").Call("hook");
+    std::vector<uint32_t> cursors;
+    s_hook = [&](ScriptObject&) { cursors.push_back(Scratchpad::GetCursor()); };
+    Call(world.Start("actor"), "dive");
+    ASSERT_EQ(cursors.size(), 4u);
+    EXPECT_EQ(cursors[1], cursors[0]);
+    EXPECT_GT(cursors[2], cursors[0]);
+    EXPECT_EQ(cursors[3], cursors[0]);
+}
+
 // A native may run a full collection while new objects lie only among the caller's operands, or
 // in the register that holds the top one.
 TEST_F(ThreadTest, AFullCollectionFromANativeSparesWhatRunningCodeHoldsOnlyAsOperands)
