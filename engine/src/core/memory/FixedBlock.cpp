@@ -44,6 +44,8 @@ FixedBlock::FixedBlock(uint32_t itemSize, uint32_t initialCount, uint32_t itemsP
     m_stride = RoundUp(itemSize, m_alignment);
     if (AddBlock(initialCount)) {
         m_firstBlock = m_blocks;
+        m_firstItem = m_firstBlock->firstItem;
+        m_firstItemBytes = m_firstBlock->itemBytes;
     }
 }
 
@@ -54,29 +56,42 @@ FixedBlock::~FixedBlock()
     }
 }
 
-void* FixedBlock::Alloc(size_t size, AllocKind)
+void* FixedBlock::Alloc(size_t size, AllocKind kind)
 {
-    if (size > m_stride || (!m_freeList && !AddBlock(m_itemsPerBlock))) [[unlikely]] {
-        return nullptr;
-    }
     FreeItem* item = m_freeList;
+    if (size > m_stride || !item) [[unlikely]] {
+        return AllocFromNewBlock(size, kind);
+    }
     m_freeList = item->GetNext();
-    ++item->GetBlock()->liveItems;
+    // The same block as the item's block word names, without a load that waits on the item.
+    Block* block = InFirstBlock(item) ? m_firstBlock.Get() : item->GetBlock();
+    ++block->liveItems;
     host::Unpoison(item, size);
     return item;
 }
 
 void FixedBlock::Free(void* item)
 {
-    if (!item) {
-        return;
-    }
-    if (m_firstBlock && m_firstBlock->Holds(item)) [[likely]] {
+    if (InFirstBlock(item)) [[likely]] {
         PushFree(item, *m_firstBlock);
         --m_firstBlock->liveItems;
         return;
     }
+    if (item) {
+        FreeInLaterBlock(item);
+    }
+}
 
+void* FixedBlock::AllocFromNewBlock(size_t size, AllocKind kind)
+{
+    if (size > m_stride || !AddBlock(m_itemsPerBlock)) {
+        return nullptr;
+    }
+    return Alloc(size, kind);
+}
+
+void FixedBlock::FreeInLaterBlock(void* item)
+{
     assert(Contains(item));
     Ptr32<Block>* link = &m_blocks;
     while (!(*link)->Holds(item)) {

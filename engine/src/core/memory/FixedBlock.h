@@ -42,6 +42,13 @@ private:
     struct Block;
     struct FreeItem;
 
+    // Out of line, so that the common paths save no registers.
+    [[gnu::noinline]] void* AllocFromNewBlock(size_t size, AllocKind kind);
+    [[gnu::noinline]] void FreeInLaterBlock(void* item);
+    bool InFirstBlock(const void* address) const
+    {
+        return reinterpret_cast<uintptr_t>(address) - m_firstItem.GetWord() < m_firstItemBytes;
+    }
     bool AddBlock(uint32_t itemCount);
     void ReleaseBlock(Ptr32<Block>& link);
     void PushFree(void* item, Block& block);
@@ -53,6 +60,10 @@ private:
     Ptr32<Block> m_blocks;      ///< Newest first.
     Ptr32<Block> m_firstBlock;  ///< The constructor's, which is never released.
     Ptr32<FreeItem> m_freeList;
+    /// The first block's item area, kept beside the free list so that its items are told apart
+    /// without a look at its header. Empty when there is no first block.
+    Ptr32<std::byte> m_firstItem;
+    uint32_t m_firstItemBytes = 0;
 };
 
 /// A place to stop in the debugger when a subsystem creates or destroys a pool of its own.

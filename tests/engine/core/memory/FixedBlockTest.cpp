@@ -52,26 +52,33 @@ TEST(FixedBlock, ReturnsAddedBlocksButKeepsTheFirst)
     EXPECT_EQ(Take(pool), items[0]);
 }
 
+/// With and without a first block, so that its items and those of added blocks mix.
 TEST(FixedBlock, StaysConsistentThroughALongRandomRun)
 {
-    FixedBlock pool(12, 0, 7, 4);
-    std::vector<std::pair<int*, int>> live;
-    std::mt19937 random(2);
-    for (int step = 0; step < 50'000 || !live.empty(); ++step) {
-        if (step < 50'000 && live.size() <= random() % (step % 1000 + 1)) {
-            auto* item = reinterpret_cast<int*>(Take(pool));
-            item[0] = item[2] = step;
-            live.emplace_back(item, step);
-        } else {
-            std::swap(live[random() % live.size()], live.back());
-            const auto [item, stamp] = live.back();
-            ASSERT_TRUE(item[0] == stamp && item[2] == stamp);
-            pool.Free(item);
-            live.pop_back();
+    for (const uint32_t initialCount : {0u, 40u}) {
+        FixedBlock pool(12, initialCount, 7, 4);
+        const uint32_t firstCost = pool.GetTotalSize();
+        std::vector<std::pair<int*, int>> live;
+        std::mt19937 random(2);
+        for (int step = 0; step < 50'000 || !live.empty(); ++step) {
+            if (step < 50'000 && live.size() <= random() % (step % 1000 + 1)) {
+                auto* item = reinterpret_cast<int*>(Take(pool));
+                item[0] = item[2] = step;
+                live.emplace_back(item, step);
+            } else if (step % 97 == 0) {
+                pool.Free(nullptr);
+            } else {
+                std::swap(live[random() % live.size()], live.back());
+                const auto [item, stamp] = live.back();
+                ASSERT_TRUE(item[0] == stamp && item[2] == stamp);
+                pool.Free(item);
+                live.pop_back();
+            }
+            ASSERT_EQ(pool.GetLiveCount(), live.size()) << initialCount;
         }
-        ASSERT_EQ(pool.GetLiveCount(), live.size());
+        EXPECT_EQ(pool.GetTotalSize(), firstCost) << initialCount;
+        EXPECT_EQ(pool.IsEmpty(), initialCount == 0);
     }
-    EXPECT_TRUE(pool.IsEmpty());
 }
 
 }  // namespace
