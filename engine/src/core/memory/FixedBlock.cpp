@@ -11,15 +11,8 @@ namespace qelSys {
 
 /// The header of a block of items.
 struct FixedBlock::Block {
-    bool Holds(const void* address) const { return GetOffset(address) < itemBytes; }
-    uintptr_t GetOffset(const void* address) const
-    {
-        return reinterpret_cast<uintptr_t>(address) - firstItem.GetWord();
-    }
-
     Ptr32<Block> next;
-    uint32_t itemBytes;
-    Ptr32<std::byte> firstItem;
+    ItemArea items;
     uint32_t liveItems = 0;
 };
 
@@ -44,8 +37,7 @@ FixedBlock::FixedBlock(uint32_t itemSize, uint32_t initialCount, uint32_t itemsP
     m_stride = RoundUp(itemSize, m_alignment);
     if (AddBlock(initialCount)) {
         m_firstBlock = m_blocks;
-        m_firstItem = m_firstBlock->firstItem;
-        m_firstItemBytes = m_firstBlock->itemBytes;
+        m_firstItems = m_firstBlock->items;
     }
 }
 
@@ -58,13 +50,16 @@ FixedBlock::~FixedBlock()
 
 void* FixedBlock::Alloc(size_t size, AllocKind kind)
 {
+    if (size > m_stride) [[unlikely]] {
+        return nullptr;
+    }
     FreeItem* item = m_freeList;
-    if (size > m_stride || !item) [[unlikely]] {
+    if (!item) [[unlikely]] {
         return AllocFromNewBlock(size, kind);
     }
     m_freeList = item->GetNext();
     // The same block as the item's block word names, without a load that waits on the item.
-    Block* block = InFirstBlock(item) ? m_firstBlock.Get() : item->GetBlock();
+    Block* block = m_firstItems.Holds(item) ? m_firstBlock.Get() : item->GetBlock();
     ++block->liveItems;
     host::Unpoison(item, size);
     return item;
@@ -72,7 +67,7 @@ void* FixedBlock::Alloc(size_t size, AllocKind kind)
 
 void FixedBlock::Free(void* item)
 {
-    if (InFirstBlock(item)) [[likely]] {
+    if (m_firstItems.Holds(item)) [[likely]] {
         PushFree(item, *m_firstBlock);
         --m_firstBlock->liveItems;
         return;
@@ -84,17 +79,14 @@ void FixedBlock::Free(void* item)
 
 void* FixedBlock::AllocFromNewBlock(size_t size, AllocKind kind)
 {
-    if (size > m_stride || !AddBlock(m_itemsPerBlock)) {
-        return nullptr;
-    }
-    return Alloc(size, kind);
+    return AddBlock(m_itemsPerBlock) ? Alloc(size, kind) : nullptr;
 }
 
 void FixedBlock::FreeInLaterBlock(void* item)
 {
     assert(Contains(item));
     Ptr32<Block>* link = &m_blocks;
-    while (!(*link)->Holds(item)) {
+    while (!(*link)->items.Holds(item)) {
         link = &(*link)->next;
     }
     PushFree(item, **link);
@@ -116,7 +108,7 @@ OverheadRecord FixedBlock::GetOverhead() const
 {
     OverheadRecord overhead;
     for (const Block* block = m_blocks; block; block = block->next) {
-        AddBlockOverhead(overhead, block, block->itemBytes);
+        AddBlockOverhead(overhead, block, block->items.bytes);
     }
     return overhead;
 }
@@ -129,7 +121,7 @@ bool FixedBlock::Contains(const void* address) const
 bool FixedBlock::IsAllocated(const void* address) const
 {
     const Block* block = FindBlock(address);
-    if (!block || block->GetOffset(address) % m_stride != 0) {
+    if (!block || block->items.GetOffset(address) % m_stride != 0) {
         return false;
     }
     for (const FreeItem* item = m_freeList; item; item = item->GetNext()) {
@@ -168,7 +160,7 @@ bool FixedBlock::AddBlock(uint32_t itemCount)
     }
     auto* firstItem =
         WordToAddress<std::byte>(RoundDown(AddressToWord(memory) + offset, m_alignment));
-    m_blocks = new (memory) Block{m_blocks, static_cast<uint32_t>(itemBytes), firstItem};
+    m_blocks = new (memory) Block{m_blocks, {static_cast<uint32_t>(itemBytes), firstItem}};
 
     // From the last, so that the items come out in address order.
     for (uint32_t index = itemCount; index-- > 0;) {
@@ -182,7 +174,7 @@ void FixedBlock::ReleaseBlock(Ptr32<Block>& link)
     Block* block = std::exchange(link, link->next);
     FreeItem* lastKept = nullptr;
     FreeItem* item = m_freeList;
-    for (uint32_t left = block->itemBytes / m_stride; left > 0; item = item->GetNext()) {
+    for (uint32_t left = block->items.bytes / m_stride; left > 0; item = item->GetNext()) {
         if (item->GetBlock() != block) {
             lastKept = item;
             continue;
@@ -209,7 +201,7 @@ void FixedBlock::PushFree(void* item, Block& block)
 const FixedBlock::Block* FixedBlock::FindBlock(const void* address) const
 {
     const Block* block = m_blocks;
-    while (block && !block->Holds(address)) {
+    while (block && !block->items.Holds(address)) {
         block = block->next;
     }
     return block;

@@ -42,13 +42,21 @@ private:
     struct Block;
     struct FreeItem;
 
+    /// Where a block's items lie: `bytes` from `first`. Empty by default.
+    struct ItemArea {
+        bool Holds(const void* address) const { return GetOffset(address) < bytes; }
+        uintptr_t GetOffset(const void* address) const
+        {
+            return reinterpret_cast<uintptr_t>(address) - first.GetWord();
+        }
+
+        uint32_t bytes = 0;
+        Ptr32<std::byte> first;
+    };
+
     // Out of line, so that the common paths save no registers.
     [[gnu::noinline]] void* AllocFromNewBlock(size_t size, AllocKind kind);
     [[gnu::noinline]] void FreeInLaterBlock(void* item);
-    bool InFirstBlock(const void* address) const
-    {
-        return reinterpret_cast<uintptr_t>(address) - m_firstItem.GetWord() < m_firstItemBytes;
-    }
     bool AddBlock(uint32_t itemCount);
     void ReleaseBlock(Ptr32<Block>& link);
     void PushFree(void* item, Block& block);
@@ -62,8 +70,7 @@ private:
     Ptr32<FreeItem> m_freeList;
     /// The first block's item area, kept beside the free list so that its items are told apart
     /// without a look at its header. Empty when there is no first block.
-    Ptr32<std::byte> m_firstItem;
-    uint32_t m_firstItemBytes = 0;
+    ItemArea m_firstItems;
 };
 
 /// A place to stop in the debugger when a subsystem creates or destroys a pool of its own.

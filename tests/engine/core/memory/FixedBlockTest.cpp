@@ -41,6 +41,9 @@ TEST(FixedBlock, ReturnsAddedBlocksButKeepsTheFirst)
     EXPECT_EQ(pool.GetTotalSize(), kFirstCost + kAddedCost);
     EXPECT_EQ(pool.GetOverhead().total, kFirstCost + kAddedCost - 3 * 16);
     EXPECT_FALSE(pool.IsAllocated(items[1] + 4));
+    EXPECT_EQ(pool.Alloc(17, AllocKind::Misc), nullptr)
+        << "an empty free list grows no block for it";
+    EXPECT_EQ(pool.GetTotalSize(), kFirstCost + kAddedCost);
 
     pool.Free(items[1]);
     pool.Free(items[0]);
@@ -77,7 +80,7 @@ TEST(FixedBlock, StaysConsistentThroughALongRandomRun)
             ASSERT_EQ(pool.GetLiveCount(), live.size()) << initialCount;
         }
         EXPECT_EQ(pool.GetTotalSize(), firstCost) << initialCount;
-        EXPECT_EQ(pool.IsEmpty(), initialCount == 0);
+        EXPECT_EQ(pool.IsEmpty(), initialCount == 0) << initialCount;
     }
 }
 
