@@ -2,6 +2,7 @@
 #include "platform/graphics/microprograms/Programs.h"
 
 #include <bit>
+#include <optional>
 
 namespace host::vu {
 namespace {
@@ -74,32 +75,68 @@ private:
     uint32_t m_outcodes[kCount];
 };
 
-/// Draws the share of the triangle that ends in vertex `last` that lies inside the shadow's
-/// volume.
-void ShadeTriangle(const Receiver& receiver, const Corners& corners, uint32_t last, Winding winding,
-                   StripWriter& strip)
-{
-    constexpr float kFull = gs::kFullIntensity;
-
-    const uint32_t a = corners.GetOutcode(last - 2);
-    const uint32_t b = corners.GetOutcode(last - 1);
-    const uint32_t c = corners.GetOutcode(last);
-    if (a & b & c) {
-        return;
+/// Hands the receiver's triangles, or what lies of them inside the shadow's volume, to the strip.
+class ShadowStrip {
+public:
+    ShadowStrip(const Receiver& receiver, StripWriter& strip) : m_receiver(receiver), m_strip(strip)
+    {
     }
-    ClipPolygon polygon(corners.GetVertex(last - 2), corners.GetVertex(last - 1),
-                        corners.GetVertex(last));
-    polygon.Clip(a | b | c);
-    for (int i = 0; i < polygon.GetCount(); ++i) {
-        const VolumeVertex& vertex = polygon.GetStripVertex(i);
+
+    /// Draws the share of the triangle that ends in vertex `last` that lies inside the volume.
+    void ShadeTriangle(const Corners& corners, uint32_t last, Winding winding)
+    {
+        const uint32_t a = corners.GetOutcode(last - 2);
+        const uint32_t b = corners.GetOutcode(last - 1);
+        const uint32_t c = corners.GetOutcode(last);
+        if (a & b & c) {
+            return;
+        }
+        if ((a | b | c) == 0) {
+            AddWhole(corners, last, winding);
+            return;
+        }
+        ClipPolygon polygon(corners.GetVertex(last - 2), corners.GetVertex(last - 1),
+                            corners.GetVertex(last));
+        polygon.Clip(a | b | c);
+        for (int i = 0; i < polygon.GetCount(); ++i) {
+            Add(polygon.GetStripVertex(i), i >= 2, i % 2 ? -winding : winding);
+        }
+        m_addedThrough.reset();
+    }
+
+private:
+    /// Adds a triangle that lies wholly inside the volume, as the polygon that it is. Where the
+    /// strip's last corners are the batch's vertices before this one's last, only those after
+    /// them are added, and the strip goes on from there: it draws the same.
+    void AddWhole(const Corners& corners, uint32_t last, Winding winding)
+    {
+        uint32_t first = last - 2;
+        if (m_addedThrough && *m_addedThrough < last && *m_addedThrough + 1 >= first) {
+            first = *m_addedThrough + 1;
+        }
+        for (uint32_t index = first; index <= last; ++index) {
+            Add(corners.GetVertex(index), index == last, winding);
+        }
+        m_addedThrough = last;
+    }
+
+    void Add(const VolumeVertex& vertex, bool draws, Winding winding)
+    {
+        constexpr float kFull = gs::kFullIntensity;
         // The volume's w is 1 at its near end, so this falls evenly from 1 there to 0.
         const float strength = (vertex.position[W] - vertex.position[Z]) / 2;
-        strip.Add({.position = Transform(receiver.toClip, vertex.inModel),
-                   .colour = Float4{kFull, kFull, kFull, kFull * strength},
-                   .texture = Transform(receiver.toTexture, vertex.inModel)},
-                  i >= 2, i % 2 ? -winding : winding);
+        m_strip.Add({.position = Transform(m_receiver.toClip, vertex.inModel),
+                     .colour = Float4{kFull, kFull, kFull, kFull * strength},
+                     .texture = Transform(m_receiver.toTexture, vertex.inModel)},
+                    draws, winding);
     }
-}
+
+    const Receiver& m_receiver;
+    StripWriter& m_strip;
+    /// The batch's vertex that the strip's last corner is, where its corners are the batch's
+    /// vertices one after another up to it.
+    std::optional<uint32_t> m_addedThrough;
+};
 
 }  // namespace
 
@@ -140,6 +177,7 @@ void DrawShadowReceiver(Vu1& vu)
 
     const Batch batch(vu, receiver.positionScale);
     StripWriter strip(vu, GifTag::FromQword(receiver.pattern), receiver.screen);
+    ShadowStrip shadow(receiver, strip);
     Corners corners;
     // Most of a receiver lies outside the shadow, so its vertices are placed four at a time, and
     // only the triangles that reach into the volume go on one by one.
@@ -170,8 +208,7 @@ void DrawShadowReceiver(Vu1& vu)
         for (uint32_t shaded = LaneBits(lanes.draws & reaches) & whole; shaded != 0;
              shaded &= shaded - 1) {
             const auto lane = uint32_t(std::countr_zero(shaded));
-            ShadeTriangle(receiver, corners, i + lane,
-                          batch.GetWinding(lanes, lane, receiver.front), strip);
+            shadow.ShadeTriangle(corners, i + lane, batch.GetWinding(lanes, lane, receiver.front));
         }
     }
     for (; i < batch.GetCount(); ++i) {
@@ -179,7 +216,7 @@ void DrawShadowReceiver(Vu1& vu)
         const Float4 inShadow = Transform(receiver.toShadowClip, vertex.position);
         corners.Set(i, inShadow, vertex.position, GetOutcode(inShadow));
         if (vertex.draws && i >= 2) {
-            ShadeTriangle(receiver, corners, i, batch.GetWinding(vertex, receiver.front), strip);
+            shadow.ShadeTriangle(corners, i, batch.GetWinding(vertex, receiver.front));
         }
     }
 }

@@ -87,8 +87,12 @@ StripWriter::StripWriter(Vu1& vu, GifTag pattern, const ScreenMapping& screen)
     }
 
     MakeRoom(3);
-    if (m_inStepAt != last - 1) {
+    // The GS's strip ends in the corner before this triangle's last, or in its first, where the
+    // one triangle between them was left out: it goes on with the corners after that.
+    if (m_inStepAt == 0 || m_inStepAt + 2 < last) {
         Emit(a.vertex, false);
+    }
+    if (m_inStepAt != last - 1) {
         Emit(b.vertex, false);
     }
     Emit(c.vertex, true);
@@ -167,6 +171,7 @@ void StripWriter::EmitClipped(uint32_t last, uint32_t planes)
     for (int i = 0; i < polygon.GetCount(); ++i) {
         Emit(polygon.GetStripVertex(i), i >= 2);
     }
+    m_inStepAt = 0;
 }
 
 void StripWriter::MakeRoom(uint32_t vertices)

@@ -111,8 +111,9 @@ private:
     /// Enough for four corners added at once and the two before them.
     Corner m_corners[8];
     uint32_t m_added = 0;
-    /// The corner that the GS's strip ends in, or 0 after a kick: the triangle of the corner after
-    /// it goes on from there with its last vertex alone.
+    /// The corner that the GS's strip ends in, the one before it ending there too, or 0 where the
+    /// strip ends in none, as after a kick or a clipped triangle: the triangle of the corner after
+    /// it goes on from there with its last vertex alone, and the one after that with its last two.
     uint32_t m_inStepAt = 0;
 
     uint32_t m_emitted = 0;

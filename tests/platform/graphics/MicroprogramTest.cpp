@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -25,6 +27,7 @@ public:
     }
 
     const std::vector<Qword>& GetPackets() const { return m_packets; }
+    std::vector<Qword> TakePackets() { return std::exchange(m_packets, {}); }
 
 private:
     static gs::Synthesizer& GetSynthesizer()
@@ -224,6 +227,140 @@ TEST(Microprograms, GiveTheSamePacketsFourVerticesAtATimeAsOneByOne)
     }
     // Many batches that can make a triangle draw some of it, or the comparison proves little.
     EXPECT_GT(drawn, runs / 4);
+    SetMicroprograms({});
+}
+
+/// A vertex as the packets send it: the registers of its loop, its no-draw bit cleared.
+using SentVertex = std::vector<Qword>;
+using SentTriangle = std::array<SentVertex, 3>;
+
+/// What the GS draws from the packets of strips: the last three vertices at each vertex that
+/// draws, its queue emptied at every tag.
+struct SentStrips {
+    std::vector<SentTriangle> triangles;
+    size_t vertices = 0;
+};
+
+SentStrips ReadStrips(const std::vector<Qword>& packets)
+{
+    SentStrips strips;
+    for (size_t at = 0; at < packets.size();) {
+        const GifTag tag = GifTag::FromQword(packets[at++]);
+        const auto registers = static_cast<uint32_t>(tag.registerCount);
+        std::vector<SentVertex> queue;
+        for (uint32_t loop = 0; loop < tag.loops && at + registers <= packets.size(); ++loop) {
+            SentVertex vertex(packets.begin() + at, packets.begin() + at + registers);
+            at += registers;
+            // The position comes last, with the bit.
+            Qword& position = vertex.back();
+            const bool draws = !(position.word[3] & packed::kNoDraw);
+            position.word[3] &= ~packed::kNoDraw;
+            queue.push_back(vertex);
+            ++strips.vertices;
+            if (draws && queue.size() >= 3) {
+                strips.triangles.push_back(
+                    {queue[queue.size() - 3], queue[queue.size() - 2], queue.back()});
+            }
+        }
+    }
+    return strips;
+}
+
+/// Rows of a matrix that takes a point to (x, y, z, w).
+void SetPerspectiveFree(Vu1& vu, uint32_t address, float w)
+{
+    for (uint32_t row = 0; row < 4; ++row) {
+        for (uint32_t column = 0; column < 4; ++column) {
+            const float value = row == column ? (row == 3 ? w : 1.0f) : 0.0f;
+            vu.At(address + row).word[column] = std::bit_cast<uint32_t>(value);
+        }
+    }
+}
+
+/// A one-sided batch of `count` vertices for the rigid program and the shadow receiver, spread
+/// over 1500 to each side of a view of 2000 and a shadow's volume of 1300, and a sixth of them
+/// over 3000: some triangles lie wholly inside, some are cut, some lie outside, and about half
+/// face away.
+void FillStripBatch(Vu1& vu, uint32_t seed, uint32_t count)
+{
+    AwkwardData(seed, false).Fill(vu, count, BatchFlag::kOneSided, 0);
+    std::mt19937 random(seed);
+    const auto pick = [&](int32_t from, int32_t to) {
+        return std::uniform_int_distribution<int32_t>(from, to)(random);
+    };
+    for (uint32_t index = 0; index < count; ++index) {
+        const uint32_t vertex = BatchData::kPosition + index * BatchData::kVertexSize;
+        const int32_t spread = pick(0, 5) == 0 ? 3000 : 1500;
+        Input(vu, vertex) = {{uint32_t(pick(-spread, spread)), uint32_t(pick(-spread, spread)),
+                              uint32_t(pick(-spread, spread)), 1}};
+        const StripColour colour =
+            StripColour::Make(200, 100, 50, 127, pick(0, 5) == 0, pick(0, 1) == 0);
+        Input(vu, vertex + BatchData::kColour - BatchData::kPosition) = {
+            {colour.red, colour.greenAndReversed, colour.blueAndNoDraw, colour.alpha}};
+    }
+    Input(vu, BatchData::kHeader) = MakeBatchHeader(count, true, false, BatchFlag::kOneSided);
+    for (const uint32_t object : {PartData::kObjectMatrix, ReceiverData::kObjectMatrix}) {
+        SetPerspectiveFree(vu, kTop + object, 1);
+    }
+    SetPerspectiveFree(vu, SceneData::kWorldToClip, 2000);
+    SetPerspectiveFree(vu, kTop + ReceiverData::kShadowClip, 1300);
+    Input(vu, PartData::kPositionScale) = Qword::FromFloats(1, 1, 1, 0);
+    Input(vu, ReceiverData::kPositionScale) = Qword::FromFloats(1, 1, 1, 1);
+    Input(vu, ReceiverData::kGifTag) = MakeBatchHeader(0, true, false, 0);
+}
+
+/// A strip that leaves out triangles, or cuts them, goes on where the GS's strip ends, or starts
+/// it again: every triangle is drawn as it is when each is drawn on its own, three vertices at a
+/// time.
+TEST(Microprograms, DrawEachTriangleOfAStripAsOnItsOwn)
+{
+    SetMicroprograms(kPrograms);
+    constexpr uint32_t kStripPrograms[] = {0, 8};  // Rigid, and the shadow receiver.
+    for (const uint32_t program : kStripPrograms) {
+        size_t drawn = 0, sentWhole = 0, sentAlone = 0;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            for (const VertexLaneCount lanes : {VertexLaneCount::One, VertexLaneCount::Four}) {
+                PacketRecorder whole;
+                whole.SetVertexLaneCount(lanes);
+                FillStripBatch(whole, seed, kMaxVertices);
+                whole.LoadInstruction(0, microcode::Marker(program));
+                ASSERT_TRUE(whole.Call(0, kTop));
+                const SentStrips strips = ReadStrips(WithPlainNaNs(whole.GetPackets()));
+
+                std::vector<SentTriangle> expected;
+                size_t vertices = 0;
+                PacketRecorder alone;
+                FillStripBatch(alone, seed, kMaxVertices);
+                Input(alone, BatchData::kHeader) =
+                    MakeBatchHeader(3, true, false, BatchFlag::kOneSided);
+                alone.LoadInstruction(0, microcode::Marker(program));
+                for (uint32_t last = 2; last < kMaxVertices; ++last) {
+                    for (uint32_t corner = 0; corner < 3; ++corner) {
+                        for (uint32_t field = 0; field < BatchData::kVertexSize; ++field) {
+                            const uint32_t from = BatchData::kPosition + field +
+                                                  (last - 2 + corner) * BatchData::kVertexSize;
+                            Input(alone, BatchData::kPosition + field +
+                                             corner * BatchData::kVertexSize) = Input(whole, from);
+                        }
+                    }
+                    ASSERT_TRUE(alone.Call(0, kTop));
+                    const SentStrips own = ReadStrips(WithPlainNaNs(alone.TakePackets()));
+                    expected.insert(expected.end(), own.triangles.begin(), own.triangles.end());
+                    vertices += own.vertices;
+                }
+                EXPECT_EQ(strips.triangles, expected)
+                    << kProgramNames[program] << ", seed " << seed << ", "
+                    << (lanes == VertexLaneCount::Four ? "four" : "one") << " at a time";
+                drawn += expected.size();
+                sentWhole += strips.vertices;
+                sentAlone += vertices;
+            }
+        }
+        // Enough is drawn for the comparison to tell, and a strip sends fewer vertices than its
+        // triangles each on its own.
+        EXPECT_GT(drawn, 40u * 2 * kMaxVertices / 4) << kProgramNames[program];
+        EXPECT_LT(sentWhole, sentAlone) << kProgramNames[program];
+    }
     SetMicroprograms({});
 }
 
