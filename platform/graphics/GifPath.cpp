@@ -3,6 +3,10 @@
 #include "platform/graphics/gs/Synthesizer.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include <emmintrin.h>
 
 namespace host {
 namespace {
@@ -77,17 +81,30 @@ template <GifRegister kName>
 {
     const auto [x, y, z, w] = qword.word;
     if constexpr (kName == GifRegister::Rgbaq) {
-        m_synthesizer.SetColour({uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(w), q});
+        // Each channel's low byte, the four packed together: cut to a byte first, the packs'
+        // saturation leaves them as they are.
+        const __m128i channels =
+            _mm_and_si128(std::bit_cast<__m128i>(qword), _mm_set1_epi32(UINT8_MAX));
+        const __m128i halves = _mm_packs_epi32(channels, channels);
+        const auto bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+        static_assert(offsetof(gs::Rgbaq, red) == 0 && offsetof(gs::Rgbaq, alpha) == 3);
+        gs::Rgbaq colour{.q = q};
+        std::memcpy(&colour.red, &bytes, sizeof bytes);
+        m_synthesizer.SetColour(colour);
     } else if constexpr (kName == GifRegister::St) {
         m_synthesizer.SetSt({qword.Float(0), qword.Float(1)});
         q = qword.Float(2);
     } else if constexpr (kName == GifRegister::Uv) {
         m_synthesizer.SetUv({LowBits(x, 14), LowBits(y, 14)});
     } else if constexpr (kName == GifRegister::Xyzf) {
-        m_synthesizer.AddVertex(gs::Xyzf{uint16_t(x), uint16_t(y),
-                                         LowBits(z >> packed::kFractionBits, 24),
-                                         uint8_t(w >> packed::kFractionBits)},
-                                !(w & packed::kNoDraw));
+        // x and y as they are, depth and fog without their fractions, each cut to its field of
+        // 16, 16, 24 and 8 bits.
+        using Placement = gs::Synthesizer::Placement;
+        constexpr Placement kFieldBits{0xffff, 0xffff, 0xff'ffff, 0xff};
+        const auto fields = std::bit_cast<Placement>(qword);
+        const Placement whole =
+            __builtin_shufflevector(fields, fields >> packed::kFractionBits, 0, 1, 6, 7);
+        m_synthesizer.AddVertex(whole & kFieldBits, !(w & packed::kNoDraw));
     } else {
         static_assert(kName == GifRegister::Xyz);
         m_synthesizer.AddVertex(gs::Xyz{uint16_t(x), uint16_t(y), z}, !(w & packed::kNoDraw));

@@ -87,13 +87,13 @@ void Synthesizer::SetPrim(const Prim& prim)
     m_queued = 0;
 }
 
-void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
+void Synthesizer::AddVertex(Placement placement, bool draws)
 {
-    m_fog = fog;
+    m_fog = placement[3];
     if (m_queued == m_queue.size()) {
         MakeRoom();
     }
-    PutVertex(m_queue[m_queued++], position, fog);
+    PutVertex(m_queue[m_queued++], placement);
 
     const PrimType type = m_registers.prim.type;
     // Ahead of the others, as models are made of strips.
@@ -138,7 +138,7 @@ void Synthesizer::AddVertex(Xyz position, uint32_t fog, bool draws)
 
 /// Writes the vertex as two whole vectors. The drawer copies it that way as soon as it is here,
 /// and could not take it from the parts of smaller writes without waiting for them.
-void Synthesizer::PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const
+void Synthesizer::PutVertex(Vertex& vertex, Placement placement) const
 {
     using Words = uint32_t __attribute__((vector_size(16)));
     // Each field lies in the lane of the vector that writes it.
@@ -159,8 +159,7 @@ void Synthesizer::PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const
     std::memcpy(&colour, &m_colour.red, sizeof colour);
 
     // Below the offset, a position wraps around as the signed coordinate that it stands for.
-    const Words placement =
-        Words{position.x, position.y, position.z, fog} - Words{offset.x, offset.y, 0, 0};
+    placement -= Words{offset.x, offset.y, 0, 0};
     const Words attributes{colour, std::bit_cast<uint32_t>(s), std::bit_cast<uint32_t>(t),
                            std::bit_cast<uint32_t>(q)};
     auto* bytes = reinterpret_cast<std::byte*>(&vertex);

@@ -16,12 +16,19 @@ public:
     void SetColour(const Rgbaq& colour) { m_colour = colour; }
     void SetSt(const St& st) { m_st = st; }
     void SetUv(const Uv& uv) { m_uv = uv; }
+    /// A vertex's x, y, depth and fog, one to a lane, as its register's fields hold them.
+    using Placement = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
     /// Keeps the fog of the last vertex.
-    void AddVertex(Xyz position, bool draws) { AddVertex(position, m_fog, draws); }
+    void AddVertex(Xyz position, bool draws)
+    {
+        AddVertex(Placement{position.x, position.y, position.z, m_fog}, draws);
+    }
     void AddVertex(Xyzf position, bool draws)
     {
-        AddVertex({position.x, position.y, position.z}, position.fog, draws);
+        AddVertex(Placement{position.x, position.y, position.z, position.fog}, draws);
     }
+    /// Every form comes here, so that a vertex costs one call, its fields in one register.
+    void AddVertex(Placement placement, bool draws);
 
     Drawer& GetDrawer() { return m_drawer; }
 
@@ -35,9 +42,7 @@ private:
     bool WriteVertexRegister(Register address, uint64_t bits);
     bool WriteTransferRegister(Register address, uint64_t bits);
     void WriteStateRegister(Register address, uint64_t bits);
-    /// Both public forms come here, so that a vertex costs one call.
-    void AddVertex(Xyz position, uint32_t fog, bool draws);
-    void PutVertex(Vertex& vertex, Xyz position, uint32_t fog) const;
+    void PutVertex(Vertex& vertex, Placement placement) const;
     /// Draws what the vertex just queued completes, for every type but a strip.
     void CompleteOtherPrimitive(PrimType type, bool draws);
     /// Moves the two vertices that the next triangle of a strip shares to the front of the queue.

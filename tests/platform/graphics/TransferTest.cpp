@@ -292,18 +292,29 @@ TEST_F(Transfer, PackedListsNameUpToSixteenRegisters)
     EXPECT_EQ(pixels[2 * 3 + 2], 0u);
 }
 
-/// A strip sent in the list that models use, whole or in two pieces split anywhere, draws what the
-/// same vertices do in a list that also names a register to skip. Q comes with ST and holds until
-/// the next one, so it must reach the colour that follows; the strip's second vertex does not
-/// draw.
-TEST_F(Transfer, VertexListsInPiecesDrawAsInAnyOrder)
+/// Bits that a register's words may carry beyond its fields: above a colour's byte, above a
+/// position's 16 bits, beside the depth's 24, and around the fog's byte and the no-draw bit.
+constexpr Qword kBitsBeyondColours{{0xabcd'ef00, 0xffff'ff00, 0x8000'0000, 0x7fff'ff00}};
+constexpr Qword kBitsBeyondPlacement{{0xffff'0000, 0x5a5a'0000, 0xf000'000f, 0xffff'700f}};
+
+/// Draws a textured, fogged strip of six vertices at several depths, sent in the registers of
+/// `order` whole or in two pieces split after `split` quadwords, with `extraBits` set in the words
+/// of its colours and positions, and gives the picture and then the depths. Q comes with ST and
+/// holds until the next one, so it must reach the colour that follows; the strip's second vertex
+/// does not draw.
+std::vector<uint32_t> DrawVertexList(std::initializer_list<GifRegister> order, size_t split,
+                                     bool extraBits = false)
 {
     using enum GifRegister;
     constexpr gs::Frame kFrame{.bufferWidth = 1};
+    constexpr gs::ZBuffer kDepths{.page = 8};
     constexpr uint32_t kVertices = 6;
     constexpr gs::Prim kStrip{
         .type = gs::PrimType::TriangleStrip, .gouraud = true, .textured = true, .fogged = true};
-    GsScript().Set(kFrame, gs::Scissor{.right = 63, .bottom = 63}).Send();
+    GsScript()
+        .Set(kFrame, kDepths, gs::Test{.testsDepth = true, .depthTest = gs::DepthTest::Always},
+             gs::Scissor{.right = 63, .bottom = 63})
+        .Send();
     const std::vector<uint32_t> texels{0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffffff,
                                        0xff808080, 0xff000000, 0xff0000ff, 0xff00ff00,
                                        0xffff0000, 0xffffffff, 0xff808080, 0xff000000,
@@ -311,34 +322,64 @@ TEST_F(Transfer, VertexListsInPiecesDrawAsInAnyOrder)
     GsScript()
         .Upload({0x800, 1}, 4, 4, texels)
         .Set(gs::Tex0{0x800, 1, gs::PixelFormat::Colour32, 2, 2, true})
+        .Fill(0, 0, 64, 64, 0)
         .Send();
-    const auto draw = [&](std::initializer_list<GifRegister> order, size_t split) {
-        GsScript().Fill(0, 0, 64, 64, 0).Send();
-        std::vector<Qword> data;
-        for (uint32_t i = 0; i < kVertices; ++i) {
-            for (const GifRegister name : order) {
-                const float q = 1.0f + float(i) / 4;
-                data.push_back(name == St      ? packed::St(float(i % 2) * q, float(i) / 8 * q, q)
-                               : name == Rgbaq ? packed::Rgba(40 * i, 255 - 40 * i, 99, 128)
-                               : name == Xyzf  ? packed::Xyzf((i / 2) * 24 * 16, (i % 2) * 60 * 16,
-                                                              0, 30 * i, i != 1)
-                                               : packed::Rgba(1, 2, 3, 4));
-            }
+    const auto withExtraBits = [extraBits](Qword qword, const Qword& bits) {
+        for (size_t word = 0; extraBits && word < std::size(qword.word); ++word) {
+            qword.word[word] |= bits.word[word];
         }
-        PacketWriter writer(g_list);
-        DmaTag& tag = writer.Tag(DmaTag::Continue(0));
-        writer.Write(GifTag::Packed(kVertices, kStrip, order));
-        writer.WriteBytes(data.data(), split * sizeof(Qword));
-        writer.CloseTag(tag);
-        std::copy(data.begin() + split, data.end(), g_other);
-        writer.Tag(DmaTag::RefEnd(data.size() - split, g_other));
-        StartDmaChain(DmaChannel::Gif, g_list);
-        return support::ReadGsBuffer(kFrame, 64, 64);
+        return qword;
     };
-    const std::vector<uint32_t> expected = draw({St, Nop, Rgbaq, Xyzf}, 0);
+    std::vector<Qword> data;
+    for (uint32_t i = 0; i < kVertices; ++i) {
+        for (const GifRegister name : order) {
+            const float q = 1.0f + float(i) / 4;
+            data.push_back(
+                name == St ? packed::St(float(i % 2) * q, float(i) / 8 * q, q)
+                : name == Rgbaq
+                    ? withExtraBits(packed::Rgba(40 * i, 255 - 40 * i, 99, 128), kBitsBeyondColours)
+                : name == Xyzf ? withExtraBits(packed::Xyzf((i / 2) * 24 * 16, (i % 2) * 60 * 16,
+                                                            0xfe'dcba - 0x1111 * i, 30 * i, i != 1),
+                                               kBitsBeyondPlacement)
+                               : packed::Rgba(1, 2, 3, 4));
+        }
+    }
+    PacketWriter writer(g_list);
+    DmaTag& tag = writer.Tag(DmaTag::Continue(0));
+    writer.Write(GifTag::Packed(kVertices, kStrip, order));
+    writer.WriteBytes(data.data(), split * sizeof(Qword));
+    writer.CloseTag(tag);
+    std::copy(data.begin() + split, data.end(), g_other);
+    writer.Tag(DmaTag::RefEnd(data.size() - split, g_other));
+    StartDmaChain(DmaChannel::Gif, g_list);
+    std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 64, 64);
+    const std::vector<uint32_t> depths =
+        support::ReadGsBuffer({.page = kDepths.page, .bufferWidth = 1}, 64, 64);
+    pixels.insert(pixels.end(), depths.begin(), depths.end());
+    return pixels;
+}
+
+/// A strip sent in the list that models use, whole or in two pieces split anywhere, draws what the
+/// same vertices do in a list that also names a register to skip.
+TEST_F(Transfer, VertexListsInPiecesDrawAsInAnyOrder)
+{
+    using enum GifRegister;
+    const std::vector<uint32_t> expected = DrawVertexList({St, Nop, Rgbaq, Xyzf}, 0);
     EXPECT_GT(std::ranges::count_if(expected, [](uint32_t pixel) { return pixel != 0; }), 500);
-    for (size_t split = 0; split < 3 * kVertices; ++split) {
-        EXPECT_TRUE(draw({St, Rgbaq, Xyzf}, split) == expected) << split;
+    for (size_t split = 0; split < 3 * 6; ++split) {
+        EXPECT_TRUE(DrawVertexList({St, Rgbaq, Xyzf}, split) == expected) << split;
+    }
+}
+
+/// The bits of a packed colour's and position's words beyond their fields change nothing, in the
+/// list that models use and in any other.
+TEST_F(Transfer, PackedVerticesKeepOnlyTheirFields)
+{
+    using enum GifRegister;
+    for (const auto order : {std::initializer_list<GifRegister>{St, Rgbaq, Xyzf},
+                             std::initializer_list<GifRegister>{St, Nop, Rgbaq, Xyzf}}) {
+        EXPECT_TRUE(DrawVertexList(order, 0, true) == DrawVertexList(order, 0))
+            << order.size() << " registers";
     }
 }
 
