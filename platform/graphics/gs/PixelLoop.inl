@@ -500,21 +500,15 @@ template <typename Pixels, typename State, typename Covering, typename StartRows
         span.right = std::min(span.right, right);
         const int32_t firstX = span.left & -kGroupWidth;
 
-        // The same columns of the next rows are asked for ahead of time, once for each line of the
-        // cache. The swizzled order hides them from the processor's own prefetching, and a shape
-        // often comes to pixels that no other has touched since they left the cache.
+        // The same columns of the next rows are asked for before these rows are drawn, once for
+        // each line of the cache. The swizzled order hides them from the processor's own
+        // prefetching, and a shape often comes to pixels that no other has touched since they left
+        // the cache.
         nextFrameRow = frameLayout.GetRow(y + kGroupHeight);
-        const uint32_t nextDepthRow = getDepthRow(y + kGroupHeight, nextFrameRow);
-        constexpr int32_t kNever = INT32_MAX;
-        int32_t prefetchX = y + kGroupHeight < bounds.bottom ? firstX : kNever;
-        const auto shared = startRows(rows);
-        // Counts groups from `left`, which starts one, and which `firstX` is not left of.
-        uint32_t group = uint32_t(firstX - left) / kGroupWidth;
-        Ints columns = firstX + laneX;
-        EdgeValues edges(shape, rows, columns);
-        for (int32_t x = firstX; x < span.right;
-             x += kGroupWidth, ++group, columns += kGroupWidth, edges.Advance()) {
-            if (x == prefetchX) {
+        if (y + kGroupHeight < bounds.bottom) {
+            const uint32_t nextDepthRow = getDepthRow(y + kGroupHeight, nextFrameRow);
+            for (int32_t x = firstX; x < span.right; x = (x + kLineColumns) & -kLineColumns) {
+                const uint32_t group = uint32_t(x - left) / kGroupWidth;
                 __builtin_prefetch(
                     memory + frameLayout.Wrap(nextFrameRow + frameColumns[group]) * kPixelBytes, 1);
                 if (usesDepth) {
@@ -523,8 +517,15 @@ template <typename Pixels, typename State, typename Covering, typename StartRows
                                                sizeof(uint32_t),
                                        1);
                 }
-                prefetchX = (x + kLineColumns) & -kLineColumns;
             }
+        }
+        const auto shared = startRows(rows);
+        // Counts groups from `left`, which starts one, and which `firstX` is not left of.
+        uint32_t group = uint32_t(firstX - left) / kGroupWidth;
+        Ints columns = firstX + laneX;
+        EdgeValues edges(shape, rows, columns);
+        for (int32_t x = firstX; x < span.right;
+             x += kGroupWidth, ++group, columns += kGroupWidth, edges.Advance()) {
             // A pixel is outside when any of these has its sign bit set, which the shift spreads
             // over its lane.
             const Ints outside = (outsideRows | (columns - bounds.left) |
