@@ -5,6 +5,8 @@
 
 namespace host::gs {
 
+class DepthBounds;
+
 /// The registers of one drawing context.
 struct ContextRegisters {
     Tex0 tex0;
@@ -150,6 +152,9 @@ struct DrawState {
     /// Whether each byte of the written bits and of the depth's is all set or all clear, so that
     /// both can be merged a byte at a time. Asked at every shape, so worked out once.
     bool writesWholeBytes;
+    /// Of the stored depths, where the state tests the depth and its draws write no stored depth
+    /// but by passing that test: its shapes that the test fails throughout are left out.
+    DepthBounds* depthBounds = nullptr;
 };
 
 }  // namespace host::gs

@@ -63,10 +63,13 @@ void Drawer::SetState(const Registers& registers)
     m_drawsInOrder = (frame & depth).any();
     NoteTarget(layout, frame | depth);
     m_textures.Invalidate(frame | depth, TextureCache::Change::DrawnInto);
+    GiveDepthBounds(state, frame, depth);
 
     m_state = &m_states.emplace_back(state);
     if (toDisplay) {
-        m_displayState = &m_states.emplace_back(m_display.Redirect(state));
+        DrawState& displayState = m_states.emplace_back(m_display.Redirect(state));
+        displayState.depthBounds = nullptr;
+        m_displayState = &displayState;
     } else {
         NoteDependencies(registers, state, frame);
     }
@@ -238,6 +241,10 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
     FinishIfDrawing(pages);
     if (transfer.Write(m_memory, data)) {
         m_textures.Invalidate(pages);
+        if (m_presentDepthBounds &&
+            (pages & m_depthBounds[*m_presentDepthBounds].GetPages()).any()) {
+            GiveUpDepthBounds();
+        }
     }
     m_freshPages |= pages;
     m_hasState = false;
@@ -386,9 +393,60 @@ uint64_t Drawer::HashDisplayAnd(const PageSet& pages)
     return hash.Get();
 }
 
+void Drawer::GiveDepthBounds(DrawState& state, const PageSet& frame, const PageSet& depth)
+{
+    const PageSet colour = state.writtenBits ? frame : PageSet();
+    if (m_presentDepthBounds) {
+        // Tested depth writes only raise the stored depths (a state that tests them within another
+        // mask starts afresh below); untested depth writes, and colour written over depths, may
+        // lower them.
+        const DepthBounds& present = m_depthBounds[*m_presentDepthBounds];
+        const bool raisesOnly = state.testsDepth;
+        const PageSet lowered = colour | (state.writesDepth && !raisesOnly ? depth : PageSet());
+        if ((lowered & present.GetPages()).any()) {
+            GiveUpDepthBounds();
+        }
+    }
+    // A state that writes colour over its own depths would lower what it tests against.
+    if (!state.testsDepth || (colour & depth).any()) {
+        return;
+    }
+    if (m_presentDepthBounds && state.depthMask != m_depthBounds[*m_presentDepthBounds].GetMask() &&
+        m_depthBounds[*m_presentDepthBounds].GetPages().any()) {
+        GiveUpDepthBounds();
+    }
+    if (!m_presentDepthBounds) {
+        return;
+    }
+    DepthBounds& bounds = m_depthBounds[*m_presentDepthBounds];
+    if (state.depthMask != bounds.GetMask()) {
+        bounds.Reset(state.depthMask);
+    }
+    bounds.NoteUse(depth);
+    state.depthBounds = &bounds;
+}
+
+void Drawer::GiveUpDepthBounds()
+{
+    m_presentDepthBounds.reset();
+    for (size_t index = 0; index < kKeptDepthBounds; ++index) {
+        if (!m_usedDepthBounds[index]) {
+            m_depthBounds[index].Reset(m_depthBounds[index].GetMask());
+            m_usedDepthBounds.set(index);
+            m_presentDepthBounds = index;
+            return;
+        }
+    }
+}
+
 void Drawer::Finish()
 {
     m_rasteriser.Finish();
+    m_usedDepthBounds.reset();
+    if (!m_presentDepthBounds) {
+        GiveUpDepthBounds();
+    }
+    m_usedDepthBounds.set(*m_presentDepthBounds);
     m_states.clear();
     m_textureShapes.clear();
     m_memoryReadPages.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/gs/DepthBounds.h"
 #include "platform/graphics/gs/Display.h"
 #include "platform/graphics/gs/DisplayDraws.h"
 #include "platform/graphics/gs/ImageTransfer.h"
@@ -61,6 +62,9 @@ public:
 private:
     static constexpr size_t kMaxStates = 4096;
     static constexpr size_t kMaxTargets = 8;
+    /// Depth bounds that states since the last `Finish` may use: the present ones and those
+    /// given up since, after which states go without until the next `Finish`.
+    static constexpr size_t kKeptDepthBounds = 4;
 
     /// What decides the row that a place in memory belongs to.
     struct TargetLayout {
@@ -97,6 +101,13 @@ private:
     /// otherwise in the same pages, every place in memory still belongs to one row.
     bool CanDrawBeside(const TargetLayout& layout, const PageSet& pages) const;
     void NoteTarget(const TargetLayout& layout, const PageSet& pages);
+    /// Gives the state the present depth bounds where its draws only raise what it finds in them,
+    /// first giving up those that its draws may write otherwise for fresh ones. `frame` and
+    /// `depth` are the pages that it may draw into.
+    void GiveDepthBounds(DrawState& state, const PageSet& frame, const PageSet& depth);
+    /// Starts on fresh depth bounds, all 0, which nothing has used since the last `Finish`, if
+    /// there are any, leaving the present ones to the states that have them.
+    void GiveUpDepthBounds();
     void Finish();
     void FinishIfDrawing(const PageSet& pages);
     bool HeldDrawsChangeNothing() const;
@@ -109,6 +120,10 @@ private:
     uint64_t HashDisplayAnd(const PageSet& pages);
 
     Memory m_memory;
+    std::array<DepthBounds, kKeptDepthBounds> m_depthBounds;
+    /// Of `m_depthBounds`: the present ones, if any, and those used since the last `Finish`.
+    std::optional<size_t> m_presentDepthBounds = 0;
+    std::bitset<kKeptDepthBounds> m_usedDepthBounds = 1;
     Display m_display;
     TextureCache m_textures;
     std::deque<DrawState> m_states;  ///< Those that the rasteriser may still be using.

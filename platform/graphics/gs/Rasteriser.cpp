@@ -1,5 +1,7 @@
 #include "platform/graphics/gs/Rasteriser.h"
 
+#include "platform/graphics/gs/DepthBounds.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -204,7 +206,7 @@ void Rasteriser::DrawInOrder(const Primitive& primitive)
     Shape shape;
     if (shape.SetUp(primitive, kNoClip)) {
         shape.bounds = shape.bounds.Intersect({0, 0, INT32_MAX, kMaxRows});
-        m_fill(*primitive.state, shape);
+        Fill(*primitive.state, shape);
     }
 }
 
@@ -354,12 +356,12 @@ void Rasteriser::DrawSetUp(const Batch& batch, int32_t band, const Bounds& rows)
         // Most lie within one band, and are drawn as they were set up, without a copy.
         const Bounds& bounds = drawable.shape.bounds;
         if (bounds.left >= rows.left && bounds.top >= rows.top && bounds.bottom <= rows.bottom) {
-            m_fill(*drawable.state, drawable.shape);
+            Fill(*drawable.state, drawable.shape);
             continue;
         }
         Shape shape = drawable.shape;
         shape.bounds = bounds.Intersect(rows);
-        m_fill(*drawable.state, shape);
+        Fill(*drawable.state, shape);
     }
 }
 
@@ -380,8 +382,15 @@ void Rasteriser::DrawAdded(const Batch& batch, int32_t band, const Bounds& rows)
         }
         const Primitive& primitive = batch.added[reaching[i]];
         if (Shape shape; shape.SetUp(primitive, rows)) {
-            m_fill(*primitive.state, shape);
+            Fill(*primitive.state, shape);
         }
+    }
+}
+
+void Rasteriser::Fill(const DrawState& state, const Shape& shape) const
+{
+    if (!state.depthBounds || !state.depthBounds->Hides(state, shape)) {
+        m_fill(state, shape);
     }
 }
 

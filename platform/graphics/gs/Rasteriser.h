@@ -160,6 +160,8 @@ private:
     void Draw(const Batch& batch, int32_t band) const;
     void DrawSetUp(const Batch& batch, int32_t band, const Bounds& rows) const;
     void DrawAdded(const Batch& batch, int32_t band, const Bounds& rows) const;
+    /// Fills the shape, unless the state's depth bounds show that it would draw nothing.
+    void Fill(const DrawState& state, const Shape& shape) const;
 
     const ShapeFiller m_fill = GetFastestShapeFiller();
     uint32_t m_threadCount = 1;

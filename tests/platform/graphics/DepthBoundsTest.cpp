@@ -1,0 +1,249 @@
+#include "platform/graphics/gs/DepthBounds.h"
+#include "platform/graphics/gs/PixelPipeline.h"
+#include "tests/support/graphics/GsScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace host::gs {
+namespace {
+
+using support::GsColour;
+using TestRegister = gs::Test;
+
+constexpr int32_t kSubpixels = 16;
+/// Where the script's targets start, in pixels of GS space.
+constexpr uint32_t kOrigin = 1024;
+
+/// Random triangles, each tested against the stored depths and then drawn, over depths that they
+/// raise as they go: a hidden shape is one that, filled, changes no byte, shapes just in front of
+/// what is stored and just behind it are both met, and the way that any processor takes hides the
+/// same ones.
+TEST(DepthBounds, HideOnlyShapesThatTheDepthTestFailsThroughout)
+{
+    constexpr uint32_t kDepthPage = 16;
+    constexpr uint32_t kSize = 64;
+    const struct {
+        DepthTest test;
+        PixelFormat format;
+    } cases[] = {
+        {DepthTest::GreaterOrEqual, PixelFormat::Depth24},
+        {DepthTest::Greater, PixelFormat::Depth24},
+        {DepthTest::GreaterOrEqual, PixelFormat::Depth32},
+        {DepthTest::Greater, PixelFormat::Depth32},
+    };
+    const ShapeFiller fill = GetFastestShapeFiller();
+    for (const auto& [test, format] : cases) {
+        Memory memory;
+        Registers registers;
+        ContextRegisters& context = registers.contexts[0];
+        context.frame.bufferWidth = 1;
+        context.zBuffer = {kDepthPage, format};
+        context.scissor = {0, kSize - 1, 0, kSize - 1};
+        context.test = {.testsDepth = true, .depthTest = test};
+        registers.prim.gouraud = true;
+        const DrawState state(registers, memory);
+        DepthBounds bounds;
+        bounds.Reset(state.depthMask);
+        DepthBounds portableBounds;
+        portableBounds.Reset(state.depthMask);
+
+        // Stored depths around a level that differs from block to block, with bits above the
+        // mask that the test must not see.
+        std::mt19937 random(int(test) * 2 + int(format));
+        const uint32_t base = format == PixelFormat::Depth24 ? 0xff80'0000 : 0x8080'0000;
+        uint32_t* depths = memory.GetWords() + kDepthPage * kPageBytes / sizeof(uint32_t);
+        for (uint32_t i = 0; i < kSize * kSize; ++i) {
+            depths[i] = base + i / 64 % 5 * 1000 + random() % 64;
+        }
+        const uint32_t level = (base & uint32_t(state.depthMask)) + 2000;
+
+        // The frame's pages and the depth buffer's.
+        constexpr size_t kComparedBytes = (kDepthPage + 2) * kPageBytes;
+        std::vector<uint8_t> before(kComparedBytes);
+        int hidden = 0;
+        int shown = 0;
+        for (int i = 0; i < 4000; ++i) {
+            std::array<Vertex, 3> corners;
+            const int32_t spread = int32_t(random() % 48) + 1;
+            const int32_t left = int32_t(random() % kSize) - 8;
+            const int32_t top = int32_t(random() % kSize) - 8;
+            for (Vertex& corner : corners) {
+                corner = {.x = (left + int32_t(random() % spread)) * kSubpixels +
+                               int32_t(random() % kSubpixels),
+                          .y = (top + int32_t(random() % spread)) * kSubpixels +
+                               int32_t(random() % kSubpixels),
+                          .z = level + uint32_t(random() % 4500) - 2500};
+            }
+            Shape shape;
+            if (!shape.SetUp({&state, PrimitiveKind::Triangle, corners}, state.scissor)) {
+                continue;
+            }
+            std::memcpy(before.data(), memory.GetBytes(), kComparedBytes);
+            const bool hides = bounds.Hides(state, shape);
+            ASSERT_EQ(portableBounds.HidesPortably(state, shape), hides) << i;
+            fill(state, shape);
+            const bool changed = std::memcmp(before.data(), memory.GetBytes(), kComparedBytes) != 0;
+            ASSERT_FALSE(hides && changed) << int(test) << " " << int(format) << " " << i;
+            (hides ? hidden : shown) += 1;
+        }
+        EXPECT_GT(hidden, 200) << int(test) << " " << int(format);
+        EXPECT_GT(shown, 200) << int(test) << " " << int(format);
+    }
+}
+
+/// Bounds that a state reads from memory are those of the depths as they are when its shape comes
+/// to be drawn, so a shape a step in front of what an earlier one wrote draws, and one level with
+/// it or a step behind draws only where the test passes at equal depths.
+TEST(DepthBounds, ShapesJustInFrontOfTheStoredDepthDraw)
+{
+    constexpr uint32_t kStored = 0x1234;
+    const struct {
+        DepthTest test;
+        uint32_t z;
+        bool drawn;
+    } cases[] = {
+        {DepthTest::GreaterOrEqual, kStored - 1, false},
+        {DepthTest::GreaterOrEqual, kStored, true},
+        {DepthTest::Greater, kStored, false},
+        {DepthTest::Greater, kStored + 1, true},
+        {DepthTest::GreaterOrEqual, 0, false},
+        {DepthTest::Greater, 0xffffff, true},
+    };
+    constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
+    constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
+    for (const uint32_t threads : {1u, 4u}) {
+        for (const auto& [test, z, drawn] : cases) {
+            ResetGraphics();
+            SetRasteriserThreads(threads);
+            support::GsScript script;
+            script.SetTarget(kFrame, 128, 128).Set(ZBuffer{32, PixelFormat::Depth24});
+            script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+                .Fill(0, 0, 128, 128, kBehind, 0)
+                .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual})
+                .Fill(0, 0, 128, 128, kBehind, kStored)
+                .Fill(40, 40, 60, 60, kBehind, kStored - 1)
+                .Set(TestRegister{.testsDepth = true, .depthTest = test})
+                .Fill(40, 40, 60, 60, kDrawn, z);
+            script.Send();
+            const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 128);
+            EXPECT_EQ(pixels[50 * 128 + 50], drawn ? kDrawn : kBehind)
+                << threads << " " << int(test) << " " << z;
+        }
+    }
+    SetRasteriserThreads(0);
+    ResetGraphics();
+}
+
+/// How the depths under a shape are lowered after the bounds have been taken from them.
+enum class Lowering {
+    /// A depth written without a test.
+    UntestedWrite,
+    /// A 32-bit depth, tested, over the same memory: greater as a whole, less in its low 24 bits.
+    WiderDepth,
+    /// Colour drawn into the depth buffer's pages, as by a target that lies there.
+    ColourOverDepth,
+    /// An image uploaded over them.
+    Upload,
+};
+
+/// Whatever writes the depths otherwise than a depth test within their mask would, after a shape
+/// has been hidden by them, a shape that the lowered depths let through draws.
+TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
+{
+    constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
+    constexpr uint32_t kFar = 0x10;
+    constexpr uint32_t kNear = 0x80'0000;
+    constexpr uint32_t kBetween = 0x1000;
+    constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
+    constexpr ZBuffer kDepth{32, PixelFormat::Depth24};
+    // A buffer of 32-bit colour lays its pixels out as a 32-bit depth buffer does.
+    constexpr Frame kOverDepth{.page = kDepth.page, .bufferWidth = 2};
+    for (const uint32_t threads : {1u, 4u}) {
+        for (const Lowering lowering : {Lowering::UntestedWrite, Lowering::WiderDepth,
+                                        Lowering::ColourOverDepth, Lowering::Upload}) {
+            ResetGraphics();
+            SetRasteriserThreads(threads);
+            support::GsScript script;
+            const auto tested =
+                TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual};
+            script.SetTarget(kFrame, 128, 128).Set(kDepth);
+            script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+                .Fill(0, 0, 128, 128, kBehind, kFar)
+                .Set(tested)
+                .Fill(0, 0, 128, 128, kBehind, kNear)
+                .Fill(32, 32, 64, 64, kDrawn, kBetween);
+            switch (lowering) {
+            case Lowering::UntestedWrite:
+                script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+                    .Fill(32, 32, 64, 64, kBehind, kFar);
+                break;
+            case Lowering::WiderDepth: {
+                // A vertex with fog has only a 24-bit depth.
+                const auto corner = [](uint32_t pixels) { return (kOrigin + pixels) * kSubpixels; };
+                script.Set(ZBuffer{kDepth.page, PixelFormat::Depth32})
+                    .Set(Prim{.type = PrimType::Sprite}, Rgbaq{1, 2, 3, 4},
+                         Xyz{corner(32), corner(32), 0x100'0000 | kFar},
+                         Xyz{corner(64), corner(64), 0x100'0000 | kFar})
+                    .Set(kDepth);
+                break;
+            }
+            case Lowering::ColourOverDepth:
+                script.SetTarget(kOverDepth, 128, 128)
+                    .Set(TestRegister{})
+                    .Fill(32, 32, 64, 64, kFar)
+                    .SetTarget(kFrame, 128, 128);
+                break;
+            case Lowering::Upload:
+                script.Upload({kDepth.page * kBlocksPerPage, 2}, 64, 64,
+                              std::vector<uint32_t>(64 * 64, kFar));
+                break;
+            }
+            script.Set(tested).Fill(32, 32, 64, 64, kDrawn, kBetween);
+            script.Send();
+            const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 128);
+            EXPECT_EQ(pixels[40 * 128 + 40], kDrawn) << threads << " " << int(lowering);
+        }
+    }
+    SetRasteriserThreads(0);
+    ResetGraphics();
+}
+
+/// A depth buffer a row of pages above the frame keeps the depths of rows 32 to 63 where the frame
+/// keeps the colours of rows 0 to 31: colour drawn there by a state that tests those depths lowers
+/// them, and a shape behind what was there before then draws.
+TEST(DepthBounds, ForgetWhereAStateDrawsColourOverItsOwnDepths)
+{
+    constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
+    constexpr uint32_t kLowColour = GsColour(0x10, 0, 0, 0);
+    constexpr uint32_t kNear = 0x80'0000;
+    constexpr uint32_t kBetween = 0x1000;
+    constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
+    for (const uint32_t threads : {1u, 4u}) {
+        ResetGraphics();
+        SetRasteriserThreads(threads);
+        support::GsScript script;
+        script.SetTarget(kFrame, 128, 64)
+            .Set(ZBuffer{kFrame.page - kFrame.bufferWidth, PixelFormat::Depth24})
+            .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 32, 128, 64, kBehind, kNear)
+            .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual})
+            .Fill(32, 32, 64, 64, kDrawn, kBetween)
+            .Fill(0, 0, 128, 32, kLowColour, kNear)
+            .Fill(32, 32, 64, 64, kDrawn, kBetween);
+        script.Send();
+        const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 64);
+        EXPECT_EQ(pixels[40 * 128 + 40], kDrawn) << threads;
+    }
+    SetRasteriserThreads(0);
+    ResetGraphics();
+}
+
+}  // namespace
+}  // namespace host::gs
