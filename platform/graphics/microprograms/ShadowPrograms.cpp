@@ -111,7 +111,7 @@ private:
     void AddWhole(const Corners& corners, uint32_t last, Winding winding)
     {
         uint32_t first = last - 2;
-        if (m_addedThrough && *m_addedThrough < last && *m_addedThrough + 1 >= first) {
+        if (m_addedThrough && *m_addedThrough + 1 >= first) {
             first = *m_addedThrough + 1;
         }
         for (uint32_t index = first; index <= last; ++index) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -56,6 +57,12 @@ constexpr const char* kProgramNames[] = {
     "shadow receiver",
 };
 static_assert(std::size(kPrograms) == std::size(kProgramNames));
+
+/// Where `program` lies in `kPrograms`.
+constexpr uint32_t FindProgram(Microprogram program)
+{
+    return uint32_t(std::ranges::find(kPrograms, program) - std::begin(kPrograms));
+}
 
 constexpr uint32_t kTop = kSkinnedBuffers.base;
 constexpr uint32_t kMaxVertices =
@@ -315,11 +322,14 @@ void FillStripBatch(Vu1& vu, uint32_t seed, uint32_t count)
 TEST(Microprograms, DrawEachTriangleOfAStripAsOnItsOwn)
 {
     SetMicroprograms(kPrograms);
-    constexpr uint32_t kStripPrograms[] = {0, 8};  // Rigid, and the shadow receiver.
+    constexpr uint32_t kStripPrograms[] = {FindProgram(vu::DrawRigid),
+                                           FindProgram(vu::DrawShadowReceiver)};
+    constexpr uint32_t kSeeds = 40;
+    constexpr VertexLaneCount kLaneCounts[] = {VertexLaneCount::One, VertexLaneCount::Four};
     for (const uint32_t program : kStripPrograms) {
         size_t drawn = 0, sentWhole = 0, sentAlone = 0;
-        for (uint32_t seed = 1; seed <= 40; ++seed) {
-            for (const VertexLaneCount lanes : {VertexLaneCount::One, VertexLaneCount::Four}) {
+        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+            for (const VertexLaneCount lanes : kLaneCounts) {
                 PacketRecorder whole;
                 whole.SetVertexLaneCount(lanes);
                 FillStripBatch(whole, seed, kMaxVertices);
@@ -358,7 +368,8 @@ TEST(Microprograms, DrawEachTriangleOfAStripAsOnItsOwn)
         }
         // Enough is drawn for the comparison to tell, and a strip sends fewer vertices than its
         // triangles each on its own.
-        EXPECT_GT(drawn, 40u * 2 * kMaxVertices / 4) << kProgramNames[program];
+        EXPECT_GT(drawn, kSeeds * std::size(kLaneCounts) * kMaxVertices / 4)
+            << kProgramNames[program];
         EXPECT_LT(sentWhole, sentAlone) << kProgramNames[program];
     }
     SetMicroprograms({});

@@ -297,18 +297,20 @@ TEST_F(Transfer, PackedListsNameUpToSixteenRegisters)
 constexpr Qword kBitsBeyondColours{{0xabcd'ef00, 0xffff'ff00, 0x8000'0000, 0x7fff'ff00}};
 constexpr Qword kBitsBeyondPlacement{{0xffff'0000, 0x5a5a'0000, 0xf000'000f, 0xffff'700f}};
 
-/// Draws a textured, fogged strip of six vertices at several depths, sent in the registers of
-/// `order` whole or in two pieces split after `split` quadwords, with `extraBits` set in the words
-/// of its colours and positions, and gives the picture and then the depths. Q comes with ST and
-/// holds until the next one, so it must reach the colour that follows; the strip's second vertex
-/// does not draw.
+/// The vertices of the strip that `DrawVertexList` draws.
+constexpr uint32_t kListVertices = 6;
+
+/// Draws a textured, fogged strip of `kListVertices` vertices at several depths, sent in the
+/// registers of `order` whole or in two pieces split after `split` quadwords, with `extraBits` set
+/// in the words of its colours and positions, and gives the picture and then the depths. Q comes
+/// with ST and holds until the next one, so it must reach the colour that follows; the strip's
+/// second vertex does not draw.
 std::vector<uint32_t> DrawVertexList(std::initializer_list<GifRegister> order, size_t split,
                                      bool extraBits = false)
 {
     using enum GifRegister;
     constexpr gs::Frame kFrame{.bufferWidth = 1};
     constexpr gs::ZBuffer kDepths{.page = 8};
-    constexpr uint32_t kVertices = 6;
     constexpr gs::Prim kStrip{
         .type = gs::PrimType::TriangleStrip, .gouraud = true, .textured = true, .fogged = true};
     GsScript()
@@ -331,7 +333,7 @@ std::vector<uint32_t> DrawVertexList(std::initializer_list<GifRegister> order, s
         return qword;
     };
     std::vector<Qword> data;
-    for (uint32_t i = 0; i < kVertices; ++i) {
+    for (uint32_t i = 0; i < kListVertices; ++i) {
         for (const GifRegister name : order) {
             const float q = 1.0f + float(i) / 4;
             data.push_back(
@@ -346,7 +348,7 @@ std::vector<uint32_t> DrawVertexList(std::initializer_list<GifRegister> order, s
     }
     PacketWriter writer(g_list);
     DmaTag& tag = writer.Tag(DmaTag::Continue(0));
-    writer.Write(GifTag::Packed(kVertices, kStrip, order));
+    writer.Write(GifTag::Packed(kListVertices, kStrip, order));
     writer.WriteBytes(data.data(), split * sizeof(Qword));
     writer.CloseTag(tag);
     std::copy(data.begin() + split, data.end(), g_other);
@@ -366,7 +368,7 @@ TEST_F(Transfer, VertexListsInPiecesDrawAsInAnyOrder)
     using enum GifRegister;
     const std::vector<uint32_t> expected = DrawVertexList({St, Nop, Rgbaq, Xyzf}, 0);
     EXPECT_GT(std::ranges::count_if(expected, [](uint32_t pixel) { return pixel != 0; }), 500);
-    for (size_t split = 0; split < 3 * 6; ++split) {
+    for (size_t split = 0; split < 3 * kListVertices; ++split) {
         EXPECT_TRUE(DrawVertexList({St, Rgbaq, Xyzf}, split) == expected) << split;
     }
 }
