@@ -66,14 +66,11 @@ public:
     [[gnu::always_inline]] int32_t GetDepth(float atRow, int32_t x, int32_t mask) const
     {
         const float value = atRow + m_perX * (float(x) - m_originX);
-        const float limited = value < kGreatestTruncated ? value : kGreatestTruncated;
+        const float limited = value < kGreatestRounded ? value : kGreatestRounded;
         return std::min(int32_t(limited > 0 ? limited : 0.0f), mask);
     }
 
 private:
-    /// Greater depths are taken as this one.
-    static constexpr float kGreatestTruncated = float(1 << 30);
-
     float m_atOrigin;
     float m_perX;
     float m_perY;

@@ -397,11 +397,11 @@ void Drawer::GiveDepthBounds(DrawState& state, const PageSet& frame, const PageS
 {
     const PageSet colour = state.writtenBits ? frame : PageSet();
     if (m_presentDepthBounds) {
-        // Tested depth writes only raise the stored depths (a state that tests them within another
-        // mask starts afresh below); untested depth writes, and colour written over depths, may
-        // lower them.
+        // Depth writes tested within the bounds' mask only raise the stored depths; untested ones,
+        // those tested within another mask (a 32-bit depth may be less in its low 24 bits), and
+        // colour written over depths, may lower them.
         const DepthBounds& present = m_depthBounds[*m_presentDepthBounds];
-        const bool raisesOnly = state.testsDepth;
+        const bool raisesOnly = state.testsDepth && state.depthMask == present.GetMask();
         const PageSet lowered = colour | (state.writesDepth && !raisesOnly ? depth : PageSet());
         if ((lowered & present.GetPages()).any()) {
             GiveUpDepthBounds();

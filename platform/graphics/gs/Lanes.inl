@@ -72,9 +72,6 @@ inline bool AnyBits(Ints value);
 inline Floats MinFloats(Floats a, Floats b);
 inline Floats MaxFloats(Floats a, Floats b);
 
-/// Values beyond these are taken as them.
-inline constexpr float kGreatestRounded = float(1 << 30);
-
 /// Rounds towards zero. What is out of range, or no number, gives a value within it.
 [[gnu::always_inline]] inline Ints Truncate(Floats value)
 {

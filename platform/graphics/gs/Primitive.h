@@ -102,6 +102,10 @@ enum Attribute { kRed, kGreen, kBlue, kAlpha, kS, kT, kQ, kDepth, kFog, kAttribu
 /// Padded to whole vectors, so that set-up works on four attributes at a time.
 using Attributes = std::array<float, (kAttributeCount + 3) / 4 * 4>;
 
+/// The pixel loops take float values beyond this, such as depths, as this when they truncate them
+/// to integers; the depth bounds rely on the same limit.
+inline constexpr float kGreatestRounded = float(1 << 30);
+
 /// A primitive of any kind as the pixel loops take it: the pixels of a rectangle that lie inside
 /// three edges, with attributes that are planes. A pixel's values depend on its position alone,
 /// not on the order in which pixels are visited.

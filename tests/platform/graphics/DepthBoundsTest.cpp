@@ -152,7 +152,8 @@ enum class Lowering {
 };
 
 /// Whatever writes the depths otherwise than a depth test within their mask would, after a shape
-/// has been hidden by them, a shape that the lowered depths let through draws.
+/// has been hidden by them, a shape that the lowered depths let through draws. Each lowers one
+/// block away from the shape's first corner, whose cell is read afresh for every shape.
 TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
 {
     constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
@@ -164,6 +165,10 @@ TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
     constexpr ZBuffer kDepth{32, PixelFormat::Depth24};
     // A buffer of 32-bit colour lays its pixels out as a 32-bit depth buffer does.
     constexpr Frame kOverDepth{.page = kDepth.page, .bufferWidth = 2};
+    // The block of pixels 48 to 55 of rows 48 to 55, away from the corner where the shape starts,
+    // which the bounds' first look reads: the second page of the second row of pages, and in it
+    // the block of the third row and seventh column.
+    constexpr uint32_t kInnerBlock = (kDepth.page + 2) * kBlocksPerPage + 28;
     for (const uint32_t threads : {1u, 4u}) {
         for (const Lowering lowering : {Lowering::UntestedWrite, Lowering::WiderDepth,
                                         Lowering::ColourOverDepth, Lowering::Upload}) {
@@ -181,33 +186,32 @@ TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
             switch (lowering) {
             case Lowering::UntestedWrite:
                 script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
-                    .Fill(32, 32, 64, 64, kBehind, kFar);
+                    .Fill(48, 48, 56, 56, kBehind, kFar);
                 break;
             case Lowering::WiderDepth: {
                 // A vertex with fog has only a 24-bit depth.
                 const auto corner = [](uint32_t pixels) { return (kOrigin + pixels) * kSubpixels; };
                 script.Set(ZBuffer{kDepth.page, PixelFormat::Depth32})
                     .Set(Prim{.type = PrimType::Sprite}, Rgbaq{1, 2, 3, 4},
-                         Xyz{corner(32), corner(32), 0x100'0000 | kFar},
-                         Xyz{corner(64), corner(64), 0x100'0000 | kFar})
+                         Xyz{corner(48), corner(48), 0x100'0000 | kFar},
+                         Xyz{corner(56), corner(56), 0x100'0000 | kFar})
                     .Set(kDepth);
                 break;
             }
             case Lowering::ColourOverDepth:
                 script.SetTarget(kOverDepth, 128, 128)
                     .Set(TestRegister{})
-                    .Fill(32, 32, 64, 64, kFar)
+                    .Fill(48, 48, 56, 56, kFar)
                     .SetTarget(kFrame, 128, 128);
                 break;
             case Lowering::Upload:
-                script.Upload({kDepth.page * kBlocksPerPage, 2}, 64, 64,
-                              std::vector<uint32_t>(64 * 64, kFar));
+                script.Upload({kInnerBlock, 2}, 8, 8, std::vector<uint32_t>(8 * 8, kFar));
                 break;
             }
             script.Set(tested).Fill(32, 32, 64, 64, kDrawn, kBetween);
             script.Send();
             const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 128);
-            EXPECT_EQ(pixels[40 * 128 + 40], kDrawn) << threads << " " << int(lowering);
+            EXPECT_EQ(pixels[50 * 128 + 50], kDrawn) << threads << " " << int(lowering);
         }
     }
     SetRasteriserThreads(0);
@@ -215,8 +219,9 @@ TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
 }
 
 /// A depth buffer a row of pages above the frame keeps the depths of rows 32 to 63 where the frame
-/// keeps the colours of rows 0 to 31: colour drawn there by a state that tests those depths lowers
-/// them, and a shape behind what was there before then draws.
+/// keeps the colours of rows 0 to 31: colour drawn into a block there, away from the shape's first
+/// corner, by a state that tests those depths lowers them, and a shape behind what was there
+/// before then draws.
 TEST(DepthBounds, ForgetWhereAStateDrawsColourOverItsOwnDepths)
 {
     constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
@@ -235,11 +240,48 @@ TEST(DepthBounds, ForgetWhereAStateDrawsColourOverItsOwnDepths)
             .Fill(0, 32, 128, 64, kBehind, kNear)
             .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual})
             .Fill(32, 32, 64, 64, kDrawn, kBetween)
-            .Fill(0, 0, 128, 32, kLowColour, kNear)
+            .Fill(48, 16, 56, 24, kLowColour, kNear)
             .Fill(32, 32, 64, 64, kDrawn, kBetween);
         script.Send();
         const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 64);
-        EXPECT_EQ(pixels[40 * 128 + 40], kDrawn) << threads;
+        EXPECT_EQ(pixels[50 * 128 + 50], kDrawn) << threads;
+    }
+    SetRasteriserThreads(0);
+    ResetGraphics();
+}
+
+/// A 32-bit depth buffer two pages below a 24-bit one, under a frame that covers its first two
+/// pages: a state that tests it writes colour over its own depths, and 32-bit depths into the
+/// 24-bit buffer's first row of blocks that are less in their low 24 bits. A shape there behind
+/// what was there before then draws.
+TEST(DepthBounds, ForgetWhereAStateTestsTheDepthsWithinAnotherMask)
+{
+    constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
+    constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
+    constexpr uint32_t kNear = 0x80'0000;
+    constexpr uint32_t kBetween = 0x1000;
+    constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
+    const auto corner = [](uint32_t pixels) { return (kOrigin + pixels) * kSubpixels; };
+    for (const uint32_t threads : {1u, 4u}) {
+        ResetGraphics();
+        SetRasteriserThreads(threads);
+        support::GsScript script;
+        script.SetTarget(kFrame, 128, 64)
+            .Set(ZBuffer{12, PixelFormat::Depth24})
+            .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
+            .Fill(0, 0, 128, 64, kBehind, kNear)
+            .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual})
+            .Fill(32, 0, 64, 32, kDrawn, kBetween)
+            .Set(ZBuffer{10, PixelFormat::Depth32})
+            // Rows 48 to 55 of the 32-bit buffer are rows 16 to 23 of the 24-bit one, away from
+            // the shape's first corner.
+            .Set(Prim{.type = PrimType::Sprite}, Rgbaq{1, 2, 3, 4},
+                 Xyz{corner(48), corner(48), 0x100'0010}, Xyz{corner(56), corner(56), 0x100'0010})
+            .Set(ZBuffer{12, PixelFormat::Depth24})
+            .Fill(32, 0, 64, 32, kDrawn, kBetween);
+        script.Send();
+        const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 64);
+        EXPECT_EQ(pixels[18 * 128 + 50], kDrawn) << threads;
     }
     SetRasteriserThreads(0);
     ResetGraphics();
