@@ -389,6 +389,9 @@ void Rasteriser::DrawAdded(const Batch& batch, int32_t band, const Bounds& rows)
 
 void Rasteriser::Fill(const DrawState& state, const Shape& shape) const
 {
+    // Each block's depth bound is then kept by one thread alone.
+    static_assert(kSetUpBandRows % BufferLayout<32>::kBlockHeight == 0 &&
+                  kSharedBandRows % BufferLayout<32>::kBlockHeight == 0);
     if (!state.depthBounds || !state.depthBounds->Hides(state, shape)) {
         m_fill(state, shape);
     }

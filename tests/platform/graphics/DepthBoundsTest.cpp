@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -82,12 +83,15 @@ TEST(DepthBounds, HideOnlyShapesThatTheDepthTestFailsThroughout)
             if (!shape.SetUp({&state, PrimitiveKind::Triangle, corners}, state.scissor)) {
                 continue;
             }
-            std::memcpy(before.data(), memory.GetBytes(), kComparedBytes);
             const bool hides = bounds.Hides(state, shape);
             ASSERT_EQ(portableBounds.HidesPortably(state, shape), hides) << i;
+            if (hides) {
+                std::memcpy(before.data(), memory.GetBytes(), kComparedBytes);
+            }
             fill(state, shape);
-            const bool changed = std::memcmp(before.data(), memory.GetBytes(), kComparedBytes) != 0;
-            ASSERT_FALSE(hides && changed) << int(test) << " " << int(format) << " " << i;
+            ASSERT_FALSE(hides &&
+                         std::memcmp(before.data(), memory.GetBytes(), kComparedBytes) != 0)
+                << int(test) << " " << int(format) << " " << i;
             (hides ? hidden : shown) += 1;
         }
         EXPECT_GT(hidden, 200) << int(test) << " " << int(format);
@@ -97,7 +101,8 @@ TEST(DepthBounds, HideOnlyShapesThatTheDepthTestFailsThroughout)
 
 /// Bounds that a state reads from memory are those of the depths as they are when its shape comes
 /// to be drawn, so a shape a step in front of what an earlier one wrote draws, and one level with
-/// it or a step behind draws only where the test passes at equal depths.
+/// it or a step behind draws only where the test passes at equal depths. The depths at the shape's
+/// first corner are raised, so that the blocks beyond it decide.
 TEST(DepthBounds, ShapesJustInFrontOfTheStoredDepthDraw)
 {
     constexpr uint32_t kStored = 0x1234;
@@ -127,6 +132,7 @@ TEST(DepthBounds, ShapesJustInFrontOfTheStoredDepthDraw)
                 .Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual})
                 .Fill(0, 0, 128, 128, kBehind, kStored)
                 .Fill(40, 40, 60, 60, kBehind, kStored - 1)
+                .Fill(40, 40, 44, 42, kBehind, kStored + 2)
                 .Set(TestRegister{.testsDepth = true, .depthTest = test})
                 .Fill(40, 40, 60, 60, kDrawn, z);
             script.Send();
