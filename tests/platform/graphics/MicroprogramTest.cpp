@@ -59,7 +59,7 @@ constexpr const char* kProgramNames[] = {
 static_assert(std::size(kPrograms) == std::size(kProgramNames));
 
 /// Where `program` lies in `kPrograms`.
-constexpr uint32_t FindProgram(Microprogram program)
+uint32_t FindProgram(Microprogram program)
 {
     return uint32_t(std::ranges::find(kPrograms, program) - std::begin(kPrograms));
 }
@@ -322,8 +322,8 @@ void FillStripBatch(Vu1& vu, uint32_t seed, uint32_t count)
 TEST(Microprograms, DrawEachTriangleOfAStripAsOnItsOwn)
 {
     SetMicroprograms(kPrograms);
-    constexpr uint32_t kStripPrograms[] = {FindProgram(vu::DrawRigid),
-                                           FindProgram(vu::DrawShadowReceiver)};
+    const uint32_t kStripPrograms[] = {FindProgram(vu::DrawRigid),
+                                       FindProgram(vu::DrawShadowReceiver)};
     constexpr uint32_t kSeeds = 40;
     constexpr VertexLaneCount kLaneCounts[] = {VertexLaneCount::One, VertexLaneCount::Four};
     for (const uint32_t program : kStripPrograms) {
