@@ -99,11 +99,27 @@ TEST(DepthBounds, HideOnlyShapesThatTheDepthTestFailsThroughout)
     }
 }
 
+/// Scripts drawn on a given number of rasteriser threads; the graphics are left as they were.
+class DepthBoundsDrawing : public testing::Test {
+protected:
+    ~DepthBoundsDrawing() override
+    {
+        SetRasteriserThreads(0);
+        ResetGraphics();
+    }
+
+    static void Start(uint32_t threads)
+    {
+        ResetGraphics();
+        SetRasteriserThreads(threads);
+    }
+};
+
 /// Bounds that a state reads from memory are those of the depths as they are when its shape comes
 /// to be drawn, so a shape a step in front of what an earlier one wrote draws, and one level with
 /// it or a step behind draws only where the test passes at equal depths. The depths at the shape's
 /// first corner are raised, so that the blocks beyond it decide.
-TEST(DepthBounds, ShapesJustInFrontOfTheStoredDepthDraw)
+TEST_F(DepthBoundsDrawing, ShapesJustInFrontOfTheStoredDepthDraw)
 {
     constexpr uint32_t kStored = 0x1234;
     const struct {
@@ -123,8 +139,7 @@ TEST(DepthBounds, ShapesJustInFrontOfTheStoredDepthDraw)
     constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
     for (const uint32_t threads : {1u, 4u}) {
         for (const auto& [test, z, drawn] : cases) {
-            ResetGraphics();
-            SetRasteriserThreads(threads);
+            Start(threads);
             support::GsScript script;
             script.SetTarget(kFrame, 128, 128).Set(ZBuffer{32, PixelFormat::Depth24});
             script.Set(TestRegister{.testsDepth = true, .depthTest = DepthTest::Always})
@@ -141,8 +156,6 @@ TEST(DepthBounds, ShapesJustInFrontOfTheStoredDepthDraw)
                 << threads << " " << int(test) << " " << z;
         }
     }
-    SetRasteriserThreads(0);
-    ResetGraphics();
 }
 
 /// How the depths under a shape are lowered after the bounds have been taken from them.
@@ -160,7 +173,7 @@ enum class Lowering {
 /// Whatever writes the depths otherwise than a depth test within their mask would, after a shape
 /// has been hidden by them, a shape that the lowered depths let through draws. Each lowers one
 /// block away from the shape's first corner, whose cell is read afresh for every shape.
-TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
+TEST_F(DepthBoundsDrawing, ForgetWhereAnythingElseWritesTheDepths)
 {
     constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
     constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
@@ -178,8 +191,7 @@ TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
     for (const uint32_t threads : {1u, 4u}) {
         for (const Lowering lowering : {Lowering::UntestedWrite, Lowering::WiderDepth,
                                         Lowering::ColourOverDepth, Lowering::Upload}) {
-            ResetGraphics();
-            SetRasteriserThreads(threads);
+            Start(threads);
             support::GsScript script;
             const auto tested =
                 TestRegister{.testsDepth = true, .depthTest = DepthTest::GreaterOrEqual};
@@ -220,15 +232,13 @@ TEST(DepthBounds, ForgetWhereAnythingElseWritesTheDepths)
             EXPECT_EQ(pixels[50 * 128 + 50], kDrawn) << threads << " " << int(lowering);
         }
     }
-    SetRasteriserThreads(0);
-    ResetGraphics();
 }
 
 /// A depth buffer a row of pages above the frame keeps the depths of rows 32 to 63 where the frame
 /// keeps the colours of rows 0 to 31: colour drawn into a block there, away from the shape's first
 /// corner, by a state that tests those depths lowers them, and a shape behind what was there
 /// before then draws.
-TEST(DepthBounds, ForgetWhereAStateDrawsColourOverItsOwnDepths)
+TEST_F(DepthBoundsDrawing, ForgetWhereAStateDrawsColourOverItsOwnDepths)
 {
     constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
     constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
@@ -237,8 +247,7 @@ TEST(DepthBounds, ForgetWhereAStateDrawsColourOverItsOwnDepths)
     constexpr uint32_t kBetween = 0x1000;
     constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
     for (const uint32_t threads : {1u, 4u}) {
-        ResetGraphics();
-        SetRasteriserThreads(threads);
+        Start(threads);
         support::GsScript script;
         script.SetTarget(kFrame, 128, 64)
             .Set(ZBuffer{kFrame.page - kFrame.bufferWidth, PixelFormat::Depth24})
@@ -252,15 +261,13 @@ TEST(DepthBounds, ForgetWhereAStateDrawsColourOverItsOwnDepths)
         const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 64);
         EXPECT_EQ(pixels[50 * 128 + 50], kDrawn) << threads;
     }
-    SetRasteriserThreads(0);
-    ResetGraphics();
 }
 
 /// A 32-bit depth buffer two pages below a 24-bit one, under a frame that covers its first two
 /// pages: a state that tests it writes colour over its own depths, and 32-bit depths into the
 /// 24-bit buffer's first row of blocks that are less in their low 24 bits. A shape there behind
 /// what was there before then draws.
-TEST(DepthBounds, ForgetWhereAStateTestsTheDepthsWithinAnotherMask)
+TEST_F(DepthBoundsDrawing, ForgetWhereAStateTestsTheDepthsWithinAnotherMask)
 {
     constexpr uint32_t kBehind = GsColour(1, 2, 3, 4);
     constexpr uint32_t kDrawn = GsColour(5, 6, 7, 8);
@@ -269,8 +276,7 @@ TEST(DepthBounds, ForgetWhereAStateTestsTheDepthsWithinAnotherMask)
     constexpr Frame kFrame{.page = 8, .bufferWidth = 2};
     const auto corner = [](uint32_t pixels) { return (kOrigin + pixels) * kSubpixels; };
     for (const uint32_t threads : {1u, 4u}) {
-        ResetGraphics();
-        SetRasteriserThreads(threads);
+        Start(threads);
         support::GsScript script;
         script.SetTarget(kFrame, 128, 64)
             .Set(ZBuffer{12, PixelFormat::Depth24})
@@ -289,8 +295,6 @@ TEST(DepthBounds, ForgetWhereAStateTestsTheDepthsWithinAnotherMask)
         const std::vector<uint32_t> pixels = support::ReadGsBuffer(kFrame, 128, 64);
         EXPECT_EQ(pixels[18 * 128 + 50], kDrawn) << threads;
     }
-    SetRasteriserThreads(0);
-    ResetGraphics();
 }
 
 }  // namespace
