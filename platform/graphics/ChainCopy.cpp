@@ -9,44 +9,56 @@ void ChainCopy::Clear()
 {
     m_pieces.clear();
     m_qwords.clear();
+    m_walkedQwords = 0;
+    m_taken.fill({});
 }
 
-std::optional<uint32_t> ChainCopy::Add(const DmaPacket& packet)
+std::optional<ChainCopy::Place> ChainCopy::Add(const DmaPacket& packet)
 {
-    const auto offset = static_cast<uint32_t>(m_qwords.size());
-    if (offset + 1 + packet.data.size() > kMaxQwords) {
+    const auto qwords = static_cast<uint32_t>(1 + packet.data.size());
+    if (m_walkedQwords + qwords > kMaxQwords) {
         return std::nullopt;
     }
+    m_walkedQwords += qwords;
     const Qword* data = packet.data.data();
     const Qword* dataEnd = data + packet.data.size();
     if (data == packet.tag + 1) {
-        Take(packet.tag, dataEnd);
-    } else {
-        Take(packet.tag, packet.tag + 1);
-        Take(data, dataEnd);
+        const uint32_t tag = Take(packet.tag, dataEnd);
+        return Place{tag, tag + 1};
     }
-    return offset;
+    const uint32_t tag = Take(packet.tag, packet.tag + 1);
+    return Place{tag, Take(data, dataEnd)};
 }
 
 bool ChainCopy::AddDamagedTag(const Qword* tag)
 {
-    if (m_qwords.size() + 1 > kMaxQwords) {
+    if (m_walkedQwords + 1 > kMaxQwords) {
         return false;
     }
+    ++m_walkedQwords;
     Take(tag, tag + 1);
     return true;
 }
 
-void ChainCopy::Take(const Qword* begin, const Qword* end)
+/// A slot's copy is of memory as it is now, since the walk has not let it change.
+uint32_t ChainCopy::Take(const Qword* begin, const Qword* end)
 {
-    if (begin == end) {
-        return;
+    const auto size = static_cast<uint32_t>(end - begin);
+    Taken& slot = m_taken[DmaAddress(begin) / sizeof(Qword) % kTakenSlots];
+    if (slot.memory == begin && slot.size == size) {
+        return slot.offset;
+    }
+    const auto offset = static_cast<uint32_t>(m_qwords.size());
+    if (size == 0) {
+        return offset;
     }
     if (m_pieces.empty() || m_pieces.back().memory + m_pieces.back().size != begin) {
-        m_pieces.push_back({begin, static_cast<uint32_t>(m_qwords.size()), 0});
+        m_pieces.push_back({begin, offset, 0});
     }
-    m_pieces.back().size += static_cast<uint32_t>(end - begin);
+    m_pieces.back().size += size;
     m_qwords.insert(m_qwords.end(), begin, end);
+    slot = {begin, size, offset};
+    return offset;
 }
 
 bool ChainCopy::IsInMemory() const
@@ -56,14 +68,15 @@ bool ChainCopy::IsInMemory() const
     });
 }
 
-bool ChainCopy::IsInMemory(const DmaPacket& packet, uint32_t offset) const
+bool ChainCopy::IsInMemory(const DmaPacket& packet, const Place& place) const
 {
-    const Qword* copy = &m_qwords[offset];
     const std::span<const Qword> data = packet.data;
     if (data.data() == packet.tag + 1) {
-        return std::memcmp(packet.tag, copy, (1 + data.size()) * sizeof(Qword)) == 0;
+        return std::memcmp(packet.tag, &m_qwords[place.tag], (1 + data.size()) * sizeof(Qword)) ==
+               0;
     }
-    return *packet.tag == copy[0] && std::memcmp(data.data(), copy + 1, data.size_bytes()) == 0;
+    return *packet.tag == m_qwords[place.tag] &&
+           std::memcmp(data.data(), m_qwords.data() + place.data, data.size_bytes()) == 0;
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/DmaChain.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,24 +11,31 @@ namespace host {
 
 /// What a chain held when it was walked, kept to tell whether memory still holds it: the packets'
 /// tags and data in pieces that each lie in one stretch of memory, those that lie one after
-/// another taken as one.
+/// another taken as one. A walk copies all of it while memory stands still, so packets and data
+/// that the chain sends more than once, called or referred to again, are copied and compared once.
 class ChainCopy {
 public:
     /// Far more than a frame's list and all that it refers to; a chain that loops passes it.
     static constexpr uint32_t kMaxQwords = 1 << 18;
 
+    /// Where a packet lies in the copy.
+    struct Place {
+        uint32_t tag;
+        uint32_t data;
+    };
+
     void Clear();
-    /// Copies the next packet of the walk, and gives where its tag lies in the copy, its data
-    /// right after it. Nothing, where the copy would pass `kMaxQwords`.
-    std::optional<uint32_t> Add(const DmaPacket& packet);
+    /// Copies the next packet of the walk. Nothing, where the packets copied so far would pass
+    /// `kMaxQwords`, counting each as often as the walk met it.
+    std::optional<Place> Add(const DmaPacket& packet);
     /// Copies the tag at which the walk ended as damaged, on which the damage depends as much as
-    /// a packet's walk does on its tag. False where the copy would pass `kMaxQwords`.
+    /// a packet's walk does on its tag. False where the walk would pass `kMaxQwords`.
     bool AddDamagedTag(const Qword* tag);
 
     /// Whether every piece is in memory as it was copied.
     bool IsInMemory() const;
-    /// Whether memory holds the copied packet whose tag lies at `offset` in the copy.
-    bool IsInMemory(const DmaPacket& packet, uint32_t offset) const;
+    /// Whether memory holds the copied packet.
+    bool IsInMemory(const DmaPacket& packet, const Place& place) const;
 
 private:
     struct Piece {
@@ -36,11 +44,24 @@ private:
         uint32_t size;
     };
 
-    /// Takes the quadwords from `begin` to `end` into the last piece, or a new one that follows it.
-    void Take(const Qword* begin, const Qword* end);
+    /// Quadwords taken into the copy, found again by where they begin.
+    struct Taken {
+        const Qword* memory = nullptr;
+        uint32_t size = 0;
+        uint32_t offset = 0;
+    };
+    /// Enough for a frame's list; quadwords whose slot another's have taken are only copied again.
+    static constexpr size_t kTakenSlots = 4096;
+
+    /// Takes the quadwords from `begin` to `end` into the last piece, or a new one that follows
+    /// it, unless the copy holds them already, and gives where they lie in it.
+    uint32_t Take(const Qword* begin, const Qword* end);
 
     std::vector<Piece> m_pieces;
     std::vector<Qword> m_qwords;
+    /// Of all the packets added, each counted as often as it was.
+    uint32_t m_walkedQwords = 0;
+    std::array<Taken, kTakenSlots> m_taken{};
 };
 
 }  // namespace host

@@ -86,7 +86,7 @@ void ReplayFilter::BeginList(uint32_t firstTag)
         if (!packet) {
             break;
         }
-        const std::optional<uint32_t> copied = m_copy.Add(*packet);
+        const std::optional<ChainCopy::Place> copied = m_copy.Add(*packet);
         whole = copied.has_value();
         if (whole) {
             m_packets.push_back({*packet, packet->tag->Low(), *copied});

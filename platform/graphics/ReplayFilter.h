@@ -143,8 +143,8 @@ private:
         bool IsAsWalked() const { return packet.tag->Low() == tag; }
 
         DmaPacket packet;
-        uint64_t tag;     ///< As the walk read it.
-        uint32_t copied;  ///< Where it lies in `m_copy`.
+        uint64_t tag;  ///< As the walk read it.
+        ChainCopy::Place copied;
         std::optional<Vif1::Effect> vifEffect;
         /// With `vifEffect`: its run of `m_decidingWords`, empty where its codes were too many to
         /// note.
