@@ -831,7 +831,7 @@ CopyBlocksFromMemory(const DrawState& state, const PlainGroups& plain, const Sha
 /// with the texels read from GS memory, as `FillFlatRectangle` draws it from decoded texels.
 template <Sampling kSampling, bool kBlended, typename Pixels, typename State>
 [[gnu::noinline]] void
-CopyFromMemory(const State& state, const FlatAttributes& attributes, const PlainGroups& plain,
+CopyFromMemory(const State& state, const FlatAttributes& attributes, const PlainGroups& plainIn,
                const Shape& shape, const FlatPerspective& perspective, const Level& level,
                int32_t top, int32_t groups, const std::array<uint32_t, kChunkGroups>& firstTexels,
                const std::array<uint32_t, kChunkGroups>& frameColumns,
@@ -840,6 +840,9 @@ CopyFromMemory(const State& state, const FlatAttributes& attributes, const Plain
                const std::array<bool, kChunkGroups>& wholeColumns)
 {
     constexpr uint32_t kPixelBytes = sizeof(Pixels) / kLanes;
+    // A copy, which no store to the pixels can alias: else its bits would be read again for each
+    // vector stored.
+    const PlainGroups plain = plainIn;
     // The plain copies of 32-bit pixels that mix two rows by halves take the mean as the loop from
     // decoded texels does.
     constexpr bool kPlainLoop = std::is_same_v<State, UntestedState> &&
