@@ -62,6 +62,9 @@ inline Ints MergeBytes(Ints mask, Ints chosen, Ints other);
 /// Whether any bit of any lane is set. The including file defines it.
 inline bool AnyBits(Ints value);
 
+/// Whether every lane is below zero, `All(value < 0)`. The including file defines it.
+inline bool AllNegative(Ints value);
+
 [[gnu::always_inline]] inline Floats ToFloats(Ints value)
 {
     return __builtin_convertvector(value, Floats);

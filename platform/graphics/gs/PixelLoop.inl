@@ -527,14 +527,13 @@ template <typename Pixels, typename State, typename Covering, typename StartRows
         for (int32_t x = firstX; x < span.right;
              x += kGroupWidth, ++group, columns += kGroupWidth, edges.Advance()) {
             // A pixel is outside when any of these has its sign bit set, which the shift spreads
-            // over its lane.
-            const Ints outside = (outsideRows | (columns - bounds.left) |
-                                  (bounds.right - 1 - columns) | edges.GetOutside()) >>
-                                 31;
-            if (All(outside)) {
+            // over its lane only for the groups drawn.
+            const Ints outside = outsideRows | (columns - bounds.left) |
+                                 (bounds.right - 1 - columns) | edges.GetOutside();
+            if (AllNegative(outside)) {
                 continue;
             }
-            draw(shared, group, columns, ~outside,
+            draw(shared, group, columns, ~(outside >> 31),
                  reinterpret_cast<Pixels*>(
                      memory + frameLayout.Wrap(frameRow + frameColumns[group]) * kPixelBytes),
                  reinterpret_cast<Ints*>(memory + depthLayout.Wrap(depthRow + depthColumns[group]) *

@@ -84,6 +84,12 @@ constexpr int kLanes = 8;
     return !_mm256_testz_si256(__m256i(value), __m256i(value));
 }
 
+[[gnu::always_inline]] inline bool AllNegative(Ints value)
+{
+    // `All` reads only each lane's sign bit.
+    return All(value);
+}
+
 /// The 32-bit values at `indices` in `table`. Loaded one by one, which on the processors that we
 /// run on takes less time than a gather instruction.
 [[gnu::always_inline]] inline Ints Gather(const void* table, Ints indices)

@@ -63,6 +63,11 @@ bool All(Ints mask)
     return (Halves(mask)[0] & Halves(mask)[1]) == UINT64_MAX;
 }
 
+bool AllNegative(Ints value)
+{
+    return All(value < 0);
+}
+
 /// The 32-bit values at `indices` in `table`.
 Ints Gather(const void* table, Ints indices)
 {
