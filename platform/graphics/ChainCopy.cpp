@@ -10,7 +10,10 @@ void ChainCopy::Clear()
     m_pieces.clear();
     m_qwords.clear();
     m_walkedQwords = 0;
-    m_taken.fill({});
+    if (++m_walk == 0) {
+        m_taken.fill({});
+        m_walk = 1;
+    }
 }
 
 std::optional<ChainCopy::Place> ChainCopy::Add(const DmaPacket& packet)
@@ -44,8 +47,9 @@ bool ChainCopy::AddDamagedTag(const Qword* tag)
 uint32_t ChainCopy::Take(const Qword* begin, const Qword* end)
 {
     const auto size = static_cast<uint32_t>(end - begin);
-    Taken& slot = m_taken[DmaAddress(begin) / sizeof(Qword) % kTakenSlots];
-    if (slot.memory == begin && slot.size == size) {
+    const uint32_t address = DmaAddress(begin);
+    Taken& slot = m_taken[address / sizeof(Qword) % kTakenSlots];
+    if (slot.walk == m_walk && slot.address == address && slot.size == size) {
         return slot.offset;
     }
     const auto offset = static_cast<uint32_t>(m_qwords.size());
@@ -57,7 +61,7 @@ uint32_t ChainCopy::Take(const Qword* begin, const Qword* end)
     }
     m_pieces.back().size += size;
     m_qwords.insert(m_qwords.end(), begin, end);
-    slot = {begin, size, offset};
+    slot = {address, size, offset, m_walk};
     return offset;
 }
 
@@ -72,8 +76,8 @@ bool ChainCopy::IsInMemory(const DmaPacket& packet, const Place& place) const
 {
     const std::span<const Qword> data = packet.data;
     if (data.data() == packet.tag + 1) {
-        return std::memcmp(packet.tag, &m_qwords[place.tag], (1 + data.size()) * sizeof(Qword)) ==
-               0;
+        const size_t bytes = (1 + data.size()) * sizeof(Qword);
+        return std::memcmp(packet.tag, &m_qwords[place.tag], bytes) == 0;
     }
     return *packet.tag == m_qwords[place.tag] &&
            std::memcmp(data.data(), m_qwords.data() + place.data, data.size_bytes()) == 0;

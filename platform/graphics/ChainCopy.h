@@ -44,11 +44,12 @@ private:
         uint32_t size;
     };
 
-    /// Quadwords taken into the copy, found again by where they begin.
+    /// Quadwords taken into the copy in a walk, found again by where they begin.
     struct Taken {
-        const Qword* memory = nullptr;
+        uint32_t address = 0;
         uint32_t size = 0;
         uint32_t offset = 0;
+        uint32_t walk = 0;
     };
     /// Enough for a frame's list; quadwords whose slot another's have taken are only copied again.
     static constexpr size_t kTakenSlots = 4096;
@@ -61,6 +62,8 @@ private:
     std::vector<Qword> m_qwords;
     /// Of all the packets added, each counted as often as it was.
     uint32_t m_walkedQwords = 0;
+    /// Numbers the walks, so that `Clear` leaves the slots of earlier ones as they are.
+    uint32_t m_walk = 1;
     std::array<Taken, kTakenSlots> m_taken{};
 };
 

@@ -7,7 +7,8 @@
 namespace host {
 namespace {
 
-/// Far enough that data at its start and data this far on share a slot of the copy's index.
+/// As many quadwords as the copy's index has slots, so that data at its start and data this far on
+/// share a slot.
 constexpr uint32_t kSameSlot = 4096;
 constexpr uint32_t kDamagedTag = 30;
 
