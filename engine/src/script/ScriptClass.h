@@ -145,19 +145,23 @@ inline const ScriptMethod* ScriptFunctionDecl::FindMethod(const ScriptClass& scr
 {
     // What was found goes on in a straight line, where the search branches off.
     if (m_found.scriptClass != &scriptClass || m_found.state != state ||
-        m_found.tablesVersion != ScriptStateTable::GetVersion()) [[unlikely]] {
+        m_found.GetTablesVersion() != ScriptStateTable::GetVersion()) [[unlikely]] {
         // Found in line, since a call would make the interpreter keep its registers elsewhere.
         const ScriptMethod* method = scriptClass.GetMethod(state, GetEventSlot());
         // A class that dies takes its tables with it, which changes the version; one without
-        // tables finds nothing, which is not kept.
-        if (method) {
+        // tables finds nothing, which is not kept, but for a frame that no call takes.
+        if (!method) {
+            m_found.plainFrameSize = ScriptMethod::kPlainFrameUnknown;
+        } else {
             const ScriptFunctionDecl& decl = *method->GetDecl();
-            m_found = {ScriptStateTable::GetVersion(),
-                       &scriptClass,
-                       method,
-                       method->GetCode().data(),
-                       static_cast<uint16_t>(state),
-                       static_cast<uint16_t>(decl.GetParameterCount() + decl.ReturnsValue())};
+            m_found = {.scriptClass = &scriptClass,
+                       .method = method,
+                       .code = method->GetCode().data(),
+                       .argumentWordCount =
+                           static_cast<uint16_t>(decl.GetParameterCount() + decl.ReturnsValue()),
+                       .plainFrameSize = ScriptMethod::kPlainFrameUnknown,
+                       .state = static_cast<uint8_t>(state)};
+            m_found.SetTablesVersion(ScriptStateTable::GetVersion());
         }
         return method;
     }

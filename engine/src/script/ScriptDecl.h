@@ -3,6 +3,10 @@
 #include "core/containers/CountedArray.h"
 #include "script/ScriptType.h"
 
+#include <bit>
+#include <cstring>
+#include <limits>
+
 // The declarations of a compiled class. The loader fills them, and the class owns them.
 
 namespace qelScript {
@@ -128,33 +132,61 @@ public:
 
     /// A method that `FindMethod` found, which stands while no state table has changed since,
     /// with what a call to it takes of it, which the call then reaches in one load fewer.
-    /// Every declaration has one, so it is packed into 24 bytes and no more.
+    /// Every declaration has one, so it is packed into 28 bytes, which the declaration's other
+    /// members fill out to a whole number of words.
     struct FoundMethod {
-        uint64_t tablesVersion = 0;
+        /// Split into words, which keeps the record word-aligned.
+        uint32_t tablesVersion[2] = {};
         Ptr32<const ScriptClass> scriptClass;
         Ptr32<const ScriptMethod> method;
         /// Its first instruction.
         Ptr32<const uint32_t> code;
-        /// An object's state is a byte, which this holds whole.
-        uint16_t state = 0;
         /// The operand slots that a call takes: the arguments, and the result's address if any.
         uint16_t argumentWordCount = 0;
+        /// What a plain call's frame takes of the method, where it is a script's that has one,
+        /// which a call then need not ask. Else a size that never fits
+        /// (`ScriptMethod::kPlainFrameUnknown` while a call has still to find out).
+        uint16_t plainFrameSize = std::numeric_limits<uint16_t>::max();
+        uint16_t plainStackOffset = 0;
+        /// In one byte, which a call reads once.
+        struct PlainRow {
+            uint8_t shape : 7 = 0;
+            /// `ScriptMethod::MayBeSuspended`.
+            uint8_t mayBeSuspended : 1 = 0;
+        } plainRow;
+        /// An object's state is a byte, which this holds whole.
+        uint8_t state = 0;
+
+        uint64_t GetTablesVersion() const { return std::bit_cast<uint64_t>(tablesVersion); }
+        void SetTablesVersion(uint64_t version)
+        {
+            std::memcpy(tablesVersion, &version, sizeof(version));
+        }
     };
-    static_assert(sizeof(FoundMethod) == 24);
+    static_assert(sizeof(FoundMethod) == 28);
     /// What the last `FindMethod` that found a method found.
     const FoundMethod& GetFound() const { return m_found; }
+    /// Keeps what a plain call's frame takes of the method found, once a call has found it out.
+    void KeepFoundPlainFrame(uint16_t size, uint16_t stackOffset, uint8_t rowShape,
+                             bool mayBeSuspended) const
+    {
+        m_found.plainFrameSize = size;
+        m_found.plainStackOffset = stackOffset;
+        m_found.plainRow = {rowShape, mayBeSuspended};
+    }
 
 private:
     friend class ScriptClassLinker;
     friend class ScriptClassReader;
     friend class ScriptLoaderNatives;
 
+    // In this order the members leave no gap, and the found method's frame costs no space.
     mutable FoundMethod m_found;
+    SymbolPair m_name;
     ScriptClass* m_owner = nullptr;
     uint8_t m_flags = 0;
     ScriptFunctionKind m_kind = ScriptFunctionKind::Function;
     uint16_t m_eventSlot = 0;
-    SymbolPair m_name;
     CountedArray<ScriptMemberDecl> m_parameters;
     ScriptType m_returnType;
 };

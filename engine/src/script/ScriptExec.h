@@ -63,6 +63,9 @@ public:
     ScriptFrame* CallPlainly(ScriptFrame& caller, ScriptObject& self, const ScriptMethod& method,
                              ScriptWord* operands, uint32_t argumentWordCount,
                              const uint32_t* resume, bool isCallersSelf);
+    /// Whether a call's frame may go on the scratchpad even where the callee may be suspended:
+    /// `CallPlainly` for such a method takes a frame only then.
+    bool PlacesFramesOnScratchpad() const { return m_framePlace == FramePlace::ScratchpadFirst; }
     /// The interpreter keeps the top frame of the calls that it makes and ends itself, and puts it
     /// here before other code may look.
     void SetTopFrame(ScriptFrame& frame) { m_topFrame = &frame; }

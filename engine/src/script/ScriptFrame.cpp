@@ -3,6 +3,7 @@
 #include "core/object/GarbageCollector.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace qelScript {
 namespace {
@@ -42,6 +43,21 @@ uint16_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
                 : kLargeRow;
     method.m_plainFrameSize = fits ? static_cast<uint16_t>(size) : kNoPlainFrame;
     return method.m_plainFrameSize;
+}
+
+void ScriptFrame::KeepPlainFrame(const ScriptFunctionDecl& decl, const ScriptMethod& method)
+{
+    assert(decl.GetFound().method == &method);
+    static_assert(kLargeRow < 1 << 7, "a row's shape fits the found method's");
+    if (method.IsNative()) {
+        decl.KeepFoundPlainFrame(kNoPlainFrame, 0, 0, false);
+        return;
+    }
+    const uint16_t size = method.m_plainFrameSize == ScriptMethod::kPlainFrameUnknown
+                              ? WorkOutPlainFrameSize(method)
+                              : method.m_plainFrameSize;
+    decl.KeepFoundPlainFrame(size, method.m_plainStackOffset, method.m_plainRowShape,
+                             method.MayBeSuspended());
 }
 
 ScriptFrame* ScriptFrame::CreateOnHeap(ScriptObject& object, const ScriptMethod& method)

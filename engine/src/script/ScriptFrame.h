@@ -42,6 +42,16 @@ public:
                                         bool isCallersSelf);
     /// The method's own count, known once its block is taken.
     static constexpr uint32_t kMethodsArgumentWords = ~0u;
+    /// `CreatePlainCall` in a block of the method's plain frame size that the call has taken
+    /// already, with the row's shape that `ScriptFunctionDecl::FoundMethod` keeps.
+    static ScriptFrame* CreatePlainCallIn(std::byte* block, uint8_t rowShape, ScriptFrame& caller,
+                                          ScriptObject& object, const ScriptMethod& method,
+                                          ScriptWord* operands, uint32_t argumentWordCount,
+                                          const uint32_t* resume, bool isCallersSelf);
+    /// Keeps in `decl`'s found method, which is `method`, what a plain call's frame takes of it:
+    /// where the method is a script's, its frame, which may be none; else no frame.
+    [[gnu::noinline]] static void KeepPlainFrame(const ScriptFunctionDecl& decl,
+                                                 const ScriptMethod& method);
     /// An inline block, which starts at `parent`'s next instruction and borrows its locals.
     static ScriptFrame* CreateBlock(ScriptFrame& parent);
     static void Destroy(ScriptFrame* frame);
@@ -66,8 +76,12 @@ public:
     }
     static ScriptWord* GetPlainStackBottom(ScriptFrame& frame, const ScriptMethod& method)
     {
-        return reinterpret_cast<ScriptWord*>(reinterpret_cast<std::byte*>(&frame) +
-                                             method.m_plainStackOffset) +
+        return GetPlainStackBottom(frame, method.m_plainStackOffset);
+    }
+    /// `stackOffset`: the method's, as `ScriptFunctionDecl::FoundMethod` keeps it.
+    static ScriptWord* GetPlainStackBottom(ScriptFrame& frame, uint32_t stackOffset)
+    {
+        return reinterpret_cast<ScriptWord*>(reinterpret_cast<std::byte*>(&frame) + stackOffset) +
                kSpareSlots;
     }
     /// Whether it was made by `CreatePlainCall` and no other code has looked at it since: its
@@ -220,7 +234,9 @@ private:
     static constexpr uint32_t kSmallRowSides = 5;
     static constexpr uint8_t kLargeRow = 2 * kSmallRowSides * kSmallRowSides;
     /// `arguments` are the caller's operands that the call takes, the result's address last.
-    static void WriteRow(const ScriptMethod& method, ScriptWord* row, const ScriptWord* arguments);
+    /// `shape` is the method's.
+    static void WriteRow(const ScriptMethod& method, uint32_t shape, ScriptWord* row,
+                         const ScriptWord* arguments);
     template <uint32_t kShape>
     static void WriteSmallRow(ScriptWord* row, const ScriptWord* arguments);
     void DestroyVariables();
@@ -315,6 +331,16 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     if (!block) {
         return nullptr;
     }
+    return CreatePlainCallIn(block, method.m_plainRowShape, caller, object, method, operands,
+                             argumentWordCount, resume, isCallersSelf);
+}
+
+inline ScriptFrame* ScriptFrame::CreatePlainCallIn(std::byte* block, uint8_t rowShape,
+                                                   ScriptFrame& caller, ScriptObject& object,
+                                                   const ScriptMethod& method, ScriptWord* operands,
+                                                   uint32_t argumentWordCount,
+                                                   const uint32_t* resume, bool isCallersSelf)
+{
     if (!isCallersSelf) {
         WriteBarrier(&object);
     }
@@ -324,7 +350,7 @@ inline ScriptFrame* ScriptFrame::CreatePlainCall(ScriptFrame& caller, ScriptObje
     ScriptWord* const arguments =
         operands - (argumentWordCount == kMethodsArgumentWords ? method.m_argumentWordCount
                                                                : argumentWordCount);
-    WriteRow(method, reinterpret_cast<ScriptWord*>(block + GetLocalsOffset()), arguments);
+    WriteRow(method, rowShape, reinterpret_cast<ScriptWord*>(block + GetLocalsOffset()), arguments);
     caller.m_stackEnd = arguments;
     return frame;
 }
@@ -383,10 +409,9 @@ inline void ScriptFrame::WriteSmallRow(ScriptWord* row, const ScriptWord* argume
 
 /// One case for each small shape, which the compiler makes a single jump through a table, where
 /// the result, the parameters and the locals would take one each.
-inline void ScriptFrame::WriteRow(const ScriptMethod& method, ScriptWord* row,
+inline void ScriptFrame::WriteRow(const ScriptMethod& method, uint32_t shape, ScriptWord* row,
                                   const ScriptWord* arguments)
 {
-    const uint32_t shape = method.m_plainRowShape;
     const bool isSmall = [&]<size_t... kShapes>(std::index_sequence<kShapes...>)
     {
         return ((shape == kShapes && (WriteSmallRow<kShapes>(row, arguments), true)) || ...);

@@ -184,6 +184,9 @@ private:
         /// The operand slots that a call to the method takes, where the selection knows them; else
         /// `ScriptFrame::kMethodsArgumentWords`.
         uint32_t argumentWordCount = ScriptFrame::kMethodsArgumentWords;
+        /// The declaration's found method where that is the method, with what it keeps of a plain
+        /// call's frame.
+        const ScriptFunctionDecl::FoundMethod* found = nullptr;
     };
 
     /// Whether the switch also has a case for each idiom. Within an idiom it has none, so that all
@@ -585,24 +588,45 @@ private:
     }
     /// The call of `decl` on `object` in `state`, with what the declaration found with its method.
     /// That record is the method's only where `FindMethod` found one, which is all that `Call`
-    /// reads it for.
+    /// reads it for; where it found none, the record keeps no frame.
     static Callee SelectFound(const ScriptFunctionDecl* decl, ScriptObject& object, uint32_t state,
                               bool isCallersSelf)
     {
         const ScriptMethod* method = decl->FindMethod(*object.GetClass(), state);
         const auto& found = decl->GetFound();
-        return {decl, method, &object, found.code, isCallersSelf, found.argumentWordCount};
+        return {decl, method, &object, found.code, isCallersSelf, found.argumentWordCount, &found};
     }
 
     Flow Call(const Callee& callee)
     {
+        if (const auto* found = callee.found) {
+            // The found method keeps a frame only for a script's method, which needs no test but
+            // whether it may be suspended.
+            if (!found->plainRow.mayBeSuspended || Thread().PlacesFramesOnScratchpad()) [[likely]] {
+                if (auto* block = static_cast<std::byte*>(
+                        Scratchpad::TakeWhole(found->plainFrameSize))) [[likely]] {
+                    *m_below = m_top;
+                    auto& self = *static_cast<ScriptObject*>(callee.self);
+                    ScriptFrame* pushed = ScriptFrame::CreatePlainCallIn(
+                        block, found->plainRow.shape, *m_frame, self, *callee.method, m_below + 1,
+                        callee.argumentWordCount, m_next, callee.isCallersSelf);
+                    return EnterNew(
+                        *pushed, ScriptFrame::GetPlainStackBottom(*pushed, found->plainStackOffset),
+                        callee.code, self, callee.isCallersSelf);
+                }
+            }
+            if (callee.method && found->plainFrameSize == ScriptMethod::kPlainFrameUnknown) {
+                ScriptFrame::KeepPlainFrame(*callee.decl, *callee.method);
+            }
+        }
         if (callee.method && !callee.method->IsNative()) [[likely]] {
             *m_below = m_top;
             auto& self = *static_cast<ScriptObject*>(callee.self);
             if (ScriptFrame* pushed = Thread().CallPlainly(
                     *m_frame, self, *callee.method, m_below + 1, callee.argumentWordCount, m_next,
                     callee.isCallersSelf)) [[likely]] {
-                return EnterNew(*pushed, *callee.method, callee.code, self, callee.isCallersSelf);
+                return EnterNew(*pushed, ScriptFrame::GetPlainStackBottom(*pushed, *callee.method),
+                                callee.code, self, callee.isCallersSelf);
             }
         }
         Save();
@@ -630,13 +654,13 @@ private:
     /// Starts a plain call's frame that has just been made, at its first instruction and with its
     /// own operands, which it learns of in `Save`.
     /// On the caller's own object, `m_data` is that object's still, since no other code has run.
-    Flow EnterNew(ScriptFrame& frame, const ScriptMethod& method, const uint32_t* code,
+    Flow EnterNew(ScriptFrame& frame, ScriptWord* stackBottom, const uint32_t* code,
                   const ScriptObject& self, bool isCallersSelf)
     {
         m_frame = &frame;
         m_locals = ScriptFrame::GetPlainLocals(frame);
         m_next = code;
-        m_below = ScriptFrame::GetPlainStackBottom(frame, method) - 1;
+        m_below = stackBottom - 1;
         m_top = {};
         if (isCallersSelf) {
             return Flow::Continue;

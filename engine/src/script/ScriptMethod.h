@@ -24,6 +24,10 @@ using LatentNativeFunction = ScriptTask* (*)(void* self, int argumentCount,
 class ScriptMethod {
 public:
     static constexpr uint16_t kNative = 1 << 0;
+    /// The size of a plain call's frame that is still to be worked out: more than the scratchpad
+    /// holds, like `ScriptFrame`'s mark for no plain frame, so that a call learns of either only
+    /// when it cannot take the block.
+    static constexpr uint16_t kPlainFrameUnknown = std::numeric_limits<uint16_t>::max();
 
     /// Null in an empty record, which no state table and no code refers to.
     const ScriptFunctionDecl* GetDecl() const { return m_decl; }
@@ -91,10 +95,6 @@ private:
     /// Parameters and locals.
     uint32_t GetVariableCount() const { return m_variableCount; }
     uint32_t GetParameterCount() const { return m_parameterCount; }
-
-    /// More than the scratchpad holds, like `ScriptFrame`'s mark for no plain frame, so that a
-    /// call learns of either only when it cannot take the block.
-    static constexpr uint16_t kPlainFrameUnknown = std::numeric_limits<uint16_t>::max();
 
     const ScriptFunctionDecl* m_decl = nullptr;
     uint16_t m_flags = 0;

@@ -233,6 +233,69 @@ TEST_F(ThreadTest, AStatesThreadTakesTheFrameOfACallThatCannotYieldFromTheScratc
     EXPECT_TRUE(onScratchpad(Tally::s_lastAdded));
 }
 
+// One call finds, object by object, methods that differ in their locals and in whether they may
+// yield, so that no call may take the frame that the last one took.
+TEST_F(ThreadTest, AVirtualCallTakesTheFrameOfEachMethodThatItFinds)
+{
+    AsmCode& dirty = actor.Function("dirty");
+    for (int i = 0; i < 6; ++i) {
+        dirty.Local("x" + std::to_string(i), kInt).Set("x" + std::to_string(i), 7);
+    }
+    actor.Member("peer", "actor").Member("sum", kInt);
+    actor.Function("g", kInt, {{"a", kInt}}).Get("a").ReturnValue();
+    actor.Function("f", kInt, {{"a", kInt}}).Get("a").ReturnValue();
+    actor.Function("ask", kInt, {{"a", kInt}}).Call("dirty").Get("a").Get("peer").CallOn("f")
+        .ReturnValue();
+    actor.Function("own", kInt, {{"a", kInt}}).Call("dirty").Get("a").Call("f").ReturnValue();
+    // Five locals, more than a small row holds.
+    AsmCode& wide = world.Class("wide", "actor").Function("f", kInt, {{"a", kInt}}).Get("a");
+    for (int i = 0; i < 5; ++i) {
+        wide.Local("l" + std::to_string(i), kInt).Get("l" + std::to_string(i)).Add();
+    }
+    wide.Push(10).Add().ReturnValue();
+    // May be suspended, since it calls, though it never yields.
+    world.Class("calling", "actor").Function("f", kInt, {{"a", kInt}}).Local("b", kInt)
+        .Get("a").Call("g").Get("b").Add().Push(20).Add().ReturnValue();
+    world.Class("waiting", "actor").Function("f", kInt, {{"a", kInt}}).Local("b", kInt)
+        .Call("note", {"w"}).Yield().Get("a").Get("b").Add().Push(30).Add().ReturnValue();
+    world.Class("asker", "actor").Body().Label("next").Call("dirty").Push(3).Get("peer")
+        .CallOn("f").Set("sum").Yield().Jump("next");
+
+    ScriptObject& plainPeer = world.Start("actor");
+    ScriptObject& widePeer = world.Start("wide");
+    ScriptObject& callingPeer = world.Start("calling");
+    ScriptObject& waitingPeer = world.Start("waiting");
+
+    // Calls that end at once, which may take the scratchpad for any of them.
+    ScriptObject& asker = world.Start("actor");
+    const struct { ScriptObject* peer; int offset; } calls[] = {
+        {&plainPeer, 0}, {&widePeer, 10}, {&callingPeer, 20}, {&plainPeer, 0}, {&widePeer, 10},
+        {&widePeer, 10}, {&callingPeer, 20}, {&plainPeer, 0}};
+    for (const auto& [peer, offset] : calls) {
+        Member<ScriptRef<ScriptObject>>(asker, "peer") = peer;
+        EXPECT_EQ(Call<int>(asker, "ask", 1), 1 + offset) << offset;
+        EXPECT_EQ(Call<int>(*peer, "own", 2), 2 + offset) << offset;
+    }
+
+    // A state's thread, where a method that yields goes on in its frame after the yield, with
+    // calls from native code between.
+    ScriptObject& body = world.Start("asker");
+    const struct { ScriptObject* peer; int updates; int sum; const char* notes; } turns[] = {
+        {&plainPeer, 1, 3, ""}, {&waitingPeer, 2, 33, "w"}, {&widePeer, 1, 13, ""},
+        {&callingPeer, 1, 23, ""}, {&waitingPeer, 2, 33, "w"}, {&plainPeer, 1, 3, ""},
+        {&waitingPeer, 2, 33, "w"}};
+    for (const auto& [peer, updates, sum, notes] : turns) {
+        Member<ScriptRef<ScriptObject>>(body, "peer") = peer;
+        Member<int>(body, "sum") = 0;
+        for (int i = 0; i < updates; ++i) {
+            Call(asker, "dirty");
+            world.Update(0.1f);
+        }
+        EXPECT_EQ(Member<int>(body, "sum"), sum) << sum;
+        EXPECT_EQ(Notes(), notes) << sum;
+    }
+}
+
 TEST_F(ThreadTest, AStateChangeEndsTheObjectsFramesAndRunsTheNewBody)
 {
     actor.Function("inner").Call("hook").Call("note", {"never"});
