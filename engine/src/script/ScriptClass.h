@@ -149,7 +149,8 @@ inline const ScriptMethod* ScriptFunctionDecl::FindMethod(const ScriptClass& scr
         // Found in line, since a call would make the interpreter keep its registers elsewhere.
         const ScriptMethod* method = scriptClass.GetMethod(state, GetEventSlot());
         // A class that dies takes its tables with it, which changes the version; one without
-        // tables finds nothing, which is not kept, but for a frame that no call takes.
+        // tables finds nothing, which is not kept. The call reads the record's frame all the
+        // same, so the record forgets it.
         if (!method) {
             m_found.plainFrameSize = ScriptMethod::kPlainFrameUnknown;
         } else {

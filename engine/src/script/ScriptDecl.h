@@ -132,10 +132,10 @@ public:
 
     /// A method that `FindMethod` found, which stands while no state table has changed since,
     /// with what a call to it takes of it, which the call then reaches in one load fewer.
-    /// Every declaration has one, so it is packed into 28 bytes, which the declaration's other
-    /// members fill out to a whole number of words.
+    /// Every declaration has one, so it is packed into 28 bytes, which the declaration's name
+    /// fills out to the alignment of the pointer after it.
     struct FoundMethod {
-        /// Split into words, which keeps the record word-aligned.
+        /// Two words, since a 64-bit member would align the record to 8 and pad it to 32 bytes.
         uint32_t tablesVersion[2] = {};
         Ptr32<const ScriptClass> scriptClass;
         Ptr32<const ScriptMethod> method;
@@ -166,6 +166,13 @@ public:
     static_assert(sizeof(FoundMethod) == 28);
     /// What the last `FindMethod` that found a method found.
     const FoundMethod& GetFound() const { return m_found; }
+
+private:
+    friend class ScriptClassLinker;
+    friend class ScriptClassReader;
+    friend class ScriptFrame;
+    friend class ScriptLoaderNatives;
+
     /// Keeps what a plain call's frame takes of the method found, once a call has found it out.
     void KeepFoundPlainFrame(uint16_t size, uint16_t stackOffset, uint8_t rowShape,
                              bool mayBeSuspended) const
@@ -174,11 +181,6 @@ public:
         m_found.plainStackOffset = stackOffset;
         m_found.plainRow = {rowShape, mayBeSuspended};
     }
-
-private:
-    friend class ScriptClassLinker;
-    friend class ScriptClassReader;
-    friend class ScriptLoaderNatives;
 
     // In this order the members leave no gap, and the found method's frame costs no space.
     mutable FoundMethod m_found;

@@ -243,7 +243,9 @@ TEST_F(ThreadTest, AVirtualCallTakesTheFrameOfEachMethodThatItFinds)
     }
     actor.Member("peer", "actor").Member("sum", kInt);
     actor.Function("g", kInt, {{"a", kInt}}).Get("a").ReturnValue();
-    actor.Function("f", kInt, {{"a", kInt}}).Get("a").ReturnValue();
+    // Declared only, so that a call finds nothing on an actor itself.
+    actor.DeclareFunction("f", kInt, {kInt});
+    world.Class("plain", "actor").Function("f", kInt, {{"a", kInt}}).Get("a").ReturnValue();
     actor.Function("ask", kInt, {{"a", kInt}}).Call("dirty").Get("a").Get("peer").CallOn("f")
         .ReturnValue();
     actor.Function("own", kInt, {{"a", kInt}}).Call("dirty").Get("a").Call("f").ReturnValue();
@@ -261,7 +263,7 @@ TEST_F(ThreadTest, AVirtualCallTakesTheFrameOfEachMethodThatItFinds)
     world.Class("asker", "actor").Body().Label("next").Call("dirty").Push(3).Get("peer")
         .CallOn("f").Set("sum").Yield().Jump("next");
 
-    ScriptObject& plainPeer = world.Start("actor");
+    ScriptObject& plainPeer = world.Start("plain");
     ScriptObject& widePeer = world.Start("wide");
     ScriptObject& callingPeer = world.Start("calling");
     ScriptObject& waitingPeer = world.Start("waiting");
@@ -276,14 +278,18 @@ TEST_F(ThreadTest, AVirtualCallTakesTheFrameOfEachMethodThatItFinds)
         EXPECT_EQ(Call<int>(asker, "ask", 1), 1 + offset) << offset;
         EXPECT_EQ(Call<int>(*peer, "own", 2), 2 + offset) << offset;
     }
+    // Right after a call that took the frame the record keeps, a call that finds nothing.
+    Member<ScriptRef<ScriptObject>>(asker, "peer") = &asker;
+    EXPECT_EQ(Call<int>(asker, "ask", 1), 0);
 
     // A state's thread, where a method that yields goes on in its frame after the yield, with
-    // calls from native code between.
+    // calls from native code between. The second of two turns alike is the call that takes the
+    // frame the record keeps.
     ScriptObject& body = world.Start("asker");
     const struct { ScriptObject* peer; int updates; int sum; const char* notes; } turns[] = {
-        {&plainPeer, 1, 3, ""}, {&waitingPeer, 2, 33, "w"}, {&widePeer, 1, 13, ""},
-        {&callingPeer, 1, 23, ""}, {&waitingPeer, 2, 33, "w"}, {&plainPeer, 1, 3, ""},
-        {&waitingPeer, 2, 33, "w"}};
+        {&plainPeer, 1, 3, ""}, {&waitingPeer, 2, 33, "w"}, {&waitingPeer, 2, 33, "w"},
+        {&widePeer, 1, 13, ""}, {&callingPeer, 1, 23, ""}, {&waitingPeer, 2, 33, "w"},
+        {&plainPeer, 1, 3, ""}, {&waitingPeer, 2, 33, "w"}};
     for (const auto& [peer, updates, sum, notes] : turns) {
         Member<ScriptRef<ScriptObject>>(body, "peer") = peer;
         Member<int>(body, "sum") = 0;
