@@ -148,9 +148,10 @@ public:
         /// (`ScriptMethod::kPlainFrameUnknown` while a call has still to find out).
         uint16_t plainFrameSize = std::numeric_limits<uint16_t>::max();
         uint16_t plainStackOffset = 0;
+        static constexpr int kRowShapeBits = 7;
         /// In one byte, which a call reads once.
         struct PlainRow {
-            uint8_t shape : 7 = 0;
+            uint8_t shape : kRowShapeBits = 0;
             /// `ScriptMethod::MayBeSuspended`.
             uint8_t mayBeSuspended : 1 = 0;
         } plainRow;

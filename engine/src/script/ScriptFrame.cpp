@@ -48,7 +48,8 @@ uint16_t ScriptFrame::WorkOutPlainFrameSize(const ScriptMethod& method)
 void ScriptFrame::KeepPlainFrame(const ScriptFunctionDecl& decl, const ScriptMethod& method)
 {
     assert(decl.GetFound().method == &method);
-    static_assert(kLargeRow < 1 << 7, "a row's shape fits the found method's");
+    static_assert(kLargeRow < 1 << ScriptFunctionDecl::FoundMethod::kRowShapeBits,
+                  "a row's shape fits the found method's");
     if (method.IsNative()) {
         decl.KeepFoundPlainFrame(kNoPlainFrame, 0, 0, false);
         return;
