@@ -23,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -215,7 +216,9 @@ std::string MakeYardFightPad(int frames)
 /// and in the processor time of all the process's threads, how many frames took more processor
 /// time than a frame at sixty a second lasts, and how many vertical blanks fell in the slowest
 /// frame and in how many frames two or more fell (each runs the hardware on the game thread,
-/// headless).
+/// headless); and the longest processor time from one vertical blank to the next, which holds the
+/// game's work between them and one blank's hardware work, and how many such periods took more
+/// processor time than a frame at sixty a second lasts.
 struct FrameFigures {
     static constexpr int kFramesPerStretch = 2000;
     static constexpr int kMaxStretches = 11;
@@ -227,12 +230,14 @@ struct FrameFigures {
     std::array<int, kMaxStretches> slowestProcessorBlanks = {};
     std::array<int, kMaxStretches> framesOverBudget = {};
     std::array<int, kMaxStretches> framesOfTwoBlanks = {};
+    std::array<double, kMaxStretches> slowestBlankProcessorSeconds = {};
+    std::array<int, kMaxStretches> blanksOverBudget = {};
 };
 
 /// Notes the figures of the frames while it lives, and quits the game after the last stretch. A
 /// frame runs from the end of one pass of the frame loop to the end of the next, where the host
 /// counts it, so that it holds one pass's update, drawing and wait, and the hardware's work that
-/// falls in them. One watch at a time hears the frames.
+/// falls in them. One watch at a time hears the frames and the vertical blanks.
 class FrameWatch final {
 public:
     static constexpr double kFrameBudgetSeconds = 1.0 / 60;
@@ -241,9 +246,11 @@ public:
     {
         s_listening = this;
         host::SetFrameListener([] { s_listening->NoteFrameEnd(); });
+        host::AddVerticalBlankListener(OnVerticalBlank);
     }
     ~FrameWatch()
     {
+        host::RemoveVerticalBlankListener(OnVerticalBlank);
         host::SetFrameListener(nullptr);
         s_listening = nullptr;
     }
@@ -291,6 +298,26 @@ private:
         }
     }
 
+    static void OnVerticalBlank() { s_listening->NoteBlank(); }
+
+    /// Blanks before the first frame's end, and after the last's, are not watched.
+    void NoteBlank()
+    {
+        if (m_frame == 0 || m_frame == FrameFigures::kFramesPerStretch * m_stretches) {
+            return;
+        }
+        const std::clock_t processorNow = std::clock();
+        if (m_lastBlankProcessor) {
+            const int stretch = m_frame / FrameFigures::kFramesPerStretch;
+            const double seconds =
+                static_cast<double>(processorNow - *m_lastBlankProcessor) / CLOCKS_PER_SEC;
+            double& slowest = m_figures.slowestBlankProcessorSeconds[stretch];
+            slowest = std::max(slowest, seconds);
+            m_figures.blanksOverBudget[stretch] += seconds > kFrameBudgetSeconds;
+        }
+        m_lastBlankProcessor = processorNow;
+    }
+
     static inline FrameWatch* s_listening = nullptr;
 
     FrameFigures m_figures;
@@ -299,6 +326,7 @@ private:
     Clock::time_point m_last;
     std::clock_t m_lastProcessor = 0;
     uint64_t m_lastBlanks = 0;
+    std::optional<std::clock_t> m_lastBlankProcessor;
 };
 
 /// The pad script with its frames counted from the present one: the host counts frames from the
@@ -382,7 +410,12 @@ BENCHMARK(SampleOver20000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::
 
 /// The longest that a frame takes in play, against the 16.7 ms of a frame at sixty a second, with
 /// the vertical blanks that fell in it; how many frames of play take longer than that, and in how
-/// many two or more blanks fell.
+/// many two or more blanks fell. The game times its frames by its own clock, which counts 295 ticks
+/// to the microsecond where the console's runs at 294.912 MHz: a frame at sixty lasts 1,565 cycles
+/// and a counter read longer than a blank, so about one frame in 2,600 begins just before a blank
+/// and ends just after the next. The hardware draws a list at every blank, and such a frame holds
+/// the drawing of two; the longest processor time from one blank to the next, and how many such
+/// periods take more than a frame at sixty lasts, hold one list's drawing each.
 /// Headless, the vertical blank does not wait, so a frame takes the time of its own work; its
 /// processor time, all threads together, is what it would take on one core, and moves less with
 /// the machine's load than real time, which counts one core only under `taskset -c N`.
@@ -400,6 +433,11 @@ void ReportSlowestFrame(benchmark::State& state, const FrameFigures& figures, in
     state.counters["frames_over_budget"] = std::reduce(overBudget.begin(), overBudget.end());
     const std::span<const int> twoBlanks(figures.framesOfTwoBlanks.data() + 1, stretches - 1);
     state.counters["frames_of_two_blanks"] = std::reduce(twoBlanks.begin(), twoBlanks.end());
+    const std::span<const double> blanks(figures.slowestBlankProcessorSeconds.data() + 1,
+                                         stretches - 1);
+    state.counters["slowest_blank_cpu_ms"] = std::ranges::max(blanks) * 1000;
+    const std::span<const int> blanksOver(figures.blanksOverBudget.data() + 1, stretches - 1);
+    state.counters["blanks_over_budget"] = std::reduce(blanksOver.begin(), blanksOver.end());
     state.counters["cores"] = host::gs::CountUsableCores();
 }
 
