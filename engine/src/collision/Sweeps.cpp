@@ -62,10 +62,15 @@ EdgeResult SweepEdge(const SphereSweep& sweep, const Vec4& from, const Vec4& to,
     const float entry = closest - SafeSqrt(Square(sweep.GetRadius()) - Square(gap)) / sine;
     const Vec4 centre = offset + sweep.GetDirection() * entry;
     const float onEdge = Dot(centre, along);
-    if (onEdge < 0.0f) {
+    // A sphere that starts inside the cylinder and closes on the edge touches it beside its start.
+    // Where its line entered the cylinder lies behind the start, and can be alongside the edge when
+    // the start is beyond an end, or beyond an end when the start is alongside.
+    const bool closesFromInside = entry < 0.0f && closest >= 0.0f;
+    const float touchOnEdge = closesFromInside ? Dot(offset, along) : onEdge;
+    if (touchOnEdge < 0.0f) {
         return EdgeResult::BeforeStart;
     }
-    if (onEdge > Distance(from, to)) {
+    if (touchOnEdge > Distance(from, to)) {
         return EdgeResult::BeyondEnd;
     }
 

@@ -294,6 +294,9 @@ TEST(Sweeps, KeepToTheirRulesAtTheMargins)
         {"front-only edge, sideways", {5, -5, 0}, {0, 8, 0}, 1, 1, kMiss},
         {"exposed edge", {5, -5, 0}, {0, 8, 0}, 1, 2, 0.5f},
         {"along an exposed edge", {-5, 0, 0}, {8, 0, 0}, 1, 2, kMiss},
+        {"in an edge's reach, far beyond it", {100, 0.95f, 0}, {8, -0.0042f, 0}, 1, 2, kMiss},
+        {"in an edge's reach, beside it", {5, 0.95f, 0}, {8, -0.0042f, 0}, 1, 2, 0},
+        {"in an edge's reach, on its corner", {10.3f, 0.86f, 0}, {8, -3.2f, 0}, 1, 2, 0},
         {"corner", {-0.6f, -4.8f, 0}, {0, 8, 0}, 1, 2, 0.5f},
     };
     for (const auto& [what, start, move, radius, edgeClasses, time] : cases) {
