@@ -1,6 +1,5 @@
 #include "script/ScriptExec.h"
 
-#include "core/math/Scalar.h"
 #include "script/ScriptCallStack.h"
 #include "script/ScriptFrame.h"
 #include "script/ScriptObject.h"
@@ -80,12 +79,7 @@ void ScriptExec::Abort()
 
 void ScriptExec::Update(float dt)
 {
-    if (!IsRunning() || m_updating) {
-        return;
-    }
-    if (m_topFrame->IsFinished() || !Step(dt)) {
-        Abort();
-    }
+    UpdateInline<false>(dt);
 }
 
 void ScriptExec::AskToBeMarkedAgainWhileMarking()
@@ -94,26 +88,6 @@ void ScriptExec::AskToBeMarkedAgainWhileMarking()
         m_remarkAsked = true;
         GarbageCollector::Get().RequestRemark(*this);
     }
-}
-
-// Inlined into `Update`, its one caller, as `RunFrames` is into it: for threads that run a few
-// instructions an update, the calls and the registers they save are a good part of a switch.
-[[gnu::always_inline]] inline bool ScriptExec::Step(float dt)
-{
-    const ScriptCallScope scope(this);
-    // Before it runs, so that a collection that a native runs meanwhile sees the request too.
-    // Slices of the collector run only between updates, and this request stands until one of them
-    // has marked the thread again.
-    AskToBeMarkedAgain();
-    m_updating = true;
-    UpdateChildren(dt);
-    const bool cutShort = m_topFrame->IsFinished();
-    if (!cutShort && !HasChildren() && !Sleep(-dt)) {
-        RunFrames();
-        m_sleep = std::max(m_sleep, 0.0f);
-    }
-    m_updating = false;
-    return !cutShort && IsRunning();
 }
 
 void ScriptExec::UpdateChildren(float dt)
@@ -131,26 +105,9 @@ void ScriptExec::UpdateChildren(float dt)
     });
 }
 
-[[gnu::always_inline]] inline void ScriptExec::RunFrames()
-{
-    while (ScriptFrame* frame = m_topFrame) {
-        if (!frame->IsFinished()) {
-            frame->Resume();
-            if (!Interpret()) {
-                break;
-            }
-        }
-        PopFrame();
-    }
-    for (ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
-        frame->Suspend();
-    }
-}
-
 bool ScriptExec::Sleep(float seconds)
 {
-    m_sleep = Saturate(m_sleep + seconds);
-    return m_sleep > 0.0f;
+    return AddSleep(seconds);
 }
 
 void ScriptExec::Spawn(void* self, const ScriptMethod& method)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/containers/SList.h"
+#include "core/math/Scalar.h"
 #include "core/object/GarbageCollector.h"
+#include "script/ScriptCallStack.h"
 #include "script/ScriptFrame.h"
 #include "script/ScriptTask.h"
 #include "script/ScriptWord.h"
 
 #include <span>
+#include <typeinfo>
 
 namespace qelScript {
 
@@ -40,6 +43,17 @@ public:
     /// `Abort` and `Update` do nothing to a thread that is being updated further up the stack.
     void Abort() override;
     void Update(float dt) override;
+    /// `Update` for an object's state thread, inline in the object's update. Its abort, where the
+    /// thread ends or has been cut short, runs inside a scope without a thread, as the whole update
+    /// of a native body does.
+    inline void UpdateAsStateThread(float dt);
+    /// The task, where it is a script thread; else null. It compares the type's record, so in a
+    /// program that held two copies of that record it would find none, and the caller goes on as
+    /// for any task.
+    static ScriptExec* AsThread(ScriptTask& task)
+    {
+        return &typeid(task) == &typeid(ScriptExec) ? static_cast<ScriptExec*>(&task) : nullptr;
+    }
 
     const ScriptFrame* GetTopFrame() const { return m_topFrame; }
     ScriptFrame* GetTopFrame() { return m_topFrame; }
@@ -86,15 +100,25 @@ public:
     /// The same for the inline block at the top frame's next instruction.
     void SpawnBlock();
     bool HasChildren() const { return !m_children.IsEmpty(); }
-    /// Adds to the time to sleep, and returns whether any is left.
+    /// Adds to the time to sleep, and returns whether any is left. Out of line, which keeps the
+    /// interpreter's registers to its hot paths.
     bool Sleep(float seconds);
 
 private:
     ScriptExec();
     ~ScriptExec() override;
 
-    /// False when the thread has come to its end. Defined inline beside `Update`, its one caller.
+    /// `Update`, which for a state thread runs its abort inside a scope without a thread.
+    template <bool kIsStateThread>
+    void UpdateInline(float dt);
+    /// False when the thread has come to its end.
     inline bool Step(float dt);
+    /// `Sleep` for an update.
+    bool AddSleep(float seconds)
+    {
+        m_sleep = Saturate(m_sleep + seconds);
+        return m_sleep > 0.0f;
+    }
     /// Its operands change without the write barrier, so once a cycle has marked the thread, it is
     /// marked again before that cycle's marking ends.
     void AskToBeMarkedAgain()
@@ -132,5 +156,65 @@ private:
     Ptr32<ScriptExec> m_older;  ///< All threads are in one list.
     Ptr32<ScriptExec> m_newer;
 };
+
+// A thread's update is inline where threads are stepped, since for threads that run a few
+// instructions an update, the calls and the registers they save are a good part of a switch.
+
+template <bool kIsStateThread>
+[[gnu::always_inline]] inline void ScriptExec::UpdateInline(float dt)
+{
+    if (!IsRunning() || m_updating) {
+        return;
+    }
+    if (m_topFrame->IsFinished() || !Step(dt)) [[unlikely]] {
+        if constexpr (kIsStateThread) {
+            const ScriptCallScope scope(nullptr);
+            Abort();
+        } else {
+            Abort();
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void ScriptExec::UpdateAsStateThread(float dt)
+{
+    UpdateInline<true>(dt);
+}
+
+[[gnu::always_inline]] inline bool ScriptExec::Step(float dt)
+{
+    const ScriptCallScope scope(this);
+    // Before it runs, so that a collection that a native runs meanwhile sees the request too.
+    // Slices of the collector run only between updates, and this request stands until one of them
+    // has marked the thread again.
+    AskToBeMarkedAgain();
+    m_updating = true;
+    if (HasChildren()) {
+        UpdateChildren(dt);
+    }
+    const bool cutShort = m_topFrame->IsFinished();
+    if (!cutShort && !HasChildren() && !AddSleep(-dt)) {
+        RunFrames();
+        m_sleep = std::max(m_sleep, 0.0f);
+    }
+    m_updating = false;
+    return !cutShort && IsRunning();
+}
+
+[[gnu::always_inline]] inline void ScriptExec::RunFrames()
+{
+    while (ScriptFrame* frame = m_topFrame) {
+        if (!frame->IsFinished()) {
+            frame->Resume();
+            if (!Interpret()) {
+                break;
+            }
+        }
+        PopFrame();
+    }
+    for (ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
+        frame->Suspend();
+    }
+}
 
 }  // namespace qelScript

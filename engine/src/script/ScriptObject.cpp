@@ -170,20 +170,29 @@ void ScriptObject::StartStateThread()
                                      : new (AllocKind::ScriptInst) ScriptExec(*this, *body);
 }
 
-// Inlined into its callers, which only forward to it, so that an update makes one call less.
+// Inlined into its callers, which only forward to it, so that an update makes one call less; a
+// script thread's update is inlined here too.
 [[gnu::always_inline]] inline void ScriptObject::StepStateThread(float dt)
 {
     ScriptTask* const thread = m_stateThread;
     if (!thread) {
         return;
     }
-    {
-        // A native body that changes the state must outlive its own update, too.
-        const ScriptCallScope scope(nullptr);
-        thread->Update(dt);
-    }
-    if (m_stateThread == thread && !thread->IsRunning()) {
-        EndStateThread();
+    const auto endIfDone = [this](auto& task) {
+        if (m_stateThread == &task && !task.IsRunning()) {
+            EndStateThread();
+        }
+    };
+    if (ScriptExec* const exec = ScriptExec::AsThread(*thread)) [[likely]] {
+        exec->UpdateAsStateThread(dt);
+        endIfDone(*exec);
+    } else {
+        {
+            // A native body that changes the state must outlive its own update, too.
+            const ScriptCallScope scope(nullptr);
+            thread->Update(dt);
+        }
+        endIfDone(*thread);
     }
     FlushDeferredReleases();
 }

@@ -568,6 +568,48 @@ TEST_F(ThreadTest, ALatentNativesTaskIsUpdatedOnceBeforeItIsLinked)
     EXPECT_FALSE(linked);
 }
 
+/// Runs until it is aborted, and calls `onDestroyed` as it is destroyed.
+class LingeringTask final : public ScriptTask {
+public:
+    explicit LingeringTask(std::function<void()> onDestroyed)
+        : m_onDestroyed(std::move(onDestroyed))
+    {
+    }
+    ~LingeringTask() override { m_onDestroyed(); }
+
+    bool IsRunning() const override { return m_isRunning; }
+    void Update(float) override {}
+    void Abort() override { m_isRunning = false; }
+
+private:
+    std::function<void()> m_onDestroyed;
+    bool m_isRunning = true;
+};
+
+// The body returns with a child still running, which is aborted with it; the child is released
+// only once the update has returned and the object has let go of its body.
+TEST_F(ThreadTest, AChildThatABodyLeavesRunningIsReleasedAfterTheBody)
+{
+    auto* lingerer = new TestDescriptor("lingerer");
+    lingerer->latents["linger"] = [](void* self, int, const ScriptWord*,
+                                     const ScriptMethod*) -> ScriptTask* {
+        return new LingeringTask([self] { s_hook(*static_cast<ScriptObject*>(self)); });
+    };
+    ScriptManager::Get().RegisterNativeType(lingerer);
+    world.Class("lingerer", "base").Latent("linger", {});
+    world.Class("leaver", "lingerer").Body().Start("linger").Call("note", {"left"}).Return();
+    int released = 0;
+    bool bodyWasGone = false;
+    s_hook = [&](ScriptObject& object) {
+        ++released;
+        bodyWasGone = object.GetStateThread() == nullptr;
+    };
+    world.Start("leaver");
+    EXPECT_EQ(Notes(), "left");
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(bodyWasGone);
+}
+
 // A native's arguments are the caller's operands still, while the native runs.
 TEST_F(ThreadTest, ANativeThatCollectsKeepsItsArguments)
 {
