@@ -129,6 +129,7 @@ private:
     }
     [[gnu::noinline]] void AskToBeMarkedAgainWhileMarking();
     void UpdateChildren(float dt);
+    /// Runs the frames from the top one, which is not finished, until the thread yields or ends.
     inline void RunFrames();
     /// Runs the top frame, which must not be finished. False when the thread yields; true when
     /// the frame ends or calls.
@@ -189,10 +190,12 @@ template <bool kIsStateThread>
     // has marked the thread again.
     AskToBeMarkedAgain();
     m_updating = true;
+    // Only a child's update can finish the top frame before the thread runs.
+    bool cutShort = false;
     if (HasChildren()) {
         UpdateChildren(dt);
+        cutShort = m_topFrame->IsFinished();
     }
-    const bool cutShort = m_topFrame->IsFinished();
     if (!cutShort && !HasChildren() && !AddSleep(-dt)) {
         RunFrames();
         m_sleep = std::max(m_sleep, 0.0f);
@@ -203,14 +206,18 @@ template <bool kIsStateThread>
 
 [[gnu::always_inline]] inline void ScriptExec::RunFrames()
 {
-    while (ScriptFrame* frame = m_topFrame) {
-        if (!frame->IsFinished()) {
-            frame->Resume();
-            if (!Interpret()) {
-                break;
-            }
+    for (ScriptFrame* frame = m_topFrame;;) {
+        frame->Resume();
+        if (!Interpret()) {
+            break;
         }
-        PopFrame();
+        do {
+            PopFrame();
+            frame = m_topFrame;
+        } while (frame && frame->IsFinished());
+        if (!frame) {
+            break;
+        }
     }
     for (ScriptFrame* frame = m_topFrame; frame; frame = frame->GetCaller()) {
         frame->Suspend();
