@@ -8,6 +8,7 @@
 #include "script/ScriptTask.h"
 #include "script/ScriptWord.h"
 
+#include <cassert>
 #include <span>
 #include <typeinfo>
 
@@ -43,13 +44,12 @@ public:
     /// `Abort` and `Update` do nothing to a thread that is being updated further up the stack.
     void Abort() override;
     void Update(float dt) override;
-    /// `Update` for an object's state thread, inline in the object's update. Its abort, where the
-    /// thread ends or has been cut short, runs inside a scope without a thread, as the whole update
-    /// of a native body does.
+    /// `Update` for an object's state thread, inline in the object's update. Its abort runs inside
+    /// a scope without a thread, so that the tasks it ends are released only once the object has
+    /// let go of the thread.
     inline void UpdateAsStateThread(float dt);
-    /// The task, where it is a script thread; else null. It compares the type's record, so in a
-    /// program that held two copies of that record it would find none, and the caller goes on as
-    /// for any task.
+    /// The task, where it is a script thread; else null. A task carries no kind of its own, so its
+    /// type record tells, without a call.
     static ScriptExec* AsThread(ScriptTask& task)
     {
         return &typeid(task) == &typeid(ScriptExec) ? static_cast<ScriptExec*>(&task) : nullptr;
@@ -113,7 +113,7 @@ private:
     void UpdateInline(float dt);
     /// False when the thread has come to its end.
     inline bool Step(float dt);
-    /// `Sleep` for an update.
+    /// `Sleep`, inline for `Step`.
     bool AddSleep(float seconds)
     {
         m_sleep = Saturate(m_sleep + seconds);
@@ -129,7 +129,8 @@ private:
     }
     [[gnu::noinline]] void AskToBeMarkedAgainWhileMarking();
     void UpdateChildren(float dt);
-    /// Runs the frames from the top one, which is not finished, until the thread yields or ends.
+    /// Runs the frames from the top one, which must not be finished, until the thread yields or
+    /// ends.
     inline void RunFrames();
     /// Runs the top frame, which must not be finished. False when the thread yields; true when
     /// the frame ends or calls.
@@ -206,6 +207,7 @@ template <bool kIsStateThread>
 
 [[gnu::always_inline]] inline void ScriptExec::RunFrames()
 {
+    assert(!m_topFrame->IsFinished());
     for (ScriptFrame* frame = m_topFrame;;) {
         frame->Resume();
         if (!Interpret()) {

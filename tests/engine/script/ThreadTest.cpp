@@ -610,6 +610,20 @@ TEST_F(ThreadTest, AChildThatABodyLeavesRunningIsReleasedAfterTheBody)
     EXPECT_TRUE(bodyWasGone);
 }
 
+// The child that an ended body leaves running changes the state as it is aborted: the new body
+// runs on, and the old thread is released only once its abort is over.
+TEST_F(ThreadTest, AStateChosenAsTheEndedBodysChildIsAbortedWins)
+{
+    actor.Body().Start("pause", {9.0}).Return();
+    actor.State("chosen").Body().Call("note", {"chosen"}).Yield();
+    ScriptObject& object = world.Create("actor");
+    TimedTask::s_onAbort = [&] { object.ChangeState(1); };
+    object.StartObject();
+    EXPECT_EQ(Notes(), "chosen");
+    EXPECT_EQ(object.GetState(), 1u);
+    EXPECT_NE(object.GetStateThread(), nullptr);
+}
+
 // A native's arguments are the caller's operands still, while the native runs.
 TEST_F(ThreadTest, ANativeThatCollectsKeepsItsArguments)
 {
