@@ -29,6 +29,19 @@ protected:
         return console.GetText();
     }
 
+    /// Registers the native class `type`, whose latent native `latent` returns a `Task` made with
+    /// a call of `s_hook` on the object that waits on it.
+    template <class Task>
+    static void RegisterHookedLatent(const char* type, const char* latent)
+    {
+        auto* descriptor = new TestDescriptor(type);
+        descriptor->latents[latent] = [](void* self, int, const ScriptWord*,
+                                         const ScriptMethod*) -> ScriptTask* {
+            return new Task([self] { s_hook(*static_cast<ScriptObject*>(self)); });
+        };
+        ScriptManager::Get().RegisterNativeType(descriptor);
+    }
+
     AsmClass& actor = world.Class("actor", "base");
 };
 
@@ -549,12 +562,7 @@ private:
 
 TEST_F(ThreadTest, ALatentNativesTaskIsUpdatedOnceBeforeItIsLinked)
 {
-    auto* prober = new TestDescriptor("prober");
-    prober->latents["probe"] = [](void* self, int, const ScriptWord*,
-                                  const ScriptMethod*) -> ScriptTask* {
-        return new OneUpdateTask([self] { s_hook(*static_cast<ScriptObject*>(self)); });
-    };
-    ScriptManager::Get().RegisterNativeType(prober);
+    RegisterHookedLatent<OneUpdateTask>("prober", "probe");
     world.Class("prober").Latent("probe", {});
     world.Class("probing", "prober").Body().Start("probe");
     int updates = 0;
@@ -590,12 +598,7 @@ private:
 // only once the update has returned and the object has let go of its body.
 TEST_F(ThreadTest, AChildThatABodyLeavesRunningIsReleasedAfterTheBody)
 {
-    auto* lingerer = new TestDescriptor("lingerer");
-    lingerer->latents["linger"] = [](void* self, int, const ScriptWord*,
-                                     const ScriptMethod*) -> ScriptTask* {
-        return new LingeringTask([self] { s_hook(*static_cast<ScriptObject*>(self)); });
-    };
-    ScriptManager::Get().RegisterNativeType(lingerer);
+    RegisterHookedLatent<LingeringTask>("lingerer", "linger");
     world.Class("lingerer", "base").Latent("linger", {});
     world.Class("leaver", "lingerer").Body().Start("linger").Call("note", {"left"}).Return();
     int released = 0;
