@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,10 +40,11 @@ std::string DescribeFailure(const std::string& path, const char* reason)
     return "cannot write sound to " + path + ": " + reason;
 }
 
-/// Writes without a buffer of its own, so that it knows how much of the sound reached the file.
-/// The header then counts exactly the whole frames that did, and a frame cut short is cut off. The
-/// sound that was written takes the target's place when the output ends, unless even its header
-/// cannot be.
+/// Gathers the sound in a buffer of its own and writes it a buffer at a time, counting the bytes
+/// that reached the file: the header then counts exactly the whole frames that did, and a frame cut
+/// short is cut off. A failure is told when its buffer is written, at the latest when the output
+/// ends. The sound that was written takes the target's place then, unless even its header cannot
+/// be.
 class WavFile final : public SoundOutput {
 public:
     WavFile(OutputDraft draft, std::string path)
@@ -54,6 +57,7 @@ public:
         if (m_refused) {
             return;  // The draft goes, and the target stays as it was.
         }
+        Flush();
         if (m_failed) {
             // Cuts off a frame that was written in part, if any.
             (void)ftruncate(m_file, sizeof m_header + m_header.dataSize);
@@ -83,20 +87,44 @@ public:
         if (m_failed) {
             return;
         }
-        if (size > UINT32_MAX - m_header.riffSize) {
+        if (size > UINT32_MAX - m_header.riffSize - m_buffered) {
+            Flush();
             Fail("the format ends at 4 GB");
             return;
         }
-        const size_t written = Put(frames.data(), size);
-        const size_t kept = written - written % sizeof(StereoFrame);
-        m_header.riffSize += kept;
-        m_header.dataSize += kept;
-        if (written != size) {
-            Fail(std::strerror(errno));
+        auto bytes = std::as_bytes(frames);
+        while (!bytes.empty() && !m_failed) {
+            const size_t taken = std::min(bytes.size(), kBufferBytes - m_buffered);
+            std::memcpy(m_buffer.data() + m_buffered, bytes.data(), taken);
+            m_buffered += taken;
+            bytes = bytes.subspan(taken);
+            if (m_buffered == kBufferBytes) {
+                Flush();
+            }
         }
     }
 
 private:
+    /// A write system call for every slice of sound costs more than the copy of its bytes.
+    static constexpr size_t kBufferBytes = 64 * 1024;
+    static_assert(kBufferBytes % sizeof(StereoFrame) == 0, "each write starts on a whole frame");
+
+    /// Writes what the buffer holds, and counts the whole frames of it that reached the file.
+    void Flush()
+    {
+        if (m_buffered == 0) {
+            return;
+        }
+        const size_t written = Put(m_buffer.data(), m_buffered);
+        const size_t kept = written - written % sizeof(StereoFrame);
+        m_header.riffSize += kept;
+        m_header.dataSize += kept;
+        if (written != m_buffered) {
+            Fail(std::strerror(errno));
+        }
+        m_buffered = 0;
+    }
+
     /// Returns how many bytes reached the file; errno says why when not all of them did.
     size_t Put(const void* data, size_t size)
     {
@@ -133,6 +161,8 @@ private:
     int m_file;
     std::string m_path;
     WavHeader m_header;
+    std::array<std::byte, kBufferBytes> m_buffer;
+    size_t m_buffered = 0;
     bool m_failed = false;
     bool m_refused = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/Console.h"
+#include "platform/kernel/Process.h"
 #include "platform/sound/CommandServer.h"
 #include "platform/sound/SoundLibrary.h"
 #include "platform/sound/SoundSystem.h"
@@ -9,9 +10,15 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace host {
 namespace {
@@ -122,6 +129,61 @@ TEST(SoundOutput, WritesAWavFileSpelledOutInBytes)
 
     EXPECT_EQ(CreateWavFile(path + "/below", error), nullptr);
     EXPECT_NE(error.find("out.wav/below"), std::string::npos);
+}
+
+TEST(SoundOutput, KeepsTheWholeFramesThatReachedTheFile)
+{
+    constexpr size_t kHeaderSize = 44;
+    constexpr size_t kFrames = 60'000;  // several writes of 64 KB
+    std::vector<StereoFrame> frames(kFrames);
+    for (size_t n = 0; n < kFrames; ++n) {
+        frames[n] = {static_cast<int16_t>(n), static_cast<int16_t>(n >> 16)};
+    }
+    // Slices below, at and above a write's size; the last stays gathered until the output ends.
+    constexpr size_t kSlices[] = {1, 16'383, 16'389, 20'000, 7'000, 227};
+    const struct {
+        rlim_t fileLimit;
+        size_t keptFrames;
+    } cases[] = {
+        {RLIM_INFINITY, kFrames},
+        {kHeaderSize + 20'000 * sizeof(StereoFrame) + 2, 20'000},  // a frame cut short
+    };
+    for (const auto& [fileLimit, keptFrames] : cases) {
+        SCOPED_TRACE(keptFrames);
+        const support::TempStorage storage;
+        const std::string path = storage.GetHostFolder() / "long.wav";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{fileLimit, fileLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            IgnoreOutputSignals();
+            {
+                std::string error;
+                const std::unique_ptr<SoundOutput> output = CreateWavFile(path, error);
+                std::span<const StereoFrame> rest = frames;
+                for (const size_t slice : kSlices) {
+                    output->Write(rest.first(slice));
+                    rest = rest.subspan(slice);
+                }
+            }
+            _exit(HasOutputFailed() == (keptFrames != kFrames) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        const std::string wav = support::ReadFile(path);
+        const size_t dataBytes = keptFrames * sizeof(StereoFrame);
+        ASSERT_EQ(wav.size(), kHeaderSize + dataBytes);
+        uint32_t riffSize = 0;
+        uint32_t dataSize = 0;
+        std::memcpy(&riffSize, &wav[4], sizeof riffSize);
+        std::memcpy(&dataSize, &wav[kHeaderSize - sizeof dataSize], sizeof dataSize);
+        EXPECT_EQ(riffSize, wav.size() - 8);
+        EXPECT_EQ(dataSize, dataBytes);
+        EXPECT_EQ(std::memcmp(wav.data() + kHeaderSize, frames.data(), dataBytes), 0);
+    }
 }
 
 TEST(SoundOutput, SaysOnceThatThereIsNoDevice)
