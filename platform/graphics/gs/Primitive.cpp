@@ -268,9 +268,11 @@ SetUpTriangleAvx2(Shape& shape, const DrawState& state, const Vertex& a, const V
 }
 
 #ifdef __x86_64__
-[[gnu::target("avx2")]] bool SetUpTriangleWithinAvx2(Shape& shape, const DrawState& state,
-                                                     const Vertex& a, const Vertex& b,
-                                                     const Vertex& c, const Bounds& within)
+/// Not cloned: the clone took the bounds by value on the stack, written there in two halves and
+/// read back whole, which waits for the writes to reach the cache at every triangle.
+[[gnu::target("avx2"), gnu::noclone]] bool
+SetUpTriangleWithinAvx2(Shape& shape, const DrawState& state, const Vertex& a, const Vertex& b,
+                        const Vertex& c, const Bounds& within)
 {
     PutOrigin(shape, state, a, b, c, within);
     return SetUpTriangleAvx2(shape, state, a, b, c);
