@@ -268,8 +268,8 @@ SetUpTriangleAvx2(Shape& shape, const DrawState& state, const Vertex& a, const V
 }
 
 #ifdef __x86_64__
-/// Not cloned: the clone took the bounds by value on the stack, written there in two halves and
-/// read back whole, which waits for the writes to reach the cache at every triangle.
+/// Not cloned: a clone would take the bounds by value, stored in two halves and loaded whole, and
+/// each load would wait for the stores to reach the cache.
 [[gnu::target("avx2"), gnu::noclone]] bool
 SetUpTriangleWithinAvx2(Shape& shape, const DrawState& state, const Vertex& a, const Vertex& b,
                         const Vertex& c, const Bounds& within)

@@ -23,6 +23,12 @@ enum class PrimitiveKind : uint8_t { Line, Triangle, Sprite };
 
 /// Whether a line between these is measured across, along x, and reaches a pixel up and down:
 /// true where it is at least as wide as it is tall.
+/// The first pixel at or after a position in 12.4 fixed point.
+constexpr int32_t CeilToPixel(int32_t position)
+{
+    return (position + int32_t{kSubpixels} - 1) >> kSubpixelBits;
+}
+
 [[gnu::always_inline]] inline bool IsWide(const Vertex& from, const Vertex& to)
 {
     return std::abs(to.x - from.x) >= std::abs(to.y - from.y);
@@ -45,9 +51,6 @@ struct Primitive {
     static Bounds GetBounds(const DrawState& state, PrimitiveKind kind, const Vertex& a,
                             const Vertex& b, const Vertex& c)
     {
-        const auto ceilToPixel = [](int32_t position) {
-            return (position + int32_t{kSubpixels} - 1) >> kSubpixelBits;
-        };
         // Behind a branch, which hardly any primitive takes: a line reaches a pixel across its
         // axis.
         int32_t marginX = 0;
@@ -56,10 +59,10 @@ struct Primitive {
             (IsWide(a, b) ? marginY : marginX) = kSubpixels;
         }
         return state.scissor.Intersect({
-            ceilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
-            ceilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
-            ceilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
-            ceilToPixel(std::max(a.y, std::max(b.y, c.y)) + marginY),
+            CeilToPixel(std::min(a.x, std::min(b.x, c.x)) - marginX),
+            CeilToPixel(std::min(a.y, std::min(b.y, c.y)) - marginY),
+            CeilToPixel(std::max(a.x, std::max(b.x, c.x)) + marginX),
+            CeilToPixel(std::max(a.y, std::max(b.y, c.y)) + marginY),
         });
     }
 };

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace host::gs {
@@ -15,6 +16,20 @@ namespace {
 /// loaded machine the threads only take turns.
 constexpr uint32_t kMaxDefaultThreads = 2;
 constexpr size_t kPrefetchDistance = 16;
+/// How long a thread looks for what it waits for before it sleeps: a few times what waking a
+/// sleeping thread takes.
+constexpr std::chrono::microseconds kSpinTime{200};
+
+/// Asks `done` again and again without sleeping, until it comes true or the deadline passes.
+template <typename Done>
+void SpinUntil(Done done, std::chrono::steady_clock::time_point deadline)
+{
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+#ifdef __x86_64__
+        __builtin_ia32_pause();
+#endif
+    }
+}
 
 /// A batch was last read by other cores. Claiming its memory back ahead of the writes spares the
 /// game thread a wait for each primitive. The size is a template argument, so that the loop unrolls
@@ -65,6 +80,7 @@ void Rasteriser::SetThreadCount(uint32_t count)
     StopWorkers();
     m_threadCount = count ? count : std::clamp(CountUsableCores(), 1u, kMaxDefaultThreads);
     m_bandRows = m_threadCount >= kThreadsThatShareSetUp ? kSharedBandRows : kSetUpBandRows;
+    m_spins = m_threadCount >= kThreadsThatShareSetUp && m_threadCount <= CountUsableCores();
 }
 
 /// Inlined where a primitive is added, which has its place and bounds at hand.
@@ -151,12 +167,18 @@ void Rasteriser::AddToShare(Batch& batch, const Primitive& primitive)
     // changes them.
     const auto& [first, second, third] = primitive.vertices;
     const auto [leastY, greatestY] = std::minmax({first.y, second.y, third.y});
+    const Rows rows = Rows::Of(primitive.kind, leastY, greatestY);
     const size_t index = batch.added.size();
     batch.added.push_back(primitive);
-    batch.rowsAdded.push_back({leastY, greatestY});
-    batch.rows.Take(leastY, greatestY);
+    batch.rowsAdded.push_back(rows);
+    batch.rows.Take(rows);
     PrepareToWrite<sizeof(Primitive)>(GetLaterPlace(batch.added, index));
     PrepareToWrite<sizeof(Rows)>(GetLaterPlace(batch.rowsAdded, index));
+    // The first primitive after a finish is handed over at once: the other threads then start on
+    // it while the rest are added.
+    if (index == 0 && m_usedBatches == 1) {
+        Submit();
+    }
     SubmitIfFull(index);
 }
 
@@ -186,18 +208,18 @@ Bounds Rasteriser::GetBandRows(int32_t band) const
     return {0, band * m_bandRows, INT32_MAX, (band + 1) * m_bandRows};
 }
 
-void Rasteriser::Rows::Take(int32_t leastY, int32_t greatestY)
+/// The rows of `Primitive::GetBounds`, but that any line takes its pixel's margin above and below,
+/// as if wide.
+Rasteriser::Rows Rasteriser::Rows::Of(PrimitiveKind kind, int32_t leastY, int32_t greatestY)
 {
-    least = std::min(least, leastY);
-    greatest = std::max(greatest, greatestY);
+    const int32_t margin = kind == PrimitiveKind::Line ? int32_t{kSubpixels} : 0;
+    return {CeilToPixel(leastY - margin), CeilToPixel(greatestY + margin)};
 }
 
-bool Rasteriser::Rows::MayReach(int32_t band, int32_t bandRows) const
+void Rasteriser::Rows::Take(const Rows& other)
 {
-    // A line reaches a pixel beyond its vertices, and bounds round up to whole pixels.
-    const int32_t top = (least >> kSubpixelBits) - 1;
-    const int32_t bottom = (greatest >> kSubpixelBits) + 2;
-    return band * bandRows < bottom && (band + 1) * bandRows > top;
+    top = std::min(top, other.top);
+    bottom = std::max(bottom, other.bottom);
 }
 
 void Rasteriser::DrawInOrder(const Primitive& primitive)
@@ -227,10 +249,11 @@ void Rasteriser::Submit()
             band.waiting.push_back(batch);
             if (!std::exchange(band.scheduled, true)) {
                 m_readyBands.push_back(index);
-                ++m_scheduledCount;
+                m_scheduledCount.fetch_add(1, std::memory_order_relaxed);
             }
         }
-        bandsToDraw = m_scheduledCount;
+        m_readyCount.store(m_readyBands.size(), std::memory_order_relaxed);
+        bandsToDraw = m_scheduledCount.load(std::memory_order_relaxed);
     }
     StartWorkers(bandsToDraw);
     m_bandReady.notify_one();
@@ -243,7 +266,13 @@ void Rasteriser::Finish()
     while (!m_readyBands.empty()) {
         DrawReadyBand(lock);
     }
-    m_allDrawn.wait(lock, [this] { return m_scheduledCount == 0; });
+    const auto allDrawn = [this] { return m_scheduledCount.load(std::memory_order_relaxed) == 0; };
+    if (SpinsBeforeSleeping() && !allDrawn()) {
+        lock.unlock();
+        SpinUntil(allDrawn, std::chrono::steady_clock::now() + kSpinTime);
+        lock.lock();
+    }
+    m_allDrawn.wait(lock, allDrawn);
     m_usedBatches = 0;
 }
 
@@ -300,7 +329,7 @@ void Rasteriser::Work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_bandReady.wait(lock, [this] { return m_stopping || !m_readyBands.empty(); });
+        AwaitReadyBand(lock);
         if (m_stopping) {
             return;
         }
@@ -308,10 +337,34 @@ void Rasteriser::Work()
     }
 }
 
+void Rasteriser::AwaitReadyBand(std::unique_lock<std::mutex>& lock)
+{
+    const auto ready = [this] { return m_stopping || !m_readyBands.empty(); };
+    if (SpinsBeforeSleeping()) {
+        // Another thread may take the band that ended the spin: this one then spins on.
+        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+        const auto seen = [this] {
+            return m_readyCount.load(std::memory_order_relaxed) != 0 ||
+                   m_stopping.load(std::memory_order_relaxed);
+        };
+        while (!ready() && std::chrono::steady_clock::now() < deadline) {
+            lock.unlock();
+            SpinUntil(seen, deadline);
+            lock.lock();
+        }
+    }
+    m_bandReady.wait(lock, ready);
+}
+
 void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
 {
-    const int32_t index = m_readyBands.front();
-    m_readyBands.pop_front();
+    // The band with the most batches waiting, the first of those in the queue: the longest runs of
+    // work start first, so that the last to end, while other threads wait, are short ones.
+    const auto longest = std::ranges::max_element(
+        m_readyBands, std::less(), [this](int32_t ready) { return m_bands[ready].waiting.size(); });
+    const int32_t index = *longest;
+    m_readyBands.erase(longest);
+    m_readyCount.store(m_readyBands.size(), std::memory_order_relaxed);
     Band& band = m_bands[index];
     while (!band.waiting.empty()) {
         Batch& batch = *band.waiting.front();
@@ -326,7 +379,7 @@ void Rasteriser::DrawReadyBand(std::unique_lock<std::mutex>& lock)
         lock.lock();
     }
     band.scheduled = false;
-    if (--m_scheduledCount == 0) {
+    if (m_scheduledCount.fetch_sub(1, std::memory_order_relaxed) == 1) {
         m_allDrawn.notify_one();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/gs/PixelPipeline.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -93,14 +94,21 @@ private:
         Shape shape;
     };
 
-    /// The rows of a primitive's vertices, in 12.4 fixed point.
+    /// The rows of pixels from `top` up to but not including `bottom` that a primitive's bounds,
+    /// or those of several, take in before the scissor.
     struct Rows {
-        int32_t least = INT32_MAX;
-        int32_t greatest = INT32_MIN;
+        int32_t top = INT32_MAX;
+        int32_t bottom = INT32_MIN;
 
-        void Take(int32_t leastY, int32_t greatestY);
+        /// Those of a primitive of `kind` whose vertices' least and greatest y, in 12.4 fixed
+        /// point, are these.
+        static Rows Of(PrimitiveKind kind, int32_t leastY, int32_t greatestY);
+        void Take(const Rows& other);
         /// Whether a primitive within these rows may cover a pixel of the band.
-        bool MayReach(int32_t band, int32_t bandRows) const;
+        bool MayReach(int32_t band, int32_t bandRows) const
+        {
+            return band * bandRows < bottom && (band + 1) * bandRows > top;
+        }
     };
 
     /// Primitives in the order of adding: either set up and sorted into bands as they are added,
@@ -155,7 +163,15 @@ private:
     Bounds GetBandRows(int32_t band) const;
     void StartWorkers(uint32_t bandsToDraw);
     void StopWorkers();
+    /// Whether a thread that waits, for work or in `Finish` for the others, first looks again and
+    /// again for a while before it sleeps: where the threads share set-up, work mostly comes
+    /// sooner than a sleeping thread wakes, which on a loaded or virtual machine takes tens of
+    /// microseconds, while every other thread may be waiting for it. That pays only where each
+    /// thread has a core of its own: elsewhere a spinning thread takes the time of one that works.
+    bool SpinsBeforeSleeping() const { return m_spins; }
     void Work();
+    /// Returns with the lock held once there is a band to draw or the threads are stopping.
+    void AwaitReadyBand(std::unique_lock<std::mutex>& lock);
     void DrawReadyBand(std::unique_lock<std::mutex>& lock);
     void Draw(const Batch& batch, int32_t band) const;
     void DrawSetUp(const Batch& batch, int32_t band, const Bounds& rows) const;
@@ -180,8 +196,12 @@ private:
     std::condition_variable m_allDrawn;
     std::array<Band, kBandCount> m_bands;
     std::deque<int32_t> m_readyBands;
-    uint32_t m_scheduledCount = 0;
-    bool m_stopping = false;
+    /// The size of `m_readyBands`, the bands scheduled and whether the threads stop: changed only
+    /// under the mutex, read without it by the threads that spin.
+    std::atomic<size_t> m_readyCount = 0;
+    std::atomic<uint32_t> m_scheduledCount = 0;
+    std::atomic<bool> m_stopping = false;
+    bool m_spins = false;
 };
 
 }  // namespace host::gs
