@@ -125,7 +125,8 @@ void ReadGsImage(const GsRectangle& rectangle, std::span<uint32_t> pixels);
 
 // Tuning
 
-/// How many threads rasterise, the game thread among them; 0 for one to a core, the default.
+/// How many threads rasterise, the game thread among them; 0 for the default, one to a core but
+/// at most two.
 /// The pixels are the same for any number.
 void SetRasteriserThreads(uint32_t count);
 
