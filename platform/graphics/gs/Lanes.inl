@@ -1,6 +1,6 @@
 // Vectors of `kLanes` pixels, which the including file defines, with `Any`, `All`, `Gather`,
-// `GatherPairs`, `GatherSquares` and the float steps below. A comparison gives a mask: all bits set
-// in the lanes where it holds.
+// `GatherPairs`, `GatherSquares`, `GatherSpreadSquares` and the float steps below. A comparison
+// gives a mask: all bits set in the lanes where it holds.
 
 using Ints = int32_t __attribute__((vector_size(kLanes * 4)));
 using Words = uint32_t __attribute__((vector_size(kLanes * 4)));

@@ -196,14 +196,22 @@ private:
 
 /// Those pairs, and the pairs `rowStride` values further on.
 [[gnu::always_inline]] inline std::pair<std::pair<Ints, Ints>, std::pair<Ints, Ints>>
+GatherSpreadSquares(const void* table, Ints indices, uint32_t rowStride)
+{
+    const auto* values = static_cast<const int32_t*>(table);
+    const LaneIndices at(indices);
+    return {LoadPairs(values, at), LoadPairs(values + rowStride, at)};
+}
+
+/// The same, loaded from windows where they fit in them.
+[[gnu::always_inline]] inline std::pair<std::pair<Ints, Ints>, std::pair<Ints, Ints>>
 GatherSquares(const void* table, Ints indices, uint32_t rowStride)
 {
     const auto* values = static_cast<const int32_t*>(table);
     if (const PairWindows windows(indices); windows.Fits()) {
         return {windows.Load(values), windows.Load(values + rowStride)};
     }
-    const LaneIndices at(indices);
-    return {LoadPairs(values, at), LoadPairs(values + rowStride, at)};
+    return GatherSpreadSquares(table, indices, rowStride);
 }
 
 #include "platform/graphics/gs/Sampling.inl"

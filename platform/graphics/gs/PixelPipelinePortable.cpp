@@ -91,6 +91,13 @@ GatherSquares(const void* table, Ints indices, uint32_t rowStride)
     return {GatherPairs(table, indices), GatherPairs(table, indices + int32_t(rowStride))};
 }
 
+/// The same.
+std::pair<std::pair<Ints, Ints>, std::pair<Ints, Ints>>
+GatherSpreadSquares(const void* table, Ints indices, uint32_t rowStride)
+{
+    return GatherSquares(table, indices, rowStride);
+}
+
 #include "platform/graphics/gs/Sampling.inl"
 
 #include "platform/graphics/gs/PixelLoop.inl"

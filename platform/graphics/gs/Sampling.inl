@@ -201,8 +201,11 @@ template <bool kSkipsZeroWeights = true, bool kRepeats = false>
         };
         return MixSquares<kSkipsZeroWeights>(getRow, across.weight, down.weight);
     }
+    // Lane by lane, without asking for windows: on the scene's triangles the texels of a row of
+    // pixels often lie across two rows of texels, or further apart than a window, and which they
+    // do changes from group to group too often for the asking to pay.
     const auto [topPair, bottomPair] =
-        GatherSquares(texels, top + across.first, uint32_t{1} << level.rowShift[0]);
+        GatherSpreadSquares(texels, top + across.first, uint32_t{1} << level.rowShift[0]);
     const auto getRow = [&](bool bottomRow) __attribute__((always_inline))->const auto&
     {
         return bottomRow ? bottomPair : topPair;
