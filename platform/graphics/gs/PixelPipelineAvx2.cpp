@@ -194,7 +194,8 @@ private:
     bool m_fits;
 };
 
-/// Those pairs, and the pairs `rowStride` values further on.
+/// The pairs that `GatherPairs` gives at `indices`, and the pairs `rowStride` values further on,
+/// loaded lane by lane.
 [[gnu::always_inline]] inline std::pair<std::pair<Ints, Ints>, std::pair<Ints, Ints>>
 GatherSpreadSquares(const void* table, Ints indices, uint32_t rowStride)
 {
