@@ -160,9 +160,10 @@ void StreamCells(benchmark::State& state, int stride)
     Report(state, steps, state.range(0) / stride);
 }
 
-/// The disc data of one pass grows with the level: 650 KB at 8 rooms, which stays in the
-/// processor's shared cache from one pass to the next, and 10.5 MB at 128, which comes from memory.
-/// The host's copy of it out of its file cache is the one cost per cell that grows.
+/// The disc data of one pass grows with the level, from 650 KB at 8 rooms to 10.5 MB at 128: the
+/// host's copies of it out of its file cache stay as cheap as long as it stays in the processor's
+/// shared cache from one pass to the next, which it does while the frames between the steps touch
+/// little memory besides.
 void StreamEveryCell(benchmark::State& state)
 {
     StreamCells(state, 1);

@@ -37,12 +37,13 @@ void Drawer::SetState(const Registers& registers)
     const PageSet depth = state.UsesDepth()
                               ? GetScissorPages(state, PixelFormat::Depth32, state.depthBlock)
                               : PageSet();
+    m_drawsOnlyDisplay &= toDisplay;
     if (m_holding && !toDisplay) {
         ReleaseHeld(true);
         m_displayState = nullptr;
         m_notingDisplayDraws = false;
     }
-    if (m_holding || m_effort != Effort::Everything) {
+    if (m_holding || m_effort != Effort::Everything || m_drawsOnlyDisplay) {
         m_displayDraws.AddState(registers, state, frame, depth);
         m_notingDisplayDraws = true;
         if (m_holding) {
@@ -234,6 +235,7 @@ void Drawer::WriteImage(ImageTransfer& transfer, std::span<const Qword> data)
     // One into the display takes the whole picture from memory again, a field's line twice, where
     // the last draws drew every line.
     m_lastDrewOnlyDisplay &= !intoLastDisplayDraws && !(pages & m_display.GetPages()).any();
+    m_drawsOnlyDisplay &= !(pages & (m_displayDraws.GetPages() | m_display.GetPages())).any();
     // Draws that read memory as it stands must see it as it was when they were made.
     if ((pages & m_memoryReadPages).any()) {
         Finish();
@@ -289,14 +291,15 @@ void Drawer::BeginList(Effort effort)
 {
     m_effort = effort;
     m_hasState = false;
+    m_drawsOnlyDisplay = effort == Effort::Everything;
     m_displayDraws.Clear();
     m_beforeHeldDraws.reset();
     m_heldDropped = false;
     m_displayMovedInList = false;
     // A list that draws everything mostly begins with the copy to the display that the last
-    // replays made.
+    // replays made; and a list that drew nothing else is mostly replayed with that copy alone.
     m_holding = effort == Effort::DisplayIfChanged ||
-                (effort == Effort::Everything && m_lastDrewOnlyDisplay);
+                (effort != Effort::Nothing && m_lastDrewOnlyDisplay);
     if (effort == Effort::Everything) {
         m_freshPages.reset();
         m_buildsOnOlderPixels = false;
@@ -308,10 +311,12 @@ bool Drawer::EndList()
     ReleaseHeld(true);
     const bool leftAsItWas =
         m_beforeHeldDraws ? HashDisplayAnd(m_heldWrites) == *m_beforeHeldDraws : m_heldDropped;
-    if (m_effort == Effort::DisplayOnly || m_effort == Effort::DisplayIfChanged) {
+    if (m_effort == Effort::DisplayOnly || m_effort == Effort::DisplayIfChanged ||
+        m_drawsOnlyDisplay) {
         std::swap(m_displayDraws, m_lastDisplayDraws);
         m_lastDrewOnlyDisplay = !m_displayMovedInList;
     }
+    m_drawsOnlyDisplay = false;
     m_effort = Effort::Everything;
     m_hasState = false;
     m_notingDisplayDraws = false;

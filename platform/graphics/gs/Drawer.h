@@ -147,6 +147,10 @@ private:
     Effort m_effort = Effort::Everything;
     PageSet m_freshPages;  ///< Filled by the present list.
     bool m_buildsOnOlderPixels = false;
+    /// While the present list, drawing everything, has drawn only into the display, as the lists
+    /// of frames with nothing in them do, and uploaded nothing that its draws touch: the next
+    /// list need not make those draws again.
+    bool m_drawsOnlyDisplay = false;
     /// While the present state draws into the display in a list that draws nothing else.
     bool m_notingDisplayDraws = false;
     DisplayDraws m_displayDraws;  ///< Of the present list.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <random>
 #include <string>
 
@@ -20,6 +21,7 @@ using support::GsScript;
 /// Chains must lie in low memory.
 Qword g_list[512];
 Qword g_other[64];
+Qword* g_shown = g_list;
 
 std::string g_events;
 std::vector<Qword> g_buffer;  ///< The start of the buffer that `Record` last had.
@@ -593,6 +595,24 @@ protected:
                             [] { StartDmaChain(DmaChannel::Vif1, g_list); });
     }
 
+    /// Sends `sent` at every vertical blank as a list of its own, which lies elsewhere than the
+    /// list sent before, as the engine's frames take turns with their lists.
+    static void ShowAnew(const GsScript& sent)
+    {
+        constexpr uint32_t kListPlaces = 2;
+        static uint32_t place = 0;
+        place = (place + 1) % kListPlaces;
+        g_shown = g_list + place * std::size(g_list) / kListPlaces;
+        const std::span<const Qword> packets = sent.GetPackets();
+        const auto count = static_cast<uint32_t>(packets.size());
+        assert(count < std::size(g_list) / kListPlaces);
+        PacketWriter writer(g_shown);
+        writer.Tag(DmaTag::End(count), VifCode::Nop(), VifCode::Direct(count));
+        writer.WriteBytes(packets.data(), packets.size_bytes());
+        SetInterruptHandler(GraphicsInterrupt::VerticalBlank,
+                            [] { StartDmaChain(DmaChannel::Vif1, g_shown); });
+    }
+
     /// The primitives drawn at the next vertical blank.
     uint64_t RunBlank()
     {
@@ -645,6 +665,40 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
     EXPECT_EQ(RunBlank(), 3u);
     RunBlank();
     EXPECT_EQ(Shown(0), 20u);
+}
+
+/// While nothing is drawn but the copy to the display, as in the frames that the engine ends with
+/// nothing in them while it streams, each with a list of its own.
+TEST_F(Replay, CopiesABackBufferThatNothingChangesOnce)
+{
+    GsScript().SetTarget(kBack, 64, 32).Fill(0, 0, 64, 32, 7).Send();
+    GsScript copy;
+    AddCopy(copy);
+    for (const uint64_t drawn : {1, 0, 0}) {
+        ShowAnew(copy);
+        EXPECT_EQ(RunBlank(), drawn);
+    }
+    // Nor do the replays of the last list draw it.
+    for (int blank = 0; blank < 3; ++blank) {
+        EXPECT_EQ(RunBlank(), 0u);
+    }
+    EXPECT_EQ(Shown(0), 7u);
+
+    // An upload into the back buffer, between two lists or within one, has it copied again.
+    const std::vector<uint32_t> nines(64 * 32, 9);
+    GsScript().Upload({kBack.page * gs::kBlocksPerPage, 1}, 64, 32, nines).Send();
+    ShowAnew(copy);
+    EXPECT_EQ(RunBlank(), 1u);
+    EXPECT_EQ(Shown(0), 9u);
+    GsScript copyThenUpload = copy;
+    copyThenUpload.Upload({kBack.page * gs::kBlocksPerPage, 1}, 64, 4,
+                          std::vector<uint32_t>(64 * 4, 5));
+    ShowAnew(copyThenUpload);
+    EXPECT_EQ(RunBlank(), 0u);
+    EXPECT_EQ(Shown(0), 9u);
+    ShowAnew(copy);
+    EXPECT_EQ(RunBlank(), 1u);
+    EXPECT_EQ(Shown(0), 5u);
 }
 
 /// Where in `g_list` the scene lies that a handler links into the list at its start, and unlinks
