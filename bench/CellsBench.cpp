@@ -161,7 +161,7 @@ void StreamCells(benchmark::State& state, int stride)
 }
 
 /// The disc data of one pass grows with the level, from 650 KB at 8 rooms to 10.5 MB at 128: the
-/// host's copies of it out of its file cache stay as cheap as long as it stays in the processor's
+/// host's copies of it out of its file cache stay cheap as long as it stays in the processor's
 /// shared cache from one pass to the next, which it does while the frames between the steps touch
 /// little memory besides.
 void StreamEveryCell(benchmark::State& state)

@@ -296,8 +296,8 @@ void Drawer::BeginList(Effort effort)
     m_beforeHeldDraws.reset();
     m_heldDropped = false;
     m_displayMovedInList = false;
-    // A list that draws everything mostly begins with the copy to the display that the last
-    // replays made; and a list that drew nothing else is mostly replayed with that copy alone.
+    // A list that draws everything mostly begins with the copy to the display that the last list
+    // made; and a list that drew nothing else is mostly replayed with that copy alone.
     m_holding = effort == Effort::DisplayIfChanged ||
                 (effort != Effort::Nothing && m_lastDrewOnlyDisplay);
     if (effort == Effort::Everything) {

@@ -13,10 +13,13 @@ namespace host::gs {
 /// How much of what is sent to the GS is carried out.
 enum class Effort {
     Everything,
+    /// Only the draws into the display. Where the last list drew nothing else, with nothing drawn
+    /// since, they are held back to the list's end and dropped if they are the last list's.
     DisplayOnly,
-    /// What `DisplayOnly` draws, held back to the list's end and then dropped if it is what the
-    /// last list drew, which drew only into the display, with nothing drawn since. A list that
-    /// draws everything holds back those draws into the display that come before all others.
+    /// What `DisplayOnly` draws, always held back to the list's end and then dropped if it is what
+    /// the last list drew, which drew only into the display, with nothing drawn since; the list
+    /// tells whether it left the display as it was. A list that draws everything holds back, in
+    /// the same way, those draws into the display that come before all others.
     DisplayIfChanged,
     Nothing,
 };
@@ -46,8 +49,8 @@ public:
     void BeginList(Effort effort);
     /// A list that held its draws back draws them now, unless they are those of the last list and
     /// read no page that they write: drawn again over what they left, they would put back its
-    /// bits. Returns whether a replay that held its draws back to its end left the display, and
-    /// the memory that they write, as it was, dropping or drawing them.
+    /// bits. Returns whether a `DisplayIfChanged` replay, which holds its draws back to its end,
+    /// left the display, and the memory that they write, as it was, dropping or drawing them.
     bool EndList();
     Effort GetEffort() const { return m_effort; }
     /// Whether the last list, apart from what it drew to the display, sampled or blended with
@@ -148,8 +151,9 @@ private:
     PageSet m_freshPages;  ///< Filled by the present list.
     bool m_buildsOnOlderPixels = false;
     /// While the present list, drawing everything, has drawn only into the display, as the lists
-    /// of frames with nothing in them do, and uploaded nothing that its draws touch: the next
-    /// list need not make those draws again.
+    /// of frames with nothing in them do, and uploaded nothing into the display, nor into what its
+    /// draws had touched by then: the same draws next, over memory unchanged, need not be made
+    /// again.
     bool m_drawsOnlyDisplay = false;
     /// While the present state draws into the display in a list that draws nothing else.
     bool m_notingDisplayDraws = false;

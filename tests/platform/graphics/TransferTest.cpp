@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <random>
 #include <string>
 
@@ -605,7 +604,7 @@ protected:
         g_shown = g_list + place * std::size(g_list) / kListPlaces;
         const std::span<const Qword> packets = sent.GetPackets();
         const auto count = static_cast<uint32_t>(packets.size());
-        assert(count < std::size(g_list) / kListPlaces);
+        ASSERT_LT(count, std::size(g_list) / kListPlaces);
         PacketWriter writer(g_shown);
         writer.Tag(DmaTag::End(count), VifCode::Nop(), VifCode::Direct(count));
         writer.WriteBytes(packets.data(), packets.size_bytes());
@@ -696,6 +695,13 @@ TEST_F(Replay, CopiesABackBufferThatNothingChangesOnce)
     ShowAnew(copyThenUpload);
     EXPECT_EQ(RunBlank(), 0u);
     EXPECT_EQ(Shown(0), 9u);
+    ShowAnew(copy);
+    EXPECT_EQ(RunBlank(), 1u);
+    EXPECT_EQ(Shown(0), 5u);
+
+    // As does one into the display.
+    GsScript().Upload({0, 1}, 64, 4, std::vector<uint32_t>(64 * 4, 4)).Send();
+    EXPECT_EQ(Shown(0), 4u);
     ShowAnew(copy);
     EXPECT_EQ(RunBlank(), 1u);
     EXPECT_EQ(Shown(0), 5u);
