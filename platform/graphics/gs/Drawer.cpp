@@ -298,8 +298,8 @@ void Drawer::BeginList(Effort effort)
     m_displayMovedInList = false;
     // A list that draws everything mostly begins with the copy to the display that the last list
     // made; and a list that drew nothing else is mostly replayed with that copy alone.
-    m_holding = effort == Effort::DisplayIfChanged ||
-                (effort != Effort::Nothing && m_lastDrewOnlyDisplay);
+    m_holding =
+        effort == Effort::DisplayIfChanged || (effort != Effort::Nothing && m_lastDrewOnlyDisplay);
     if (effort == Effort::Everything) {
         m_freshPages.reset();
         m_buildsOnOlderPixels = false;
