@@ -79,8 +79,9 @@ CellGroupWriter MakeLevel(int cellCount)
     return level;
 }
 
-/// Ends a frame with nothing drawn, as the game ends frames while it streams: the device lets go
-/// of a dumped cell's textures and models some frames later, and the next cells reuse that memory.
+/// Ends a frame with nothing drawn, between streaming steps as the game's frames come between them:
+/// the device lets go of a dumped cell's textures and models some frames later, and the next cells
+/// reuse that memory.
 /// It waits until the frame is shown and drawn, so that none of its work falls inside a timed step.
 void EndEmptyFrame()
 {

@@ -666,8 +666,8 @@ TEST_F(Replay, DrawsOnlyWhatCanStillChange)
     EXPECT_EQ(Shown(0), 20u);
 }
 
-/// While nothing is drawn but the copy to the display, as in the frames that the engine ends with
-/// nothing in them while it streams, each with a list of its own.
+/// While nothing is drawn but the copy to the display, as in the frames that the engine ends
+/// without a scene, each with a list of its own.
 TEST_F(Replay, CopiesABackBufferThatNothingChangesOnce)
 {
     GsScript().SetTarget(kBack, 64, 32).Fill(0, 0, 64, 32, 7).Send();
