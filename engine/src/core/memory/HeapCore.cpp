@@ -702,8 +702,12 @@ void HeapCore::FitTopToBreak()
     Chunk* const next = last ? head : head->GetNext();
     Chunk::Join(previous, chunk);
     Chunk::Join(chunk, next);
-    classes.filled[sizeClass / kBitsPerWord] |= uint64_t{1} << (sizeClass % kBitsPerWord);
-    classes.filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
+    uint64_t& filled = classes.filled[sizeClass / kBitsPerWord];
+    // A word of 64 sizes is seldom without any; its bit is then set already, and left unwritten.
+    if (!filled) [[unlikely]] {
+        classes.filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
+    }
+    filled |= uint64_t{1} << (sizeClass % kBitsPerWord);
 }
 
 [[gnu::always_inline]] inline void HeapCore::UnlinkFromClass(Chunk* chunk, uint32_t size)
