@@ -51,15 +51,23 @@ private:
     void* Count(void* block, size_t requestedSize, uint32_t chunkSize)
     {
         if (block) [[likely]] {
-            ++m_liveBlocks;
-            ++m_allocCount;
-            m_bytesInUse += chunkSize;
+            CountAlloc(chunkSize);
         } else {
             ReportFailure(requestedSize);
         }
         return block;
     }
     void ReportFailure(size_t requestedSize) const;
+    void CountAlloc(uint32_t chunkSize)
+    {
+        ++m_liveBlocks;
+        ++m_allocCount;
+        m_bytesInUse += chunkSize;
+    }
+
+    // What `Alloc` and `FreeSized` leave to the core's general way, out of line.
+    void* AllocOutOfLine(size_t size);
+    void FreeSizedOutOfLine(void* block, uint32_t chunkSize);
 
     HeapCore* m_core;
     uint32_t m_liveBlocks = 0;

@@ -384,6 +384,32 @@ uint32_t HeapCore::FreeSized(void* block, size_t size)
     return chunkSize;
 }
 
+[[gnu::always_inline]] inline void* HeapCore::TakeClassedBlock(size_t size)
+{
+    Chunk* const chunk = size <= kLargestRequest ? TakeClassedChunk(GetChunkSize(size)) : nullptr;
+    if (!chunk) [[unlikely]] {
+        return nullptr;
+    }
+    host::Unpoison(chunk->GetBlock(), size);
+    return chunk->GetBlock();
+}
+
+[[gnu::always_inline]] inline bool HeapCore::HasChunkSize(const void* block,
+                                                          uint32_t chunkSize) const
+{
+    assert(Contains(block) && Chunk::Of(block)->IsInUse());
+    return Chunk::Of(block)->GetSize() == chunkSize;
+}
+
+[[gnu::always_inline]] inline void HeapCore::GiveBackBlockOfSize(void* block, uint32_t chunkSize)
+{
+    host::Poison(block, chunkSize - kSizeWordBytes);
+    Chunk* const chunk = Chunk::Of(block);
+    if (!FreeClassedChunk(chunk, chunkSize)) [[unlikely]] {
+        return FreeChunk(chunk);
+    }
+}
+
 void HeapCore::Trim(uint32_t pad)
 {
     if (!m_trimAllowed || !m_top) {
@@ -455,19 +481,48 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
 
 [[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::TakeChunk(uint32_t size)
 {
-    const auto [chunk, chunkSize] = TakeFreeChunk(size);
-    if (!chunk) {
+    const FreeChunkTaken taken = TakeFreeChunk(size);
+    if (!taken.chunk) {
         return TakeFromTop(size);
     }
+    if (const auto [previous, previousSize] = UseFreeChunk(taken, size); previous) {
+        Link(previous, previousSize);
+    }
+    return taken.chunk;
+}
+
+/// `TakeChunk` without a call: the free chunk comes from a size class or the last remainder, and a
+/// last remainder that a split replaces goes back to its size class, which it must have. Null, with
+/// nothing changed, for any other request.
+[[gnu::always_inline]] inline HeapCore::Chunk* HeapCore::TakeClassedChunk(uint32_t size)
+{
+    if (!IsClassed(size) || !IsClassed(m_lastRemainderSize)) [[unlikely]] {
+        return nullptr;
+    }
+    const FreeChunkTaken taken = TakeClassedFreeChunk(size);
+    if (!taken.chunk) [[unlikely]] {
+        return nullptr;
+    }
+    if (const auto [previous, previousSize] = UseFreeChunk(taken, size); previous) {
+        LinkToClass(previous, previousSize);
+    }
+    return taken.chunk;
+}
+
+/// Marks the chunk in use, and makes what is left over the last remainder. Returns the last
+/// remainder that this replaces, which is to be linked where it belongs, and its size.
+[[gnu::always_inline]] inline HeapCore::FreeChunkTaken HeapCore::UseFreeChunk(FreeChunkTaken taken,
+                                                                              uint32_t size)
+{
+    const auto [chunk, chunkSize] = taken;
     if (chunkSize == size) {
         chunk->MarkFreeInUse(size);
-        return chunk;
+        return {};
     }
     const uint32_t restSize = chunkSize - size;
     Chunk* const rest = chunk->CutFree(size, chunkSize);
     rest->MarkStillFree(restSize);
-    SetLastRemainder(rest, restSize);
-    return chunk;
+    return {std::exchange(m_lastRemainder, rest), std::exchange(m_lastRemainderSize, restSize)};
 }
 
 /// Prefers the size's own bin, then the last remainder, then the smallest chunk of all the others.
@@ -486,6 +541,15 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
         return TakeFromBin(FindInLargerBins(bin));
     }
 
+    if (const FreeChunkTaken taken = TakeClassedFreeChunk(size); taken.chunk) {
+        return taken;
+    }
+    return TakeFromBin(FindInLargerBins(kBinClasses.size() - 1));
+}
+
+/// `TakeFreeChunk` for a size below the class limit, but without looking beyond the size classes.
+[[gnu::always_inline]] inline HeapCore::FreeChunkTaken HeapCore::TakeClassedFreeChunk(uint32_t size)
+{
     // The class found is the smallest free size of the own bin if it is below the bin's end, and
     // else the smallest of the next bin that has any. Most often it is the own size, whose first
     // chunk is asked for before the search has found it: the line of its links, which are read
@@ -505,7 +569,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
     if (found < kClassCount) {
         return TakeFirstOfClass(found);
     }
-    return TakeFromBin(FindInLargerBins(kBinClasses.size() - 1));
+    return {};
 }
 
 HeapCore::FreeChunkTaken HeapCore::TakeFromBin(Chunk* chunk)
@@ -585,6 +649,69 @@ void HeapCore::FreeChunk(Chunk* chunk)
     } else {
         Link(chunk, size);
     }
+}
+
+/// `FreeChunk` where the chunk, joined with its free neighbours, stays below the class limit and
+/// the top chunk; false, with nothing changed, for any other. The only call links the chunk, last.
+[[gnu::always_inline]] inline bool HeapCore::FreeClassedChunk(Chunk* chunk, uint32_t size)
+{
+    Chunk* const above = chunk->At(size);
+    // Both neighbours are read, and neither depends on the other.
+    __builtin_prefetch(above);
+    uint32_t joinedSize = size;
+    if (!chunk->IsBelowInUse()) {
+        joinedSize += chunk->GetBelowSize();
+    }
+    if (above == m_top) [[unlikely]] {
+        return false;
+    }
+    // Each way tests the joined size on its own, so that it is not chosen without a branch: the
+    // size class, and all that follows, would then wait for the tag above to arrive.
+    if (!above->IsInUse()) {
+        joinedSize += above->GetSize();
+        if (!IsClassed(joinedSize)) [[unlikely]] {
+            return false;
+        }
+    } else if (!IsClassed(joinedSize)) [[unlikely]] {
+        return false;
+    }
+
+    bool joinsRemainder = false;
+    if (!chunk->IsBelowInUse()) {
+        // Its size is read here, and not from its own tag, which may be yet to arrive.
+        const uint32_t belowSize = chunk->GetBelowSize();
+        chunk = chunk->GetBelow();
+        joinsRemainder = UnlinkClassed(chunk, belowSize);
+    }
+    chunk->Start(joinedSize);
+    if (above->IsInUse()) {
+        chunk->MarkFree();
+    } else {
+        joinsRemainder |= UnlinkClassed(above, above->GetSize());
+        chunk->MarkStillFree(joinedSize);
+    }
+    if (joinsRemainder) {
+        m_lastRemainder = chunk;
+        m_lastRemainderSize = joinedSize;
+        return true;
+    }
+    LinkToClassOutOfLine(chunk, joinedSize);
+    return true;
+}
+
+/// Out of line, so that the call ends a free that links its chunk; and the bins whose size classes
+/// lie across words of bits, seldom met, apart, so that the common ones save no registers either.
+[[gnu::noinline]] void HeapCore::LinkToClassOutOfLine(Chunk* chunk, uint32_t size)
+{
+    if (!kBinClassBits[kClassBins[size / kClassWidth]]) [[unlikely]] {
+        return LinkToClassAcrossWords(chunk, size);
+    }
+    LinkToClass(chunk, size);
+}
+
+[[gnu::noinline]] void HeapCore::LinkToClassAcrossWords(Chunk* chunk, uint32_t size)
+{
+    LinkToClass(chunk, size);
 }
 
 void HeapCore::ExtendTop(uint32_t size)
@@ -680,12 +807,16 @@ void HeapCore::FitTopToBreak()
     return false;
 }
 
-[[gnu::always_inline]] inline void HeapCore::SetLastRemainder(Chunk* chunk, uint32_t size)
+/// `Unlink` for a chunk below the class limit.
+[[gnu::always_inline]] inline bool HeapCore::UnlinkClassed(Chunk* chunk, uint32_t size)
 {
-    const uint32_t previousSize = std::exchange(m_lastRemainderSize, size);
-    if (Chunk* previous = std::exchange(m_lastRemainder, chunk)) {
-        Link(previous, previousSize);
+    if (chunk == m_lastRemainder) {
+        m_lastRemainder = nullptr;
+        m_lastRemainderSize = 0;
+        return true;
     }
+    UnlinkFromClass(chunk, size);
+    return false;
 }
 
 // Each size class's list is a ring through its head, so that no chunk is linked or unlinked by a
@@ -779,7 +910,7 @@ HeapCore::TakeFirstOfClass(uint32_t sizeClass)
     return found * kBitsPerWord + std::countr_zero(GetClasses().filled[found]);
 }
 
-bool HeapCore::HasClassBelow(uint32_t first, uint32_t end) const
+[[gnu::always_inline]] inline bool HeapCore::HasClassBelow(uint32_t first, uint32_t end) const
 {
     return first < end && FindClass(first) < end;
 }
@@ -965,6 +1096,17 @@ void HeapCore::SetSmallest(uint32_t bin, Chunk* chunk)
 void* HeapAllocator::Alloc(size_t size, AllocKind)
 {
     const uint32_t chunkSize = m_core->GetChunkSize(size);
+    void* const block = m_core->TakeClassedBlock(size);
+    if (!block) [[unlikely]] {
+        return AllocOutOfLine(size);
+    }
+    CountAlloc(chunkSize);
+    return block;
+}
+
+void* HeapAllocator::AllocOutOfLine(size_t size)
+{
+    const uint32_t chunkSize = m_core->GetChunkSize(size);
     return Count(m_core->TakeBlock(size), size, chunkSize);
 }
 
@@ -976,12 +1118,25 @@ void HeapAllocator::Free(void* block)
     }
 }
 
+/// Counts first, so that the core's work need not keep the allocator, and may end with a call.
 void HeapAllocator::FreeSized(void* block, size_t size)
 {
-    if (block) {
-        --m_liveBlocks;
-        m_bytesInUse -= m_core->GiveBackSizedBlock(block, m_core->GetChunkSize(size));
+    if (!block) {
+        return;
     }
+    const uint32_t chunkSize = m_core->GetChunkSize(size);
+    if (!m_core->HasChunkSize(block, chunkSize)) [[unlikely]] {
+        return FreeSizedOutOfLine(block, chunkSize);
+    }
+    --m_liveBlocks;
+    m_bytesInUse -= chunkSize;
+    m_core->GiveBackBlockOfSize(block, chunkSize);
+}
+
+void HeapAllocator::FreeSizedOutOfLine(void* block, uint32_t chunkSize)
+{
+    --m_liveBlocks;
+    m_bytesInUse -= m_core->GiveBackSizedBlock(block, chunkSize);
 }
 
 }  // namespace qelSys

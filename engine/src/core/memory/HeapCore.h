@@ -86,6 +86,15 @@ private:
     uint32_t GiveBackBlock(void* block);
     /// Not for null. `chunkSize` is what the caller expects the chunk to take.
     uint32_t GiveBackSizedBlock(void* block, uint32_t chunkSize);
+    // The common cases, in which a size class or the last remainder serves the request and a freed
+    // chunk stays below the class limit and the top chunk. They make no call, or only one that ends
+    // them, and leave every other case to the general way, out of line.
+    /// `TakeBlock`, but null, with nothing changed, for a request of any other case.
+    void* TakeClassedBlock(size_t size);
+    /// Whether the block's chunk takes `chunkSize`, as `GiveBackBlockOfSize` requires.
+    bool HasChunkSize(const void* block, uint32_t chunkSize) const;
+    /// `GiveBackSizedBlock` for a block whose chunk size is known to be right.
+    void GiveBackBlockOfSize(void* block, uint32_t chunkSize);
 
     static constexpr uint32_t kBinCount = 128;
     static constexpr uint32_t kBitsPerWord = 64;
@@ -97,7 +106,10 @@ private:
     };
 
     Chunk* TakeChunk(uint32_t size);
+    Chunk* TakeClassedChunk(uint32_t size);
+    FreeChunkTaken UseFreeChunk(FreeChunkTaken taken, uint32_t size);
     FreeChunkTaken TakeFreeChunk(uint32_t size);
+    FreeChunkTaken TakeClassedFreeChunk(uint32_t size);
     FreeChunkTaken TakeFromBin(Chunk* chunk);
     FreeChunkTaken TakeLastRemainder();
     Chunk* TakeFromTop(uint32_t size);
@@ -105,6 +117,7 @@ private:
     void FreeChunk(Chunk* chunk);
     /// `size` is the chunk's own.
     void FreeChunk(Chunk* chunk, uint32_t size);
+    bool FreeClassedChunk(Chunk* chunk, uint32_t size);
 
     void ExtendTop(uint32_t size);
     std::byte* Obtain(size_t size);
@@ -115,7 +128,7 @@ private:
     void Link(Chunk* chunk, uint32_t size);
     /// `size` is the chunk's own.
     bool Unlink(Chunk* chunk, uint32_t size);
-    void SetLastRemainder(Chunk* chunk, uint32_t size);
+    bool UnlinkClassed(Chunk* chunk, uint32_t size);
 
     // With size classes, chunks below `kClassLimit` bytes are kept in a list for each size. Each
     // list keeps the order that a bin sorted by size gives to the chunks of one size.
@@ -125,6 +138,8 @@ private:
     bool IsClassed(uint32_t size) const { return size < m_classedBelow; }
     SizeClasses& GetClasses() const { return *m_sizeClasses; }
     void LinkToClass(Chunk* chunk, uint32_t size);
+    void LinkToClassOutOfLine(Chunk* chunk, uint32_t size);
+    void LinkToClassAcrossWords(Chunk* chunk, uint32_t size);
     void UnlinkFromClass(Chunk* chunk, uint32_t size);
     FreeChunkTaken TakeFirstOfClass(uint32_t sizeClass);
     void ForgetClassIfEmptied(uint32_t sizeClass, bool emptied);
