@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace qelSys {
@@ -194,14 +195,27 @@ public:
     using Classes = BlockMemorySource::Classes;
 };
 
-class HeapPlacement : public testing::TestWithParam<TestSource::Classes> {};
+/// The allocator over such a core, whose own calls serve the common requests and frees.
+class TestHeap final : public HeapAllocator {
+public:
+    TestHeap(std::span<std::byte> block, TestSource::Classes classes)
+        : HeapAllocator(&m_source), m_source(block, classes)
+    {
+    }
 
-TEST_P(HeapPlacement, EveryBlockGoesWhereTheWalkOfSortedBinsPutsIt)
+    const TestSource& GetSource() const { return m_source; }
+
+private:
+    TestSource m_source;
+};
+
+/// Goes through a long run of requests and frees, and checks every block against the walk that
+/// starts at `top`. `take(alignment, size)`, with an alignment of 0 for a plain request, and
+/// `giveBack(block, size)` reach the heap under test.
+template <class Take, class GiveBack>
+void ExpectPlacementOfTheWalk(uintptr_t top, Take take, GiveBack giveBack)
 {
-    constexpr uint32_t kRegionSize = 48 << 20;
-    const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
-    TestSource core({region.get(), kRegionSize}, GetParam());
-    WalkedHeap walk(reinterpret_cast<uintptr_t>(core.GetAnchorEnd()) - 8);
+    WalkedHeap walk(top);
 
     // Sizes of every range, and a few sizes that come back often, so that bins fill with chunks
     // of one size as well as of many, both small ones and those of the largest bins.
@@ -218,31 +232,64 @@ TEST_P(HeapPlacement, EveryBlockGoesWhereTheWalkOfSortedBinsPutsIt)
         }
     };
 
-    std::vector<uintptr_t> live;
+    std::vector<std::pair<uintptr_t, uint32_t>> live;
     for (int step = 0; step < 40'000; ++step) {
         if (live.size() < 50 + random() % 400) {
             const uint32_t size = drawSize();
             uintptr_t block = 0;
             if (random() % 16 == 0) {
                 const size_t alignment = size_t{32} << random() % 6;
-                block = reinterpret_cast<uintptr_t>(core.Memalign(alignment, size));
+                block = reinterpret_cast<uintptr_t>(take(alignment, size));
                 ASSERT_EQ(block, walk.AllocAligned(alignment, size)) << step;
             } else {
-                block = reinterpret_cast<uintptr_t>(core.Malloc(size));
+                block = reinterpret_cast<uintptr_t>(take(0, size));
                 ASSERT_EQ(block, walk.Alloc(size)) << step;
             }
-            live.push_back(block);
+            live.emplace_back(block, size);
         } else {
             const size_t victim = random() % live.size();
-            core.Free(reinterpret_cast<void*>(live[victim]));
-            walk.Free(live[victim]);
+            const auto [block, size] = live[victim];
+            giveBack(reinterpret_cast<void*>(block), size);
+            walk.Free(block);
             live[victim] = live.back();
             live.pop_back();
         }
     }
-    for (const uintptr_t block : live) {
-        core.Free(reinterpret_cast<void*>(block));
+    for (const auto& [block, size] : live) {
+        giveBack(reinterpret_cast<void*>(block), size);
     }
+}
+
+class HeapPlacement : public testing::TestWithParam<TestSource::Classes> {};
+
+TEST_P(HeapPlacement, EveryBlockGoesWhereTheWalkOfSortedBinsPutsIt)
+{
+    constexpr uint32_t kRegionSize = 48 << 20;
+    const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
+    TestSource core({region.get(), kRegionSize}, GetParam());
+    ExpectPlacementOfTheWalk(
+        reinterpret_cast<uintptr_t>(core.GetAnchorEnd()) - 8,
+        [&](size_t alignment, size_t size) {
+            return alignment ? core.Memalign(alignment, size) : core.Malloc(size);
+        },
+        [&](void* block, size_t) { core.Free(block); });
+}
+
+/// The allocator's calls, sized frees among them, take the core's placement.
+TEST_P(HeapPlacement, EveryBlockOfTheAllocatorGoesWhereTheWalkPutsIt)
+{
+    constexpr uint32_t kRegionSize = 48 << 20;
+    const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
+    TestHeap heap({region.get(), kRegionSize}, GetParam());
+    ExpectPlacementOfTheWalk(
+        reinterpret_cast<uintptr_t>(heap.GetSource().GetAnchorEnd()) - 8,
+        [&](size_t alignment, size_t size) {
+            return alignment ? heap.AllocAligned(alignment, size, AllocKind::Misc)
+                             : heap.Alloc(size, AllocKind::Misc);
+        },
+        [&](void* block, size_t size) { heap.FreeSized(block, size); });
+    EXPECT_TRUE(heap.IsEmpty());
+    EXPECT_EQ(heap.GetBytesInUse(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutSizeClasses, HeapPlacement,
