@@ -65,9 +65,8 @@ private:
         m_bytesInUse += chunkSize;
     }
 
-    // What `Alloc` and `FreeSized` leave to the core's general way, out of line.
+    /// What `Alloc` leaves to the core's general way, out of line.
     void* AllocOutOfLine(size_t size);
-    void FreeSizedOutOfLine(void* block, uint32_t chunkSize);
 
     HeapCore* m_core;
     uint32_t m_liveBlocks = 0;

@@ -547,7 +547,7 @@ void HeapCore::GetStats(HeapBlockRecord& record) const
     return TakeFromBin(FindInLargerBins(kBinClasses.size() - 1));
 }
 
-/// `TakeFreeChunk` for a size below the class limit, but without looking beyond the size classes.
+/// `TakeFreeChunk` for a size below the class limit, but without searching the bins.
 [[gnu::always_inline]] inline HeapCore::FreeChunkTaken HeapCore::TakeClassedFreeChunk(uint32_t size)
 {
     // The class found is the smallest free size of the own bin if it is below the bin's end, and
@@ -604,7 +604,7 @@ HeapCore::Chunk* HeapCore::Split(Chunk* chunk, uint32_t size)
     return chunk->Cut(size);
 }
 
-void HeapCore::FreeChunk(Chunk* chunk)
+[[gnu::noinline]] void HeapCore::FreeChunk(Chunk* chunk)
 {
     FreeChunk(chunk, chunk->GetSize());
 }
@@ -699,8 +699,9 @@ void HeapCore::FreeChunk(Chunk* chunk)
     return true;
 }
 
-/// Out of line, so that the call ends a free that links its chunk; and the bins whose size classes
-/// lie across words of bits, seldom met, apart, so that the common ones save no registers either.
+/// Out of line, so that the call ends a free that links its chunk. The bins whose size classes lie
+/// across words of bits, seldom met, are linked apart, so that the common ones save no registers
+/// either.
 [[gnu::noinline]] void HeapCore::LinkToClassOutOfLine(Chunk* chunk, uint32_t size)
 {
     if (!kBinClassBits[kClassBins[size / kClassWidth]]) [[unlikely]] {
@@ -834,7 +835,7 @@ void HeapCore::FitTopToBreak()
     Chunk::Join(previous, chunk);
     Chunk::Join(chunk, next);
     uint64_t& filled = classes.filled[sizeClass / kBitsPerWord];
-    // A word of 64 sizes is seldom without any; its bit is then set already, and left unwritten.
+    // A word of 64 sizes seldom has none free, and while it has any, its bit is set already.
     if (!filled) [[unlikely]] {
         classes.filledWords |= uint64_t{1} << (sizeClass / kBitsPerWord);
     }
@@ -1104,7 +1105,7 @@ void* HeapAllocator::Alloc(size_t size, AllocKind)
     return block;
 }
 
-void* HeapAllocator::AllocOutOfLine(size_t size)
+[[gnu::noinline]] void* HeapAllocator::AllocOutOfLine(size_t size)
 {
     const uint32_t chunkSize = m_core->GetChunkSize(size);
     return Count(m_core->TakeBlock(size), size, chunkSize);
@@ -1125,18 +1126,13 @@ void HeapAllocator::FreeSized(void* block, size_t size)
         return;
     }
     const uint32_t chunkSize = m_core->GetChunkSize(size);
+    // A size that is not the chunk's goes the way of a free without one.
     if (!m_core->HasChunkSize(block, chunkSize)) [[unlikely]] {
-        return FreeSizedOutOfLine(block, chunkSize);
+        return Free(block);
     }
     --m_liveBlocks;
     m_bytesInUse -= chunkSize;
     m_core->GiveBackBlockOfSize(block, chunkSize);
-}
-
-void HeapAllocator::FreeSizedOutOfLine(void* block, uint32_t chunkSize)
-{
-    --m_liveBlocks;
-    m_bytesInUse -= m_core->GiveBackSizedBlock(block, chunkSize);
 }
 
 }  // namespace qelSys

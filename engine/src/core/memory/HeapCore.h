@@ -86,9 +86,10 @@ private:
     uint32_t GiveBackBlock(void* block);
     /// Not for null. `chunkSize` is what the caller expects the chunk to take.
     uint32_t GiveBackSizedBlock(void* block, uint32_t chunkSize);
-    // The common cases, in which a size class or the last remainder serves the request and a freed
-    // chunk stays below the class limit and the top chunk. They make no call, or only one that ends
-    // them, and leave every other case to the general way, out of line.
+    // The common cases, in which a size class or the last remainder serves the request while the
+    // last remainder is below the class limit, and a freed chunk stays below the class limit and
+    // the top chunk. They make no call, or only one that ends them, and leave every other case to
+    // the general way, out of line.
     /// `TakeBlock`, but null, with nothing changed, for a request of any other case.
     void* TakeClassedBlock(size_t size);
     /// Whether the block's chunk takes `chunkSize`, as `GiveBackBlockOfSize` requires.

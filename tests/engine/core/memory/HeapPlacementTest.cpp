@@ -275,21 +275,30 @@ TEST_P(HeapPlacement, EveryBlockGoesWhereTheWalkOfSortedBinsPutsIt)
         [&](void* block, size_t) { core.Free(block); });
 }
 
-/// The allocator's calls, sized frees among them, take the core's placement.
+/// The allocator's calls, sized frees among them, take the core's placement; a free whose size is
+/// not the block's, as every seventh is here, takes it too.
 TEST_P(HeapPlacement, EveryBlockOfTheAllocatorGoesWhereTheWalkPutsIt)
 {
     constexpr uint32_t kRegionSize = 48 << 20;
+    constexpr uint32_t kWrongSizeEvery = 7;
     const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
     TestHeap heap({region.get(), kRegionSize}, GetParam());
+    uint32_t requests = 0;
+    uint32_t frees = 0;
     ExpectPlacementOfTheWalk(
         reinterpret_cast<uintptr_t>(heap.GetSource().GetAnchorEnd()) - 8,
         [&](size_t alignment, size_t size) {
+            ++requests;
             return alignment ? heap.AllocAligned(alignment, size, AllocKind::Misc)
                              : heap.Alloc(size, AllocKind::Misc);
         },
-        [&](void* block, size_t size) { heap.FreeSized(block, size); });
+        [&](void* block, size_t size) {
+            const size_t wrongBy = ++frees % kWrongSizeEvery == 0 ? 100 : 0;
+            heap.FreeSized(block, size + wrongBy);
+        });
     EXPECT_TRUE(heap.IsEmpty());
     EXPECT_EQ(heap.GetBytesInUse(), 0u);
+    EXPECT_EQ(heap.GetAllocCount(), requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutSizeClasses, HeapPlacement,
