@@ -579,12 +579,12 @@ private:
         return SelectFound(decl, *object, object->GetState(), false);
     }
     Callee SelectVirtualOnTarget() { return SelectVirtual(Pop().AsAddress<ScriptObject>()); }
-    /// While a frame runs, its object has data, and `m_data` is that.
+    /// While a frame runs, its object has data.
     Callee SelectVirtualOnSelf()
     {
         const auto* decl = FetchPointer<const ScriptFunctionDecl>();
         ScriptObject& self = GetSelf();
-        return SelectFound(decl, self, ScriptObject::GetStateIn(m_data), true);
+        return SelectFound(decl, self, ScriptObject::GetStateIn(self.GetData()), true);
     }
     /// The call of `decl` on `object` in `state`, with what the declaration found with its method.
     /// That record is the method's only where `FindMethod` found one, which is all that `Call`
@@ -601,8 +601,8 @@ private:
     {
         if (const auto* found = callee.found) {
             // The found method keeps a frame only for a script's method, which needs no test but
-            // whether it may be suspended.
-            if (!found->plainRow.mayBeSuspended || Thread().PlacesFramesOnScratchpad()) [[likely]] {
+            // whether its frame may go on the scratchpad.
+            if (MayPlaceOnScratchpad(*found)) [[likely]] {
                 if (auto* block = static_cast<std::byte*>(
                         Scratchpad::TakeWhole(found->plainFrameSize))) [[likely]] {
                     *m_below = m_top;
@@ -642,6 +642,15 @@ private:
         return runsOn ? flow : Flow::Leave;
     }
 
+    /// Whether the frame of a plain call of the found method may go on the scratchpad. Code that
+    /// calls may be suspended, so a calling frame that ends plainly, and so lies whole on the
+    /// scratchpad, belongs to a thread that puts such frames there: the thread need not be asked.
+    bool MayPlaceOnScratchpad(const ScriptFunctionDecl::FoundMethod& found) const
+    {
+        return m_frame->EndsPlainly() || !found.plainRow.mayBeSuspended ||
+               Thread().PlacesFramesOnScratchpad();
+    }
+
     /// Goes on in a frame that has just been pushed, or in the caller of one that has ended.
     Flow Enter(ScriptFrame& frame)
     {
@@ -653,7 +662,7 @@ private:
 
     /// Starts a plain call's frame that has just been made, at its first instruction and with its
     /// own operands, which it learns of in `Save`.
-    /// On the caller's own object, `m_data` is that object's still, since no other code has run.
+    /// On the caller's own object, that object has data still, since no other code has run.
     Flow EnterNew(ScriptFrame& frame, ScriptWord* stackBottom, const uint32_t* code,
                   const ScriptObject& self, bool isCallersSelf)
     {
@@ -665,8 +674,7 @@ private:
         if (isCallersSelf) {
             return Flow::Continue;
         }
-        m_data = self.GetData();
-        return GoOnWithData();
+        return self.GetData() ? Flow::Continue : YieldWithoutData();
     }
 
     /// The bottom frame is left to the thread, which ends with it.
@@ -784,19 +792,20 @@ private:
     {
         m_below = m_frame->GetStackEnd() - 1;
         m_top = *m_below;
-        m_data = GetSelf().GetData();
     }
 
     /// An object without data runs nothing. The yield is out of line, so that the common case
-    /// goes on to the next instruction at once rather than through a flow worked out from `m_data`.
-    Flow GoOnWithData() const { return m_data ? Flow::Continue : YieldWithoutData(); }
+    /// goes on to the next instruction at once rather than through a flow worked out from the data.
+    Flow GoOnWithData() const { return GetData() ? Flow::Continue : YieldWithoutData(); }
+    /// The object's data, read where it is needed, which leaves the register that it would take
+    /// to the hot paths. While a frame runs, only other code can change it.
+    std::byte* GetData() const { return GetSelf().GetData(); }
     [[gnu::cold, gnu::noinline]] static Flow YieldWithoutData() { return Flow::Yield; }
 
     /// Looked up where it is needed, which leaves the register it would take to the hot paths.
     static ScriptExec& Thread() { return ScriptCallScope::GetInnermostThread(); }
     ScriptFrame* m_frame;  ///< The thread's top frame, which it learns of in `Save`.
     std::byte* m_locals;
-    std::byte* m_data = nullptr;
     const uint32_t* m_next = nullptr;
     ScriptWord m_top;
     ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
@@ -829,11 +838,11 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::LocalReference:    PushFrom<Word>(m_locals + n()); break;
     case Op::LocalAddress:      Push(address(m_locals + n())); break;
 
-    case Op::MemberByte:        PushFrom<Byte>(m_data + n()); break;
-    case Op::MemberSymbol:      PushFrom<SymbolIndex>(m_data + n()); break;
+    case Op::MemberByte:        PushFrom<Byte>(GetData() + n()); break;
+    case Op::MemberSymbol:      PushFrom<SymbolIndex>(GetData() + n()); break;
     case Op::MemberWord:
-    case Op::MemberReference:   PushFrom<Word>(m_data + n()); break;
-    case Op::MemberAddress:     Push(address(m_data + n())); break;
+    case Op::MemberReference:   PushFrom<Word>(GetData() + n()); break;
+    case Op::MemberAddress:     Push(address(GetData() + n())); break;
 
     case Op::ObjectByte:        m_top = Load<Byte>(InObject(n())); break;
     case Op::ObjectSymbol:      m_top = Load<SymbolIndex>(InObject(n())); break;
