@@ -9,8 +9,10 @@
 #include "script/ScriptMap.h"
 #include "script/ScriptObject.h"
 
+#include <array>
 #include <bit>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 namespace qelScript {
@@ -158,18 +160,8 @@ public:
     /// The frame's thread is the innermost scope's.
     explicit Interpreter(ScriptFrame& frame) : m_frame(&frame), m_locals(frame.GetLocals()) {}
 
-    /// The thread runs only a frame that is not finished.
-    Flow Run()
-    {
-        LoadFrame();
-        Flow flow = GoOnWithData();
-        while (flow == Flow::Continue) {
-            const Opcode opcode = PeekOpcode();
-            flow = Execute<kWithIdioms>(opcode, Fetch());
-        }
-        Save();
-        return flow;
-    }
+    /// It runs the thread's top frame, which is not finished.
+    friend class qelScript::ScriptExec;
 
 private:
     /// What a call instruction is aimed at. There is no method when the call is to be dropped.
@@ -189,24 +181,14 @@ private:
         const ScriptFunctionDecl::FoundMethod* found = nullptr;
     };
 
-    /// Whether the switch also has a case for each idiom. Within an idiom it has none, so that all
-    /// that remains of one step is its own case.
-    static constexpr bool kWithIdioms = true;
-
-    /// One switch for the plain instructions and the idioms, so that a single table dispatches
-    /// them all.
-    template <bool kIdiomsToo>
+    /// The plain instructions. The idioms have cases of their own in the dispatch, and each of
+    /// their steps is one of these with a constant opcode.
     Flow Execute(Opcode opcode, Instruction instruction);
-
-    template <bool kIdiomsToo, size_t kIndex>
-    Flow ExecuteIdiom(Instruction first)
+    /// The instruction at `m_next`.
+    Flow ExecuteNext()
     {
-        static_assert(kIdioms.size() == 23, "one case to each idiom");
-        if constexpr (kIdiomsToo) {
-            return ExecuteSteps<kIndex, 0>(first);
-        } else {
-            return Flow::Continue;
-        }
+        const Opcode opcode = PeekOpcode();
+        return Execute(opcode, Fetch());
     }
 
     /// With a constant opcode, all that remains of `Execute` is the one case. Only the last step
@@ -298,7 +280,7 @@ private:
             StorePlain<Word>(Pop().AsAddress(), value);
             return Flow::Continue;
         } else {
-            return Execute<false>(kOpcode, instruction);
+            return Execute(kOpcode, instruction);
         }
     }
 
@@ -811,11 +793,9 @@ private:
     ScriptWord* m_below = nullptr;  ///< The end of the operands below the top one.
 };
 
-constexpr Opcode kFirstUnusedByte = IdiomOpcode(kIdioms.size());
 constexpr Opcode kLastByte = Opcode(std::numeric_limits<std::underlying_type_t<Opcode>>::max());
 
 // clang-format off
-template <bool kIdiomsToo>
 Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
 {
     using Op = Opcode;
@@ -982,42 +962,38 @@ Interpreter::Flow Interpreter::Execute(Opcode opcode, Instruction instruction)
     case Op::New:               return New();
     case Op::Sleep:             return Thread().Sleep(Pop().AsFloat()) ? Flow::Yield : Flow::Continue;
 
-    // The idioms
-    case Op::Idiom0:          return ExecuteIdiom<kIdiomsToo, 0>(instruction);
-    case Op::Idiom1:          return ExecuteIdiom<kIdiomsToo, 1>(instruction);
-    case Op::Idiom2:          return ExecuteIdiom<kIdiomsToo, 2>(instruction);
-    case Op::Idiom3:          return ExecuteIdiom<kIdiomsToo, 3>(instruction);
-    case Op::Idiom4:          return ExecuteIdiom<kIdiomsToo, 4>(instruction);
-    case Op::Idiom5:          return ExecuteIdiom<kIdiomsToo, 5>(instruction);
-    case Op::Idiom6:          return ExecuteIdiom<kIdiomsToo, 6>(instruction);
-    case Op::Idiom7:          return ExecuteIdiom<kIdiomsToo, 7>(instruction);
-    case Op::Idiom8:          return ExecuteIdiom<kIdiomsToo, 8>(instruction);
-    case Op::Idiom9:          return ExecuteIdiom<kIdiomsToo, 9>(instruction);
-    case Op::Idiom10:         return ExecuteIdiom<kIdiomsToo, 10>(instruction);
-    case Op::Idiom11:         return ExecuteIdiom<kIdiomsToo, 11>(instruction);
-    case Op::Idiom12:         return ExecuteIdiom<kIdiomsToo, 12>(instruction);
-    case Op::Idiom13:         return ExecuteIdiom<kIdiomsToo, 13>(instruction);
-    case Op::Idiom14:         return ExecuteIdiom<kIdiomsToo, 14>(instruction);
-    case Op::Idiom15:         return ExecuteIdiom<kIdiomsToo, 15>(instruction);
-    case Op::Idiom16:         return ExecuteIdiom<kIdiomsToo, 16>(instruction);
-    case Op::Idiom17:         return ExecuteIdiom<kIdiomsToo, 17>(instruction);
-    case Op::Idiom18:         return ExecuteIdiom<kIdiomsToo, 18>(instruction);
-    case Op::Idiom19:         return ExecuteIdiom<kIdiomsToo, 19>(instruction);
-    case Op::Idiom20:         return ExecuteIdiom<kIdiomsToo, 20>(instruction);
-    case Op::Idiom21:         return ExecuteIdiom<kIdiomsToo, 21>(instruction);
-    case Op::Idiom22:         return ExecuteIdiom<kIdiomsToo, 22>(instruction);
-
-    // Every byte has a case, so the dispatch needs no range test. One that is no opcode, the top
-    // byte of a further word that a damaged script has jumped onto, does nothing.
+    // Every byte has a case, so the dispatch needs no range test. An idiom never comes here, and
+    // a byte that is no opcode, the top byte of a further word that a damaged script has jumped
+    // onto, does nothing.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wswitch"
-    case kFirstUnusedByte ... kLastByte: break;
+    case Op::Idiom0 ... kLastByte: break;
 #pragma GCC diagnostic pop
     default: __builtin_unreachable();  // No byte is left.
     }
     return Flow::Continue;
 }
 // clang-format on
+
+/// Where the interpreter goes on each byte that can open an instruction.
+using DispatchTable = std::array<const void*, size_t(kLastByte) + 1>;
+
+/// An instruction that has a case of its own in the interpreter.
+struct OwnCase {
+    Opcode opcode;
+    const void* label;
+};
+
+/// The bytes without a case of their own go to the shared one.
+constexpr DispatchTable MakeDispatchTable(const void* shared, std::initializer_list<OwnCase> own)
+{
+    DispatchTable table{};
+    table.fill(shared);
+    for (const auto& [opcode, label] : own) {
+        table[size_t(opcode)] = label;
+    }
+    return table;
+}
 
 }  // namespace
 
@@ -1068,10 +1044,73 @@ void ScriptExec::EndFrame(ScriptFrame* frame)
     ScriptFrame::Destroy(frame);
 }
 
+// The instructions with cases of their own in the interpreter: every idiom, by its index, which the
+// count below holds to the idioms there are, and the plain instructions that code runs most.
+// clang-format off
+#define VANTOREL_SCRIPT_IDIOMS(X) \
+    X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) \
+    X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22)
+#define VANTOREL_SCRIPT_BUSY_PLAIN(X) \
+    X(Jump) X(JumpIfFalse) X(Yield) X(Return) X(Pop) X(PushInt) \
+    X(LocalWord) X(LocalAddress) X(StoreWord) X(MemberWord) X(CallVirtual) X(CallDirect)
+// clang-format on
+
+#define VANTOREL_SCRIPT_IDIOM_INDEX(index) index,
+constexpr size_t kIdiomsWithCases[] = {VANTOREL_SCRIPT_IDIOMS(VANTOREL_SCRIPT_IDIOM_INDEX)};
+static_assert(std::size(kIdiomsWithCases) == kIdioms.size(), "a case to each idiom");
+#undef VANTOREL_SCRIPT_IDIOM_INDEX
+
+// A case of the interpreter: it runs its step, then leaves on anything but `Continue`, or else
+// jumps from here to the next instruction's case.
+#define VANTOREL_SCRIPT_CASE(label, step)                                                          \
+    label:                                                                                         \
+    flow = step;                                                                                   \
+    if (flow != Flow::Continue) {                                                                  \
+        goto leave;                                                                                \
+    }                                                                                              \
+    goto* kCases[size_t(in.PeekOpcode())];
+
+#define VANTOREL_SCRIPT_IDIOM_ENTRY(index) {IdiomOpcode(index), &&idiom##index},
+#define VANTOREL_SCRIPT_PLAIN_ENTRY(opcode) {Opcode::opcode, &&plain##opcode},
+#define VANTOREL_SCRIPT_IDIOM_CASE(index)                                                          \
+    VANTOREL_SCRIPT_CASE(idiom##index, (in.ExecuteSteps<index, 0>(in.Fetch())))
+#define VANTOREL_SCRIPT_PLAIN_CASE(opcode)                                                         \
+    VANTOREL_SCRIPT_CASE(plain##opcode, in.Execute(Opcode::opcode, in.Fetch()))
+
+/// Each idiom, and each plain instruction that code runs most, has a case of its own that ends in
+/// its own indirect jump to the next, which the processor predicts from that instruction alone;
+/// the other instructions share one case and its jump. Labels are out of reach of any other
+/// function, so the interpreter is made here, where its members can live in registers.
 [[gnu::flatten]] bool ScriptExec::Interpret()
 {
     assert(&ScriptCallScope::GetInnermostThread() == this);
-    return Interpreter(*m_topFrame).Run() == Interpreter::Flow::Leave;
+    static constexpr DispatchTable kCases =
+        MakeDispatchTable(&&shared, {VANTOREL_SCRIPT_IDIOMS(VANTOREL_SCRIPT_IDIOM_ENTRY)
+                                         VANTOREL_SCRIPT_BUSY_PLAIN(VANTOREL_SCRIPT_PLAIN_ENTRY)});
+    using Flow = Interpreter::Flow;
+    Interpreter in(*m_topFrame);
+    in.LoadFrame();
+    Flow flow = in.GoOnWithData();
+    if (flow != Flow::Continue) {
+        goto leave;
+    }
+    goto* kCases[size_t(in.PeekOpcode())];
+
+    VANTOREL_SCRIPT_CASE(shared, in.ExecuteNext())
+    VANTOREL_SCRIPT_IDIOMS(VANTOREL_SCRIPT_IDIOM_CASE)
+    VANTOREL_SCRIPT_BUSY_PLAIN(VANTOREL_SCRIPT_PLAIN_CASE)
+
+leave:
+    in.Save();
+    return flow == Flow::Leave;
 }
+
+#undef VANTOREL_SCRIPT_PLAIN_CASE
+#undef VANTOREL_SCRIPT_IDIOM_CASE
+#undef VANTOREL_SCRIPT_PLAIN_ENTRY
+#undef VANTOREL_SCRIPT_IDIOM_ENTRY
+#undef VANTOREL_SCRIPT_CASE
+#undef VANTOREL_SCRIPT_BUSY_PLAIN
+#undef VANTOREL_SCRIPT_IDIOMS
 
 }  // namespace qelScript
