@@ -624,11 +624,13 @@ private:
         return runsOn ? flow : Flow::Leave;
     }
 
-    /// Whether the frame of a plain call of the found method may go on the scratchpad. Code that
-    /// calls may be suspended, so a calling frame that ends plainly, and so lies whole on the
-    /// scratchpad, belongs to a thread that puts such frames there: the thread need not be asked.
+    /// Whether the frame of a plain call of the found method may go on the scratchpad. A found
+    /// method is called only by a virtual call, which makes its caller a method that may be
+    /// suspended; so a calling frame that ends plainly, and so lies whole on the scratchpad,
+    /// belongs to a thread that puts such frames there, and the thread need not be asked.
     bool MayPlaceOnScratchpad(const ScriptFunctionDecl::FoundMethod& found) const
     {
+        assert(!m_frame->EndsPlainly() || Thread().PlacesFramesOnScratchpad());
         return m_frame->EndsPlainly() || !found.plainRow.mayBeSuspended ||
                Thread().PlacesFramesOnScratchpad();
     }
