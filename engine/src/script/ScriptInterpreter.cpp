@@ -182,7 +182,7 @@ private:
     };
 
     /// The plain instructions. The idioms have cases of their own in the dispatch, and each of
-    /// their steps is one of these with a constant opcode.
+    /// their steps runs as one of these with a constant opcode.
     Flow Execute(Opcode opcode, Instruction instruction);
     /// The instruction at `m_next`.
     Flow ExecuteNext()
@@ -691,7 +691,7 @@ private:
         m_frame = &caller;
         m_locals = caller.GetLocals();
         m_next = resume;
-        LoadOperandsAndData();
+        LoadOperands();
         return Flow::Continue;
     }
 
@@ -770,9 +770,9 @@ private:
     void LoadFrame()
     {
         m_next = m_frame->GetNextInstruction();
-        LoadOperandsAndData();
+        LoadOperands();
     }
-    void LoadOperandsAndData()
+    void LoadOperands()
     {
         m_below = m_frame->GetStackEnd() - 1;
         m_top = *m_below;
@@ -1080,7 +1080,7 @@ static_assert(std::size(kIdiomsWithCases) == kIdioms.size(), "a case to each idi
     VANTOREL_SCRIPT_CASE(plain##opcode, in.Execute(Opcode::opcode, in.Fetch()))
 
 /// Each idiom, and each plain instruction that code runs most, has a case of its own that ends in
-/// its own indirect jump to the next, which the processor predicts from that instruction alone;
+/// its own indirect jump to the next, which the processor predicts for that instruction apart;
 /// the other instructions share one case and its jump. Labels are out of reach of any other
 /// function, so the interpreter is made here, where its members can live in registers.
 [[gnu::flatten]] bool ScriptExec::Interpret()
