@@ -1058,8 +1058,10 @@ void ScriptExec::EndFrame(ScriptFrame* frame)
 // clang-format on
 
 #define VANTOREL_SCRIPT_IDIOM_INDEX(index) index,
+namespace {
 constexpr size_t kIdiomsWithCases[] = {VANTOREL_SCRIPT_IDIOMS(VANTOREL_SCRIPT_IDIOM_INDEX)};
 static_assert(std::size(kIdiomsWithCases) == kIdioms.size(), "a case to each idiom");
+}  // namespace
 #undef VANTOREL_SCRIPT_IDIOM_INDEX
 
 // A case of the interpreter: it runs its step, then leaves on anything but `Continue`, or else

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -260,13 +261,19 @@ void ExpectPlacementOfTheWalk(uintptr_t top, Take take, GiveBack giveBack)
     }
 }
 
-class HeapPlacement : public testing::TestWithParam<TestSource::Classes> {};
+/// Each case places its heap in a region of its own.
+class HeapPlacement : public testing::TestWithParam<TestSource::Classes> {
+protected:
+    std::span<std::byte> GetRegion() const { return {m_region.get(), kRegionSize}; }
+
+private:
+    static constexpr uint32_t kRegionSize = 48 << 20;
+    const std::unique_ptr<std::byte[]> m_region{new std::byte[kRegionSize]};
+};
 
 TEST_P(HeapPlacement, EveryBlockGoesWhereTheWalkOfSortedBinsPutsIt)
 {
-    constexpr uint32_t kRegionSize = 48 << 20;
-    const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
-    TestSource core({region.get(), kRegionSize}, GetParam());
+    TestSource core(GetRegion(), GetParam());
     ExpectPlacementOfTheWalk(
         reinterpret_cast<uintptr_t>(core.GetAnchorEnd()) - 8,
         [&](size_t alignment, size_t size) {
@@ -279,10 +286,9 @@ TEST_P(HeapPlacement, EveryBlockGoesWhereTheWalkOfSortedBinsPutsIt)
 /// not the block's, as every seventh is here, takes it too.
 TEST_P(HeapPlacement, EveryBlockOfTheAllocatorGoesWhereTheWalkPutsIt)
 {
-    constexpr uint32_t kRegionSize = 48 << 20;
     constexpr uint32_t kWrongSizeEvery = 7;
-    const std::unique_ptr<std::byte[]> region{new std::byte[kRegionSize]};
-    TestHeap heap({region.get(), kRegionSize}, GetParam());
+    constexpr size_t kWrongBy = 100;
+    TestHeap heap(GetRegion(), GetParam());
     uint32_t requests = 0;
     uint32_t frees = 0;
     ExpectPlacementOfTheWalk(
@@ -293,7 +299,7 @@ TEST_P(HeapPlacement, EveryBlockOfTheAllocatorGoesWhereTheWalkPutsIt)
                              : heap.Alloc(size, AllocKind::Misc);
         },
         [&](void* block, size_t size) {
-            const size_t wrongBy = ++frees % kWrongSizeEvery == 0 ? 100 : 0;
+            const size_t wrongBy = ++frees % kWrongSizeEvery == 0 ? kWrongBy : 0;
             heap.FreeSized(block, size + wrongBy);
         });
     EXPECT_TRUE(heap.IsEmpty());
